@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Configures and builds one flavour of Quorvel: build.sh <folder> [extra cmake options...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=$1; shift
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake --build "$dir" -j "$(nproc)"

@@ -1,0 +1,1 @@
+// The program's windows; one folder per window below this one.

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+// Plain number-to-text: the shortest text that reads back to exactly the same double,
+// always in the C locale ("0.1", "9e+10", "1e-05"). Files are written with it.
+std::string numberToText(double value);
+
+// Plain text-to-number: the leading number of the text, 0 when there is none.
+// Leading blanks are skipped; ".5", "-3", "1.2E-5" and "12abc" (12) are read, C locale.
+double textToNumber(std::string_view text);
+
+} // namespace quorvel

@@ -1,0 +1,35 @@
+#include "core/text/numbertext.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace quorvel {
+namespace {
+
+TEST(NumberText, TextToNumberReadsTheLeadingNumber)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"", 0},        {"abc", 0},      {".5", 0.5},     {"1.2E-5", 1.2e-5}, {"-3", -3},
+        {"12abc", 12},  {"  7.25", 7.25}, {"+4", 4},      {"-.5", -0.5},      {"1e400", HUGE_VAL},
+        {"1,5", 1},     {"-", 0},        {"9e10", 9e10},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(textToNumber(c.text), c.value) << c.text;
+}
+
+TEST(NumberText, NumberToTextRoundTrips)
+{
+    for (double v : {0.0, 0.1, 1.0 / 3.0, 9e10, 9e99, -1.0, 8000.0, 0.001, 1e-300, 123456789.123})
+        EXPECT_EQ(textToNumber(numberToText(v)), v) << numberToText(v);
+    EXPECT_EQ(numberToText(8000), "8000");
+    EXPECT_EQ(numberToText(0.001), "0.001");
+    EXPECT_EQ(numberToText(std::numeric_limits<double>::infinity()), "inf");
+}
+
+} // namespace
+} // namespace quorvel
