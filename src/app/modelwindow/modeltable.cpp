@@ -2,10 +2,10 @@
 // quitting, the default model window and the closing rules of the secondary windows.
 #include "app/modelwindow/modeltable.h"
 
-#include "app/shell/editnumberfield.h"
 #include "app/shell/menu.h"
-#include "app/shell/unixbutton.h"
+#include "app/preferences/prefslocation.h"
 #include "app/shell/utilities.h"
+#include "core/files/preferencesfile.h"
 #include "core/model/constants.h"
 #include "core/text/numbertext.h"
 #include "framework/application.h"
@@ -13,22 +13,31 @@
 #include "framework/imagewell.h"
 #include "framework/listbox.h"
 
-#include <QDir>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QResizeEvent>
-#include <QStandardPaths>
-#include <QTextStream>
 
 #include <cmath>
+#include <sstream>
 
 namespace quorvel {
 
 namespace {
 
 QPointer<ModelTable> s_defaultWindow;
-// The program-wide settings get their defaults once, from the first model window that opens.
-bool s_settingsDefaulted = false;
+
+// Whether another model window is open (shown or hidden).
+bool otherModelWindowOpen(const ModelTable* self)
+{
+    if (const fw::Application* app = fw::Application::instance())
+        for (fw::Window* w : app->windows())
+            if (w != self && qobject_cast<ModelTable*>(w))
+                return true;
+    return false;
+}
 
 constexpr int designWidth = 522;
 constexpr int designHeight = 449;
@@ -37,6 +46,14 @@ constexpr int minimumHeight = 360;
 
 // Edges a control keeps its distance to when the window is resized.
 enum Anchor { Left = 1, Top = 2, Right = 4, Bottom = 8 };
+
+// The controls' text: the system's font at 12 pixels, the size the window's layout was drawn for.
+QFont controlFont()
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(12);
+    return font;
+}
 
 struct Placement {
     QWidget* widget;
@@ -85,7 +102,7 @@ void ModelTable::createControls()
     m_content = new QWidget(this);
     setCentralWidget(m_content);
 
-    QFont font = Utilities::systemFont();
+    const QFont font = controlFont();
     auto label = [&](const QString& text) {
         auto* l = new QLabel(text, m_content);
         l->setFont(font);
@@ -94,12 +111,13 @@ void ModelTable::createControls()
         return l;
     };
     auto field = [&] {
-        auto* f = new EditNumberField(m_content);
+        auto* f = new QLineEdit(m_content);
         f->setFont(font);
+        f->installEventFilter(this);
         return f;
     };
     auto button = [&](const QString& text, bool enabled) {
-        auto* b = new UnixButton(text, m_content);
+        auto* b = new QPushButton(text, m_content);
         b->setFont(font);
         b->setEnabled(enabled);
         b->setAutoDefault(false);
@@ -134,7 +152,7 @@ void ModelTable::createControls()
     m_timesListBox->setColumnsResizable(true);
 
     m_calcButton = button(QStringLiteral("Update Times and Plots"), true);
-    m_cautionBox = new ImageWell(m_content);
+    m_cautionBox = new fw::ImageWell(m_content);
     m_cautionBox->setVisible(false);
     m_fromPlotButton = button(QStringLiteral("Model from Plot"), false);
 
@@ -152,12 +170,10 @@ void ModelTable::createControls()
     m_cautionBox->setFocusPolicy(Qt::TabFocus);
 
     // Events of the controls reach the window's handlers.
-    connect(m_editNumGeophones, &EditNumberField::lostFocus, this, [this] { EditNumGeophones_LostFocus(); });
-    connect(m_editNumGeophones, &EditNumberField::textEdited, this, [this] { EditNumGeophones_TextChange(); });
-    connect(m_editShotOffset, &EditNumberField::lostFocus, this, [this] { EditShotOffset_LostFocus(); });
-    connect(m_editShotOffset, &EditNumberField::textEdited, this, [this] { EditShotOffset_TextChange(); });
-    connect(m_editGeophoneSpace, &EditNumberField::lostFocus, this, [this] { EditGeophoneSpace_LostFocus(); });
-    connect(m_editGeophoneSpace, &EditNumberField::textEdited, this, [this] { EditGeophoneSpace_TextChange(); });
+    // (A field's loss of focus arrives through eventFilter.)
+    connect(m_editNumGeophones, &QLineEdit::textEdited, this, [this] { EditNumGeophones_TextChange(); });
+    connect(m_editShotOffset, &QLineEdit::textEdited, this, [this] { EditShotOffset_TextChange(); });
+    connect(m_editGeophoneSpace, &QLineEdit::textEdited, this, [this] { EditGeophoneSpace_TextChange(); });
     m_listBox1->cellAction = [this](int row, int column) { ListBox1_CellAction(row, column); };
     m_listBox1->cellKeyDown = [this](int row, int column, const QString& key, Qt::KeyboardModifiers mods) {
         return ListBox1_CellKeyDown(row, column, key, mods);
@@ -169,9 +185,22 @@ void ModelTable::createControls()
     connect(m_deleteLayerButton, &QPushButton::clicked, this, [this] { DeleteLayerButton_Action(); });
     connect(m_calcButton, &QPushButton::clicked, this, [this] { CalcButton_Action(); });
     connect(m_fromPlotButton, &QPushButton::clicked, this, [this] { FromPlotButton_Action(); });
-    connect(m_cautionBox, &ImageWell::mouseDown, this, [this] { CautionBox_MouseDown(); });
+    connect(m_cautionBox, &fw::ImageWell::mouseDown, this, [this] { CautionBox_MouseDown(); });
 
     layOutControls();
+}
+
+bool ModelTable::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == m_editNumGeophones)
+            EditNumGeophones_LostFocus();
+        else if (watched == m_editShotOffset)
+            EditShotOffset_LostFocus();
+        else if (watched == m_editGeophoneSpace)
+            EditGeophoneSpace_LostFocus();
+    }
+    return fw::Window::eventFilter(watched, event);
 }
 
 void ModelTable::layOutControls()
@@ -269,14 +298,13 @@ void ModelTable::Event_Open()
 {
     // 1. Defaults. The program-wide settings are set once, by the first model window, so that a
     // second window does not reset them under the windows that use them.
-    const bool firstWindow = !s_settingsDefaulted;
+    const bool firstWindow = !otherModelWindowOpen(this);
     if (firstWindow) {
         Utilities::significantDigits = 3;
         Utilities::FirstGeophone = 0;
         Utilities::UseReduction = false;
         Utilities::ReductionVelocity = 5000;
         Utilities::UseLayerDips = 0;
-        s_settingsDefaulted = true;
     }
     distanceUnit = 1;
     timeUnit = 0.001;
@@ -297,7 +325,7 @@ void ModelTable::Event_Open()
     sectionWinLimits.fill(0);
 
     // 2. The preferences file.
-    readPreferences(preferencesPath(), firstWindow);
+    readPreferences(preferencesFilePath(), firstWindow);
 
     // 3.-6. The spread in metres and the start model.
     model.resizePhones(model.numGeophone);
@@ -334,14 +362,6 @@ void ModelTable::Event_Open()
     setChanged(false);
 }
 
-QString ModelTable::preferencesPath()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (folder.isEmpty())
-        return {};
-    return QDir(folder).filePath(QStringLiteral("QuorvelPrefs"));
-}
-
 void ModelTable::readPreferences(const QString& path, bool programSettings)
 {
     if (path.isEmpty())
@@ -349,79 +369,46 @@ void ModelTable::readPreferences(const QString& path, bool programSettings)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
-    // The file has twelve short lines; a longer one is not ours and is read no further.
+    // Twelve short lines; a file far longer than that is not ours and is read no further.
     constexpr qint64 maxBytes = 1 << 16;
-    QTextStream in(file.read(maxBytes));
-    const auto number = [](const QStringList& fields, int i) {
-        return i < fields.size() ? textToNumber(fields[i].toStdString()) : 0.0;
-    };
-    const auto isTrue = [](const QStringList& fields) {
-        return fields.size() > 1 && fields[1].compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
-    };
-    // Values outside the sets the program writes fall back to the defaults.
-    const auto wholeIn = [](double v, int low, int high, int fallback) {
-        return std::isfinite(v) && v >= low && v <= high ? static_cast<int>(std::lround(v)) : fallback;
-    };
-    const auto oneOf = [](double v, double a, double b, double fallback) { return v == a || v == b ? v : fallback; };
-    const auto geometry = [&](const QStringList& fields, std::array<int, 5>& out) {
-        std::array<double, 4> v{};
-        for (int i = 0; i < 4; ++i) {
-            v[i] = number(fields, i + 1);
-            if (!std::isfinite(v[i]) || std::abs(v[i]) > 32000)
-                return false; // not a window the screen can hold: keep the default
-        }
-        out = Utilities::checkWindowLimits(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
-                                           static_cast<int>(v[3]), minimumHeight, minimumWidth);
-        return true;
-    };
-    const auto is = [](const QString& key, const char* name) {
-        return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-    };
+    std::istringstream in(file.read(maxBytes).toStdString());
 
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        const QStringList fields = line.split(QLatin1Char(','));
-        const QString key = fields.value(0);
-        if (fields.size() < 2)
-            continue;
-        if (is(key, "SigDigits")) {
-            if (programSettings)
-                Utilities::significantDigits = wholeIn(number(fields, 1), 1, 4, 3);
-        } else if (is(key, "useErrorBars")) {
-            if (programSettings)
-                Utilities::useErrorBars = isTrue(fields);
-        } else if (is(key, "LayersDefined")) {
-            if (programSettings)
-                Utilities::UseLayerDips = wholeIn(number(fields, 1), 0, 2, 0);
-        } else if (is(key, "DistanceUnit")) {
-            distanceUnit = oneOf(number(fields, 1), 1, 1000, 1);
-        } else if (is(key, "TimeUnit")) {
-            timeUnit = oneOf(number(fields, 1), 0.001, 1, 0.001);
-        } else if (is(key, "SpeedUnit")) {
-            speedUnit = oneOf(number(fields, 1), 1, 1000, 1);
-        } else if (is(key, "UseReduction")) {
-            if (programSettings)
-                Utilities::UseReduction = isTrue(fields);
-        } else if (is(key, "ReductionVelocity")) {
-            const double v = number(fields, 1);
-            if (programSettings)
-                Utilities::ReductionVelocity = std::isfinite(v) && v > 0 ? v : 5000;
-        } else if (is(key, "modelWindow")) {
-            std::array<int, 5> r{};
-            if (geometry(fields, r) && r[3] > 0 && r[4] > 0) {
-                setTop(r[1]);
-                setLeft(r[2]);
-                setHeight(r[3]);
-                setWidth(r[4]);
-            }
-        } else if (is(key, "dataWindow")) {
-            geometry(fields, dataWinLimits);
-        } else if (is(key, "plotWindow")) {
-            geometry(fields, plotWinLimits);
-        } else if (is(key, "SectionWindow")) {
-            geometry(fields, sectionWinLimits);
-        }
+    Preferences start;
+    start.useErrorBars = Utilities::useErrorBars;
+    // Values outside the sets the program writes are refused line by line: the defaults stand.
+    const PreferencesRead read = quorvel::readPreferences(in, start);
+    const Preferences& p = read.preferences;
+    if (programSettings) {
+        Utilities::significantDigits = p.significantDigits;
+        Utilities::useErrorBars = p.useErrorBars;
+        Utilities::UseLayerDips = p.useLayerDips;
+        Utilities::UseReduction = p.useReduction;
+        Utilities::ReductionVelocity = p.reductionVelocity;
     }
+    distanceUnit = p.distanceUnit;
+    timeUnit = p.timeUnit;
+    speedUnit = p.speedUnit;
+
+    const auto fitted = [](const WindowGeometry& g) {
+        return Utilities::checkWindowLimits(g.top, g.left, g.height, g.width, minimumHeight, minimumWidth);
+    };
+    if (read.hasModelWindow) {
+        const auto r = fitted(p.modelWindow);
+        setTop(r[1]);
+        setLeft(r[2]);
+        setHeight(r[3]);
+        setWidth(r[4]);
+    }
+    const auto remember = [&](const WindowGeometry& g, std::array<int, 5>& limits) {
+        if (g == WindowGeometry{})
+            return; // no line: nothing remembered
+        const auto r = fitted(g);
+        for (int i = 1; i <= 4; ++i)
+            limits[static_cast<std::size_t>(i)] = r[static_cast<std::size_t>(i)];
+    };
+    remember(p.dataWindow, dataWinLimits);
+    remember(p.plotWindow, plotWinLimits);
+    remember(p.sectionWindow, sectionWinLimits);
 }
 
 // ---- closing ----

@@ -10,16 +10,15 @@
 #include <functional>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace quorvel {
 
 namespace fw {
-class ListBox;
-}
-class EditNumberField;
 class ImageWell;
-class UnixButton;
+class ListBox;
+} // namespace fw
 class PlotWindow;
 class DataWindow;
 class SectionWindow;
@@ -63,18 +62,18 @@ public:
 
     // ---- controls ----
     QLabel* StaticText1() const { return m_staticText1; }
-    EditNumberField* EditNumGeophones() const { return m_editNumGeophones; }
+    QLineEdit* EditNumGeophones() const { return m_editNumGeophones; }
     QLabel* StaticText2() const { return m_staticText2; }
-    EditNumberField* EditShotOffset() const { return m_editShotOffset; }
+    QLineEdit* EditShotOffset() const { return m_editShotOffset; }
     QLabel* StaticText3() const { return m_staticText3; }
-    EditNumberField* EditGeophoneSpace() const { return m_editGeophoneSpace; }
+    QLineEdit* EditGeophoneSpace() const { return m_editGeophoneSpace; }
     fw::ListBox* ListBox1() const { return m_listBox1; }
-    UnixButton* AddLayerButton() const { return m_addLayerButton; }
-    UnixButton* DeleteLayerButton() const { return m_deleteLayerButton; }
+    QPushButton* AddLayerButton() const { return m_addLayerButton; }
+    QPushButton* DeleteLayerButton() const { return m_deleteLayerButton; }
     fw::ListBox* TimesListBox() const { return m_timesListBox; }
-    UnixButton* CalcButton() const { return m_calcButton; }
-    ImageWell* CautionBox() const { return m_cautionBox; }
-    UnixButton* FromPlotButton() const { return m_fromPlotButton; }
+    QPushButton* CalcButton() const { return m_calcButton; }
+    fw::ImageWell* CautionBox() const { return m_cautionBox; }
+    QPushButton* FromPlotButton() const { return m_fromPlotButton; }
     QLabel* StatusText() const { return m_statusText; }
 
     // ---- control events: spread fields, layer table, buttons (modeltable_edit.cpp) ----
@@ -145,8 +144,6 @@ public:
     // The model file (modeltable_file.cpp).
     bool SaveModel(const QString& path);
     bool OpenModel(const QString& path);
-    // Where the preferences file lives: "QuorvelPrefs" in the user's configuration folder.
-    static QString preferencesPath();
 
 protected:
     void Event_Open() override;
@@ -160,24 +157,25 @@ private:
     void createControls();
     void layOutControls();
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The layer table's cells of columns 1 and 3 for finite layer i, in the current mode.
     bool modeCells(int i, double& column1, double& column3) const;
     void writeTimesRow(int row, int i);
     void quitProgram();
 
     QLabel* m_staticText1 = nullptr;
-    EditNumberField* m_editNumGeophones = nullptr;
+    QLineEdit* m_editNumGeophones = nullptr;
     QLabel* m_staticText2 = nullptr;
-    EditNumberField* m_editShotOffset = nullptr;
+    QLineEdit* m_editShotOffset = nullptr;
     QLabel* m_staticText3 = nullptr;
-    EditNumberField* m_editGeophoneSpace = nullptr;
+    QLineEdit* m_editGeophoneSpace = nullptr;
     fw::ListBox* m_listBox1 = nullptr;
-    UnixButton* m_addLayerButton = nullptr;
-    UnixButton* m_deleteLayerButton = nullptr;
+    QPushButton* m_addLayerButton = nullptr;
+    QPushButton* m_deleteLayerButton = nullptr;
     fw::ListBox* m_timesListBox = nullptr;
-    UnixButton* m_calcButton = nullptr;
-    ImageWell* m_cautionBox = nullptr;
-    UnixButton* m_fromPlotButton = nullptr;
+    QPushButton* m_calcButton = nullptr;
+    fw::ImageWell* m_cautionBox = nullptr;
+    QPushButton* m_fromPlotButton = nullptr;
     QLabel* m_statusText = nullptr;
     QWidget* m_content = nullptr;
 };

@@ -1,8 +1,6 @@
 // The model window's two tables, its display units, the calculation and the model check.
 #include "app/modelwindow/modeltable.h"
 
-#include "app/shell/editnumberfield.h"
-#include "app/shell/unixbutton.h"
 #include "app/shell/utilities.h"
 #include "core/model/modelcheck.h"
 #include "core/model/traveltimes.h"
@@ -14,6 +12,8 @@
 #include "framework/menubar.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace quorvel {
 
@@ -311,7 +311,7 @@ bool ModelTable::checkDipsOK()
 {
     const ModelCheck result = checkModel(model);
     if (!result.ok()) {
-        m_cautionBox->setPicture(Utilities::cautionPicture());
+        m_cautionBox->setPicture(Utilities::caution());
         m_cautionBox->setVisible(true);
         cautionBoxStr = QString::fromStdString(result.message);
         alerted = true;
