@@ -8,21 +8,21 @@ namespace quorvel::fw {
 // A framed picture that can be clicked.
 class ImageWell : public QFrame {
     Q_OBJECT
-public:
+  public:
     explicit ImageWell(QWidget* parent = nullptr);
 
     void setPicture(const QPixmap& picture);
     const QPixmap& picture() const { return m_picture; }
 
-signals:
+  signals:
     void mouseDown();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     QPixmap m_picture;
 };
 

@@ -236,6 +236,7 @@ void ListBox::setHeading(int column, const QString& text)
         return;
     m_model->m_headings[column] = text;
     emit m_model->headerDataChanged(Qt::Horizontal, column, column);
+    divideColumnWidths();
 }
 
 QString ListBox::heading(int column) const
@@ -586,10 +587,22 @@ void ListBox::divideColumnWidths()
     const int width = viewport()->width();
     if (n <= 0 || width <= 0 || (m_columnsResizable && m_userResized))
         return;
+    // The width is shared in proportion to the headings, so that each heading gets its room.
+    const QFontMetrics metrics(horizontalHeader()->font());
+    std::vector<int> wanted(static_cast<std::size_t>(n));
+    int total = 0;
+    for (int c = 0; c < n; ++c) {
+        wanted[c] = std::max(metrics.horizontalAdvance(m_model->m_headings[c]) + 18, 30);
+        total += wanted[c];
+    }
     m_dividing = true;
-    const int each = width / n;
-    for (int c = 0; c < n; ++c)
-        setColumnWidth(c, c == n - 1 ? width - each * (n - 1) : each);
+    int used = 0;
+    for (int c = 0; c < n; ++c) {
+        const int w =
+            c == n - 1 ? width - used : static_cast<int>(static_cast<long long>(width) * wanted[c] / total);
+        setColumnWidth(c, w);
+        used += w;
+    }
     m_dividing = false;
 }
 

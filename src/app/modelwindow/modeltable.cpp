@@ -2,8 +2,8 @@
 // quitting, the default model window and the closing rules of the secondary windows.
 #include "app/modelwindow/modeltable.h"
 
-#include "app/shell/menu.h"
 #include "app/preferences/prefslocation.h"
+#include "app/shell/menu.h"
 #include "app/shell/utilities.h"
 #include "core/files/preferencesfile.h"
 #include "core/model/constants.h"
@@ -39,10 +39,10 @@ bool otherModelWindowOpen(const ModelTable* self)
     return false;
 }
 
-constexpr int designWidth = 522;
-constexpr int designHeight = 449;
-constexpr int minimumWidth = 400;
-constexpr int minimumHeight = 360;
+constexpr int kDesignWidth = 522;
+constexpr int kDesignHeight = 449;
+constexpr int kMinimumWidth = 400;
+constexpr int kMinimumHeight = 360;
 
 // Edges a control keeps its distance to when the window is resized.
 enum Anchor { Left = 1, Top = 2, Right = 4, Bottom = 8 };
@@ -69,10 +69,10 @@ ModelTable::ModelTable() : fw::Window(fw::Window::Kind::Document)
         s_defaultWindow = this;
     useMenuBar(&Menu::instance());
     setTitle(QStringLiteral("Model Table"));
-    setMinimumSize(minimumWidth, minimumHeight);
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
     setMaximumSize(32000, 32000);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    resize(designWidth, designHeight);
+    resize(kDesignWidth, kDesignHeight);
     createControls();
     AddMenuHandlers();
     ListBox1_Open();
@@ -147,8 +147,8 @@ void ModelTable::createControls()
     m_timesListBox = new fw::ListBox(m_content);
     m_timesListBox->setFont(font);
     m_timesListBox->setColumnCount(5);
-    m_timesListBox->setInitialHeadings(QStringLiteral(
-        "Geophone\tDistance(m)\tForward time (ms)\tRev Distance (m)\tReverse time (ms)"));
+    m_timesListBox->setInitialHeadings(
+        QStringLiteral("Geophone\tDistance(m)\tForward time (ms)\tRev Distance (m)\tReverse time (ms)"));
     m_timesListBox->setColumnsResizable(true);
 
     m_calcButton = button(QStringLiteral("Update Times and Plots"), true);
@@ -160,8 +160,8 @@ void ModelTable::createControls()
     m_statusText->setWordWrap(true);
     m_statusText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    QWidget* order[] = {m_editNumGeophones, m_editShotOffset, m_editGeophoneSpace, m_listBox1,
-                        m_addLayerButton,   m_deleteLayerButton, m_timesListBox,    m_calcButton,
+    QWidget* order[] = {m_editNumGeophones, m_editShotOffset,    m_editGeophoneSpace, m_listBox1,
+                        m_addLayerButton,   m_deleteLayerButton, m_timesListBox,      m_calcButton,
                         m_cautionBox,       m_fromPlotButton};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -223,8 +223,8 @@ void ModelTable::layOutControls()
         {m_fromPlotButton, {202, 239, 118, 22}, Left | Top},
         {m_statusText, {278, 13, 137, 70}, Left | Top | Right},
     };
-    const int dx = m_content->width() - designWidth;
-    const int dy = m_content->height() - (designHeight - (height() - m_content->height()));
+    const int dx = m_content->width() - kDesignWidth;
+    const int dy = m_content->height() - (kDesignHeight - (height() - m_content->height()));
     for (const Placement& p : placements) {
         QRect r = p.design;
         if ((p.anchors & Right) && (p.anchors & Left))
@@ -390,7 +390,7 @@ void ModelTable::readPreferences(const QString& path, bool programSettings)
     speedUnit = p.speedUnit;
 
     const auto fitted = [](const WindowGeometry& g) {
-        return Utilities::checkWindowLimits(g.top, g.left, g.height, g.width, minimumHeight, minimumWidth);
+        return Utilities::checkWindowLimits(g.top, g.left, g.height, g.width, kMinimumHeight, kMinimumWidth);
     };
     if (read.hasModelWindow) {
         const auto r = fitted(p.modelWindow);
@@ -452,8 +452,8 @@ bool ModelTable::Event_CancelClose(bool appQuitting)
                 return true;
             if (answer == fw::MessageDialog::Button::Alternate)
                 break;
-            const std::optional<QString> file =
-                fw::dialogs().getSaveFile({fw::FileType::applicationText()}, QStringLiteral("myQuorvelModel"));
+            const std::optional<QString> file = fw::dialogs().getSaveFile({fw::FileType::applicationText()},
+                                                                          QStringLiteral("myQuorvelModel"));
             if (!file)
                 continue; // a cancelled save dialog asks the question again
             if (!SaveModel(*file))
@@ -477,7 +477,12 @@ bool ModelTable::Event_CancelClose(bool appQuitting)
     return false;
 }
 
-void ModelTable::Event_Close() {}
+void ModelTable::Event_Close()
+{
+    // A closed window is no longer the default one, even before it is deleted.
+    if (s_defaultWindow == this)
+        s_defaultWindow = nullptr;
+}
 
 void ModelTable::quitProgram()
 {

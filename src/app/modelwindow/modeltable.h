@@ -32,7 +32,7 @@ class SectionWindow;
 // the buttons and the menu enabling).
 class ModelTable : public fw::Window {
     Q_OBJECT
-public:
+  public:
     ModelTable();
     ~ModelTable() override;
 
@@ -145,7 +145,7 @@ public:
     bool SaveModel(const QString& path);
     bool OpenModel(const QString& path);
 
-protected:
+  protected:
     void Event_Open() override;
     void Event_Close() override;
 
@@ -153,7 +153,7 @@ protected:
     bool changed = false;
     bool loading = false;
 
-private:
+  private:
     void createControls();
     void layOutControls();
     void resizeEvent(QResizeEvent* event) override;

@@ -47,8 +47,9 @@ bool ModelTable::addLayer()
     if (!quorvel::addLayer(model, distanceUnit))
         return false;
     const QString label =
-        rows == 0 ? QStringLiteral("1")
-                  : QString::fromStdString(numberToText(textToNumber(box.cell(rows - 1, 0).toStdString()) + 1));
+        rows == 0
+            ? QStringLiteral("1")
+            : QString::fromStdString(numberToText(textToNumber(box.cell(rows - 1, 0).toStdString()) + 1));
     box.addRow(label);
     updateLayers();
     DeleteLayerButton()->setEnabled(true);

@@ -108,9 +108,12 @@ void ModelTable::updateTimes()
     box.endUpdate();
 
     box.setHeading(1, distanceUnit > 1 ? QStringLiteral("Distance (km)") : QStringLiteral("Distance (m)"));
-    box.setHeading(3, distanceUnit > 1 ? QStringLiteral("Rev. distance (km)") : QStringLiteral("Rev. distance (m)"));
-    box.setHeading(2, timeUnit > 0.1 ? QStringLiteral("Forward time (s)") : QStringLiteral("Forward time (ms)"));
-    box.setHeading(4, timeUnit > 0.1 ? QStringLiteral("Reverse time (s)") : QStringLiteral("Reverse time (ms)"));
+    box.setHeading(3, distanceUnit > 1 ? QStringLiteral("Rev. distance (km)")
+                                       : QStringLiteral("Rev. distance (m)"));
+    box.setHeading(2,
+                   timeUnit > 0.1 ? QStringLiteral("Forward time (s)") : QStringLiteral("Forward time (ms)"));
+    box.setHeading(4,
+                   timeUnit > 0.1 ? QStringLiteral("Reverse time (s)") : QStringLiteral("Reverse time (ms)"));
 
     // The plot and section windows reload and the data window's misfit follows, once they exist.
 }

@@ -66,8 +66,8 @@ void App::Event_EnableMenuItems()
             item->setEnabled(on);
     };
     enable("HelpGuide", !helpFolder().isEmpty());
-    for (const char* name :
-         {"FilePageSetup", "FileOpenModel", "AppleQuorvelModelII", "EditPreferences", "FileQuit", "WindowModel"})
+    for (const char* name : {"FilePageSetup", "FileOpenModel", "AppleQuorvelModelII", "EditPreferences",
+                             "FileQuit", "WindowModel"})
         enable(name, true);
 }
 

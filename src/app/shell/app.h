@@ -9,7 +9,7 @@ namespace quorvel {
 // The application object: the application-wide menu commands and the program's start.
 class App : public fw::Application {
     Q_OBJECT
-public:
+  public:
     App();
     ~App() override;
 
@@ -30,11 +30,11 @@ public:
     // The help folder "Help" beside the program, else beside its folder; empty when neither exists.
     static QString helpFolder();
 
-protected:
+  protected:
     void Event_Open() override;
     void Event_EnableMenuItems() override;
 
-private:
+  private:
     void addMenuHandlers();
 };
 

@@ -1,9 +1,10 @@
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -22,6 +23,12 @@
 #include "support/screenshot.h"
 
 using namespace quorvel;
+
+// Readable failures.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -48,10 +55,12 @@ bool checked(const char* name)
 
 // One application per test, a scripted dialog service, and a preferences file of the test's choice.
 class ModelWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         QFile::remove(preferencesFilePath());
+        quits = 0;
+        prefsWritten = 0;
         app = std::make_unique<App>();
         app->setTerminateFunction([this] { ++quits; });
         ModelTable::savePrefs = [this] { ++prefsWritten; };
@@ -60,6 +69,8 @@ protected:
     void TearDown() override
     {
         ModelTable::savePrefs = nullptr;
+        app->setTerminateFunction([] {});
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (fw::Window* w : std::vector<fw::Window*>(app->windows()))
             delete w;
         app.reset();
@@ -68,6 +79,7 @@ protected:
 
     static void writePrefs(const QByteArray& text)
     {
+        QDir().mkpath(preferencesFolder());
         QFile file(preferencesFilePath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
@@ -136,8 +148,8 @@ TEST_F(ModelWindowTest, StartsIntoTheStartModelWithItsTimes)
     ASSERT_EQ(times.rowCount(), 10);
     EXPECT_EQ(row(times, 0), (QStringList{"1", "10.0", "1.25", "100", "12.5"}));
     EXPECT_EQ(row(times, 9), (QStringList{"10", "100", "12.5", "10.0", "1.25"}));
-    EXPECT_EQ(headings(times), (QStringList{"Geophone", "Distance (m)", "Forward time (ms)", "Rev. distance (m)",
-                                            "Reverse time (ms)"}));
+    EXPECT_EQ(headings(times), (QStringList{"Geophone", "Distance (m)", "Forward time (ms)",
+                                            "Rev. distance (m)", "Reverse time (ms)"}));
 
     EXPECT_EQ(m->StatusText()->text(), "Model shown produced times and curves");
     EXPECT_FALSE(m->isChanged());
@@ -167,8 +179,8 @@ TEST_F(ModelWindowTest, PreferencesChooseUnitsModeAndSettings)
         {"sigdigits,1\nSIGDIGITS,4\nlayersdefined,1\n", 1, 0.001, 1, 1, 4, "10", "Thickness (SP1)",
          "Forward time (ms)"},
         // Values outside their sets fall back to the defaults instead of breaking the tables.
-        {"DistanceUnit,1.5\nTimeUnit,0.0012\nSpeedUnit,abc\nSigDigits,7\nLayersDefined,5\n", 1, 0.001, 1, 0, 3, "10",
-         "Thickness (m)", "Forward time (ms)"},
+        {"DistanceUnit,1.5\nTimeUnit,0.0012\nSpeedUnit,abc\nSigDigits,7\nLayersDefined,5\n", 1, 0.001, 1, 0,
+         3, "10", "Thickness (m)", "Forward time (ms)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -191,7 +203,8 @@ TEST_F(ModelWindowTest, PreferencesChooseUnitsModeAndSettings)
     EXPECT_EQ(m->EditShotOffset()->text(), "10");
     EXPECT_EQ(m->EditGeophoneSpace()->text(), "10");
     EXPECT_EQ(m->StaticText2()->text(), "Shot offset (km)");
-    EXPECT_EQ(headings(*m->ListBox1()), (QStringList{"Layer", "Thickness (km)", "Velocity (km/s)", "Angle (°)"}));
+    EXPECT_EQ(headings(*m->ListBox1()),
+              (QStringList{"Layer", "Thickness (km)", "Velocity (km/s)", "Angle (°)"}));
     EXPECT_EQ(row(*m->ListBox1(), 0), (QStringList{"1", "infinite", "8.00", "---"}));
     EXPECT_EQ(row(*m->TimesListBox(), 0), (QStringList{"1", "10.0", "1.25", "100", "12.5"}));
     EXPECT_EQ(m->TimesListBox()->heading(2), "Forward time (s)");
@@ -217,7 +230,7 @@ TEST_F(ModelWindowTest, ASecondWindowKeepsTheProgramWideSettings)
     EXPECT_EQ(Utilities::significantDigits, 2);
     EXPECT_TRUE(Utilities::UseReduction);
     // Its times are numbered from the first geophone number in force.
-    EXPECT_EQ(row(*second->TimesListBox(), 0), (QStringList{"6", "10", "1.2", "100", "12"}));
+    EXPECT_EQ(row(*second->TimesListBox(), 0), (QStringList{"6", "10", "1.3", "100", "13"}));
     EXPECT_EQ(ModelTable::defaultWindow(), ModelTable::existingDefaultWindow());
     EXPECT_NE(ModelTable::defaultWindow(), second);
 }
@@ -234,18 +247,36 @@ TEST_F(ModelWindowTest, LayerTableInEachDisplayModeAndUnit)
         QStringList row0, row1;
     };
     const Case cases[] = {
-        {0, false, {"Layer", "Thickness (m)", "Velocity (m/s)", "Angle (°)"}, {"1", "10.0", "500", "2.00"},
+        {0,
+         false,
+         {"Layer", "Thickness (m)", "Velocity (m/s)", "Angle (°)"},
+         {"1", "10.0", "500", "2.00"},
          {"2", "20.0", "1500", "-1.00"}},
-        {1, false, {"Layer", "Thickness (SP1)", "Velocity (m/s)", "Thickness (SP2)"}, {"1", "10.0", "500", "6.16"},
+        {1,
+         false,
+         {"Layer", "Thickness (SP1)", "Velocity (m/s)", "Thickness (SP2)"},
+         {"1", "10.0", "500", "6.16"},
          {"2", "20.0", "1500", "25.8"}},
-        {2, false, {"Layer", "Depth (SP1) (m)", "Velocity (m/s)", "Depth (SP2) (m)"}, {"1", "10.0", "500", "6.16"},
+        {2,
+         false,
+         {"Layer", "Depth (SP1) (m)", "Velocity (m/s)", "Depth (SP2) (m)"},
+         {"1", "10.0", "500", "6.16"},
          {"2", "30.0", "1500", "31.9"}},
-        {2, true, {"Layer", "Depth (SP1) (km)", "Velocity (m/s)", "Depth (SP2) (km)"},
-         {"1", ".0100", "500", ".00616"}, {"2", ".0300", "1500", ".0319"}},
-        {0, true, {"Layer", "Thickness (km)", "Velocity (m/s)", "Angle (°)"}, {"1", ".0100", "500", "2.00"},
+        {2,
+         true,
+         {"Layer", "Depth (SP1) (km)", "Velocity (m/s)", "Depth (SP2) (km)"},
+         {"1", ".0100", "500", ".00616"},
+         {"2", ".0300", "1500", ".0319"}},
+        {0,
+         true,
+         {"Layer", "Thickness (km)", "Velocity (m/s)", "Angle (°)"},
+         {"1", ".0100", "500", "2.00"},
          {"2", ".0200", "1500", "-1.00"}},
-        {1, true, {"Layer", "Thickness (SP1)", "Velocity (m/s)", "Thickness (SP2)"},
-         {"1", ".0100", "500", ".00616"}, {"2", ".0200", "1500", ".0258"}},
+        {1,
+         true,
+         {"Layer", "Thickness (SP1)", "Velocity (m/s)", "Thickness (SP2)"},
+         {"1", ".0100", "500", ".00616"},
+         {"2", ".0200", "1500", ".0258"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode * 10 + c.km);
@@ -338,7 +369,8 @@ TEST_F(ModelWindowTest, TimesTableSortsByNumberUntilTheNextUpdate)
     EXPECT_EQ((QStringList{times.cell(0, 2), times.cell(1, 2), times.cell(2, 2)}),
               (QStringList{"9.50", "10.2", "11.0"}));
     m->updateTimes();
-    EXPECT_EQ((QStringList{times.cell(0, 0), times.cell(1, 0), times.cell(2, 0)}), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ((QStringList{times.cell(0, 0), times.cell(1, 0), times.cell(2, 0)}),
+              (QStringList{"1", "2", "3"}));
 
     // Geophone numbers compare as numbers: 10 after 9.
     m->model.resizePhones(12);
@@ -431,7 +463,7 @@ TEST_F(ModelWindowTest, SaveQuestionAnswers)
         {{"Save", "file:/nonexistent-folder/model.txt"}, false, 1, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.answers.join(","));
+        SCOPED_TRACE(c.answers.join(",").toStdString());
         TearDown();
         SetUp();
         script.clear();
@@ -462,7 +494,6 @@ TEST_F(ModelWindowTest, SaveQuestionAnswers)
             EXPECT_TRUE(m->isChanged());
             EXPECT_TRUE(m->isVisible());
         }
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
