@@ -178,6 +178,17 @@ class ModelTable : public fw::Window {
     QPushButton* m_fromPlotButton = nullptr;
     QLabel* m_statusText = nullptr;
     QWidget* m_content = nullptr;
+
+    // What the geophone and distance columns of the times table were last written from: rows
+    // below m_timesRowsValid need only their times rewritten while the key stays the same.
+    struct TimesKey {
+        int numGeophone = -1;
+        double spacing = 0, shotOffset = 0, distanceUnit = 0;
+        int digits = 0, firstGeophone = 0, sortCount = -1;
+        bool operator==(const TimesKey&) const = default;
+    };
+    TimesKey m_timesKey;
+    int m_timesRowsValid = 0;
 };
 
 } // namespace quorvel
