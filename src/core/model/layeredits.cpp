@@ -168,9 +168,17 @@ double dipFromDepthDifference(double drop, double profileLength)
 CellEditResult applyLayerCellEdit(ModelDocument& model, int dipMode, double distanceUnit, double speedUnit,
                                   int row, int column, std::string_view shownText, std::string_view typedText)
 {
+    if (shownText == typedText)
+        return unchanged();
+    return applyLayerCellEdit(model, dipMode, distanceUnit, speedUnit, row, column, typedText);
+}
+
+CellEditResult applyLayerCellEdit(ModelDocument& model, int dipMode, double distanceUnit, double speedUnit,
+                                  int row, int column, std::string_view typedText)
+{
     const int n = model.layerCount();
     const int k = row + 1;
-    if (row < 0 || k > n || shownText == typedText)
+    if (row < 0 || k > n)
         return unchanged();
     const bool halfSpace = k == n;
     const double t = textToNumber(typedText);

@@ -40,6 +40,10 @@ CellEditResult applyLayerCellEdit(ModelDocument& model, int dipMode, double dist
                                   int row, int column, std::string_view shownText,
                                   std::string_view typedText);
 
+// The same for an edit known to have changed the cell's text (the list box reports only those).
+CellEditResult applyLayerCellEdit(ModelDocument& model, int dipMode, double distanceUnit, double speedUnit,
+                                  int row, int column, std::string_view typedText);
+
 // After the spread length changed from oldProfileLength to model.profileLength(): in modes 1 and 2 re-derives
 // the dip of every finite layer so that its thickness (mode 1) or base depth (mode 2) under SP2 stays what it
 // was at the old length, keeping every thickness under SP1. The values are taken from the model itself, not

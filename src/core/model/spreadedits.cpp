@@ -20,9 +20,15 @@ double lengthWith(double shotOffset, double spacing, int count)
 GeophoneCountEdit decideGeophoneCount(const ModelDocument& model, std::string_view shownText,
                                       std::string_view typedText, bool dataWindowHasUnsavedData)
 {
-    GeophoneCountEdit edit;
     if (shownText == typedText)
-        return edit;
+        return {};
+    return decideGeophoneCount(model, typedText, dataWindowHasUnsavedData);
+}
+
+GeophoneCountEdit decideGeophoneCount(const ModelDocument& model, std::string_view typedText,
+                                      bool dataWindowHasUnsavedData)
+{
+    GeophoneCountEdit edit;
     const double value = textToNumber(typedText);
     // Range first, so that no huge or non-finite value reaches the integer conversion.
     if (!(value >= 1 && value < maxGeophoneCount + 1.0)) {
@@ -53,9 +59,15 @@ void applyGeophoneCount(ModelDocument& model, int count, int dipMode)
 SpreadLengthEdit applySpreadLength(ModelDocument& model, SpreadLength which, int dipMode, double distanceUnit,
                                    std::string_view shownText, std::string_view typedText)
 {
-    SpreadLengthEdit edit;
     if (shownText == typedText)
-        return edit;
+        return {};
+    return applySpreadLength(model, which, dipMode, distanceUnit, typedText);
+}
+
+SpreadLengthEdit applySpreadLength(ModelDocument& model, SpreadLength which, int dipMode, double distanceUnit,
+                                   std::string_view typedText)
+{
+    SpreadLengthEdit edit;
     double& stored = which == SpreadLength::ShotOffset ? model.shotOffset : model.spacing;
     const double value = textToNumber(typedText);
     const double metres = value * distanceUnit;

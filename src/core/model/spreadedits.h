@@ -23,6 +23,9 @@ struct GeophoneCountEdit {
 
 GeophoneCountEdit decideGeophoneCount(const ModelDocument& model, std::string_view shownText,
                                       std::string_view typedText, bool dataWindowHasUnsavedData);
+// The same for a text known to differ from the one the field showed.
+GeophoneCountEdit decideGeophoneCount(const ModelDocument& model, std::string_view typedText,
+                                      bool dataWindowHasUnsavedData);
 
 // Stores a new geophone count: keeps the layer table's values under SP2 (adjustModelLength for the dip
 // display mode), drops the geophones beyond the new count or adds zero records, and places every geophone.
@@ -42,5 +45,8 @@ struct SpreadLengthEdit {
 // rejected; an empty field and an unchanged text change nothing.
 SpreadLengthEdit applySpreadLength(ModelDocument& model, SpreadLength which, int dipMode, double distanceUnit,
                                    std::string_view shownText, std::string_view typedText);
+// The same for a text known to differ from the one the field showed.
+SpreadLengthEdit applySpreadLength(ModelDocument& model, SpreadLength which, int dipMode, double distanceUnit,
+                                   std::string_view typedText);
 
 } // namespace quorvel
