@@ -1,6 +1,8 @@
 // The model window's two tables, its display units, the calculation and the model check.
 #include "app/modelwindow/modeltable.h"
 
+#include "app/shell/editnumberfield.h"
+#include "app/shell/unixbutton.h"
 #include "app/shell/utilities.h"
 #include "core/model/modelcheck.h"
 #include "core/model/traveltimes.h"
