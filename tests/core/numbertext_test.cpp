@@ -14,9 +14,9 @@ TEST(NumberText, TextToNumberReadsTheLeadingNumber)
         const char* text;
         double value;
     } cases[] = {
-        {"", 0},        {"abc", 0},      {".5", 0.5},     {"1.2E-5", 1.2e-5}, {"-3", -3},
-        {"12abc", 12},  {"  7.25", 7.25}, {"+4", 4},      {"-.5", -0.5},      {"1e400", HUGE_VAL},
-        {"1,5", 1},     {"-", 0},        {"9e10", 9e10},
+        {"", 0},       {"abc", 0},       {".5", 0.5},    {"1.2E-5", 1.2e-5}, {"-3", -3},
+        {"12abc", 12}, {"  7.25", 7.25}, {"+4", 4},      {"-.5", -0.5},      {"1e400", HUGE_VAL},
+        {"1,5", 1},    {"-", 0},         {"9e10", 9e10},
     };
     for (const auto& c : cases)
         EXPECT_EQ(textToNumber(c.text), c.value) << c.text;
@@ -29,6 +29,24 @@ TEST(NumberText, NumberToTextRoundTrips)
     EXPECT_EQ(numberToText(8000), "8000");
     EXPECT_EQ(numberToText(0.001), "0.001");
     EXPECT_EQ(numberToText(std::numeric_limits<double>::infinity()), "inf");
+}
+
+TEST(NumberText, ToIntegerIsTotal)
+{
+    const struct {
+        double value;
+        int integer;
+    } cases[] = {
+        {2.9, 2},
+        {-2.9, -2},
+        {0.6, 0},
+        {std::nan(""), 0},
+        {1e300, std::numeric_limits<int>::max()},
+        {-HUGE_VAL, std::numeric_limits<int>::min()},
+        {2147483647.0, 2147483647},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(toInteger(c.value), c.integer) << c.value;
 }
 
 } // namespace

@@ -13,4 +13,9 @@ std::string numberToText(double value);
 // Leading blanks are skipped; ".5", "-3", "1.2E-5" and "12abc" (12) are read, C locale.
 double textToNumber(std::string_view text);
 
+// A number read from text as an Integer (a geophone count, a layer number, a digit count): the whole part,
+// toward zero; NaN gives 0 and values beyond the int range give its nearest end, so no outside text can make
+// the conversion undefined.
+int toInteger(double value);
+
 } // namespace quorvel

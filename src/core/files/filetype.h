@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <istream>
+
+namespace quorvel {
+
+// Kinds of text file that File > Open can take, as fileType reports them: the sum of 1 for a model file and
+// 2 for a data file, or -1 when the file could not be opened or read.
+inline constexpr int fileTypeUnreadable = -1;
+inline constexpr int fileTypeNeither = 0;
+inline constexpr int fileTypeModel = 1;
+inline constexpr int fileTypeData = 2;
+inline constexpr int fileTypeBoth = 3;
+
+// Recognises a file by its keys, reading every line (keys compared without regard to case, nothing trimmed).
+// Both kinds need "NumberGeophones" of at least 1, a "ShotOffset" line and a "GeophoneSpacing" other than 0;
+// a model file also a "Layer" line of 5 or more fields, a data file a "Time" line of 4 or more. A key once
+// found stays found. Returns fileTypeUnreadable when reading the stream fails.
+int fileType(std::istream& in);
+
+// The same for a file on disk; fileTypeUnreadable when it cannot be opened.
+int fileTypeOfFile(const std::filesystem::path& path);
+
+} // namespace quorvel

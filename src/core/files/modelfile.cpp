@@ -1,0 +1,148 @@
+#include "core/files/modelfile.h"
+
+#include "core/files/textlines.h"
+#include "core/model/constants.h"
+#include "core/text/numbertext.h"
+
+#include <cmath>
+#include <string_view>
+
+namespace quorvel {
+
+bool writeModelFile(std::ostream& out, const ModelDocument& model)
+{
+    out << "NumberGeophones," << model.numGeophone << '\n';
+    out << "ShotOffset," << numberToText(model.shotOffset) << '\n';
+    out << "GeophoneSpacing," << numberToText(model.spacing) << '\n';
+    for (int k = 1; k <= model.layerCount(); ++k) {
+        const layer& l = model.layers[k];
+        out << "Layer," << k << ',' << numberToText(l.thickness) << ',' << numberToText(l.velocity) << ','
+            << numberToText(l.dip) << '\n';
+    }
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+ModelFileRead readModelFile(std::istream& in)
+{
+    ModelFileRead result;
+    ModelFile& file = result.file;
+    // Each layer number's latest line, to name it when a gap is found.
+    std::vector<int> layerLine(maxLayerCount + 1, 0);
+    std::vector<layer> layers(maxLayerCount + 1);
+    int highest = 0;
+
+    const auto refuse = [&](int lineNumber, const std::string& what) {
+        result.ok = false;
+        result.error = "Line " + std::to_string(lineNumber) + ": " + what;
+        result.file = ModelFile{};
+        result.notices.clear();
+        return result;
+    };
+
+    std::string line;
+    int lineNumber = 0;
+    while (readTextLine(in, line)) {
+        ++lineNumber;
+        const auto fields = splitFields(line);
+        const std::string_view key = field(fields, 1);
+        if (keyEquals(key, "NumberGeophones")) {
+            const int count = toInteger(textToNumber(field(fields, 2)));
+            if (count > maxGeophoneCount)
+                return refuse(lineNumber, "the file has " + std::to_string(count) + " geophones; at most " +
+                                              std::to_string(maxGeophoneCount) + " are allowed.");
+            file.numGeophone = count;
+            if (count < 1)
+                result.notices.push_back(illegalGeophoneCountMessage);
+        } else if (keyEquals(key, "ShotOffset")) {
+            const double offset = textToNumber(field(fields, 2));
+            if (!std::isfinite(offset))
+                return refuse(lineNumber, "the shot offset is not a number.");
+            file.shotOffset = offset;
+        } else if (keyEquals(key, "GeophoneSpacing")) {
+            const double spacing = std::fabs(textToNumber(field(fields, 2)));
+            if (!std::isfinite(spacing))
+                return refuse(lineNumber, "the geophone spacing is not a number.");
+            file.spacing = spacing;
+        } else if (keyEquals(key, "Layer")) {
+            if (fields.size() < 5) {
+                result.notices.push_back(shortLayerLineMessage);
+                continue;
+            }
+            const int k = toInteger(textToNumber(fields[1]));
+            if (k < 1)
+                continue;
+            if (k > maxLayerCount)
+                return refuse(lineNumber, "layer number " + std::to_string(k) +
+                                              " is out of range; a model has at most " +
+                                              std::to_string(maxLayerCount) + " layers.");
+            layer l;
+            l.thickness = std::fabs(textToNumber(fields[2]));
+            l.velocity = std::fabs(textToNumber(fields[3]));
+            l.dip = textToNumber(fields[4]);
+            const std::string which = "layer " + std::to_string(k);
+            if (!std::isfinite(l.thickness))
+                return refuse(lineNumber, which + " has a thickness that is not a number.");
+            if (!std::isfinite(l.velocity) || !(l.velocity > 0))
+                return refuse(lineNumber, which + " has a velocity of " + numberToText(l.velocity) +
+                                              "; a velocity must be above 0.");
+            if (!(std::fabs(l.dip) < 90))
+                return refuse(lineNumber, which + " has a dip of " + numberToText(l.dip) +
+                                              " degrees; a dip must lie between -90 and 90.");
+            layers[k] = l;
+            layerLine[k] = lineNumber;
+            highest = std::max(highest, k);
+        }
+    }
+    if (in.bad())
+        return refuse(lineNumber + 1, "the file could not be read.");
+    if (highest == 0) {
+        result.ok = false;
+        result.error = "The file holds no layer.";
+        result.file = ModelFile{};
+        result.notices.clear();
+        return result;
+    }
+    for (int k = 1; k < highest; ++k)
+        if (layerLine[k] == 0) {
+            int next = k + 1;
+            while (layerLine[next] == 0)
+                ++next;
+            return refuse(layerLine[next], "layer " + std::to_string(next) + " follows a gap: layer " +
+                                               std::to_string(k) + " is missing.");
+        }
+
+    file.layers.assign(layers.begin(), layers.begin() + highest + 1);
+    file.layers[0] = ModelDocument::placeholderLayer();
+    result.ok = true;
+    return result;
+}
+
+SpreadQuestions spreadQuestions(const ModelDocument& current, const ModelFile& file)
+{
+    SpreadQuestions q;
+    if (file.countUsable() && file.numGeophone != current.numGeophone)
+        q.count = "Currently have " + std::to_string(current.numGeophone) + " geophones but file has " +
+                  std::to_string(file.numGeophone) + ".  Make model consistent with file?";
+    if (file.shotOffset != current.shotOffset)
+        q.offset = "Currently have shots offset by " + numberToText(current.shotOffset) + " but file has " +
+                   numberToText(file.shotOffset) + ".  Make model consistent with file";
+    if (file.spacing != current.spacing)
+        q.spacing = "Currently have geophones spaced at " + numberToText(current.spacing) + " but file has " +
+                    numberToText(file.spacing) + ".  Make model consistent with file";
+    return q;
+}
+
+ModelDocument modelFromFile(const ModelDocument& current, const ModelFile& file, bool takeCount,
+                            bool takeOffset, bool takeSpacing)
+{
+    ModelDocument model;
+    model.layers = file.layers;
+    model.shotOffset = takeOffset ? file.shotOffset : current.shotOffset;
+    model.spacing = takeSpacing ? file.spacing : current.spacing;
+    model.resizePhones(takeCount && file.countUsable() ? file.numGeophone : current.numGeophone);
+    model.updatePhones();
+    return model;
+}
+
+} // namespace quorvel

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/model/modeldocument.h"
+
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+// The model file: "NumberGeophones,N", "ShotOffset,m", "GeophoneSpacing,m", then
+// "Layer,i,thickness,velocity,dip" for i = 1 to n (n the half-space), in metres, m/s and degrees, numbers in
+// the plain number-to-text form.
+
+// Messages shown while reading (once per offending line; reading goes on).
+inline constexpr const char* illegalGeophoneCountMessage = "Illegal number of geophones";
+inline constexpr const char* shortLayerLineMessage = "A layer line was too short and was ignored";
+
+// Writes the model's spread and layers 1..n. Returns false when the stream failed. The caller writes to a
+// temporary file and renames it over the old one, so a failed save never destroys a file.
+bool writeModelFile(std::ostream& out, const ModelDocument& model);
+
+// What a model file holds.
+struct ModelFile {
+    int numGeophone = 10;      // below 1 only after illegalGeophoneCountMessage: not to be offered then
+    double shotOffset = 10;    // m, with its sign
+    double spacing = 10;       // m, absolute value; 10 when the file has no spacing line
+    std::vector<layer> layers; // layers[0] the placeholder, then layers 1..n from the file, no gap
+
+    bool countUsable() const { return numGeophone >= 1; }
+};
+
+struct ModelFileRead {
+    bool ok = false;
+    std::string error;                // when refused: what is wrong, naming the line ("Line 5: ...")
+    ModelFile file;                   // when ok
+    std::vector<std::string> notices; // messages to show in order (illegal count, short layer lines)
+};
+
+// Reads a model file into a new value. Lines may come in any order; keys are compared without regard to case;
+// unknown keys and empty lines are skipped (a data file's "FirstGeophone" and "Time" lines among them); a
+// later line overrides an earlier one (a "Layer" line one with the same number); fields after the fifth of a
+// "Layer" line are ignored, and one with a number below 1 is skipped. Thickness and velocity are read as
+// absolute values. Refused, with a message naming the line: a layer number above 100, a velocity of 0, a dip
+// of 90 degrees or more either way, a value that is not finite, more than 10,000 geophones, a gap in the
+// layer numbers; and a file without any layer. Nothing is refused before the whole stream was read for the
+// caller's model, which the reader never touches.
+ModelFileRead readModelFile(std::istream& in);
+
+// The questions to ask when the file's spread differs from the window's model (empty when it does not):
+// each is answered "Yes" (take the file's value) or "No" (keep the model's).
+struct SpreadQuestions {
+    std::optional<std::string> count; // never asked for an unusable count
+    std::optional<std::string> offset;
+    std::optional<std::string> spacing;
+};
+SpreadQuestions spreadQuestions(const ModelDocument& current, const ModelFile& file);
+
+// The model after the questions: the file's layers under the spread chosen by the answers, geophones created
+// fresh for the count and placed. Branches and times are left for calculateTimes.
+ModelDocument modelFromFile(const ModelDocument& current, const ModelFile& file, bool takeCount,
+                            bool takeOffset, bool takeSpacing);
+
+} // namespace quorvel

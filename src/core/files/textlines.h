@@ -1,0 +1,32 @@
+#pragma once
+
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel {
+
+// The conventions that every text file reader of the program shares: one record per line, fields separated
+// by single commas (no quoting, no trimming), the key in field 1 compared without regard to letter case.
+
+// Longest line kept; the rest of a longer line is skipped (the program's own lines are far shorter).
+inline constexpr std::size_t maxLineLength = 1 << 20;
+
+// Reads the next line into `line` without its ending; "\n", "\r\n" and a lone "\r" all end a line.
+// Returns false at the end of the stream when nothing was read.
+bool readTextLine(std::istream& in, std::string& line);
+
+// A line's fields: the texts between its commas (one more than the commas). Views into `line`.
+std::vector<std::string_view> splitFields(std::string_view line);
+
+// Field number n (1-based) of `fields`, or "" beyond the last.
+std::string_view field(const std::vector<std::string_view>& fields, std::size_t n);
+
+// ASCII letters compared without regard to case; nothing is trimmed.
+bool keyEquals(std::string_view a, std::string_view b);
+
+// The text before the first comma (the whole line without one).
+std::string_view lineKey(std::string_view line);
+
+} // namespace quorvel

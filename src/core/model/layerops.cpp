@@ -1,0 +1,53 @@
+#include "core/model/layerops.h"
+
+#include "core/model/constants.h"
+#include "core/model/traveltimes.h"
+
+#include <algorithm>
+
+namespace quorvel {
+
+double addedLayerMargin(double distanceUnit)
+{
+    return distanceUnit == 1 ? 10.0 : 1000.0;
+}
+
+bool addLayer(ModelDocument& model, double distanceUnit)
+{
+    if (model.layers.empty())
+        model.layers.push_back(ModelDocument::placeholderLayer());
+    const int bottom = model.layerCount();
+    if (bottom >= maxLayerCount)
+        return false;
+    layer added;
+    if (bottom >= 1) {
+        const double length = model.profileLength();
+        const double topAtForward = model.layerDepth(0, bottom - 1);
+        const double topAtReverse = model.layerDepth(length, bottom - 1);
+        layer& former = model.layers[static_cast<std::size_t>(bottom)];
+        former.thickness =
+            std::max(topAtForward, topAtReverse) - topAtForward + addedLayerMargin(distanceUnit);
+        added.velocity = former.velocity;
+        former.velocity = (added.velocity + model.layers[static_cast<std::size_t>(bottom) - 1].velocity) / 2;
+        setLayerTimes(model, bottom);
+    } else {
+        added.velocity = firstLayerVelocity;
+    }
+    added.thickness = halfSpaceThickness;
+    added.dip = 0;
+    model.layers.push_back(added);
+    setLayerTimes(model, model.layerCount());
+    return true;
+}
+
+bool deleteLayer(ModelDocument& model, int row)
+{
+    const int n = model.layerCount();
+    if (n <= 1)
+        return false;
+    const int k = row < 0 || row + 1 > n ? n : row + 1;
+    model.layers.erase(model.layers.begin() + k);
+    return true;
+}
+
+} // namespace quorvel

@@ -1,0 +1,94 @@
+#include "core/model/spreadedits.h"
+
+#include "core/model/constants.h"
+#include "core/model/layeredits.h"
+#include "core/text/numbertext.h"
+
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+
+double lengthWith(double shotOffset, double spacing, int count)
+{
+    return 2 * shotOffset + (count - 1) * spacing;
+}
+
+} // namespace
+
+GeophoneCountEdit decideGeophoneCount(const ModelDocument& model, std::string_view shownText,
+                                      std::string_view typedText, bool dataWindowHasUnsavedData)
+{
+    if (shownText == typedText)
+        return {};
+    return decideGeophoneCount(model, typedText, dataWindowHasUnsavedData);
+}
+
+GeophoneCountEdit decideGeophoneCount(const ModelDocument& model, std::string_view typedText,
+                                      bool dataWindowHasUnsavedData)
+{
+    GeophoneCountEdit edit;
+    const double value = textToNumber(typedText);
+    // Range first, so that no huge or non-finite value reaches the integer conversion.
+    if (!(value >= 1 && value < maxGeophoneCount + 1.0)) {
+        edit.outcome = SpreadEditOutcome::Rejected;
+        return edit;
+    }
+    const int count = static_cast<int>(value);
+    if (count == model.numGeophone)
+        return edit;
+    if (!std::isfinite(lengthWith(model.shotOffset, model.spacing, count))) {
+        edit.outcome = SpreadEditOutcome::Rejected;
+        return edit;
+    }
+    edit.outcome = SpreadEditOutcome::Apply;
+    edit.count = count;
+    edit.askAboutData = dataWindowHasUnsavedData && count < model.numGeophone;
+    return edit;
+}
+
+void applyGeophoneCount(ModelDocument& model, int count, int dipMode)
+{
+    const double oldLength = model.profileLength();
+    model.resizePhones(count);
+    adjustModelLength(model, dipMode, oldLength);
+    model.updatePhones();
+}
+
+SpreadLengthEdit applySpreadLength(ModelDocument& model, SpreadLength which, int dipMode, double distanceUnit,
+                                   std::string_view shownText, std::string_view typedText)
+{
+    if (shownText == typedText)
+        return {};
+    return applySpreadLength(model, which, dipMode, distanceUnit, typedText);
+}
+
+SpreadLengthEdit applySpreadLength(ModelDocument& model, SpreadLength which, int dipMode, double distanceUnit,
+                                   std::string_view typedText)
+{
+    SpreadLengthEdit edit;
+    double& stored = which == SpreadLength::ShotOffset ? model.shotOffset : model.spacing;
+    const double value = textToNumber(typedText);
+    const double metres = value * distanceUnit;
+    const bool offset = which == SpreadLength::ShotOffset;
+    const double newLength =
+        lengthWith(offset ? metres : model.shotOffset, offset ? model.spacing : metres, model.numGeophone);
+    if (value > 0 && std::isfinite(metres) && std::isfinite(newLength)) {
+        if (value == stored / distanceUnit)
+            return edit;
+        const double oldLength = model.profileLength();
+        stored = metres;
+        adjustModelLength(model, dipMode, oldLength);
+        model.updatePhones();
+        edit.outcome = SpreadEditOutcome::Apply;
+        return edit;
+    }
+    if (typedText.empty())
+        return edit;
+    edit.outcome = SpreadEditOutcome::Rejected;
+    edit.putBack = stored / distanceUnit;
+    return edit;
+}
+
+} // namespace quorvel

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/model/modeldocument.h"
+
+#include <string_view>
+
+namespace quorvel {
+
+// What leaving one of the three spread fields (geophone count, shot offset, geophone spacing) does.
+enum class SpreadEditOutcome {
+    Unchanged, // nothing to apply (same text, same value, or an empty offset or spacing field)
+    Rejected,  // beep and put the shown value back; the model is untouched
+    Apply      // the model takes the new value (for the count: after the question, when one is needed)
+};
+
+// The decision on a typed geophone count. The count is the text's leading number, cut toward zero; counts
+// below 1 and above maxGeophoneCount are rejected (the field then shows model.numGeophone again).
+struct GeophoneCountEdit {
+    SpreadEditOutcome outcome = SpreadEditOutcome::Unchanged;
+    int count = 0;             // the new count when outcome is Apply
+    bool askAboutData = false; // fewer geophones while the data window holds unsaved times: ask first
+};
+
+GeophoneCountEdit decideGeophoneCount(const ModelDocument& model, std::string_view shownText,
+                                      std::string_view typedText, bool dataWindowHasUnsavedData);
+// The same for a text known to differ from the one the field showed.
+GeophoneCountEdit decideGeophoneCount(const ModelDocument& model, std::string_view typedText,
+                                      bool dataWindowHasUnsavedData);
+
+// Stores a new geophone count: keeps the layer table's values under SP2 (adjustModelLength for the dip
+// display mode), drops the geophones beyond the new count or adds zero records, and places every geophone.
+void applyGeophoneCount(ModelDocument& model, int count, int dipMode);
+
+// Which length field was left.
+enum class SpreadLength { ShotOffset, Spacing };
+
+struct SpreadLengthEdit {
+    SpreadEditOutcome outcome = SpreadEditOutcome::Unchanged;
+    double putBack = 0; // display units, when Rejected
+};
+
+// Applies a typed shot offset or spacing (display units, times distanceUnit to metres): a positive value that
+// differs from the stored one is stored, then the dips are kept for the new spread length and the geophones
+// placed. Zero, negative or non-finite values, and values that would make the spread's length infinite, are
+// rejected; an empty field and an unchanged text change nothing.
+SpreadLengthEdit applySpreadLength(ModelDocument& model, SpreadLength which, int dipMode, double distanceUnit,
+                                   std::string_view shownText, std::string_view typedText);
+// The same for a text known to differ from the one the field showed.
+SpreadLengthEdit applySpreadLength(ModelDocument& model, SpreadLength which, int dipMode, double distanceUnit,
+                                   std::string_view typedText);
+
+} // namespace quorvel

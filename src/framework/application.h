@@ -1,0 +1,114 @@
+#pragma once
+
+// The application object: window list, menu routing, enabling step, quitting.
+//
+// One Application exists per run (tests make one per test); it is not the QApplication, which
+// must exist first. Subclass it for the program's own application object:
+//
+//   class App : public fw::Application {
+//       void Event_Open() override;              // raised once by open()
+//       void Event_EnableMenuItems() override;   // the application's enabling step
+//   };
+//   App app;  app.setMenuBar(&Menu::instance());
+//   app.addMenuHandler("FileOpenModel", [&] { return app._FileOpenModel_Action(); });
+//   app.open();                                 // Event_Open, before the first window opens
+//
+// Window list: windows() holds every open document window and help viewer, front-most first,
+// hidden ones included (Window::Kind::Helper windows such as the question box are not in it and
+// never keep the program alive). windowCount() and window(i) index that list.
+//
+// Menu routing: handleMenuItem(name) runs the front window's handler registered under the name,
+// else the application's; the quit item without a handler quits. After every command, when a
+// window becomes active and before a menu shows, updateMenus() runs the enabling step: every bar
+// in use is reset to its AutoEnable flags, then Event_EnableMenuItems of the application, then
+// that of the front window.
+//
+// Quitting: quit() asks every window Event_CancelClose(true), front-most first; any True stops the
+// quit. With autoQuit() on, the program quits when the last counted window has closed. Qt's own
+// quit-on-last-window-closed is switched off.
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace quorvel::fw {
+
+class MenuBar;
+class MenuItem;
+class Window;
+
+class Application : public QObject {
+    Q_OBJECT
+  public:
+    using MenuHandler = std::function<bool()>;
+
+    Application();
+    ~Application() override;
+
+    static Application* instance();
+
+    // Raises Event_Open once. Call it before creating the first window.
+    void open();
+
+    // The application's menu bar: shown by windows that take none of their own.
+    void setMenuBar(MenuBar* bar) { m_menuBar = bar; }
+    MenuBar* menuBar() const { return m_menuBar; }
+    // The item of that name in the application's bar, or nullptr.
+    MenuItem* menuItem(const QString& name) const;
+
+    void addMenuHandler(const QString& name, MenuHandler handler);
+    bool hasMenuHandler(const QString& name) const;
+
+    // Routes a chosen menu item (see above). Returns the handler's result; False when none ran.
+    bool handleMenuItem(const QString& name);
+    // The enabling step (see above).
+    void updateMenus();
+
+    // Open windows, front-most first, hidden ones included.
+    const std::vector<Window*>& windows() const { return m_windows; }
+    int windowCount() const { return static_cast<int>(m_windows.size()); }
+    Window* window(int index) const;
+    // The front-most shown window, or nullptr: the one menu commands go to.
+    Window* frontWindow() const;
+
+    bool autoQuit() const { return m_autoQuit; }
+    void setAutoQuit(bool on) { m_autoQuit = on; }
+
+    // The standard quit: every window may cancel it (Event_CancelClose(true)); else all close.
+    // Returns True when the program is quitting.
+    bool quit();
+    // True once the program has decided to quit.
+    bool hasQuit() const { return m_hasQuit; }
+    // What ending the program does; by default QCoreApplication::exit(0). Tests replace it.
+    void setTerminateFunction(std::function<void()> fn) { m_terminate = std::move(fn); }
+
+    // Window bookkeeping, called by Window.
+    void addWindow(Window* w);
+    void removeWindow(Window* w);
+    void bringToFront(Window* w);
+    bool isQuitting() const { return m_quitting; }
+
+  protected:
+    virtual void Event_Open() {}
+    virtual void Event_EnableMenuItems() {}
+
+  private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void terminate();
+    void noteWindowGone();
+
+    MenuBar* m_menuBar = nullptr;
+    std::map<QString, MenuHandler> m_handlers;
+    std::vector<Window*> m_windows;
+    bool m_opened = false;
+    bool m_autoQuit = false;
+    bool m_quitting = false;
+    bool m_hasQuit = false;
+    bool m_updating = false;
+    std::function<void()> m_terminate;
+};
+
+} // namespace quorvel::fw

@@ -1,0 +1,152 @@
+#include "framework/dialogs.h"
+
+#include "framework/printing.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace quorvel::fw {
+
+const FileType& FileType::textPlain()
+{
+    static const FileType type{
+        QStringLiteral("text/plain"),
+        QStringLiteral(".asc;.ascii;.bas;.c;.class;.cp;.cpp;.h;.hp;.hpp;.i3;.java;.m2;.m3;.mak;.text;.txt")
+            .split(QLatin1Char(';')),
+        QStringLiteral("TEXT")};
+    return type;
+}
+
+const FileType& FileType::applicationText()
+{
+    static const FileType type{QStringLiteral("application/text"),
+                               QStringLiteral(".txt;.1st;.nfo;.readme;readme;.qif").split(QLatin1Char(';')),
+                               QStringLiteral("TEXT")};
+    return type;
+}
+
+QString FileType::filter() const
+{
+    QStringList patterns;
+    for (const QString& ext : extensions)
+        patterns << (ext.startsWith(QLatin1Char('.')) ? QStringLiteral("*") + ext : ext);
+    return name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+namespace {
+
+QString filters(const std::vector<FileType>& types)
+{
+    QStringList out;
+    for (const FileType& t : types)
+        out << t.filter();
+    out << QStringLiteral("All files (*)");
+    return out.join(QStringLiteral(";;"));
+}
+
+class QtDialogs final : public Dialogs {
+  public:
+    void messageBox(const QString& text) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok);
+        box.exec();
+    }
+
+    MessageDialog::Button messageDialog(const MessageDialog& d) override
+    {
+        QMessageBox box;
+        box.setText(d.message);
+        box.setInformativeText(d.explanation);
+        switch (d.icon) {
+        case MessageDialog::Icon::Note:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case MessageDialog::Icon::Caution:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MessageDialog::Icon::Stop:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        }
+        QPushButton* action = box.addButton(d.actionButton, QMessageBox::AcceptRole);
+        QPushButton* cancel = nullptr;
+        QPushButton* alternate = nullptr;
+        if (!d.cancelButton.isEmpty())
+            cancel = box.addButton(d.cancelButton, QMessageBox::RejectRole);
+        if (!d.alternateButton.isEmpty())
+            alternate = box.addButton(d.alternateButton, QMessageBox::DestructiveRole);
+        box.setDefaultButton(action);
+        if (cancel)
+            box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == action)
+            return MessageDialog::Button::Action;
+        if (alternate && box.clickedButton() == alternate)
+            return MessageDialog::Button::Alternate;
+        return MessageDialog::Button::Cancel;
+    }
+
+    std::optional<QString> getOpenFile(const std::vector<FileType>& types) override
+    {
+        const QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(), filters(types));
+        if (path.isEmpty())
+            return std::nullopt;
+        return path;
+    }
+
+    std::optional<QString> getSaveFile(const std::vector<FileType>& types,
+                                       const QString& defaultName) override
+    {
+        const QString path = QFileDialog::getSaveFileName(nullptr, QString(), defaultName, filters(types));
+        if (path.isEmpty())
+            return std::nullopt;
+        return path;
+    }
+
+    bool pageSetup(PrinterSetup& setup) override
+    {
+        QPageSetupDialog dialog(&setup.printer());
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    bool printDialog(PrinterSetup& setup) override
+    {
+        QPrintDialog dialog(&setup.printer());
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        setup.horizontalResolution = setup.printer().resolution();
+        return true;
+    }
+
+    int showModal(QDialog& dialog) override { return dialog.exec(); }
+
+    void beep() override { QApplication::beep(); }
+};
+
+QtDialogs& qtDialogs()
+{
+    static QtDialogs d;
+    return d;
+}
+
+Dialogs* s_service = nullptr;
+
+} // namespace
+
+Dialogs& dialogs()
+{
+    return s_service ? *s_service : qtDialogs();
+}
+
+void setDialogs(Dialogs* service)
+{
+    s_service = service;
+}
+
+} // namespace quorvel::fw

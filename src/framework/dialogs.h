@@ -1,0 +1,83 @@
+#pragma once
+
+// The one dialog service: every modal question, message box, file dialog, page setup, print
+// dialog and modal window of the program goes through fw::dialogs().
+//
+//   fw::dialogs().messageBox("Illegal number of geophones");
+//   auto path = fw::dialogs().getOpenFile({fw::FileType::textPlain()});     // nullopt: cancelled
+//   auto path = fw::dialogs().getSaveFile({fw::FileType::applicationText()}, "myQuorvelModel");
+//   MessageDialog d; d.message = ...; d.actionButton = "Save"; d.cancelButton = "Cancel Quit";
+//   d.alternateButton = "Don't Save";  switch (fw::dialogs().messageDialog(d)) { ... }
+//   fw::dialogs().showModal(questionBox);    // a QDialog of our own, shown modally
+//
+// Tests install a ScriptedDialogs (scripteddialogs.h), which answers from a queue and records what
+// was asked, so no test ever waits on a dialog. setDialogs(nullptr) puts the Qt dialogs back.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class QDialog;
+
+namespace quorvel::fw {
+
+class PrinterSetup;
+
+// A file type as the program's dialogs name it: a name ("text/plain") and its extensions
+// (".txt", and entries without a leading dot such as "readme" for whole file names).
+struct FileType {
+    QString name;
+    QStringList extensions;
+    QString macType;
+
+    // The two types of the program, with their extension lists.
+    static const FileType& textPlain();
+    static const FileType& applicationText();
+    // A filter string for Qt's file dialogs: "text/plain (*.asc *.txt readme)".
+    QString filter() const;
+};
+
+// The three-button message dialog. Empty cancel / alternate captions hide those buttons.
+struct MessageDialog {
+    enum class Icon { Note, Caution, Stop };
+    enum class Button { Action, Cancel, Alternate };
+    Icon icon = Icon::Note;
+    QString message;
+    QString explanation;
+    QString actionButton = QStringLiteral("OK");
+    QString cancelButton;
+    QString alternateButton;
+};
+
+class Dialogs {
+  public:
+    virtual ~Dialogs() = default;
+
+    // A simple message box with an OK button.
+    virtual void messageBox(const QString& text) = 0;
+    // The three-button dialog; returns the button that ended it (Cancel for a closed box).
+    virtual MessageDialog::Button messageDialog(const MessageDialog& dialog) = 0;
+    // Open and save dialogs filtered by file types; nullopt when cancelled.
+    virtual std::optional<QString> getOpenFile(const std::vector<FileType>& types) = 0;
+    virtual std::optional<QString> getSaveFile(const std::vector<FileType>& types,
+                                               const QString& defaultName) = 0;
+    // The page-setup dialog on a printer setup; True when confirmed (the setup string then
+    // holds the chosen page layout).
+    virtual bool pageSetup(PrinterSetup& setup) = 0;
+    // The print dialog; True when confirmed (the setup's printer is then ready to paint on and
+    // its horizontal resolution is known).
+    virtual bool printDialog(PrinterSetup& setup) = 0;
+    // Shows one of our own dialogs modally; returns QDialog's result code.
+    virtual int showModal(QDialog& dialog) = 0;
+    // The platform's alert sound (a rejected entry).
+    virtual void beep() = 0;
+};
+
+// The service in use.
+Dialogs& dialogs();
+// Installs a service (not owned); nullptr restores the Qt dialogs.
+void setDialogs(Dialogs* service);
+
+} // namespace quorvel::fw

@@ -1,0 +1,19 @@
+#pragma once
+
+// The program's folders.
+//
+//   fw::applicationFolder()   the folder that holds the executable
+//   fw::resourceFolder()      <applicationFolder>/resources, or what setResourceFolder() set
+//                             (tests point it at the source tree's resources/)
+//   fw::preferencesFolder()   the user's preferences folder (XDG config home on Linux)
+
+#include <QString>
+
+namespace quorvel::fw {
+
+QString applicationFolder();
+QString resourceFolder();
+void setResourceFolder(const QString& path);
+QString preferencesFolder();
+
+} // namespace quorvel::fw

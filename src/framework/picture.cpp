@@ -1,0 +1,63 @@
+#include "framework/picture.h"
+
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel::fw {
+
+Picture::Picture(int width, int height) : m_width(std::max(1, width)), m_height(std::max(1, height))
+{
+    m_picture.setBoundingRect(QRect(0, 0, m_width, m_height));
+}
+
+QImage Picture::toImage(double scale) const
+{
+    if (!(scale > 0) || !std::isfinite(scale) || scale > 16)
+        scale = 1.0;
+    QImage image(static_cast<int>(std::lround(m_width * scale)),
+                 static_cast<int>(std::lround(m_height * scale)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.scale(scale, scale);
+    p.drawPicture(0, 0, m_picture);
+    p.end();
+    return image;
+}
+
+bool Picture::savePng(const QString& path) const
+{
+    return toImage().save(path, "PNG");
+}
+
+bool Picture::saveSvg(const QString& path) const
+{
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(QSize(m_width, m_height));
+    svg.setViewBox(QRect(0, 0, m_width, m_height));
+    QPainter p;
+    if (!p.begin(&svg))
+        return false;
+    p.drawPicture(0, 0, m_picture);
+    return p.end();
+}
+
+bool Picture::savePdf(const QString& path) const
+{
+    QPdfWriter pdf(path);
+    pdf.setResolution(72);
+    pdf.setPageSize(QPageSize(QSizeF(m_width, m_height), QPageSize::Point));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p;
+    if (!p.begin(&pdf))
+        return false;
+    p.drawPicture(0, 0, m_picture);
+    return p.end();
+}
+
+} // namespace quorvel::fw

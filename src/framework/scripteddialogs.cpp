@@ -1,0 +1,196 @@
+#include "framework/scripteddialogs.h"
+
+#include "framework/printing.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QPrinter>
+
+namespace quorvel::fw {
+
+namespace {
+QString plain(QString caption)
+{
+    // "&&" is a literal ampersand; a single "&" marks the mnemonic.
+    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    caption.remove(QLatin1Char('&'));
+    caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return caption;
+}
+} // namespace
+
+ScriptedDialogs::ScriptedDialogs()
+{
+    setDialogs(this);
+}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    setDialogs(nullptr);
+}
+
+void ScriptedDialogs::answerButton(const QString& caption)
+{
+    m_answers.push_back({Answer::Type::Button, caption});
+}
+
+void ScriptedDialogs::answerFile(const QString& path)
+{
+    m_answers.push_back({Answer::Type::File, path});
+}
+
+void ScriptedDialogs::answerCancel()
+{
+    m_answers.push_back({Answer::Type::Cancel, {}});
+}
+
+void ScriptedDialogs::answerOk()
+{
+    m_answers.push_back({Answer::Type::Ok, {}});
+}
+
+void ScriptedDialogs::answerPrint(int horizontalResolution)
+{
+    m_answers.push_back({Answer::Type::Print, {}, horizontalResolution});
+}
+
+void ScriptedDialogs::clear()
+{
+    m_answers.clear();
+    m_asked.clear();
+    m_unanswered.clear();
+    m_beeps = 0;
+}
+
+std::optional<ScriptedDialogs::Answer> ScriptedDialogs::next(Asked& asked)
+{
+    if (m_answers.empty()) {
+        asked.answeredWith = QStringLiteral("<none>");
+        m_unanswered.push_back(asked);
+        m_asked.push_back(asked);
+        return std::nullopt;
+    }
+    Answer a = m_answers.front();
+    m_answers.pop_front();
+    switch (a.type) {
+    case Answer::Type::Button:
+        asked.answeredWith = a.value;
+        break;
+    case Answer::Type::File:
+        asked.answeredWith = a.value;
+        break;
+    case Answer::Type::Cancel:
+        asked.answeredWith = QStringLiteral("<cancel>");
+        break;
+    case Answer::Type::Ok:
+        asked.answeredWith = QStringLiteral("<ok>");
+        break;
+    case Answer::Type::Print:
+        asked.answeredWith = QStringLiteral("<print>");
+        break;
+    }
+    m_asked.push_back(asked);
+    return a;
+}
+
+void ScriptedDialogs::messageBox(const QString& text)
+{
+    Asked asked{Kind::MessageBox, text, {}, {QStringLiteral("OK")}, {}, {}};
+    next(asked);
+}
+
+MessageDialog::Button ScriptedDialogs::messageDialog(const MessageDialog& d)
+{
+    Asked asked{Kind::MessageDialog, d.message, d.explanation, {d.actionButton}, {}, {}};
+    if (!d.cancelButton.isEmpty())
+        asked.buttons << d.cancelButton;
+    if (!d.alternateButton.isEmpty())
+        asked.buttons << d.alternateButton;
+    const auto a = next(asked);
+    if (!a)
+        return MessageDialog::Button::Cancel;
+    if (a->type == Answer::Type::Ok || (a->type == Answer::Type::Button && a->value == d.actionButton))
+        return MessageDialog::Button::Action;
+    if (a->type == Answer::Type::Button && !d.alternateButton.isEmpty() && a->value == d.alternateButton)
+        return MessageDialog::Button::Alternate;
+    return MessageDialog::Button::Cancel;
+}
+
+std::optional<QString> ScriptedDialogs::getOpenFile(const std::vector<FileType>& types)
+{
+    Asked asked{Kind::OpenFile, {}, {}, {}, {}, {}};
+    for (const FileType& t : types)
+        asked.fileTypes << t.name;
+    const auto a = next(asked);
+    if (!a || a->type != Answer::Type::File)
+        return std::nullopt;
+    return a->value;
+}
+
+std::optional<QString> ScriptedDialogs::getSaveFile(const std::vector<FileType>& types,
+                                                    const QString& defaultName)
+{
+    Asked asked{Kind::SaveFile, defaultName, {}, {}, {}, {}};
+    for (const FileType& t : types)
+        asked.fileTypes << t.name;
+    const auto a = next(asked);
+    if (!a || a->type != Answer::Type::File)
+        return std::nullopt;
+    return a->value;
+}
+
+bool ScriptedDialogs::pageSetup(PrinterSetup& setup)
+{
+    Asked asked{Kind::PageSetup, setup.setupString(), {}, {}, {}, {}};
+    const auto a = next(asked);
+    return a && (a->type == Answer::Type::Ok || a->type == Answer::Type::Print);
+}
+
+bool ScriptedDialogs::printDialog(PrinterSetup& setup)
+{
+    Asked asked{Kind::Print, setup.setupString(), {}, {}, {}, {}};
+    const auto a = next(asked);
+    if (!a || !(a->type == Answer::Type::Print || a->type == Answer::Type::Ok))
+        return false;
+    const QString out = m_printOutput.isEmpty()
+                            ? QDir::temp().filePath(QStringLiteral("quorvel-print-test.pdf"))
+                            : m_printOutput;
+    setup.printer().setOutputFormat(QPrinter::PdfFormat);
+    setup.printer().setOutputFileName(out);
+    setup.horizontalResolution =
+        a->type == Answer::Type::Print ? a->resolution : setup.printer().resolution();
+    return true;
+}
+
+int ScriptedDialogs::showModal(QDialog& dialog)
+{
+    Asked asked{Kind::Modal, {}, {}, {}, {}, {}};
+    QStringList labels;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->isVisibleTo(&dialog))
+            labels << label->text();
+    asked.text = labels.join(QLatin1Char('\n'));
+    const QList<QAbstractButton*> buttons = dialog.findChildren<QAbstractButton*>();
+    for (const QAbstractButton* b : buttons)
+        if (b->isVisibleTo(&dialog))
+            asked.buttons << b->text();
+    const auto a = next(asked);
+    if (a && a->type == Answer::Type::Button) {
+        for (QAbstractButton* b : buttons)
+            if (b->isVisibleTo(&dialog) && b->isEnabled() && plain(b->text()) == plain(a->value)) {
+                b->click();
+                return dialog.result();
+            }
+        // No such button: a broken script; count it as not answered.
+        m_unanswered.push_back(m_asked.back());
+    }
+    if (a && a->type == Answer::Type::Ok)
+        dialog.accept();
+    else
+        dialog.reject();
+    return dialog.result();
+}
+
+} // namespace quorvel::fw

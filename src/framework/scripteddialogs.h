@@ -1,0 +1,83 @@
+#pragma once
+
+// The dialog service for tests: answers from a queue, records what was asked, never blocks.
+//
+//   fw::ScriptedDialogs script;                  // installs itself; uninstalls when destroyed
+//   script.answerButton("Don't Save");           // next message dialog / modal dialog
+//   script.answerFile("/tmp/model.txt");         // next open or save dialog
+//   script.answerCancel();                       // next dialog of any kind is cancelled
+//   script.answerOk();                           // next message box / page setup confirmed
+//   script.answerPrint(300);                     // next print dialog confirmed, printer at 300 dpi
+//   ... run the code under test ...
+//   EXPECT_EQ(script.asked().size(), 1u);
+//   EXPECT_EQ(script.asked()[0].kind, fw::ScriptedDialogs::Kind::MessageDialog);
+//   EXPECT_TRUE(script.unanswered().empty());    // every dialog had a scripted answer
+//
+// A dialog with no answer left is cancelled (message boxes just close) and noted in unanswered().
+// A modal dialog of our own (showModal) is answered by clicking its button whose text, without
+// "&", equals the answer, or by rejecting it on answerCancel(); what was asked records its
+// labels' and buttons' texts. Printing confirmed by answerPrint() goes to a PDF file.
+
+#include "framework/dialogs.h"
+
+#include <deque>
+
+namespace quorvel::fw {
+
+class ScriptedDialogs final : public Dialogs {
+  public:
+    enum class Kind { MessageBox, MessageDialog, OpenFile, SaveFile, PageSetup, Print, Modal };
+
+    struct Asked {
+        Kind kind;
+        QString text;        // message box text, dialog message, default file name, modal labels
+        QString explanation; // message dialog explanation
+        QStringList buttons; // message dialog / modal dialog buttons, in their order
+        QStringList fileTypes;
+        QString answeredWith;
+    };
+
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    void answerButton(const QString& caption);
+    void answerFile(const QString& path);
+    void answerCancel();
+    void answerOk();
+    // A confirmed print dialog; the printer reports this horizontal resolution.
+    void answerPrint(int horizontalResolution = 300);
+    // Where confirmed print jobs go (a PDF file); by default a file in the temporary folder.
+    void setPrintOutput(const QString& pdfPath) { m_printOutput = pdfPath; }
+
+    const std::vector<Asked>& asked() const { return m_asked; }
+    const std::vector<Asked>& unanswered() const { return m_unanswered; }
+    int beeps() const { return m_beeps; }
+    bool pendingAnswers() const { return !m_answers.empty(); }
+    void clear();
+
+    void messageBox(const QString& text) override;
+    MessageDialog::Button messageDialog(const MessageDialog& dialog) override;
+    std::optional<QString> getOpenFile(const std::vector<FileType>& types) override;
+    std::optional<QString> getSaveFile(const std::vector<FileType>& types,
+                                       const QString& defaultName) override;
+    bool pageSetup(PrinterSetup& setup) override;
+    bool printDialog(PrinterSetup& setup) override;
+    int showModal(QDialog& dialog) override;
+    void beep() override { ++m_beeps; }
+
+  private:
+    struct Answer {
+        enum class Type { Button, File, Cancel, Ok, Print } type;
+        QString value;
+        int resolution = 0;
+    };
+    std::optional<Answer> next(Asked& asked);
+
+    std::deque<Answer> m_answers;
+    std::vector<Asked> m_asked;
+    std::vector<Asked> m_unanswered;
+    QString m_printOutput;
+    int m_beeps = 0;
+};
+
+} // namespace quorvel::fw

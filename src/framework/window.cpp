@@ -1,0 +1,218 @@
+#include "framework/window.h"
+
+#include "framework/application.h"
+#include "framework/menubar.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+
+namespace quorvel::fw {
+
+namespace {
+const QString kModifiedPlaceholder = QStringLiteral("[*]");
+}
+
+Window::Window(Kind kind, QWidget* parent) : QMainWindow(parent), m_kind(kind)
+{
+    setWindowTitle(QStringLiteral("Untitled") + kModifiedPlaceholder);
+    if (m_kind != Kind::Helper)
+        if (Application* app = Application::instance())
+            app->addWindow(this);
+}
+
+Window::~Window()
+{
+    if (Application* app = Application::instance())
+        app->removeWindow(this);
+}
+
+void Window::open()
+{
+    if (m_opened)
+        return;
+    m_opened = true;
+    Event_Open();
+}
+
+bool Window::Event_CancelClose(bool)
+{
+    return false;
+}
+
+bool Window::closeWindow()
+{
+    if (m_closed)
+        return true;
+    if (m_inClose)
+        return false;
+    m_inClose = true;
+    const Application* app = Application::instance();
+    const bool cancelled = Event_CancelClose(app && app->isQuitting());
+    m_inClose = false;
+    if (cancelled && !m_closed)
+        return false;
+    finishClose();
+    return true;
+}
+
+void Window::finishClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    // Out of the list first: a Close handler that counts the open windows must not count this one.
+    Application* app = Application::instance();
+    if (app)
+        app->removeWindow(this);
+    Event_Close();
+    QMainWindow::hide();
+    deleteLater();
+}
+
+void Window::bringToFront()
+{
+    show();
+    raise();
+    activateWindow();
+    if (Application* app = Application::instance())
+        app->bringToFront(this);
+}
+
+QString Window::title() const
+{
+    QString t = windowTitle();
+    t.remove(kModifiedPlaceholder);
+    return t;
+}
+
+void Window::setTitle(const QString& title)
+{
+    QString t = title;
+    t.replace(kModifiedPlaceholder, QStringLiteral("[**]"));
+    setWindowTitle(t + kModifiedPlaceholder);
+}
+
+void Window::setTop(int top)
+{
+    QRect g = geometry();
+    g.moveTop(top);
+    setGeometry(g);
+}
+
+void Window::setLeft(int left)
+{
+    QRect g = geometry();
+    g.moveLeft(left);
+    setGeometry(g);
+}
+
+void Window::setHeight(int height)
+{
+    resize(width(), height);
+}
+
+void Window::setWidth(int width)
+{
+    resize(width, height());
+}
+
+void Window::useMenuBar(MenuBar* bar)
+{
+    m_bar = bar;
+    m_barInstalled = false;
+    ensureMenuBar();
+}
+
+MenuBar* Window::menuBarModel() const
+{
+    if (m_bar)
+        return m_bar;
+    if (m_kind == Kind::Helper)
+        return nullptr;
+    const Application* app = Application::instance();
+    return app ? app->menuBar() : nullptr;
+}
+
+void Window::ensureMenuBar()
+{
+    if (m_barInstalled)
+        return;
+    MenuBar* bar = menuBarModel();
+    if (!bar)
+        return;
+    setMenuBar(bar->createQMenuBar(this));
+    m_barInstalled = true;
+}
+
+MenuItem* Window::menuItem(const QString& name) const
+{
+    const MenuBar* bar = menuBarModel();
+    return bar ? bar->item(name) : nullptr;
+}
+
+void Window::addMenuHandler(const QString& name, MenuHandler handler)
+{
+    m_handlers[name] = std::move(handler);
+}
+
+bool Window::hasMenuHandler(const QString& name) const
+{
+    return m_handlers.count(name) != 0;
+}
+
+bool Window::runMenuHandler(const QString& name)
+{
+    const auto it = m_handlers.find(name);
+    if (it == m_handlers.end())
+        return false;
+    // A copy: the handler may replace the handlers or close the window.
+    const MenuHandler handler = it->second;
+    return handler();
+}
+
+void Window::showEvent(QShowEvent* event)
+{
+    ensureMenuBar();
+    open();
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        if (Application* app = Application::instance())
+            app->bringToFront(this);
+}
+
+void Window::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    Application* app = Application::instance();
+    if (isActiveWindow()) {
+        if (app)
+            app->bringToFront(this);
+        Event_Activate();
+        if (app)
+            app->updateMenus();
+    } else {
+        Event_Deactivate();
+    }
+}
+
+void Window::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Event_Resized();
+}
+
+void Window::closeEvent(QCloseEvent* event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    if (closeWindow())
+        event->accept();
+    else
+        event->ignore();
+}
+
+} // namespace quorvel::fw

@@ -1,0 +1,119 @@
+#pragma once
+
+// The window base class: events, menu handlers, modified mark, menu bar.
+//
+//   class PlotWindow : public fw::Window {
+//   public:
+//       PlotWindow() {
+//           useMenuBar(&MenuPlot::instance());
+//           addMenuHandler("FilePrint", [this] { return _FilePrint_Action(); });
+//       }
+//   protected:
+//       void Event_Open() override;                   // once, after construction (see open())
+//       bool Event_CancelClose(bool appQuitting) override;   // True keeps the window open
+//       void Event_Close() override;                  // the window is already out of the list
+//       void Event_EnableMenuItems() override;        // while this window is in front
+//   };
+//
+// Events: Event_Open is raised by open(), or by the first show() when open() was not called; a
+// creator that needs the Open event to have run before it goes on calls open() itself.
+// Event_Activate / Event_Deactivate follow Qt's activation; Event_Resized follows resizes.
+// Closing: closeWindow() (or the close box, or QWidget::close()) raises Event_CancelClose(false)
+// (True when the application is quitting); when that returns False the window leaves the
+// application's window list, Event_Close runs, and the window is deleted later (deleteLater), so
+// hold QPointer references to it. hide() keeps it in the list.
+//
+// Kinds: Document windows and the HelpViewer are in the application's window list and count as
+// open windows; Helper windows (dialog-like helpers) are not and never keep the program alive.
+//
+// The modified mark: setWindowModified(bool) (Qt's); set the title with setTitle() so the mark
+// shows, read it back with title().
+
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+#include <map>
+
+namespace quorvel::fw {
+
+class MenuBar;
+class MenuItem;
+
+class Window : public QMainWindow {
+    Q_OBJECT
+  public:
+    enum class Kind { Document, HelpViewer, Helper };
+    using MenuHandler = std::function<bool()>;
+
+    explicit Window(Kind kind = Kind::Document, QWidget* parent = nullptr);
+    ~Window() override;
+
+    Kind kind() const { return m_kind; }
+
+    // Raises Event_Open once.
+    void open();
+    bool isOpened() const { return m_opened; }
+
+    // Asks the window to close (Event_CancelClose, then Event_Close). True when it closed.
+    bool closeWindow();
+    bool isClosed() const { return m_closed; }
+
+    // Shows the window and brings it to the front of the window list.
+    void bringToFront();
+
+    // The title without the modified-mark placeholder.
+    QString title() const;
+    void setTitle(const QString& title);
+
+    // Geometry as the window system reports it: content area, pixels.
+    int top() const { return geometry().top(); }
+    int left() const { return geometry().left(); }
+    void setTop(int top);
+    void setLeft(int left);
+    void setHeight(int height);
+    void setWidth(int width);
+
+    // The bar this window shows; windows that take none show the application's bar.
+    void useMenuBar(MenuBar* bar);
+    MenuBar* menuBarModel() const;
+    // The item of that name in this window's bar (or the application's), or nullptr.
+    MenuItem* menuItem(const QString& name) const;
+
+    void addMenuHandler(const QString& name, MenuHandler handler);
+    bool hasMenuHandler(const QString& name) const;
+    bool runMenuHandler(const QString& name);
+
+    // Raised by the application's enabling step while this window is in front.
+    virtual void Event_EnableMenuItems() {}
+    // Raised by the application when it quits, and by closeWindow().
+    virtual bool Event_CancelClose(bool appQuitting);
+
+    // Called by the application when a quit closes every window.
+    void finishClose();
+
+  protected:
+    virtual void Event_Open() {}
+    virtual void Event_Activate() {}
+    virtual void Event_Deactivate() {}
+    virtual void Event_Resized() {}
+    virtual void Event_Close() {}
+
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void ensureMenuBar();
+
+    Kind m_kind;
+    bool m_opened = false;
+    bool m_closed = false;
+    bool m_inClose = false;
+    MenuBar* m_bar = nullptr;
+    bool m_barInstalled = false;
+    std::map<QString, MenuHandler> m_handlers;
+};
+
+} // namespace quorvel::fw

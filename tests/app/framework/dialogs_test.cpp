@@ -1,0 +1,100 @@
+// The scripted dialog service and the page-setup string.
+#include "framework/dialogs.h"
+#include "framework/printing.h"
+#include "framework/scripteddialogs.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using Asked = fw::ScriptedDialogs::Kind;
+
+TEST(ScriptedDialogs, AnswersInOrderAndRecordsWhatWasAsked)
+{
+    fw::ScriptedDialogs script;
+    script.answerButton("Don't Save");
+    script.answerFile("/tmp/x.txt");
+    script.answerCancel();
+
+    fw::MessageDialog d;
+    d.icon = fw::MessageDialog::Icon::Caution;
+    d.message = "Do you want to save?";
+    d.explanation = "If you don't save...";
+    d.actionButton = "Save";
+    d.cancelButton = "Cancel Quit";
+    d.alternateButton = "Don't Save";
+    EXPECT_EQ(fw::dialogs().messageDialog(d), fw::MessageDialog::Button::Alternate);
+    EXPECT_EQ(fw::dialogs().getSaveFile({fw::FileType::applicationText()}, "myQuorvelModel"),
+              QString("/tmp/x.txt"));
+    EXPECT_EQ(fw::dialogs().getOpenFile({fw::FileType::textPlain()}), std::nullopt);
+    fw::dialogs().messageBox("nobody answers this");
+    fw::dialogs().beep();
+
+    ASSERT_EQ(script.asked().size(), 4u);
+    EXPECT_EQ(script.asked()[0].kind, Asked::MessageDialog);
+    EXPECT_EQ(script.asked()[0].buttons, (QStringList{"Save", "Cancel Quit", "Don't Save"}));
+    EXPECT_EQ(script.asked()[1].text, "myQuorvelModel");
+    EXPECT_EQ(script.asked()[1].fileTypes, QStringList{"application/text"});
+    EXPECT_EQ(script.asked()[2].fileTypes, QStringList{"text/plain"});
+    ASSERT_EQ(script.unanswered().size(), 1u);
+    EXPECT_EQ(script.unanswered()[0].text, "nobody answers this");
+    EXPECT_EQ(script.beeps(), 1);
+}
+
+TEST(ScriptedDialogs, ModalDialogIsAnsweredByClickingItsButton)
+{
+    fw::ScriptedDialogs script;
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel("Question?"));
+    auto* yes = new QPushButton("&Yes");
+    auto* no = new QPushButton("No");
+    layout->addWidget(yes);
+    layout->addWidget(no);
+    QObject::connect(yes, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(no, &QPushButton::clicked, &dialog, &QDialog::reject);
+
+    script.answerButton("Yes");
+    EXPECT_EQ(fw::dialogs().showModal(dialog), QDialog::Accepted);
+    script.answerButton("No");
+    EXPECT_EQ(fw::dialogs().showModal(dialog), QDialog::Rejected);
+    script.answerButton("Maybe");
+    EXPECT_EQ(fw::dialogs().showModal(dialog), QDialog::Rejected);
+    EXPECT_EQ(script.asked()[0].text, "Question?");
+    EXPECT_EQ(script.asked()[0].buttons, (QStringList{"&Yes", "No"}));
+    EXPECT_EQ(script.unanswered().size(), 1u) << "a scripted caption with no button is reported";
+}
+
+TEST(FileTypes, FiltersListEveryExtension)
+{
+    EXPECT_EQ(fw::FileType::applicationText().filter(),
+              "application/text (*.txt *.1st *.nfo *.readme readme *.qif)");
+    EXPECT_EQ(fw::FileType::textPlain().extensions.size(), 17);
+}
+
+TEST(PrinterSetup, SetupStringRoundTripsAndRejectsGarbage)
+{
+    fw::PrinterSetup a;
+    a.printer().setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+                                          QMarginsF(10, 20, 30, 40), QPageLayout::Point));
+    const QString s = a.setupString();
+
+    fw::PrinterSetup b;
+    b.setSetupString(s);
+    EXPECT_EQ(b.setupString(), s);
+    EXPECT_EQ(b.printer().pageLayout().orientation(), QPageLayout::Landscape);
+
+    const QString before = b.setupString();
+    for (const char* bad : {"", "junk", "QuorvelPageSetup;size=-1x5", "QuorvelPageSetup;size=1e300x5",
+                            "QuorvelPageSetup;size=nanx5", "QuorvelPageSetup;margins=1,2"}) {
+        b.setSetupString(bad);
+        EXPECT_EQ(b.setupString(), before) << bad;
+    }
+}

@@ -1,0 +1,211 @@
+#include "core/files/modelfile.h"
+#include "core/model/constants.h"
+#include "core/model/traveltimes.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace quorvel {
+namespace {
+
+ModelFileRead readText(const std::string& text)
+{
+    std::istringstream in(text);
+    return readModelFile(in);
+}
+
+std::string writeText(const ModelDocument& model)
+{
+    std::ostringstream out;
+    EXPECT_TRUE(writeModelFile(out, model));
+    return out.str();
+}
+
+layer makeLayer(double thickness, double velocity, double dip)
+{
+    layer l;
+    l.thickness = thickness;
+    l.velocity = velocity;
+    l.dip = dip;
+    return l;
+}
+
+TEST(ModelFile, WritesTheStartModel)
+{
+    EXPECT_EQ(writeText(ModelDocument::defaultModel()), "NumberGeophones,10\n"
+                                                        "ShotOffset,10\n"
+                                                        "GeophoneSpacing,10\n"
+                                                        "Layer,1,9e+10,8000,0\n");
+}
+
+TEST(ModelFile, RoundTripGivesTheSameModel)
+{
+    ModelDocument model = ModelDocument::defaultModel();
+    model.layers.insert(model.layers.begin() + 1, makeLayer(10.25, 1000.1, 2.5));
+    model.layers.insert(model.layers.begin() + 2, makeLayer(1.0 / 3.0, 2000, -3.125e-7));
+    model.shotOffset = 0.1;
+    model.spacing = 2.0 / 3.0;
+    model.resizePhones(48);
+    model.updatePhones();
+    calculateTimes(model);
+
+    const ModelFileRead read = readText(writeText(model));
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_TRUE(read.notices.empty());
+    EXPECT_EQ(read.file.numGeophone, 48);
+    EXPECT_EQ(read.file.shotOffset, model.shotOffset);
+    EXPECT_EQ(read.file.spacing, model.spacing);
+    ASSERT_EQ(read.file.layers.size(), model.layers.size());
+    EXPECT_EQ(read.file.layers[0].velocity, placeholderVelocity);
+    for (int k = 1; k <= model.layerCount(); ++k) {
+        EXPECT_EQ(read.file.layers[k].thickness, model.layers[k].thickness) << k;
+        EXPECT_EQ(read.file.layers[k].velocity, model.layers[k].velocity) << k;
+        EXPECT_EQ(read.file.layers[k].dip, model.layers[k].dip) << k;
+    }
+    // Read back into the same spread: no question is asked.
+    const SpreadQuestions q = spreadQuestions(model, read.file);
+    EXPECT_FALSE(q.count || q.offset || q.spacing);
+}
+
+TEST(ModelFile, ReaderConventions)
+{
+    const ModelFileRead read = readText("FirstGeophone,0\r\n"
+                                        "layer,3,0,4000,0\r\n"
+                                        "\r\n"
+                                        "LAYER,1,10,1000,2,extra,fields\r\n"
+                                        "Layer,2,-5,-1500,-3\r\n"
+                                        "Layer,0,1,1,1\r\n"
+                                        "Layer,-4,1,1,1\r\n"
+                                        "Time,1,2,3\r\n"
+                                        "numbergeophones,12\r\n"
+                                        "ShotOffset,-7\r\n"
+                                        "GeophoneSpacing,-2.5\r\n"
+                                        "Layer,3,9e10,4100,0\r\n"
+                                        "Layer,2,6\r\n");
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_EQ(read.notices.size(), 1u);
+    EXPECT_EQ(read.notices[0], "A layer line was too short and was ignored");
+    const ModelFile& f = read.file;
+    EXPECT_EQ(f.numGeophone, 12);
+    EXPECT_EQ(f.shotOffset, -7);
+    EXPECT_EQ(f.spacing, 2.5);
+    ASSERT_EQ(f.layers.size(), 4u);
+    EXPECT_EQ(f.layers[1].thickness, 10);
+    EXPECT_EQ(f.layers[1].dip, 2);
+    EXPECT_EQ(f.layers[2].thickness, 5);
+    EXPECT_EQ(f.layers[2].velocity, 1500);
+    EXPECT_EQ(f.layers[2].dip, -3);
+    EXPECT_EQ(f.layers[3].thickness, 9e10); // the later line wins
+    EXPECT_EQ(f.layers[3].velocity, 4100);
+    EXPECT_EQ(f.layers[3].forwardSpeed, 0);
+
+    // Missing spread lines take the start values.
+    const ModelFileRead bare = readText("Layer,1,9e10,8000,0");
+    ASSERT_TRUE(bare.ok);
+    EXPECT_EQ(bare.file.numGeophone, 10);
+    EXPECT_EQ(bare.file.shotOffset, 10);
+    EXPECT_EQ(bare.file.spacing, 10);
+}
+
+TEST(ModelFile, IllegalCountIsReportedAndNeverOffered)
+{
+    const ModelFileRead read = readText("NumberGeophones,0\nLayer,1,9e10,8000,0\n");
+    ASSERT_TRUE(read.ok);
+    ASSERT_EQ(read.notices.size(), 1u);
+    EXPECT_EQ(read.notices[0], "Illegal number of geophones");
+    EXPECT_FALSE(read.file.countUsable());
+    const ModelDocument current = ModelDocument::defaultModel();
+    EXPECT_FALSE(spreadQuestions(current, read.file).count);
+    EXPECT_EQ(modelFromFile(current, read.file, true, true, true).numGeophone, 10);
+}
+
+// Each refused file names its line; the caller's model is never involved.
+TEST(ModelFile, RefusesMalformedFiles)
+{
+    const std::string spread = "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"huge layer number", spread + "Layer,2000000000,1,1,1\n",
+         "Line 4: layer number 2000000000 is out of range; a model has at most 100 layers."},
+        {"101 layers", spread + "Layer,101,1,1,1\n",
+         "Line 4: layer number 101 is out of range; a model has at most 100 layers."},
+        {"gap", spread + "Layer,1,5,500,0\nLayer,2,5,700,0\nLayer,4,9e10,900,0\n",
+         "Line 6: layer 4 follows a gap: layer 3 is missing."},
+        {"no layer 1", spread + "Layer,2,9e10,900,0\n", "Line 4: layer 2 follows a gap: layer 1 is missing."},
+        {"no layer", spread, "The file holds no layer."},
+        {"only short layer lines", spread + "Layer,1,9e10,900\n", "The file holds no layer."},
+        {"zero velocity", spread + "Layer,1,9e10,0,0\n",
+         "Line 4: layer 1 has a velocity of 0; a velocity must be above 0."},
+        {"velocity not a number", spread + "Layer,1,9e10,abc,0\n",
+         "Line 4: layer 1 has a velocity of 0; a velocity must be above 0."},
+        {"infinite velocity", spread + "Layer,1,9e10,1e999,0\n",
+         "Line 4: layer 1 has a velocity of inf; a velocity must be above 0."},
+        {"dip of 90", spread + "Layer,1,10,500,90\nLayer,2,9e10,900,0\n",
+         "Line 4: layer 1 has a dip of 90 degrees; a dip must lie between -90 and 90."},
+        {"dip of -95", spread + "Layer,1,10,500,-95\n",
+         "Line 4: layer 1 has a dip of -95 degrees; a dip must lie between -90 and 90."},
+        {"NaN dip", spread + "Layer,1,10,500,nan\n",
+         "Line 4: layer 1 has a dip of nan degrees; a dip must lie between -90 and 90."},
+        {"infinite thickness", spread + "Layer,1,inf,500,0\n",
+         "Line 4: layer 1 has a thickness that is not a number."},
+        {"too many geophones", "NumberGeophones,10001\nLayer,1,9e10,500,0\n",
+         "Line 1: the file has 10001 geophones; at most 10000 are allowed."},
+        {"absurd count", "NumberGeophones,1e300\n",
+         "Line 1: the file has 2147483647 geophones; at most 10000 are allowed."},
+        {"offset not a number", "ShotOffset,nan\nLayer,1,9e10,500,0\n",
+         "Line 1: the shot offset is not a number."},
+        {"spacing infinite", "GeophoneSpacing,-inf\nLayer,1,9e10,500,0\n",
+         "Line 1: the geophone spacing is not a number."},
+    };
+    for (const auto& c : cases) {
+        const ModelFileRead read = readText(c.text);
+        EXPECT_FALSE(read.ok) << c.name;
+        EXPECT_EQ(read.error, c.error) << c.name;
+        EXPECT_TRUE(read.file.layers.empty()) << c.name;
+    }
+    // 100 layers and 10,000 geophones are still accepted.
+    std::string big = "NumberGeophones,10000\n";
+    for (int k = 1; k <= 100; ++k)
+        big += "Layer," + std::to_string(k) + ",1," + std::to_string(100 * k) + ",0\n";
+    const ModelFileRead read = readText(big);
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.file.layers.size(), 101u);
+    EXPECT_EQ(read.file.numGeophone, 10000);
+}
+
+TEST(ModelFile, SpreadQuestionsAndAnswers)
+{
+    ModelDocument current = ModelDocument::defaultModel();
+    const ModelFileRead read = readText("NumberGeophones,24\nShotOffset,-2.5\nGeophoneSpacing,5\n"
+                                        "Layer,1,10,1000,0\nLayer,2,9e10,2000,0\n");
+    ASSERT_TRUE(read.ok);
+    const SpreadQuestions q = spreadQuestions(current, read.file);
+    ASSERT_TRUE(q.count && q.offset && q.spacing);
+    EXPECT_EQ(*q.count, "Currently have 10 geophones but file has 24.  Make model consistent with file?");
+    EXPECT_EQ(*q.offset,
+              "Currently have shots offset by 10 but file has -2.5.  Make model consistent with file");
+    EXPECT_EQ(*q.spacing,
+              "Currently have geophones spaced at 10 but file has 5.  Make model consistent with file");
+
+    const ModelDocument no = modelFromFile(current, read.file, false, false, false);
+    EXPECT_EQ(no.numGeophone, 10);
+    EXPECT_EQ(no.shotOffset, 10);
+    EXPECT_EQ(no.spacing, 10);
+    ASSERT_EQ(no.layerCount(), 2);
+    EXPECT_EQ(no.layers[1].velocity, 1000);
+
+    const ModelDocument yes = modelFromFile(current, read.file, true, true, true);
+    EXPECT_EQ(yes.numGeophone, 24);
+    ASSERT_EQ(yes.phones.size(), 25u);
+    EXPECT_EQ(yes.phones[24].x, -2.5 + 23 * 5);
+    EXPECT_EQ(yes.shotOffset, -2.5);
+    EXPECT_EQ(yes.spacing, 5);
+}
+
+} // namespace
+} // namespace quorvel
