@@ -84,8 +84,9 @@ QString AboutWindow::longVersion()
 
 QString AboutWindow::credits()
 {
-    return QStringLiteral("Written by the Quorvel developers, 2025\u20132026.\n\n"
-                          "Built on the classic intercept-time and dipping-layer methods of refraction seismology.");
+    return QStringLiteral(
+        "Written by the Quorvel developers, 2025\u20132026.\n\n"
+        "Built on the classic intercept-time and dipping-layer methods of refraction seismology.");
 }
 
 void AboutWindow::StaticText2_Open()

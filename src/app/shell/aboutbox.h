@@ -13,7 +13,7 @@ namespace quorvel {
 // window on screen.
 class AboutWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     AboutWindow();
 
     QLabel* StaticText1() const { return m_credits; }
@@ -31,10 +31,10 @@ public:
     using CloseRule = std::function<void()>;
     static CloseRule setCloseRule(CloseRule rule);
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void Layout();
     void CreateControls();
     void StaticText2_Open();

@@ -1,6 +1,7 @@
 #include "app/shell/helpconfig.h"
 
 #include "framework/dialogs.h"
+#include "framework/folders.h"
 #include "framework/help/systembrowser.h"
 #include "framework/help/unihelpengine.h"
 
@@ -15,7 +16,7 @@ namespace UniHelpGlobals = fw::UniHelpGlobals;
 
 QString helpBaseFolder()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/resources");
+    return fw::resourceFolder();
 }
 
 QString findHelpFolder(const QString& baseFolder)
@@ -62,7 +63,8 @@ bool runHelpGuide()
     const QString folder = engine ? engine->HelpFolder : QString();
     const QDir guide(QDir(folder).filePath(QString::fromLatin1(kGuideFolder)));
     const QString page = guide.filePath(QString::fromLatin1(kGuidePage));
-    if (!engine || folder.isEmpty() || !QFileInfo(folder).isDir() || !guide.exists() || !QFileInfo(page).isFile()) {
+    if (!engine || folder.isEmpty() || !QFileInfo(folder).isDir() || !guide.exists() ||
+        !QFileInfo(page).isFile()) {
         fw::dialogs().messageBox(QStringLiteral("Help files not found in help folder with Quorvel"));
         return false;
     }

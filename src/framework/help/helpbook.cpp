@@ -94,8 +94,8 @@ bool HelpBook::parseIndex(const QByteArray& text, const QString& fileName, std::
     while (xml.readNextStartElement()) {
         if (xml.name() == QStringLiteral("topic")) {
             const auto attrs = xml.attributes();
-            topics.push_back(
-                {attrs.value(QStringLiteral("name")).toString(), attrs.value(QStringLiteral("source")).toString()});
+            topics.push_back({attrs.value(QStringLiteral("name")).toString(),
+                              attrs.value(QStringLiteral("source")).toString()});
         }
         xml.skipCurrentElement();
     }
@@ -123,7 +123,8 @@ std::optional<HelpBook> HelpBook::load(const QString& helpFolder, QString* error
     if (!read(tocName, &toc) || !read(indexName, &index))
         return std::nullopt;
     HelpBook book;
-    if (!parseContents(toc, tocName, &book.contents, error) || !parseIndex(index, indexName, &book.index, error))
+    if (!parseContents(toc, tocName, &book.contents, error) ||
+        !parseIndex(index, indexName, &book.index, error))
         return std::nullopt;
     return book;
 }

@@ -73,7 +73,8 @@ QIcon drawIcon(int kind)
 
 } // namespace
 
-UniHelpEngine::UniHelpEngine(QString helpFolder, QObject* parent) : QObject(parent), HelpFolder(std::move(helpFolder))
+UniHelpEngine::UniHelpEngine(QString helpFolder, QObject* parent)
+    : QObject(parent), HelpFolder(std::move(helpFolder))
 {
     UniHelpGlobals::UHelpWidth = 900;
     UniHelpGlobals::UHelpHeight = 600;
@@ -101,7 +102,8 @@ QIcon UniHelpEngine::docwhite()
 UniHelpViewer* UniHelpEngine::Run(const QString& pagePath)
 {
     if (UseVirtualVolume) {
-        reportProblem(QStringLiteral("The packed help guide cannot be read; the help is read from its folder only."));
+        reportProblem(
+            QStringLiteral("The packed help guide cannot be read; the help is read from its folder only."));
         return nullptr;
     }
     if (HelpFolder.isEmpty() || !QFileInfo(HelpFolder).isDir()) {

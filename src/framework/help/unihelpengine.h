@@ -13,16 +13,16 @@ class UniHelpViewer;
 // The program holds one, UniHelpGlobals::UniHelp.
 class UniHelpEngine : public QObject {
     Q_OBJECT
-public:
+  public:
     // Takes the help folder; sets the kit's default window geometry (900 x 600 at 80, 80).
     explicit UniHelpEngine(QString helpFolder, QObject* parent = nullptr);
 
-    QIcon IconCategory;     // chapter row
-    QIcon IconCategoryOpen; // expanded chapter row
-    QIcon IconPage;         // page row in the contents and search lists
-    QString FontName;       // face of the viewer's lists, fields and labels
-    QString AltFont;        // used when FontName is not installed
-    QString PrintSettings;  // a page setup for the viewer; never read
+    QIcon IconCategory;              // chapter row
+    QIcon IconCategoryOpen;          // expanded chapter row
+    QIcon IconPage;                  // page row in the contents and search lists
+    QString FontName;                // face of the viewer's lists, fields and labels
+    QString AltFont;                 // used when FontName is not installed
+    QString PrintSettings;           // a page setup for the viewer; never read
     QObject* ScriptObject = nullptr; // object of the script hook; never read
     QString HomePage;
     QString HelpTitle;
@@ -36,7 +36,8 @@ public:
 
     // Closes every open help window and opens a new one on `pagePath` (an absolute
     // path), with its contents entry selected. When the viewer cannot start, the
-    // problem is reported in a message box (through the dialog service), no window opens and nullptr comes back.
+    // problem is reported in a message box (through the dialog service), no window opens and nullptr comes
+    // back.
     UniHelpViewer* Run(const QString& pagePath);
 
     // The script hook of "UHScript:" entries and links; this program gives it nothing to do.

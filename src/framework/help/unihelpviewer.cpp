@@ -30,15 +30,17 @@ HelpPageBrowser::HelpPageBrowser(QString helpFolder, QWidget* parent)
 QVariant HelpPageBrowser::loadResource(int type, const QUrl& name)
 {
     const QUrl resolved = name.isRelative() ? source().resolved(name) : name;
+    // A refusal must not be a null value: the document would then read the file itself.
     if (!resolved.isLocalFile() || insideHelpFolder(m_helpFolder, resolved.toLocalFile()).isEmpty())
-        return {};
+        return QVariant(QByteArray());
     return QTextBrowser::loadResource(type, resolved);
 }
 
 UniHelpViewer::UniHelpViewer(UniHelpEngine& engine, HelpBook book)
-    : Window(Window::Kind::HelpViewer), m_helpFolder(engine.HelpFolder), m_homePage(engine.HomePage), m_fullTextSearch(engine.UseFullTextSearch),
-      m_showHighlights(engine.ShowSearchHighlights), m_engine(&engine), m_book(std::move(book)),
-      m_chapterIcon(engine.IconCategory), m_chapterOpenIcon(engine.IconCategoryOpen), m_pageIcon(engine.IconPage)
+    : Window(Window::Kind::HelpViewer), m_helpFolder(engine.HelpFolder), m_homePage(engine.HomePage),
+      m_fullTextSearch(engine.UseFullTextSearch), m_showHighlights(engine.ShowSearchHighlights),
+      m_engine(&engine), m_book(std::move(book)), m_chapterIcon(engine.IconCategory),
+      m_chapterOpenIcon(engine.IconCategoryOpen), m_pageIcon(engine.IconPage)
 {
     setTitle(engine.HelpTitle);
     auto* central = new QWidget(this);
@@ -46,11 +48,13 @@ UniHelpViewer::UniHelpViewer(UniHelpEngine& engine, HelpBook book)
 
     QFont listFont = font();
     const QStringList families = QFontDatabase::families();
-    const QString face = families.contains(engine.FontName) || engine.AltFont.isEmpty() ? engine.FontName : engine.AltFont;
+    const QString face =
+        families.contains(engine.FontName) || engine.AltFont.isEmpty() ? engine.FontName : engine.AltFont;
     if (!face.isEmpty())
         listFont.setFamily(face);
+    // Type sizes are screen pixels, as the rest of the program's windows give them.
     if (engine.FontSize > 0)
-        listFont.setPointSize(engine.FontSize);
+        listFont.setPixelSize(engine.FontSize);
 
     auto makeButton = [this](const QString& text, QStyle::StandardPixmap icon) {
         auto* button = new QToolButton(this);
@@ -80,6 +84,7 @@ UniHelpViewer::UniHelpViewer(UniHelpEngine& engine, HelpBook book)
     m_tabs = new QTabWidget(this);
     m_tabs->setFont(listFont);
     m_tabs->setDocumentMode(true);
+    m_tabs->setUsesScrollButtons(false);
 
     m_contents = new QTreeWidget;
     m_contents->setHeaderHidden(true);
@@ -350,10 +355,11 @@ void UniHelpViewer::search(const QString& text)
         const HelpTocEntry& entry = m_book.contents[i];
         if (entry.isChapter)
             continue;
-        const bool found = entry.name.contains(m_searchText, Qt::CaseInsensitive) ||
-                           entry.key.contains(m_searchText, Qt::CaseInsensitive) ||
-                           entry.desc.contains(m_searchText, Qt::CaseInsensitive) ||
-                           (m_fullTextSearch && pageText(entry.source).contains(m_searchText, Qt::CaseInsensitive));
+        const bool found =
+            entry.name.contains(m_searchText, Qt::CaseInsensitive) ||
+            entry.key.contains(m_searchText, Qt::CaseInsensitive) ||
+            entry.desc.contains(m_searchText, Qt::CaseInsensitive) ||
+            (m_fullTextSearch && pageText(entry.source).contains(m_searchText, Qt::CaseInsensitive));
         if (!found)
             continue;
         m_found.push_back(int(i));

@@ -24,11 +24,11 @@ class UniHelpEngine;
 // The page area: refuses every resource (page, picture, style sheet) outside the help folder.
 class HelpPageBrowser : public QTextBrowser {
     Q_OBJECT
-public:
+  public:
     HelpPageBrowser(QString helpFolder, QWidget* parent);
     QVariant loadResource(int type, const QUrl& name) override;
 
-private:
+  private:
     QString m_helpFolder;
 };
 
@@ -37,7 +37,7 @@ private:
 // help window by this class.
 class UniHelpViewer : public Window {
     Q_OBJECT
-public:
+  public:
     UniHelpViewer(UniHelpEngine& engine, HelpBook book);
 
     // Shows a file of the help folder by its kind and selects its contents entry.
@@ -72,7 +72,7 @@ public:
     QTabWidget* tabs() const { return m_tabs; }
     QToolButton* printButton() const { return m_print; }
 
-private:
+  private:
     struct Place {
         QString file;
         QString fragment;

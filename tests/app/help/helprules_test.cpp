@@ -33,11 +33,11 @@ TEST(HelpBook, ReadsNestedContentsInDocumentOrderAndSkipsUnknownElements)
         const char* parent; // name of the enclosing chapter, or nullptr
     };
     const Row expected[] = {
-        {"Welcome", false, nullptr},     {"Guide", true, nullptr},
-        {"Introduction", false, "Guide"}, {"Level two", true, "Guide"},
+        {"Welcome", false, nullptr},        {"Guide", true, nullptr},
+        {"Introduction", false, "Guide"},   {"Level two", true, "Guide"},
         {"Level three", true, "Level two"}, {"Deep page", false, "Level three"},
-        {"Notes", false, "Guide"},       {"Anchor only", false, nullptr},
-        {"Web site", false, nullptr},    {"Two words", false, nullptr},
+        {"Notes", false, "Guide"},          {"Anchor only", false, nullptr},
+        {"Web site", false, nullptr},       {"Two words", false, nullptr},
     };
     ASSERT_EQ(book->contents.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -65,12 +65,13 @@ TEST(HelpBook, RejectsBadXmlWrongRootsAndMissingFiles)
     std::vector<HelpTocEntry> rows;
     std::vector<HelpTopic> topics;
     QString error;
-    EXPECT_FALSE(HelpBook::parseContents("<helpbook><chapter name=\"a\"></helpbook>", "uhtoc.xml", &rows, &error));
+    EXPECT_FALSE(
+        HelpBook::parseContents("<helpbook><chapter name=\"a\"></helpbook>", "uhtoc.xml", &rows, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("uhtoc.xml, line 1"))) << error.toStdString();
     EXPECT_FALSE(HelpBook::parseContents("<helpindex/>", "uhtoc.xml", &rows, &error));
     EXPECT_FALSE(HelpBook::parseContents("", "uhtoc.xml", &rows, &error));
-    EXPECT_FALSE(HelpBook::parseIndex("<helpindex>\n<topic name=\"a\" source=\"b\">\n</helpindex>", "uhindex.xml",
-                                      &topics, &error));
+    EXPECT_FALSE(HelpBook::parseIndex("<helpindex>\n<topic name=\"a\" source=\"b\">\n</helpindex>",
+                                      "uhindex.xml", &topics, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("uhindex.xml, line 3"))) << error.toStdString();
     EXPECT_FALSE(HelpBook::parseIndex("<helpindex/><extra/>", "uhindex.xml", &topics, &error));
 
@@ -81,10 +82,10 @@ TEST(HelpBook, RejectsBadXmlWrongRootsAndMissingFiles)
 TEST(HelpRules, FileKindsFollowTheNameInTestOrder)
 {
     const std::pair<const char*, HelpFileKind> cases[] = {
-        {"page.htm", HelpFileKind::Html},         {"page.HTML", HelpFileKind::Html},
-        {"notes.txt", HelpFileKind::Text},        {"notes.txt.htm", HelpFileKind::Text},
-        {"shot.png", HelpFileKind::Picture},      {"shot.jpeg", HelpFileKind::Picture},
-        {"clip.mov", HelpFileKind::Movie},        {"beep.wav", HelpFileKind::Sound},
+        {"page.htm", HelpFileKind::Html},          {"page.HTML", HelpFileKind::Html},
+        {"notes.txt", HelpFileKind::Text},         {"notes.txt.htm", HelpFileKind::Text},
+        {"shot.png", HelpFileKind::Picture},       {"shot.jpeg", HelpFileKind::Picture},
+        {"clip.mov", HelpFileKind::Movie},         {"beep.wav", HelpFileKind::Sound},
         {"figure.gif.htm", HelpFileKind::Picture}, {"model.xml", HelpFileKind::NotShown},
         {"readme", HelpFileKind::NotShown},
     };
@@ -112,8 +113,10 @@ TEST(HelpRules, SourceRule)
         {"https://example.org/a b", HelpTarget::Nothing, {}},
         {"UHScript:Show('a%20b%26c')", HelpTarget::Script, QStringLiteral("Show(\"a b&c\")")},
         {"see UHScript:x UHScript:y", HelpTarget::Script, QStringLiteral("x UHScript:y")},
-        {"004-Quorvel/001-Introduction.htm", HelpTarget::File, inHelp(QStringLiteral("004-Quorvel/001-Introduction.htm"))},
-        {"deep/level2/level3/deep.htm", HelpTarget::File, inHelp(QStringLiteral("deep/level2/level3/deep.htm"))},
+        {"004-Quorvel/001-Introduction.htm", HelpTarget::File,
+         inHelp(QStringLiteral("004-Quorvel/001-Introduction.htm"))},
+        {"deep/level2/level3/deep.htm", HelpTarget::File,
+         inHelp(QStringLiteral("deep/level2/level3/deep.htm"))},
         {"Two%20Words.htm", HelpTarget::File, inHelp(QStringLiteral("Two Words.htm"))},
         {"Two Words.htm", HelpTarget::File, inHelp(QStringLiteral("Two Words.htm"))},
         {"missing.htm", HelpTarget::Nothing, {}},
@@ -149,7 +152,8 @@ TEST(HelpRules, LinkRule)
         {"UHScript:Beep()", HelpTarget::Script, QStringLiteral("Beep()"), ""},
         {"javascript:alert(1)", HelpTarget::Nothing, {}, ""},
         {"file:///etc/passwd", HelpTarget::Nothing, {}, ""},
-        {"../deep/level2/level3/deep.htm", HelpTarget::File, inHelp(QStringLiteral("deep/level2/level3/deep.htm")), ""},
+        {"../deep/level2/level3/deep.htm", HelpTarget::File,
+         inHelp(QStringLiteral("deep/level2/level3/deep.htm")), ""},
         {"../introduction.html#top", HelpTarget::File, inHelp(QStringLiteral("introduction.html")), "top"},
         {"#later", HelpTarget::File, page, "later"},
         {"../Two%20Words.htm", HelpTarget::File, inHelp(QStringLiteral("Two Words.htm")), ""},

@@ -38,10 +38,11 @@ QString canonical(const QString& path)
 }
 
 class HelpViewerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
-        m_previousOpener = fw::setSystemBrowserOpener([this](const QUrl& url) { m_opened.push_back(url.toString()); });
+        m_previousOpener =
+            fw::setSystemBrowserOpener([this](const QUrl& url) { m_opened.push_back(url.toString()); });
         m_app.setTerminateFunction([this] { ++m_terminated; });
         m_app.setAutoQuit(true);
     }
@@ -209,12 +210,19 @@ TEST_F(HelpViewerTest, PagePicturesOutsideTheFolderAreNotLoaded)
     ASSERT_NE(v, nullptr);
     v->openSource(QStringLiteral("deep/level2/level3/deep.htm"));
     const QUrl base = QUrl::fromLocalFile(v->currentFile());
-    EXPECT_FALSE(v->page()->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("../../../picture.png"))).isNull());
-    EXPECT_TRUE(v->page()->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("../../../../outside.png")))
-                    .value<QByteArray>()
-                    .isEmpty());
-    const QImage outside = v->page()->document()->resource(QTextDocument::ImageResource,
-                                                           base.resolved(QUrl(QStringLiteral("../../../../outside.png"))))
+    EXPECT_FALSE(
+        v->page()
+            ->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("../../../picture.png")))
+            .isNull());
+    EXPECT_TRUE(
+        v->page()
+            ->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("../../../../outside.png")))
+            .value<QByteArray>()
+            .isEmpty());
+    const QImage outside = v->page()
+                               ->document()
+                               ->resource(QTextDocument::ImageResource,
+                                          base.resolved(QUrl(QStringLiteral("../../../../outside.png"))))
                                .value<QImage>();
     EXPECT_TRUE(outside.isNull());
 }
@@ -232,12 +240,12 @@ TEST_F(HelpViewerTest, SearchFindsNamesKeysDescriptionsAndPageTextAndHighlights)
         return names;
     };
     const std::pair<const char*, QStringList> cases[] = {
-        {"deep", {QStringLiteral("Deep page")}},                          // name of a page without key and desc
-        {"START", {QStringLiteral("Introduction")}},                      // key, any letter case
-        {"plain text notes", {QStringLiteral("Notes")}},                  // desc
-        {"online", {QStringLiteral("Web site")}},                         // key of a web page
+        {"deep", {QStringLiteral("Deep page")}},         // name of a page without key and desc
+        {"START", {QStringLiteral("Introduction")}},     // key, any letter case
+        {"plain text notes", {QStringLiteral("Notes")}}, // desc
+        {"online", {QStringLiteral("Web site")}},        // key of a web page
         {"sandstone", {QStringLiteral("Deep page"), QStringLiteral("Notes")}}, // page text, HTML and plain
-        {"level three", {}},                                              // chapters are not results
+        {"level three", {}},                                                   // chapters are not results
     };
     for (const auto& [text, expected] : cases) {
         v->search(QString::fromUtf8(text));
@@ -260,10 +268,15 @@ TEST_F(HelpViewerTest, FailuresOpenNoWindow)
         const char* message; // part of the message shown
     };
     const Case cases[] = {
-        {"no contents file", [](BrokenCopy& c) { QFile::remove(c.help() + QStringLiteral("/uhtoc.xml")); }, "uhtoc.xml"},
-        {"no index file", [](BrokenCopy& c) { QFile::remove(c.help() + QStringLiteral("/uhindex.xml")); }, "uhindex.xml"},
-        {"bad contents XML", [](BrokenCopy& c) { c.write(QStringLiteral("uhtoc.xml"), "<helpbook><page"); }, "uhtoc.xml, line 1"},
-        {"bad index XML", [](BrokenCopy& c) { c.write(QStringLiteral("uhindex.xml"), "<helpindex>\n</topic>"); }, "uhindex.xml, line 2"},
+        {"no contents file", [](BrokenCopy& c) { QFile::remove(c.help() + QStringLiteral("/uhtoc.xml")); },
+         "uhtoc.xml"},
+        {"no index file", [](BrokenCopy& c) { QFile::remove(c.help() + QStringLiteral("/uhindex.xml")); },
+         "uhindex.xml"},
+        {"bad contents XML", [](BrokenCopy& c) { c.write(QStringLiteral("uhtoc.xml"), "<helpbook><page"); },
+         "uhtoc.xml, line 1"},
+        {"bad index XML",
+         [](BrokenCopy& c) { c.write(QStringLiteral("uhindex.xml"), "<helpindex>\n</topic>"); },
+         "uhindex.xml, line 2"},
         {"no guide folder",
          [](BrokenCopy& c) { QDir(c.help() + QStringLiteral("/004-Quorvel")).removeRecursively(); },
          "Help files not found in help folder with Quorvel"},
@@ -298,9 +311,11 @@ TEST_F(HelpViewerTest, HelpFolderIsBesideTheBaseFolderOrInTheFolderAbove)
 {
     EXPECT_EQ(findHelpFolder(kData), QDir::cleanPath(kData + QStringLiteral("/Help")));
     EXPECT_TRUE(helpFolderExists(kData));
-    EXPECT_EQ(findHelpFolder(kData + QStringLiteral("/base")), QDir::cleanPath(kData + QStringLiteral("/Help")));
+    EXPECT_EQ(findHelpFolder(kData + QStringLiteral("/base")),
+              QDir::cleanPath(kData + QStringLiteral("/Help")));
     EXPECT_TRUE(helpFolderExists(kData + QStringLiteral("/base")));
-    EXPECT_EQ(findHelpFolder(kData + QStringLiteral("/base/inner")), QDir::cleanPath(kData + QStringLiteral("/base/Help")));
+    EXPECT_EQ(findHelpFolder(kData + QStringLiteral("/base/inner")),
+              QDir::cleanPath(kData + QStringLiteral("/base/Help")));
     EXPECT_FALSE(helpFolderExists(kData + QStringLiteral("/base/inner")));
 }
 
@@ -321,15 +336,20 @@ TEST_F(HelpViewerTest, ProgramHelpFolderIsWhole)
     const auto book = fw::HelpBook::load(help, &error);
     ASSERT_TRUE(book) << error.toStdString();
     ASSERT_GE(book->findPage(QStringLiteral("004-Quorvel/001-Introduction.htm")), 0);
-    for (const auto& entry : book->contents)
-        if (!entry.isChapter)
-            EXPECT_EQ(fw::resolveHelpSource(help, entry.source).kind, fw::HelpTarget::File) << entry.source.toStdString();
+    for (const auto& entry : book->contents) {
+        if (!entry.isChapter) {
+            EXPECT_EQ(fw::resolveHelpSource(help, entry.source).kind, fw::HelpTarget::File)
+                << entry.source.toStdString();
+        }
+    }
     for (const auto& topic : book->index)
-        EXPECT_EQ(fw::resolveHelpSource(help, topic.source).kind, fw::HelpTarget::File) << topic.source.toStdString();
+        EXPECT_EQ(fw::resolveHelpSource(help, topic.source).kind, fw::HelpTarget::File)
+            << topic.source.toStdString();
     EXPECT_EQ(fw::resolveHelpSource(help, QStringLiteral("introduction.html")).kind, fw::HelpTarget::File);
 
     const QRegularExpression href(QStringLiteral("href=\"([^\"]+)\""));
-    QDirIterator it(help, {QStringLiteral("*.htm"), QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(help, {QStringLiteral("*.htm"), QStringLiteral("*.html")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     int pages = 0;
     while (it.hasNext()) {
         const QString page = it.next();
@@ -337,7 +357,8 @@ TEST_F(HelpViewerTest, ProgramHelpFolderIsWhole)
         QFile file(page);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
-        EXPECT_GE(book->findPage(fw::helpRelativePath(help, page)), 0) << page.toStdString() << " has no contents entry";
+        EXPECT_GE(book->findPage(fw::helpRelativePath(help, page)), 0)
+            << page.toStdString() << " has no contents entry";
         for (auto m = href.globalMatch(text); m.hasNext();) {
             const QString link = m.next().captured(1);
             if (link.endsWith(QLatin1String(".css")))
