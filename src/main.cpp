@@ -1,7 +1,12 @@
 #include <QApplication>
 
+#include "app/shell/app.h"
+
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    QApplication qtApp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    quorvel::App app;
+    app.start();
+    return QApplication::exec();
 }

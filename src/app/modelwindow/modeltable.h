@@ -1,0 +1,194 @@
+#pragma once
+
+#include "core/model/modeldocument.h"
+#include "framework/window.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class QLabel;
+
+namespace quorvel {
+
+namespace fw {
+class ImageWell;
+class ListBox;
+} // namespace fw
+class EditNumberField;
+class UnixButton;
+class PlotWindow;
+class DataWindow;
+class SectionWindow;
+
+// The model window: holds one model, shows it in the spread fields, the layer table and the
+// times table, and is the hub of the plot, data and section windows.
+//
+// The implementation is spread over several files: modeltable.cpp (building the window, opening,
+// closing, the default window, secondary windows), modeltable_tables.cpp (the two tables, units,
+// calculation, the model check) and modeltable_edit.cpp (editing of the spread and the layers,
+// the buttons and the menu enabling).
+class ModelTable : public fw::Window {
+    Q_OBJECT
+  public:
+    ModelTable();
+    ~ModelTable() override;
+
+    // The program's default model window; creates and opens one when none exists.
+    static ModelTable* defaultWindow();
+    // The default model window if one exists, without creating one.
+    static ModelTable* existingDefaultWindow();
+
+    // ---- the model and the window state that other windows read ----
+    ModelDocument model;
+    double distanceUnit = 0; // metres per displayed distance unit: 1 or 1000
+    double timeUnit = 0;     // seconds per displayed time unit: 0.001 or 1
+    double speedUnit = 0;    // m/s per displayed speed unit: 1 or 1000
+    QPointer<PlotWindow> myPlotWindow;
+    QPointer<DataWindow> myDataWindow;
+    QPointer<SectionWindow> mySectionWindow;
+    QString cautionBoxStr = QStringLiteral("The current model parameters produce a set of interfaces that "
+                                           "cross one another within the range of the shots");
+    // Remembered geometry of the secondary windows: elements 1..4 top, left, height, width.
+    std::array<int, 5> dataWinLimits{};
+    std::array<int, 5> plotWinLimits{};
+    std::array<int, 5> sectionWinLimits{};
+
+    bool isChanged() const { return changed; }
+    bool isLoading() const { return loading; }
+    bool isAlerted() const { return alerted; }
+
+    // ---- controls ----
+    QLabel* StaticText1() const { return m_staticText1; }
+    EditNumberField* EditNumGeophones() const { return m_editNumGeophones; }
+    QLabel* StaticText2() const { return m_staticText2; }
+    EditNumberField* EditShotOffset() const { return m_editShotOffset; }
+    QLabel* StaticText3() const { return m_staticText3; }
+    EditNumberField* EditGeophoneSpace() const { return m_editGeophoneSpace; }
+    fw::ListBox* ListBox1() const { return m_listBox1; }
+    UnixButton* AddLayerButton() const { return m_addLayerButton; }
+    UnixButton* DeleteLayerButton() const { return m_deleteLayerButton; }
+    fw::ListBox* TimesListBox() const { return m_timesListBox; }
+    UnixButton* CalcButton() const { return m_calcButton; }
+    fw::ImageWell* CautionBox() const { return m_cautionBox; }
+    UnixButton* FromPlotButton() const { return m_fromPlotButton; }
+    QLabel* StatusText() const { return m_statusText; }
+
+    // ---- control events: spread fields, layer table, buttons (modeltable_edit.cpp) ----
+    void EditNumGeophones_LostFocus();
+    void EditNumGeophones_TextChange();
+    void EditShotOffset_LostFocus();
+    void EditShotOffset_TextChange();
+    void EditGeophoneSpace_LostFocus();
+    void EditGeophoneSpace_TextChange();
+    void ListBox1_CellAction(int row, int column);
+    bool ListBox1_CellKeyDown(int row, int column, const QString& key, Qt::KeyboardModifiers modifiers);
+    void AddLayerButton_Action();
+    void DeleteLayerButton_Action();
+    void CalcButton_Action();
+    void FromPlotButton_Action();
+
+    // ---- table configuration (modeltable.cpp) ----
+    void ListBox1_Open();
+    void TimesListBox_Open();
+    bool TimesListBox_CompareRows(int row1, int row2, int column, int& result);
+    bool CautionBox_MouseDown();
+
+    // ---- menu commands ----
+    void AddMenuHandlers();
+    bool _Unitsmillisecondsms_Action();
+    bool _Unitssecondss_Action();
+    bool _Unitsmetersm_Action();
+    bool _Unitskilometers_Action();
+    bool _Unitskms_Action();
+    bool _Unitsms_Action();
+
+    // ---- model operations ----
+    bool addLayer();
+    void calculateTimes();
+    void updateTimes();
+    void updatePhones();
+    bool checkDipsOK();
+    void updateLayers();
+    bool changeTokm();
+    bool changeToMeters();
+    bool Changetokps();
+    bool ChangeTomps();
+    bool ChangeToMillisecond();
+    bool ChangeToSecond();
+    // The display text of x with the chosen count of significant digits.
+    QString formattedString(double x) const;
+    void setLayerTimes(int k);
+    void checkClosedWindows();
+    void ToggleDipDisplay();
+    double layerDepth(double x, int k) const;
+    void refreshAllValues();
+    void AdjustModelLength();
+
+    // Marks the window's model as changed or saved: `changed` and the modified mark together.
+    void setChanged(bool on);
+
+    void Event_EnableMenuItems() override;
+    bool Event_CancelClose(bool appQuitting) override;
+
+    // Reads the preferences file at `path` into this window and, with programSettings, into the
+    // program-wide settings (part of opening).
+    void readPreferences(const QString& path, bool programSettings);
+    // Writes the preferences file. The preferences code installs the writer; the model window
+    // only decides when it runs.
+    static inline std::function<void()> savePrefs;
+    void writePreferences();
+
+    // The model file (modeltable_file.cpp).
+    bool SaveModel(const QString& path);
+    bool OpenModel(const QString& path);
+
+  protected:
+    void Event_Open() override;
+    void Event_Close() override;
+
+    bool alerted = false;
+    bool changed = false;
+    bool loading = false;
+
+  private:
+    void createControls();
+    void layOutControls();
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The layer table's cells of columns 1 and 3 for finite layer i, in the current mode.
+    bool modeCells(int i, double& column1, double& column3) const;
+    void writeTimesRow(int row, int i);
+    void quitProgram();
+
+    QLabel* m_staticText1 = nullptr;
+    EditNumberField* m_editNumGeophones = nullptr;
+    QLabel* m_staticText2 = nullptr;
+    EditNumberField* m_editShotOffset = nullptr;
+    QLabel* m_staticText3 = nullptr;
+    EditNumberField* m_editGeophoneSpace = nullptr;
+    fw::ListBox* m_listBox1 = nullptr;
+    UnixButton* m_addLayerButton = nullptr;
+    UnixButton* m_deleteLayerButton = nullptr;
+    fw::ListBox* m_timesListBox = nullptr;
+    UnixButton* m_calcButton = nullptr;
+    fw::ImageWell* m_cautionBox = nullptr;
+    UnixButton* m_fromPlotButton = nullptr;
+    QLabel* m_statusText = nullptr;
+    QWidget* m_content = nullptr;
+
+    // What the geophone and distance columns of the times table were last written from: rows
+    // below m_timesRowsValid need only their times rewritten while the key stays the same.
+    struct TimesKey {
+        int numGeophone = -1;
+        double spacing = 0, shotOffset = 0, distanceUnit = 0;
+        int digits = 0, firstGeophone = 0, sortCount = -1;
+        bool operator==(const TimesKey&) const = default;
+    };
+    TimesKey m_timesKey;
+    int m_timesRowsValid = 0;
+};
+
+} // namespace quorvel

@@ -1,0 +1,359 @@
+// The model window's two tables, its display units, the calculation and the model check.
+#include "app/modelwindow/modeltable.h"
+
+#include "app/shell/editnumberfield.h"
+#include "app/shell/unixbutton.h"
+#include "app/shell/utilities.h"
+#include "core/model/modelcheck.h"
+#include "core/model/traveltimes.h"
+#include "core/text/formattedstring.h"
+#include "core/text/numbertext.h"
+#include "framework/dialogs.h"
+#include "framework/imagewell.h"
+#include "framework/listbox.h"
+#include "framework/menubar.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace quorvel {
+
+namespace {
+
+const QString kAngleHeading = QStringLiteral("Angle (°)");
+const QString kThicknessSP2 = QStringLiteral("Thickness (SP2)");
+
+void check(fw::Window& window, const char* name, bool on)
+{
+    if (fw::MenuItem* item = window.menuItem(QLatin1String(name)))
+        item->setChecked(on);
+}
+
+} // namespace
+
+QString ModelTable::formattedString(double x) const
+{
+    // The formatter writes ASCII only.
+    const std::string text = quorvel::formattedString(x, Utilities::significantDigits);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+double ModelTable::layerDepth(double x, int k) const
+{
+    return model.layerDepth(x, k);
+}
+
+void ModelTable::updatePhones()
+{
+    model.updatePhones();
+}
+
+void ModelTable::setLayerTimes(int k)
+{
+    quorvel::setLayerTimes(model, k);
+}
+
+// ---- the calculation ----
+
+void ModelTable::calculateTimes()
+{
+    // A field or cell being edited applies its edit first. A focus change alone does not commit
+    // in a window that is not active, so the pending edits are committed explicitly.
+    m_listBox1->commitEdit();
+    QWidget* focused = focusWidget();
+    const bool active = isActiveWindow();
+    m_calcButton->setFocus(Qt::OtherFocusReason);
+    if (!active) {
+        if (focused == m_editNumGeophones)
+            EditNumGeophones_LostFocus();
+        else if (focused == m_editShotOffset)
+            EditShotOffset_LostFocus();
+        else if (focused == m_editGeophoneSpace)
+            EditGeophoneSpace_LostFocus();
+    }
+
+    quorvel::calculateTimes(model);
+
+    updateTimes();
+    if (!myDataWindow.isNull()) {
+        // The data window's start, misfit and plotted observations come with the data window.
+    }
+    if (!myPlotWindow.isNull()) {
+        // The plot window's line fits and refresh come with the plot window.
+    }
+    m_statusText->setText(QStringLiteral("Model shown produced times and curves"));
+    setChanged(true);
+}
+
+// ---- the times table ----
+
+void ModelTable::writeTimesRow(int row, int i)
+{
+    const int n = model.numGeophone;
+    const geophone& g = model.phones[static_cast<std::size_t>(i)];
+    fw::ListBox& box = *m_timesListBox;
+    box.setCell(row, 0, QString::number(i + Utilities::FirstGeophone));
+    box.setCell(row, 1, formattedString(((i - 1) * model.spacing + model.shotOffset) / distanceUnit));
+    box.setCell(row, 3, formattedString(((n - i) * model.spacing + model.shotOffset) / distanceUnit));
+    box.setCell(row, 2, formattedString(g.forwardTime / timeUnit));
+    box.setCell(row, 4, formattedString(g.reverseTime / timeUnit));
+}
+
+void ModelTable::updateTimes()
+{
+    fw::ListBox& box = *m_timesListBox;
+    const int n = std::max(std::min(model.numGeophone, static_cast<int>(model.phones.size()) - 1), 0);
+    const TimesKey key{model.numGeophone,
+                       model.spacing,
+                       model.shotOffset,
+                       distanceUnit,
+                       Utilities::significantDigits,
+                       Utilities::FirstGeophone,
+                       box.sortCount()};
+    // Rows are rewritten in place; only missing rows are added and surplus rows removed. The
+    // numbers and distances of rows already written from the same spread and units stand.
+    const int keep =
+        key == m_timesKey && box.rowCount() == m_timesRowsValid ? std::min(m_timesRowsValid, n) : 0;
+    box.beginUpdate();
+    box.setRowCount(n);
+    for (int i = 1; i <= keep; ++i) {
+        const geophone& g = model.phones[static_cast<std::size_t>(i)];
+        box.setCell(i - 1, 2, formattedString(g.forwardTime / timeUnit));
+        box.setCell(i - 1, 4, formattedString(g.reverseTime / timeUnit));
+    }
+    for (int i = keep + 1; i <= n; ++i)
+        writeTimesRow(i - 1, i);
+    box.endUpdate();
+    m_timesKey = key;
+    m_timesRowsValid = n;
+
+    box.setHeading(1, distanceUnit > 1 ? QStringLiteral("Distance (km)") : QStringLiteral("Distance (m)"));
+    box.setHeading(3, distanceUnit > 1 ? QStringLiteral("Rev. distance (km)")
+                                       : QStringLiteral("Rev. distance (m)"));
+    box.setHeading(2,
+                   timeUnit > 0.1 ? QStringLiteral("Forward time (s)") : QStringLiteral("Forward time (ms)"));
+    box.setHeading(4,
+                   timeUnit > 0.1 ? QStringLiteral("Reverse time (s)") : QStringLiteral("Reverse time (ms)"));
+
+    // The plot and section windows reload and the data window's misfit follows, once they exist.
+}
+
+// ---- the layer table ----
+
+bool ModelTable::modeCells(int i, double& column1, double& column3) const
+{
+    const double d = distanceUnit;
+    const double length = model.profileLength();
+    const layer& l = model.layers[static_cast<std::size_t>(i)];
+    switch (Utilities::UseLayerDips) {
+    case 0:
+        column1 = l.thickness / d;
+        column3 = l.dip;
+        return true;
+    case 1:
+        column1 = l.thickness / d;
+        column3 = l.thick(length, model.layers[static_cast<std::size_t>(i - 1)].dipr()) / d;
+        return true;
+    case 2:
+        column1 = model.layerDepth(0, i) / d;
+        column3 = model.layerDepth(length, i) / d;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ModelTable::updateLayers()
+{
+    fw::ListBox& box = *m_listBox1;
+    const int n = model.layerCount();
+    box.beginUpdate();
+    for (int i = 1; i <= n - 1 && i - 1 < box.rowCount(); ++i) {
+        const int row = i - 1;
+        box.setCell(row, 2, formattedString(model.layers[static_cast<std::size_t>(i)].velocity / speedUnit));
+        double c1 = 0, c3 = 0;
+        if (modeCells(i, c1, c3)) {
+            box.setCell(row, 1, formattedString(c1));
+            box.setCell(row, 3, formattedString(c3));
+        }
+        for (int column : {1, 2, 3})
+            box.setCellType(row, column, fw::ListBox::TypeEditable);
+    }
+    while (box.rowCount() > n)
+        box.removeRow(box.rowCount() - 1);
+    if (n >= 1 && box.rowCount() == n) {
+        const int row = n - 1;
+        box.setCell(row, 1, QStringLiteral("infinite"));
+        box.setCell(row, 2, formattedString(model.layers[static_cast<std::size_t>(n)].velocity / speedUnit));
+        box.setCell(row, 3, QStringLiteral("---"));
+        box.setCellType(row, 3, fw::ListBox::TypeNormal);
+        box.setCellType(row, 1, fw::ListBox::TypeNormal);
+        box.setCellType(row, 2, fw::ListBox::TypeEditable);
+    }
+    box.endUpdate();
+}
+
+void ModelTable::ToggleDipDisplay()
+{
+    fw::ListBox& box = *m_listBox1;
+    const int mode = Utilities::UseLayerDips;
+    const QString heading3 = box.heading(3);
+    const bool metres = distanceUnit == 1;
+    if (mode == 0 && heading3 != kAngleHeading) {
+        box.setHeading(3, kAngleHeading);
+        box.setHeading(1, metres ? QStringLiteral("Thickness (m)") : QStringLiteral("Thickness (km)"));
+    } else if (mode == 1 && heading3 != kThicknessSP2) {
+        box.setHeading(3, kThicknessSP2);
+        box.setHeading(1, QStringLiteral("Thickness (SP1)"));
+    } else if (mode == 2 && !heading3.startsWith(QStringLiteral("Depth"))) {
+        box.setHeading(3, metres ? QStringLiteral("Depth (SP2) (m)") : QStringLiteral("Depth (SP2) (km)"));
+        box.setHeading(1, metres ? QStringLiteral("Depth (SP1) (m)") : QStringLiteral("Depth (SP1) (km)"));
+    } else {
+        return;
+    }
+    box.beginUpdate();
+    for (int i = 1; i <= model.layerCount() - 1 && i - 1 < box.rowCount(); ++i) {
+        double c1 = 0, c3 = 0;
+        modeCells(i, c1, c3);
+        box.setCell(i - 1, 3, formattedString(c3));
+        box.setCell(i - 1, 1, formattedString(c1));
+    }
+    box.endUpdate();
+}
+
+// ---- display units ----
+
+namespace {
+
+void distanceHeadings(fw::ListBox& box, bool km)
+{
+    switch (Utilities::UseLayerDips) {
+    case 0:
+        box.setHeading(1, km ? QStringLiteral("Thickness (km)") : QStringLiteral("Thickness (m)"));
+        break;
+    case 1:
+        box.setHeading(1, QStringLiteral("Thickness (SP1)"));
+        break;
+    case 2:
+        box.setHeading(3, km ? QStringLiteral("Depth (SP2) (km)") : QStringLiteral("Depth (SP2) (m)"));
+        box.setHeading(1, km ? QStringLiteral("Depth (SP1) (km)") : QStringLiteral("Depth (SP1) (m)"));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+bool ModelTable::changeTokm()
+{
+    if (distanceUnit == 1000)
+        return true;
+    distanceUnit = 1000;
+    distanceHeadings(*m_listBox1, true);
+    check(*this, "Unitsmetersm", false);
+    check(*this, "Unitskilometers", true);
+    updateLayers();
+    m_staticText2->setText(QStringLiteral("Shot offset (km)"));
+    m_editShotOffset->setText(QString::fromStdString(numberToText(model.shotOffset / distanceUnit)));
+    m_staticText3->setText(QStringLiteral("Geophone spacing (km)"));
+    m_editGeophoneSpace->setText(QString::fromStdString(numberToText(model.spacing / distanceUnit)));
+    updateTimes();
+    // With a plot and a data window open, the plot reloads the observations (plot window).
+    return true;
+}
+
+bool ModelTable::changeToMeters()
+{
+    if (distanceUnit == 1)
+        return true;
+    distanceUnit = 1;
+    distanceHeadings(*m_listBox1, false);
+    check(*this, "Unitsmetersm", true);
+    check(*this, "Unitskilometers", false);
+    updateLayers();
+    m_staticText2->setText(QStringLiteral("Shot offset (m)"));
+    m_editShotOffset->setText(QString::fromStdString(numberToText(model.shotOffset / distanceUnit)));
+    m_staticText3->setText(QStringLiteral("Geophone spacing (m)"));
+    m_editGeophoneSpace->setText(QString::fromStdString(numberToText(model.spacing / distanceUnit)));
+    updateTimes();
+    return true;
+}
+
+bool ModelTable::Changetokps()
+{
+    if (speedUnit == 1000)
+        return false;
+    check(*this, "Unitskms", true);
+    check(*this, "Unitsms", false);
+    m_listBox1->setHeading(2, QStringLiteral("Velocity (km/s)"));
+    speedUnit = 1000;
+    updateLayers();
+    // An open section window reloads its velocity labels (section window).
+    return true;
+}
+
+bool ModelTable::ChangeTomps()
+{
+    if (speedUnit == 1)
+        return false;
+    check(*this, "Unitsms", true);
+    check(*this, "Unitskms", false);
+    m_listBox1->setHeading(2, QStringLiteral("Velocity (m/s)"));
+    speedUnit = 1;
+    updateLayers();
+    return true;
+}
+
+bool ModelTable::ChangeToMillisecond()
+{
+    if (timeUnit == 0.001)
+        return true;
+    // An open data window rescales its typed times first (data window).
+    timeUnit = 0.001;
+    check(*this, "Unitssecondss", false);
+    check(*this, "Unitsmillisecondsms", true);
+    updateTimes();
+    return true;
+}
+
+bool ModelTable::ChangeToSecond()
+{
+    if (timeUnit == 1)
+        return true;
+    timeUnit = 1;
+    check(*this, "Unitssecondss", true);
+    check(*this, "Unitsmillisecondsms", false);
+    updateTimes();
+    return true;
+}
+
+// ---- the model check ----
+
+bool ModelTable::checkDipsOK()
+{
+    const ModelCheck result = checkModel(model);
+    if (!result.ok()) {
+        m_cautionBox->setPicture(Utilities::caution());
+        m_cautionBox->setVisible(true);
+        cautionBoxStr = QString::fromStdString(result.message);
+        alerted = true;
+        return false;
+    }
+    if (alerted) {
+        m_cautionBox->setVisible(false);
+        if (model.layerCount() > 1)
+            cautionBoxStr = QString::fromLatin1(modelCleanMessage);
+        alerted = false;
+    }
+    return true;
+}
+
+bool ModelTable::CautionBox_MouseDown()
+{
+    fw::dialogs().messageBox(cautionBoxStr);
+    return false;
+}
+
+} // namespace quorvel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "framework/application.h"
+
+#include <QString>
+
+namespace quorvel {
+
+// The application object: the application-wide menu commands and the program's start.
+class App : public fw::Application {
+    Q_OBJECT
+  public:
+    App();
+    ~App() override;
+
+    // The application object of the run.
+    static App* app();
+
+    // Starts the program: menu bar, menu handlers, the application's Open event and the first
+    // model window.
+    void start();
+
+    // The page setup kept for the run (never saved); empty until the first page setup.
+    QString PageSettings;
+
+    // Menu commands.
+    bool _FileOpenModel_Action();
+    bool _WindowModel_Action();
+
+    // The help folder "Help" beside the program, else beside its folder; empty when neither exists.
+    static QString helpFolder();
+
+  protected:
+    void Event_Open() override;
+    void Event_EnableMenuItems() override;
+
+  private:
+    void addMenuHandlers();
+};
+
+} // namespace quorvel

@@ -1,0 +1,623 @@
+#include "framework/listbox.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <numeric>
+
+namespace quorvel::fw {
+
+// ---- the cell store ----
+
+ListBoxModel::ListBoxModel(QObject* parent)
+    : QAbstractTableModel(parent), m_headings(1), m_columnTypes(1, ListBox::TypeNormal), m_alignments(1, 0),
+      m_alignmentOffsets(1, 0)
+{
+}
+
+int ListBoxModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int ListBoxModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_columns;
+}
+
+QVariant ListBoxModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows || index.column() >= m_columns)
+        return {};
+    const std::size_t at = static_cast<std::size_t>(index.row()) * m_columns + index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return m_cells[at];
+    case Qt::TextAlignmentRole:
+        switch (m_alignments[index.column()]) {
+        case ListBox::AlignCenter:
+            return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
+        case ListBox::AlignRight:
+        case ListBox::AlignDecimal:
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        default:
+            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    default:
+        return {};
+    }
+}
+
+bool ListBoxModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.row() >= m_rows || index.column() >= m_columns)
+        return false;
+    m_cells[static_cast<std::size_t>(index.row()) * m_columns + index.column()] = value.toString();
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+Qt::ItemFlags ListBoxModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.row() >= m_rows || index.column() >= m_columns)
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    int type = m_types[static_cast<std::size_t>(index.row()) * m_columns + index.column()];
+    if (type == ListBox::TypeDefault)
+        type = m_columnTypes[index.column()];
+    if (type == ListBox::TypeEditable)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant ListBoxModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns)
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_headings[section];
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+}
+
+// ---- the delegate: cell keys and decimal alignment ----
+
+class ListBoxDelegate : public QStyledItemDelegate {
+  public:
+    explicit ListBoxDelegate(ListBox* box) : QStyledItemDelegate(box), m_box(box) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        m_box->m_editor = editor;
+        m_box->m_editIndex = index;
+        m_box->m_textBeforeEdit = index.data(Qt::EditRole).toString();
+        m_box->m_committed = false;
+        return editor;
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const ListBoxModel* model = m_box->m_model;
+        if (model->m_alignments[index.column()] != ListBox::AlignDecimal) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+        // The decimal point (or the end of a whole number) sits `offset` pixels from the right edge.
+        const QRect r = opt.rect.adjusted(3, 0, -3, 0);
+        int point = text.indexOf(QLatin1Char('.'));
+        if (point < 0)
+            point = text.size();
+        const int before = opt.fontMetrics.horizontalAdvance(text.left(point));
+        const int offset = model->m_alignmentOffsets[index.column()];
+        int x = r.right() + offset - before;
+        const int width = opt.fontMetrics.horizontalAdvance(text);
+        if (x + width > r.right())
+            x = r.right() - width;
+        if (x < r.left())
+            x = r.left();
+        painter->save();
+        painter->setClipRect(opt.rect);
+        painter->setFont(opt.font);
+        const bool selected = opt.state & QStyle::State_Selected;
+        painter->setPen(
+            opt.palette.color(QPalette::Normal, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(QRect(x, r.top(), r.right() - x + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                          text);
+        painter->restore();
+    }
+
+  protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            QString text = key->text();
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+                text = QStringLiteral("\t");
+            if (!text.isEmpty() && m_box->keyInEditor(qobject_cast<QWidget*>(object), text, key->modifiers()))
+                return true;
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+  private:
+    ListBox* m_box;
+};
+
+// ---- the list box ----
+
+ListBox::ListBox(QWidget* parent)
+    : QTableView(parent), m_model(new ListBoxModel(this)), m_sortDirections(1, 0)
+{
+    setModel(m_model);
+    setItemDelegate(new ListBoxDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::EditKeyPressed);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setShowGrid(true);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setSortIndicatorShown(false);
+    horizontalHeader()->setMinimumSectionSize(20);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { sortByColumn(column); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int, int, int) {
+        if (!m_dividing)
+            m_userResized = true;
+    });
+}
+
+ListBox::~ListBox() = default;
+
+bool ListBox::validCell(int row, int column) const
+{
+    return row >= 0 && row < m_model->m_rows && column >= 0 && column < m_model->m_columns;
+}
+
+void ListBox::setColumnCount(int count)
+{
+    count = std::max(count, 1);
+    ListBoxModel& m = *m_model;
+    if (count == m.m_columns)
+        return;
+    m.beginResetModel();
+    std::vector<QString> cells(static_cast<std::size_t>(m.m_rows) * count);
+    std::vector<std::uint8_t> types(cells.size(), TypeDefault);
+    const int keep = std::min(count, m.m_columns);
+    for (int r = 0; r < m.m_rows; ++r) {
+        for (int c = 0; c < keep; ++c) {
+            cells[static_cast<std::size_t>(r) * count + c] = std::move(m.m_cells[index(r, c)]);
+            types[static_cast<std::size_t>(r) * count + c] = m.m_types[index(r, c)];
+        }
+    }
+    m.m_cells = std::move(cells);
+    m.m_types = std::move(types);
+    m.m_columns = count;
+    m.m_headings.resize(count);
+    m.m_columnTypes.resize(count, TypeNormal);
+    m.m_alignments.resize(count, AlignDefault);
+    m.m_alignmentOffsets.resize(count, 0);
+    m_sortDirections.resize(count, SortNone);
+    m.endResetModel();
+    m_userResized = false;
+    divideColumnWidths();
+}
+
+void ListBox::setHeading(int column, const QString& text)
+{
+    if (column < 0 || column >= m_model->m_columns || m_model->m_headings[column] == text)
+        return;
+    m_model->m_headings[column] = text;
+    emit m_model->headerDataChanged(Qt::Horizontal, column, column);
+    divideColumnWidths();
+}
+
+QString ListBox::heading(int column) const
+{
+    if (column < 0 || column >= m_model->m_columns)
+        return {};
+    return m_model->m_headings[column];
+}
+
+void ListBox::setInitialHeadings(const QString& tabSeparated)
+{
+    const QStringList parts = tabSeparated.split(QLatin1Char('\t'));
+    for (int c = 0; c < m_model->m_columns && c < parts.size(); ++c)
+        setHeading(c, parts[c]);
+}
+
+void ListBox::setColumnType(int column, int type)
+{
+    if (column < 0 || column >= m_model->m_columns)
+        return;
+    m_model->m_columnTypes[column] =
+        static_cast<std::uint8_t>(type == TypeEditable ? TypeEditable : TypeNormal);
+}
+
+int ListBox::columnType(int column) const
+{
+    return column >= 0 && column < m_model->m_columns ? int(m_model->m_columnTypes[column]) : int(TypeNormal);
+}
+
+void ListBox::setColumnSortDirection(int column, int direction)
+{
+    const auto value = static_cast<std::uint8_t>(direction == SortAscending ? SortAscending : SortNone);
+    if (column == -1)
+        std::fill(m_sortDirections.begin(), m_sortDirections.end(), value);
+    else if (column >= 0 && column < m_model->m_columns)
+        m_sortDirections[column] = value;
+    const bool any = std::any_of(m_sortDirections.begin(), m_sortDirections.end(),
+                                 [](std::uint8_t d) { return d != SortNone; });
+    horizontalHeader()->setSectionsClickable(any);
+}
+
+int ListBox::columnSortDirection(int column) const
+{
+    return column >= 0 && column < m_model->m_columns ? int(m_sortDirections[column]) : int(SortNone);
+}
+
+void ListBox::setColumnAlignment(int column, int alignment)
+{
+    if (column < 0 || column >= m_model->m_columns)
+        return;
+    m_model->m_alignments[column] = static_cast<std::uint8_t>(alignment);
+    viewport()->update();
+}
+
+void ListBox::setColumnAlignmentOffset(int column, int offset)
+{
+    if (column < 0 || column >= m_model->m_columns)
+        return;
+    m_model->m_alignmentOffsets[column] = offset;
+    viewport()->update();
+}
+
+int ListBox::columnAlignment(int column) const
+{
+    return column >= 0 && column < m_model->m_columns ? int(m_model->m_alignments[column])
+                                                      : int(AlignDefault);
+}
+
+int ListBox::columnAlignmentOffset(int column) const
+{
+    return column >= 0 && column < m_model->m_columns ? m_model->m_alignmentOffsets[column] : 0;
+}
+
+void ListBox::setColumnsResizable(bool resizable)
+{
+    m_columnsResizable = resizable;
+    horizontalHeader()->setSectionResizeMode(resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
+    m_userResized = false;
+    divideColumnWidths();
+}
+
+void ListBox::setGridLines(bool shown)
+{
+    setShowGrid(shown);
+}
+
+void ListBox::addRow(const QString& firstCell)
+{
+    insertRow(m_model->m_rows, firstCell);
+}
+
+void ListBox::insertRow(int row, const QString& firstCell)
+{
+    ListBoxModel& m = *m_model;
+    row = std::clamp(row, 0, m.m_rows);
+    m.beginInsertRows(QModelIndex(), row, row);
+    const auto at = static_cast<std::ptrdiff_t>(row) * m.m_columns;
+    m.m_cells.insert(m.m_cells.begin() + at, static_cast<std::size_t>(m.m_columns), QString());
+    m.m_types.insert(m.m_types.begin() + at, static_cast<std::size_t>(m.m_columns), TypeDefault);
+    m.m_cells[at] = firstCell;
+    ++m.m_rows;
+    m.endInsertRows();
+}
+
+void ListBox::removeRow(int row)
+{
+    ListBoxModel& m = *m_model;
+    if (row < 0 || row >= m.m_rows)
+        return;
+    m.beginRemoveRows(QModelIndex(), row, row);
+    const auto at = static_cast<std::ptrdiff_t>(row) * m.m_columns;
+    m.m_cells.erase(m.m_cells.begin() + at, m.m_cells.begin() + at + m.m_columns);
+    m.m_types.erase(m.m_types.begin() + at, m.m_types.begin() + at + m.m_columns);
+    --m.m_rows;
+    m.endRemoveRows();
+}
+
+void ListBox::deleteAllRows()
+{
+    setRowCount(0);
+}
+
+void ListBox::setRowCount(int count)
+{
+    ListBoxModel& m = *m_model;
+    count = std::max(count, 0);
+    if (count == m.m_rows)
+        return;
+    const std::size_t size = static_cast<std::size_t>(count) * m.m_columns;
+    if (count > m.m_rows) {
+        m.beginInsertRows(QModelIndex(), m.m_rows, count - 1);
+        m.m_cells.resize(size);
+        m.m_types.resize(size, TypeDefault);
+        m.m_rows = count;
+        m.endInsertRows();
+    } else {
+        m.beginRemoveRows(QModelIndex(), count, m.m_rows - 1);
+        m.m_cells.resize(size);
+        m.m_types.resize(size);
+        m.m_rows = count;
+        m.endRemoveRows();
+    }
+    if (m_dirtyBottom >= count) {
+        m_dirtyBottom = count - 1;
+        if (m_dirtyTop > m_dirtyBottom)
+            m_dirtyTop = m_dirtyBottom = -1;
+    }
+}
+
+QString ListBox::cell(int row, int column) const
+{
+    return validCell(row, column) ? m_model->m_cells[index(row, column)] : QString();
+}
+
+void ListBox::setCell(int row, int column, const QString& text)
+{
+    if (!validCell(row, column))
+        return;
+    m_model->m_cells[index(row, column)] = text;
+    cellChanged(row, column);
+}
+
+void ListBox::setCellType(int row, int column, int type)
+{
+    if (!validCell(row, column))
+        return;
+    m_model->m_types[index(row, column)] = static_cast<std::uint8_t>(type);
+}
+
+int ListBox::cellType(int row, int column) const
+{
+    return validCell(row, column) ? int(m_model->m_types[index(row, column)]) : int(TypeDefault);
+}
+
+bool ListBox::isCellEditable(int row, int column) const
+{
+    return validCell(row, column) && (m_model->flags(m_model->index(row, column)) & Qt::ItemIsEditable);
+}
+
+void ListBox::cellChanged(int row, int column)
+{
+    if (m_batchDepth > 0) {
+        m_dirtyTop = m_dirtyTop < 0 ? row : std::min(m_dirtyTop, row);
+        m_dirtyBottom = std::max(m_dirtyBottom, row);
+        return;
+    }
+    const QModelIndex at = m_model->index(row, column);
+    emit m_model->dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
+}
+
+void ListBox::beginUpdate()
+{
+    ++m_batchDepth;
+}
+
+void ListBox::endUpdate()
+{
+    if (m_batchDepth == 0 || --m_batchDepth > 0)
+        return;
+    if (m_dirtyTop >= 0 && m_dirtyBottom < m_model->m_rows)
+        emit m_model->dataChanged(m_model->index(m_dirtyTop, 0),
+                                  m_model->index(m_dirtyBottom, m_model->m_columns - 1),
+                                  {Qt::DisplayRole, Qt::EditRole});
+    m_dirtyTop = m_dirtyBottom = -1;
+}
+
+int ListBox::listIndex() const
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void ListBox::setListIndex(int row)
+{
+    if (row < 0 || row >= m_model->m_rows) {
+        clearSelection();
+        return;
+    }
+    selectRow(row);
+}
+
+void ListBox::sortByColumn(int column)
+{
+    ListBoxModel& m = *m_model;
+    if (column < 0 || column >= m.m_columns || m_sortDirections[column] == SortNone)
+        return;
+    commitEdit();
+    std::vector<int> order(static_cast<std::size_t>(m.m_rows));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        int result = 0;
+        if (compareRows && compareRows(a, b, column, result))
+            return result < 0;
+        return QString::compare(m.m_cells[index(a, column)], m.m_cells[index(b, column)]) < 0;
+    });
+    std::vector<QString> cells(m.m_cells.size());
+    std::vector<std::uint8_t> types(m.m_types.size());
+    for (int r = 0; r < m.m_rows; ++r) {
+        for (int c = 0; c < m.m_columns; ++c) {
+            cells[index(r, c)] = std::move(m.m_cells[index(order[r], c)]);
+            types[index(r, c)] = m.m_types[index(order[r], c)];
+        }
+    }
+    const int selected = listIndex();
+    emit m.layoutAboutToBeChanged();
+    m.m_cells = std::move(cells);
+    m.m_types = std::move(types);
+    emit m.layoutChanged();
+    m_sortedColumn = column;
+    ++m_sortCount;
+    if (selected >= 0) {
+        const auto it = std::find(order.begin(), order.end(), selected);
+        setListIndex(static_cast<int>(it - order.begin()));
+    }
+}
+
+void ListBox::editCell(int row, int column)
+{
+    commitEdit();
+    if (!isCellEditable(row, column))
+        return;
+    const QModelIndex at = m_model->index(row, column);
+    setCurrentIndex(at);
+    edit(at);
+}
+
+bool ListBox::commitEdit()
+{
+    if (!m_editor)
+        return false;
+    QWidget* editor = m_editor;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+bool ListBox::isEditing() const
+{
+    return m_editor != nullptr;
+}
+
+int ListBox::editingRow() const
+{
+    return m_editor && m_editIndex.isValid() ? m_editIndex.row() : -1;
+}
+
+int ListBox::editingColumn() const
+{
+    return m_editor && m_editIndex.isValid() ? m_editIndex.column() : -1;
+}
+
+QLineEdit* ListBox::activeEditor() const
+{
+    return qobject_cast<QLineEdit*>(m_editor);
+}
+
+void ListBox::selectEditText(int start, int length)
+{
+    if (QLineEdit* line = activeEditor())
+        line->setSelection(start, std::min<int>(length, static_cast<int>(line->text().size()) - start));
+}
+
+bool ListBox::keyInEditor(QWidget* editor, const QString& key, Qt::KeyboardModifiers modifiers)
+{
+    if (!cellKeyDown || editor != m_editor || !m_editIndex.isValid())
+        return false;
+    return cellKeyDown(m_editIndex.row(), m_editIndex.column(), key, modifiers);
+}
+
+void ListBox::commitData(QWidget* editor)
+{
+    // A finished edit is committed once; a late focus change of a closing editor must not
+    // overwrite what the cell-action handler has written back.
+    if (editor != m_editor || m_committed)
+        return;
+    QTableView::commitData(editor);
+    m_committed = true;
+}
+
+void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (editor != m_editor) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    const bool committed = m_committed;
+    const QPersistentModelIndex at = m_editIndex;
+    const QString before = m_textBeforeEdit;
+    m_editor = nullptr;
+    m_editIndex = QPersistentModelIndex();
+    m_committed = false;
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (committed && at.isValid() && cell(at.row(), at.column()) != before && cellAction)
+        cellAction(at.row(), at.column());
+    // Tab without a handler of its own walks on as the table view does.
+    if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
+        QModelIndex next =
+            moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+        if (next.isValid() && (m_model->flags(next) & Qt::ItemIsEditable)) {
+            setCurrentIndex(next);
+            edit(next);
+        }
+    }
+}
+
+void ListBox::divideColumnWidths()
+{
+    const int n = m_model->m_columns;
+    const int width = viewport()->width();
+    if (n <= 0 || width <= 0 || (m_columnsResizable && m_userResized))
+        return;
+    // The width is shared in proportion to the headings, so that each heading gets its room.
+    const QFontMetrics metrics(horizontalHeader()->font());
+    std::vector<int> wanted(static_cast<std::size_t>(n));
+    int total = 0;
+    for (int c = 0; c < n; ++c) {
+        wanted[c] = std::max(metrics.horizontalAdvance(m_model->m_headings[c]) + 18, 30);
+        total += wanted[c];
+    }
+    m_dividing = true;
+    int used = 0;
+    for (int c = 0; c < n; ++c) {
+        const int w =
+            c == n - 1 ? width - used : static_cast<int>(static_cast<long long>(width) * wanted[c] / total);
+        setColumnWidth(c, w);
+        used += w;
+    }
+    m_dividing = false;
+}
+
+void ListBox::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    divideColumnWidths();
+}
+
+void ListBox::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+}
+
+} // namespace quorvel::fw

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QTableView>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QLineEdit;
+
+namespace quorvel::fw {
+
+// The cell store behind a ListBox: rows of texts with a cell type each, the headings and the
+// column settings. A ListBox owns one; code reaches the cells through the ListBox.
+class ListBoxModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    explicit ListBoxModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  private:
+    friend class ListBox;
+    friend class ListBoxDelegate;
+
+    int m_rows = 0;
+    int m_columns = 1;
+    std::vector<QString> m_cells;      // row-major, m_rows * m_columns
+    std::vector<std::uint8_t> m_types; // cell types, 0 = the column's type
+    std::vector<QString> m_headings;   // one per column
+    std::vector<std::uint8_t> m_columnTypes;
+    std::vector<std::uint8_t> m_alignments;
+    std::vector<int> m_alignmentOffsets;
+};
+
+// A multi-column list box with a heading row, editable cells, cell events and a row
+// comparison for sorting, shown as a table view over its own cell store so that tables of
+// many thousand rows refresh quickly.
+class ListBox : public QTableView {
+    Q_OBJECT
+  public:
+    // Cell and column types.
+    enum CellType { TypeDefault = 0, TypeNormal = 1, TypeEditable = 3 };
+    // Sort directions of a column; column -1 stands for every column.
+    enum SortDirection { SortNone = 0, SortAscending = 1 };
+    // Column alignments; AlignDecimal lines the numbers up on their decimal point.
+    enum Alignment { AlignDefault = 0, AlignLeft = 1, AlignCenter = 2, AlignRight = 3, AlignDecimal = 4 };
+
+    explicit ListBox(QWidget* parent = nullptr);
+    ~ListBox() override;
+
+    // Columns and headings.
+    void setColumnCount(int count);
+    int columnCount() const { return m_model->m_columns; }
+    void setHeading(int column, const QString& text);
+    QString heading(int column) const;
+    // Headings given as one tab-separated text, as at creation.
+    void setInitialHeadings(const QString& tabSeparated);
+    void setColumnType(int column, int type);
+    int columnType(int column) const;
+    void setColumnSortDirection(int column, int direction);
+    int columnSortDirection(int column) const;
+    void setColumnAlignment(int column, int alignment);
+    void setColumnAlignmentOffset(int column, int offset);
+    int columnAlignment(int column) const;
+    int columnAlignmentOffset(int column) const;
+    // The user may drag the column borders. Widths are otherwise divided evenly.
+    void setColumnsResizable(bool resizable);
+    void setGridLines(bool shown);
+
+    // Rows.
+    int rowCount() const { return m_model->m_rows; }
+    void addRow(const QString& firstCell);
+    void insertRow(int row, const QString& firstCell);
+    void removeRow(int row);
+    void deleteAllRows();
+    // Appends empty rows or removes rows from the end until the table has `count` rows.
+    void setRowCount(int count);
+
+    // Cells. Out-of-range cells read as empty text and ignore writes.
+    QString cell(int row, int column) const;
+    void setCell(int row, int column, const QString& text);
+    void setCellType(int row, int column, int type);
+    int cellType(int row, int column) const;
+    bool isCellEditable(int row, int column) const;
+
+    // Many cell writes at once: between beginUpdate and endUpdate the view is told once.
+    void beginUpdate();
+    void endUpdate();
+
+    // Selection: the selected row, or -1.
+    int listIndex() const;
+    void setListIndex(int row);
+
+    // Sorting by a column: the row comparison decides, else the texts are compared.
+    void sortByColumn(int column);
+    int sortedColumn() const { return m_sortedColumn; }
+    // Counts the sorts, so that a writer can tell whether its rows are still where it put them.
+    int sortCount() const { return m_sortCount; }
+
+    // Cell editing.
+    // Starts editing a cell; a cell being edited finishes its edit first.
+    void editCell(int row, int column);
+    // Finishes a pending edit, as if the user had pressed Return; returns whether one was open.
+    bool commitEdit();
+    bool isEditing() const;
+    int editingRow() const;
+    int editingColumn() const;
+    // The text field of the cell being edited, or null.
+    QLineEdit* activeEditor() const;
+    // Selects part of the text of the cell being edited.
+    void selectEditText(int start, int length);
+
+    // Events.
+    // A cell edit was finished with a changed text (Return, Tab, a click elsewhere, commitEdit).
+    std::function<void(int row, int column)> cellAction;
+    // A key typed while a cell is edited; key is the character ("\t" for Tab and Shift-Tab).
+    // Return true when the key was consumed.
+    std::function<bool(int row, int column, const QString& key, Qt::KeyboardModifiers modifiers)> cellKeyDown;
+    // Row comparison while sorting: set result < 0, 0, > 0 and return true to decide.
+    std::function<bool(int row1, int row2, int column, int& result)> compareRows;
+
+  protected:
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    friend class ListBoxDelegate;
+
+    int index(int row, int column) const { return row * m_model->m_columns + column; }
+    bool validCell(int row, int column) const;
+    void cellChanged(int row, int column);
+    void divideColumnWidths();
+    bool keyInEditor(QWidget* editor, const QString& key, Qt::KeyboardModifiers modifiers);
+
+    ListBoxModel* m_model;
+    int m_batchDepth = 0;
+    int m_dirtyTop = -1;
+    int m_dirtyBottom = -1;
+    int m_sortedColumn = -1;
+    int m_sortCount = 0;
+    std::vector<std::uint8_t> m_sortDirections;
+    bool m_columnsResizable = false;
+    bool m_userResized = false;
+    bool m_dividing = false;
+    QWidget* m_editor = nullptr;
+    QPersistentModelIndex m_editIndex;
+    QString m_textBeforeEdit;
+    bool m_committed = false;
+    bool m_closing = false;
+};
+
+} // namespace quorvel::fw
