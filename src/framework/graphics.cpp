@@ -115,9 +115,10 @@ QFont Graphics::font() const
     QFont f;
     if (!m_fontName.isEmpty() && m_fontName != QLatin1String("System"))
         f.setFamily(m_fontName);
-    // Point sizes relative to the device: 72 points per inch.
-    const double px = m_textSize * std::max(1, m_device->logicalDpiY()) / 72.0;
-    f.setPixelSize(std::max(1, static_cast<int>(std::lround(px))));
+    // Sizes are device pixels, as every other coordinate: a print routine scales them by
+    // resolution / 72 itself.
+    const double px = std::isfinite(m_textSize) ? std::clamp(m_textSize, 1.0, 10000.0) : 12.0;
+    f.setPixelSize(static_cast<int>(std::lround(px)));
     f.setBold(m_bold);
     f.setItalic(m_italic);
     return f;
@@ -200,7 +201,7 @@ void Graphics::drawShape(const QPainterPath& path, const QColor& fillColor, doub
     if (borderWidth > 0) {
         QPen pen(borderColor);
         pen.setWidthF(borderWidth);
-        pen.setJoinStyle(Qt::MiterJoin);
+        pen.setJoinStyle(Qt::BevelJoin); // sharp figure tips must not grow spikes
         m_painter.strokePath(path, pen);
     }
 }

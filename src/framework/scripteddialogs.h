@@ -8,6 +8,7 @@
 //   script.answerCancel();                       // next dialog of any kind is cancelled
 //   script.answerOk();                           // next message box / page setup confirmed
 //   script.answerPrint(300);                     // next print dialog confirmed, printer at 300 dpi
+//   script.answerPrint(0);                       // ... a printer that reports no resolution
 //   ... run the code under test ...
 //   EXPECT_EQ(script.asked().size(), 1u);
 //   EXPECT_EQ(script.asked()[0].kind, fw::ScriptedDialogs::Kind::MessageDialog);

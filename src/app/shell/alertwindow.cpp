@@ -1,0 +1,104 @@
+#include "app/shell/alertwindow.h"
+
+#include "app/shell/unixbutton.h"
+#include "framework/dialogs.h"
+
+#include <QLabel>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+constexpr int kWidth = 406;
+constexpr int kHeight = 134;
+} // namespace
+
+AlertWindow& AlertWindow::instance()
+{
+    // Kept for the whole run and reused for every question.
+    static AlertWindow* box = new AlertWindow;
+    return *box;
+}
+
+AlertWindow::AlertWindow()
+{
+    Layout();
+    CreateControls();
+}
+
+void AlertWindow::Layout()
+{
+    setWindowTitle(QStringLiteral("Untitled"));
+    setModal(true);
+    setWindowModality(Qt::ApplicationModal);
+    resize(kWidth, kHeight);
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+}
+
+void AlertWindow::CreateControls()
+{
+    m_text = new QLabel(QStringLiteral("Label:"), this);
+    m_text->setWordWrap(true);
+    m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_text->setTextInteractionFlags(Qt::NoTextInteraction);
+
+    m_ok = new UnixButton(QStringLiteral("OK"), this);
+    m_ok->setDefault(true);
+    m_ok->setAutoDefault(true);
+    m_cancel = new UnixButton(QStringLiteral("Cancel"), this);
+    m_cancel->setAutoDefault(false);
+    // Tab order: the label does not take the focus; OK, then Cancel.
+    setTabOrder(m_ok, m_cancel);
+
+    connect(m_ok, &QPushButton::clicked, this, &AlertWindow::OKButton_Action);
+    connect(m_cancel, &QPushButton::clicked, this, &AlertWindow::cancelButton_Action);
+    placeControls();
+}
+
+void AlertWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    placeControls();
+}
+
+void AlertWindow::placeControls()
+{
+    // The label is fixed to all four edges; the buttons to the right and bottom edges.
+    const int dw = width() - kWidth;
+    const int dh = height() - kHeight;
+    const int buttonHeight = std::max(20, m_ok->sizeHint().height());
+    const int buttonTop = 103 + dh - (buttonHeight - 20);
+    m_text->setGeometry(13, 14, std::max(0, 380 + dw), std::max(0, 77 + dh - (buttonHeight - 20)));
+    m_ok->setGeometry(287 + dw, buttonTop, 91, buttonHeight);
+    m_cancel->setGeometry(159 + dw, buttonTop, 97, buttonHeight);
+}
+
+void AlertWindow::ShowModal()
+{
+    fw::dialogs().showModal(*this);
+}
+
+void AlertWindow::OKButton_Action()
+{
+    ok = true;
+    hide();
+    QDialog::accept();
+}
+
+void AlertWindow::cancelButton_Action()
+{
+    ok = false;
+    hide();
+    QDialog::reject();
+}
+
+void AlertWindow::reject()
+{
+    // Escape and the close box answer as the cancel button does.
+    cancelButton_Action();
+}
+
+} // namespace quorvel

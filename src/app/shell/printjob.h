@@ -1,0 +1,42 @@
+#pragma once
+
+// Print job preparation shared by every print command, and the Page Setup command.
+//
+// The page setup of the run is one string kept by the application object (App::PageSettings),
+// empty at start and never saved. Pass it by reference:
+//
+//   auto job = preparePrintJob(app.PageSettings);
+//   if (!job || !job->surface) return false;      // page setup or print dialog cancelled
+//   printModel(*job->surface, job->resolution);   // draw; newPage() between pages
+//   return true;                                  // the job ends when `job` goes away
+
+#include "framework/graphics.h"
+#include "framework/printing.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace quorvel {
+
+struct PrintJob {
+    std::unique_ptr<fw::PrinterSetup> setup;
+    // The printer's drawing surface; absent when the print dialog was cancelled.
+    std::unique_ptr<fw::Graphics> surface;
+    // Dots per inch, at least 1.
+    int resolution = 72;
+};
+
+// Applies the stored page setup, or asks for one (storing it when confirmed; nullopt when
+// cancelled), then shows the print dialog and works out the resolution.
+std::optional<PrintJob> preparePrintJob(QString& pageSettings);
+
+// The printer's horizontal resolution, else its maximum, else 72.
+int printResolution(int horizontalResolution, int maxHorizontalResolution);
+
+// File > Page Setup: the dialog opens on the default setup; a confirmed one replaces the stored
+// string, a cancelled one leaves it. Returns False as the command's result.
+bool pageSetupCommand(QString& pageSettings);
+
+} // namespace quorvel
