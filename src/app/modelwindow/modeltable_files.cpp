@@ -2,7 +2,7 @@
 #include "app/modelwindow/modeltable.h"
 
 #include "app/shell/alertwindow.h"
-#include "app/shell/editnumberfield.h"
+#include "app/shell/unixbutton.h"
 #include "core/files/filetype.h"
 #include "core/files/modelfile.h"
 #include "core/text/numbertext.h"
@@ -10,6 +10,8 @@
 #include "framework/listbox.h"
 
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSaveFile>
 
 #include <fstream>
@@ -22,12 +24,12 @@ namespace {
 // "Yes" on the default button, "No" on the other, as the model file's questions ask.
 bool askYesNo(const std::string& question)
 {
-    AlertWindow* box = AlertWindow::instance();
-    box->StaticText1()->setText(QString::fromStdString(question));
-    box->cancelButton()->setText(QStringLiteral("No"));
-    box->OKButton()->setText(QStringLiteral("Yes"));
-    box->ShowModal();
-    return box->ok;
+    AlertWindow& box = AlertWindow::instance();
+    box.StaticText1()->setText(QString::fromStdString(question));
+    box.cancelButton()->setText(QStringLiteral("No"));
+    box.OKButton()->setText(QStringLiteral("Yes"));
+    box.ShowModal();
+    return box.ok;
 }
 
 QString plain(double v)
@@ -47,7 +49,8 @@ bool ModelTable::SaveModel(const QString& path)
     QSaveFile file(path);
     bool written = file.open(QIODevice::WriteOnly);
     if (written)
-        written = file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+        written =
+            file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
     if (written)
         written = file.commit();
     else

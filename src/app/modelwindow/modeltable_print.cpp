@@ -2,12 +2,13 @@
 // table, printed as ruled grids over as many pages as they need, or copied as tab-separated text.
 #include "app/modelwindow/modeltable.h"
 
+#include "app/shell/app.h"
+#include "app/shell/printjob.h"
 #include "app/shell/utilities.h"
 #include "core/text/numbertext.h"
 #include "framework/clipboard.h"
 #include "framework/graphics.h"
 #include "framework/listbox.h"
-#include "framework/printing.h"
 
 #include <QFontMetricsF>
 #include <QHeaderView>
@@ -31,11 +32,10 @@ int whole(double v)
     return static_cast<int>(std::lround(std::clamp(v, -limit, limit)));
 }
 
-// Type sizes are given in pixels of the page (points × res / 72); the drawing surface takes
-// points of its own device, so convert through the device's resolution.
+// Type sizes are pixels of the page: points × res / 72.
 void setPixelSize(fw::Graphics& g, double pixels)
 {
-    g.setTextSize(pixels * 72.0 / std::max(1, g.resolution()));
+    g.setTextSize(pixels);
 }
 
 QFont currentFont(fw::Graphics& g)
@@ -57,8 +57,8 @@ void drawWrapped(fw::Graphics& g, const QString& text, int x, int y, int width)
 {
     if (text.isEmpty())
         return;
-    g.painter().drawText(QRectF(x, y - g.textAscent(), width, 1e7), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                         text);
+    g.painter().drawText(QRectF(x, y - g.textAscent(), width, 1e7),
+                         Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
 }
 
 struct PrintColumn {
@@ -97,8 +97,8 @@ bool showsHeadings(const fw::ListBox& list)
 }
 
 // Headings across the page in bold; returns the y of the rule under them.
-int printHeadings(const fw::ListBox& list, fw::Graphics& g, const std::vector<PrintColumn>& columns, int baseline,
-                  double s)
+int printHeadings(const fw::ListBox& list, fw::Graphics& g, const std::vector<PrintColumn>& columns,
+                  int baseline, double s)
 {
     int x = 5;
     for (const PrintColumn& c : columns) {
@@ -138,7 +138,8 @@ QString ModelTable::defaultColumnWidths(const fw::ListBox& list)
     return entries.join(QLatin1Char(','));
 }
 
-int ModelTable::printListbox(const fw::ListBox& list, fw::Graphics* g, int y, int res, const QString& columnWidths)
+int ModelTable::printListbox(const fw::ListBox& list, fw::Graphics* g, int y, int res,
+                             const QString& columnWidths)
 {
     if (g == nullptr || !g->isActive())
         return y;
@@ -259,7 +260,9 @@ void ModelTable::copyModel()
 
 bool ModelTable::_FilePrint_Action()
 {
-    const std::optional<fw::PrintJob> job = fw::preparePrintJob();
+    App* app = App::app();
+    QString noSettings;
+    std::optional<PrintJob> job = preparePrintJob(app != nullptr ? app->PageSettings : noSettings);
     if (!job || job->surface == nullptr)
         return false;
     printModel(*job->surface, job->resolution);

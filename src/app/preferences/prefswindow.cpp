@@ -103,8 +103,9 @@ void PrefsWindow::CreateControls()
         control->setGeometry(left, top, width, height);
     };
     auto twelvePoint = [](QWidget* control) {
+        // The system font at 12 pixels, the size the layout was drawn for.
         QFont f = control->font();
-        f.setPointSize(12);
+        f.setPixelSize(12);
         control->setFont(f);
     };
 
@@ -114,7 +115,8 @@ void PrefsWindow::CreateControls()
 
     m_popupMenu1 = new QComboBox(m_content);
     m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    m_popupMenu1->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    m_popupMenu1->addItems(
+        {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
     m_popupMenu1->setCurrentIndex(2);
     place(m_popupMenu1, 223, 14, 80, 20);
 
@@ -172,9 +174,9 @@ void PrefsWindow::CreateControls()
     place(m_reductionUnitsText, 290, 185, 62, 20);
 
     // Focus follows the creation order.
-    const std::vector<QWidget*> order{m_popupMenu1,   m_okButton,     m_cancelButton,       m_uncertaintyCheckbox,
-                                      m_firstGeophEF, m_dipAsAngleRB, m_dipAsThickRB,       m_dipAsDepthRB,
-                                      m_reductionChgeckBox, m_reductionTextField};
+    const std::vector<QWidget*> order{
+        m_popupMenu1,   m_okButton,     m_cancelButton, m_uncertaintyCheckbox, m_firstGeophEF,
+        m_dipAsAngleRB, m_dipAsThickRB, m_dipAsDepthRB, m_reductionChgeckBox,  m_reductionTextField};
     for (std::size_t i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -238,7 +240,8 @@ void PrefsWindow::OKButton_Action()
     double velocity = 0;
     if (!readReductionVelocity(velocity)) {
         fw::dialogs().beep();
-        fw::dialogs().messageBox(QStringLiteral("The reduction velocity must be a number greater than zero."));
+        fw::dialogs().messageBox(
+            QStringLiteral("The reduction velocity must be a number greater than zero."));
         showReductionVelocity();
         m_reductionTextField->setFocus();
         return;
@@ -341,14 +344,16 @@ bool PrefsWindow::SavePrefs(const QString& path)
     QSaveFile file(path);
     bool written = file.open(QIODevice::WriteOnly);
     if (written)
-        written = file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+        written =
+            file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
     if (written)
         written = file.commit();
     else
         file.cancelWriting();
     if (!written)
         fw::dialogs().messageBox(QStringLiteral("The preferences could not be saved to \"") +
-                                 QDir::toNativeSeparators(path) + QStringLiteral("\": ") + file.errorString());
+                                 QDir::toNativeSeparators(path) + QStringLiteral("\": ") +
+                                 file.errorString());
     return written;
 }
 

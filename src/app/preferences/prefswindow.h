@@ -23,7 +23,7 @@ class UnixButton;
 // nothing. There is at most one: reach it through instance().
 class PrefsWindow : public fw::Window {
     Q_OBJECT
-public:
+  public:
     // The program's one preferences window, created (and filled from the settings) when none
     // exists. Show it with bringToFront().
     static PrefsWindow* instance();
@@ -54,7 +54,7 @@ public:
     void OKButton_Action();
     void CancelButton_Action();
 
-protected:
+  protected:
     PrefsWindow();
     ~PrefsWindow() override;
 
@@ -62,7 +62,7 @@ protected:
     void Event_Close() override;
     void Event_Resized() override;
 
-private:
+  private:
     void CreateControls();
     // The reduction velocity in m/s read from the field in the unit its label shows; false when
     // the text is not a number above 0.

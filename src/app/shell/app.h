@@ -24,7 +24,9 @@ class App : public fw::Application {
     QString PageSettings;
 
     // Menu commands.
+    bool _FilePageSetup_Action();
     bool _FileOpenModel_Action();
+    bool _EditPreferences_Action();
     bool _WindowModel_Action();
 
     // The help folder "Help" beside the program, else beside its folder; empty when neither exists.
