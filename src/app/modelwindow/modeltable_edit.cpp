@@ -2,6 +2,8 @@
 // layers, the buttons and the menu commands with their enabling.
 #include "app/modelwindow/modeltable.h"
 
+#include "app/shell/editnumberfield.h"
+#include "app/shell/unixbutton.h"
 #include "app/shell/utilities.h"
 #include "core/model/layerops.h"
 #include "core/text/numbertext.h"

@@ -2,6 +2,7 @@
 #include "app/modelwindow/modeltable.h"
 
 #include "app/shell/alertwindow.h"
+#include "app/shell/editnumberfield.h"
 #include "app/shell/unixbutton.h"
 #include "core/files/filetype.h"
 #include "core/files/modelfile.h"

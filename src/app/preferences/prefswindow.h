@@ -2,9 +2,9 @@
 
 #include "framework/window.h"
 
+#include <QButtonGroup>
 #include <QString>
 
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;

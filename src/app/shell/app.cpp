@@ -2,6 +2,8 @@
 
 #include "app/modelwindow/modeltable.h"
 #include "app/preferences/prefswindow.h"
+#include "app/shell/aboutbox.h"
+#include "app/shell/helpconfig.h"
 #include "app/shell/menu.h"
 #include "app/shell/printjob.h"
 #include "app/shell/utilities.h"
@@ -39,31 +41,25 @@ void App::addMenuHandlers()
 {
     addMenuHandler(QStringLiteral("FilePageSetup"), [this] { return _FilePageSetup_Action(); });
     addMenuHandler(QStringLiteral("FileOpenModel"), [this] { return _FileOpenModel_Action(); });
+    addMenuHandler(QStringLiteral("AppleQuorvelModelII"), [this] { return _AppleQuorvelModelII_Action(); });
     addMenuHandler(QStringLiteral("EditPreferences"), [this] { return _EditPreferences_Action(); });
     addMenuHandler(QStringLiteral("WindowModel"), [this] { return _WindowModel_Action(); });
+    addMenuHandler(QStringLiteral("HelpGuide"), [this] { return _HelpGuide_Action(); });
+    addMenuHandler(QStringLiteral("HelpUpdatesweb"), [this] { return _HelpUpdatesweb_Action(); });
 }
 
 void App::Event_Open()
 {
     // Runs before the first model window opens, whose preferences may turn error bars on.
     Utilities::useErrorBars = false;
+    createHelpEngine();
     setAutoQuit(true);
     Utilities::SetFonts();
 }
 
 QString App::helpFolder()
 {
-    const QDir base(QCoreApplication::applicationDirPath());
-    const QString beside = base.filePath(QStringLiteral("Help"));
-    if (QFileInfo(beside).isDir())
-        return beside;
-    QDir parent = base;
-    if (parent.cdUp()) {
-        const QString above = parent.filePath(QStringLiteral("Help"));
-        if (QFileInfo(above).isDir())
-            return above;
-    }
-    return {};
+    return helpFolderExists() ? findHelpFolder(helpBaseFolder()) : QString();
 }
 
 void App::Event_EnableMenuItems()
@@ -122,6 +118,21 @@ bool App::_EditPreferences_Action()
 {
     PrefsWindow::instance()->bringToFront();
     return true;
+}
+
+bool App::_AppleQuorvelModelII_Action()
+{
+    return showAboutBox();
+}
+
+bool App::_HelpGuide_Action()
+{
+    return runHelpGuide();
+}
+
+bool App::_HelpUpdatesweb_Action()
+{
+    return openUpdatesPage();
 }
 
 bool App::_WindowModel_Action()

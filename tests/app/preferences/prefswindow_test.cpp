@@ -46,6 +46,13 @@ QStringList fileLines(const QString& path)
 
 class PrefsTest : public ::testing::Test {
   protected:
+    static void SetUpTestSuite()
+    {
+        // A configuration folder of this binary's own: test binaries run side by side.
+        const QString base = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::temp().filePath("quorvel-config"));
+        qputenv("XDG_CONFIG_HOME", (base + "-preferences").toUtf8());
+    }
+
     void SetUp() override
     {
         QFile::remove(preferencesFilePath());

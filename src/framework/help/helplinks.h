@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+namespace quorvel::fw {
+
+// What choosing a help entry or following a link leads to.
+struct HelpTarget {
+    enum Kind {
+        Nothing, // opens nothing
+        Browser, // handed to the system web browser (`text` is the address)
+        Script,  // handed to the script hook (`text` is the script)
+        File     // a file of the help folder (`text` is its absolute path, `fragment` an anchor)
+    };
+    Kind kind = Nothing;
+    QString text;
+    QString fragment;
+};
+
+// How a help file is shown, decided by its name.
+enum class HelpFileKind { NotShown, Text, Picture, Movie, Sound, Html };
+HelpFileKind helpFileKind(const QString& fileName);
+
+// True for the addresses that may leave the viewer for the system browser:
+// http://, https://, ftp:// and mailto:, at the start of the address.
+bool isBrowserAddress(const QString& address);
+
+// The rule for a `source` of the contents, the index or the search results.
+// Relative paths start in the help folder; "%20" and "%26" stand for a blank and "&".
+HelpTarget resolveHelpSource(const QString& helpFolder, const QString& source);
+
+// The rule for a link inside the page `currentPage` (absolute path of the shown file).
+HelpTarget resolveHelpLink(const QString& helpFolder, const QString& currentPage, const QUrl& link);
+
+// The absolute path of `path` when it names an existing item inside the help folder
+// (after following links), else empty. No path may climb out of the folder.
+QString insideHelpFolder(const QString& helpFolder, const QString& path);
+
+// The path of an absolute file path relative to the help folder, with "/" between
+// names and no leading "/"; empty when the file is not inside the folder.
+QString helpRelativePath(const QString& helpFolder, const QString& absolutePath);
+
+} // namespace quorvel::fw

@@ -1,0 +1,138 @@
+#include "framework/help/unihelpengine.h"
+
+#include "framework/dialogs.h"
+#include "framework/help/helpbook.h"
+#include "framework/help/unihelpviewer.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace quorvel::fw {
+
+namespace {
+
+void reportProblem(const QString& message)
+{
+    dialogs().messageBox(message);
+}
+
+// A small book (closed or open) or a sheet of paper, drawn at 16 x 16.
+QIcon drawIcon(int kind)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor blue(40, 90, 190);
+    const QColor dark(20, 45, 110);
+    if (kind == 0) { // closed book
+        p.setPen(QPen(dark, 1));
+        p.setBrush(blue);
+        p.drawRoundedRect(QRectF(3.5, 1.5, 10, 13), 1.5, 1.5);
+        p.setPen(QPen(Qt::white, 1));
+        p.drawLine(QPointF(5.5, 2), QPointF(5.5, 14));
+    } else if (kind == 1) { // open book
+        p.setPen(QPen(dark, 1));
+        p.setBrush(blue);
+        QPainterPath left;
+        left.moveTo(8, 4);
+        left.cubicTo(6, 2.5, 3, 2.5, 1.5, 3.5);
+        left.lineTo(1.5, 13.5);
+        left.cubicTo(3, 12.5, 6, 12.5, 8, 14);
+        left.closeSubpath();
+        QPainterPath right;
+        right.moveTo(8, 4);
+        right.cubicTo(10, 2.5, 13, 2.5, 14.5, 3.5);
+        right.lineTo(14.5, 13.5);
+        right.cubicTo(13, 12.5, 10, 12.5, 8, 14);
+        right.closeSubpath();
+        p.drawPath(left);
+        p.drawPath(right);
+    } else { // white page with a folded corner
+        QPainterPath sheet;
+        sheet.moveTo(3.5, 1.5);
+        sheet.lineTo(10, 1.5);
+        sheet.lineTo(13.5, 5);
+        sheet.lineTo(13.5, 14.5);
+        sheet.lineTo(3.5, 14.5);
+        sheet.closeSubpath();
+        p.setPen(QPen(QColor(110, 110, 110), 1));
+        p.setBrush(Qt::white);
+        p.drawPath(sheet);
+        p.drawLine(QPointF(10, 1.5), QPointF(10, 5));
+        p.drawLine(QPointF(10, 5), QPointF(13.5, 5));
+        p.setPen(QPen(QColor(170, 170, 170), 1));
+        for (int y = 7; y <= 12; y += 2)
+            p.drawLine(QPointF(5.5, y + 0.5), QPointF(11.5, y + 0.5));
+    }
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+UniHelpEngine::UniHelpEngine(QString helpFolder, QObject* parent)
+    : QObject(parent), HelpFolder(std::move(helpFolder))
+{
+    UniHelpGlobals::UHelpWidth = 900;
+    UniHelpGlobals::UHelpHeight = 600;
+    UniHelpGlobals::UHelpTop = 80;
+    UniHelpGlobals::UHelpLeft = 80;
+}
+
+void UniHelpEngine::runScript(const QString& /*script*/) {}
+
+QIcon UniHelpEngine::bookblue()
+{
+    return drawIcon(0);
+}
+
+QIcon UniHelpEngine::bookblueopen()
+{
+    return drawIcon(1);
+}
+
+QIcon UniHelpEngine::docwhite()
+{
+    return drawIcon(2);
+}
+
+UniHelpViewer* UniHelpEngine::Run(const QString& pagePath)
+{
+    if (UseVirtualVolume) {
+        reportProblem(
+            QStringLiteral("The packed help guide cannot be read; the help is read from its folder only."));
+        return nullptr;
+    }
+    if (HelpFolder.isEmpty() || !QFileInfo(HelpFolder).isDir()) {
+        reportProblem(QStringLiteral("The help folder was not found."));
+        return nullptr;
+    }
+    QString error;
+    auto book = HelpBook::load(HelpFolder, &error);
+    if (!book) {
+        reportProblem(QStringLiteral("The help cannot be shown.\n\n") + error);
+        return nullptr;
+    }
+    // The new window exists before the old ones close, so the program never sees
+    // a moment without windows when the help viewer was the only one open.
+    auto* viewer = new UniHelpViewer(*this, std::move(*book));
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* old = qobject_cast<UniHelpViewer*>(widget);
+        if (old && old != viewer && !old->isClosed())
+            old->closeWindow();
+    }
+    viewer->setWidth(UniHelpGlobals::UHelpWidth);
+    viewer->setHeight(UniHelpGlobals::UHelpHeight);
+    if (!AutoSet) {
+        viewer->setTop(UniHelpGlobals::UHelpTop);
+        viewer->setLeft(UniHelpGlobals::UHelpLeft);
+    }
+    viewer->bringToFront();
+    viewer->showFile(pagePath);
+    return viewer;
+}
+
+} // namespace quorvel::fw

@@ -1,0 +1,415 @@
+#include "framework/help/unihelpviewer.h"
+
+#include "framework/help/helplinks.h"
+#include "framework/help/systembrowser.h"
+#include "framework/help/unihelpengine.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace quorvel::fw {
+
+HelpPageBrowser::HelpPageBrowser(QString helpFolder, QWidget* parent)
+    : QTextBrowser(parent), m_helpFolder(std::move(helpFolder))
+{
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+}
+
+QVariant HelpPageBrowser::loadResource(int type, const QUrl& name)
+{
+    const QUrl resolved = name.isRelative() ? source().resolved(name) : name;
+    // A refusal must not be a null value: the document would then read the file itself.
+    if (!resolved.isLocalFile() || insideHelpFolder(m_helpFolder, resolved.toLocalFile()).isEmpty())
+        return QVariant(QByteArray());
+    return QTextBrowser::loadResource(type, resolved);
+}
+
+UniHelpViewer::UniHelpViewer(UniHelpEngine& engine, HelpBook book)
+    : Window(Window::Kind::HelpViewer), m_helpFolder(engine.HelpFolder), m_homePage(engine.HomePage),
+      m_fullTextSearch(engine.UseFullTextSearch), m_showHighlights(engine.ShowSearchHighlights),
+      m_engine(&engine), m_book(std::move(book)), m_chapterIcon(engine.IconCategory),
+      m_chapterOpenIcon(engine.IconCategoryOpen), m_pageIcon(engine.IconPage)
+{
+    setTitle(engine.HelpTitle);
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    QFont listFont = font();
+    const QStringList families = QFontDatabase::families();
+    const QString face =
+        families.contains(engine.FontName) || engine.AltFont.isEmpty() ? engine.FontName : engine.AltFont;
+    if (!face.isEmpty())
+        listFont.setFamily(face);
+    // Type sizes are screen pixels, as the rest of the program's windows give them.
+    if (engine.FontSize > 0)
+        listFont.setPixelSize(engine.FontSize);
+
+    auto makeButton = [this](const QString& text, QStyle::StandardPixmap icon) {
+        auto* button = new QToolButton(this);
+        button->setText(text);
+        button->setIcon(style()->standardIcon(icon));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        return button;
+    };
+    auto* home = makeButton(QStringLiteral("Home"), QStyle::SP_DirHomeIcon);
+    m_back = makeButton(QStringLiteral("Back"), QStyle::SP_ArrowBack);
+    m_next = makeButton(QStringLiteral("Next"), QStyle::SP_ArrowForward);
+    m_print = makeButton(QStringLiteral("Print"), QStyle::SP_FileIcon);
+    m_print->setVisible(engine.ShowPrintButton);
+    connect(home, &QToolButton::clicked, this, &UniHelpViewer::goHome);
+    connect(m_back, &QToolButton::clicked, this, &UniHelpViewer::goBack);
+    connect(m_next, &QToolButton::clicked, this, &UniHelpViewer::goNext);
+    connect(m_print, &QToolButton::clicked, this, &UniHelpViewer::printPage);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(4, 2, 4, 2);
+    buttons->setSpacing(2);
+    for (QToolButton* button : {home, m_back, m_next, m_print})
+        buttons->addWidget(button);
+    buttons->addStretch();
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setFont(listFont);
+    m_tabs->setDocumentMode(true);
+    m_tabs->setUsesScrollButtons(false);
+
+    m_contents = new QTreeWidget;
+    m_contents->setHeaderHidden(true);
+    m_contents->setRootIsDecorated(true);
+    m_contents->setIndentation(14);
+    fillContents();
+    connect(m_contents, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        const int entry = item->data(0, Qt::UserRole).toInt();
+        if (!m_book.contents[std::size_t(entry)].isChapter)
+            openSource(m_book.contents[std::size_t(entry)].source);
+    });
+    connect(m_contents, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        const int entry = item->data(0, Qt::UserRole).toInt();
+        if (m_book.contents[std::size_t(entry)].isChapter)
+            item->setExpanded(!item->isExpanded());
+        else
+            openSource(m_book.contents[std::size_t(entry)].source);
+    });
+    connect(m_contents, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* item) { item->setIcon(0, m_chapterOpenIcon); });
+    connect(m_contents, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem* item) { item->setIcon(0, m_chapterIcon); });
+    m_tabs->addTab(m_contents, QStringLiteral("Contents"));
+
+    m_index = new QListWidget;
+    for (const HelpTopic& topic : m_book.index)
+        m_index->addItem(topic.name);
+    connect(m_index, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { openIndexTopic(m_index->row(item)); });
+    connect(m_index, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { openIndexTopic(m_index->row(item)); });
+    m_tabs->addTab(m_index, QStringLiteral("Index"));
+
+    auto* searchTab = new QWidget;
+    auto* searchLayout = new QVBoxLayout(searchTab);
+    searchLayout->setContentsMargins(2, 4, 2, 2);
+    m_searchField = new QLineEdit;
+    m_searchField->setPlaceholderText(QStringLiteral("Search for..."));
+    m_searchField->setClearButtonEnabled(true);
+    m_results = new QListWidget;
+    searchLayout->addWidget(m_searchField);
+    searchLayout->addWidget(m_results);
+    connect(m_searchField, &QLineEdit::returnPressed, this, [this] { search(m_searchField->text()); });
+    connect(m_results, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { openSearchResult(m_results->row(item)); });
+    connect(m_results, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { openSearchResult(m_results->row(item)); });
+    m_tabs->addTab(searchTab, QStringLiteral("Search"));
+
+    m_page = new HelpPageBrowser(m_helpFolder, this);
+    connect(m_page, &QTextBrowser::anchorClicked, this, &UniHelpViewer::followLink);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(m_tabs);
+    splitter->addWidget(m_page);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({190, 410});
+    splitter->setChildrenCollapsible(false);
+
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(buttons);
+    layout->addWidget(splitter, 1);
+    updateButtons();
+}
+
+void UniHelpViewer::fillContents()
+{
+    m_items.assign(m_book.contents.size(), nullptr);
+    for (std::size_t i = 0; i < m_book.contents.size(); ++i) {
+        const HelpTocEntry& entry = m_book.contents[i];
+        auto* item = entry.parent < 0 ? new QTreeWidgetItem(m_contents)
+                                      : new QTreeWidgetItem(m_items[std::size_t(entry.parent)]);
+        item->setText(0, entry.name);
+        item->setIcon(0, entry.isChapter ? m_chapterIcon : m_pageIcon);
+        item->setData(0, Qt::UserRole, int(i));
+        if (!entry.isChapter && !entry.desc.isEmpty())
+            item->setToolTip(0, entry.desc);
+        m_items[i] = item;
+    }
+}
+
+bool UniHelpViewer::display(const Place& place)
+{
+    const QFileInfo info(place.file);
+    const HelpFileKind kind = helpFileKind(info.fileName());
+    if (!info.isFile() || kind == HelpFileKind::NotShown)
+        return false;
+    m_page->setExtraSelections({});
+    switch (kind) {
+    case HelpFileKind::Html: {
+        QUrl url = QUrl::fromLocalFile(place.file);
+        if (!place.fragment.isEmpty())
+            url.setFragment(place.fragment);
+        if (place.file == m_currentFile && !place.fragment.isEmpty())
+            m_page->scrollToAnchor(place.fragment);
+        else
+            m_page->setSource(url, QTextDocument::HtmlResource);
+        break;
+    }
+    case HelpFileKind::Text: {
+        QFile file(place.file);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        m_page->setSource({});
+        m_page->setPlainText(QString::fromUtf8(file.readAll()));
+        break;
+    }
+    case HelpFileKind::Picture:
+        m_page->setSource({});
+        m_page->setHtml(QStringLiteral("<p align=\"center\"><img src=\"%1\"></p>")
+                            .arg(QUrl::fromLocalFile(place.file).toString().toHtmlEscaped()));
+        break;
+    case HelpFileKind::Movie:
+    case HelpFileKind::Sound:
+        // The viewer plays no media: the system's player gets the file.
+        openSystemBrowser(QUrl::fromLocalFile(place.file));
+        return true;
+    case HelpFileKind::NotShown:
+        return false;
+    }
+    m_currentFile = place.file;
+    selectContentsEntry();
+    return true;
+}
+
+bool UniHelpViewer::visit(const Place& place)
+{
+    const HelpFileKind kind = helpFileKind(QFileInfo(place.file).fileName());
+    if (!display(place))
+        return false;
+    if (kind == HelpFileKind::Movie || kind == HelpFileKind::Sound)
+        return false; // played outside; the page stays
+    if (m_position + 1 < int(m_history.size()))
+        m_history.resize(std::size_t(m_position + 1));
+    m_history.push_back(place);
+    m_position = int(m_history.size()) - 1;
+    updateButtons();
+    return true;
+}
+
+bool UniHelpViewer::showFile(const QString& absolutePath, const QString& fragment)
+{
+    return visit({QFileInfo(absolutePath).absoluteFilePath(), fragment});
+}
+
+void UniHelpViewer::selectContentsEntry()
+{
+    const int entry = m_book.findPage(helpRelativePath(m_helpFolder, m_currentFile));
+    if (entry < 0) {
+        m_contents->clearSelection();
+        m_contents->setCurrentItem(nullptr);
+        return;
+    }
+    QTreeWidgetItem* item = m_items[std::size_t(entry)];
+    for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
+        up->setExpanded(true);
+    m_contents->setCurrentItem(item);
+    m_contents->scrollToItem(item);
+}
+
+int UniHelpViewer::selectedContentsEntry() const
+{
+    QTreeWidgetItem* item = m_contents->currentItem();
+    if (!item || !item->isSelected())
+        return -1;
+    return item->data(0, Qt::UserRole).toInt();
+}
+
+bool UniHelpViewer::openSource(const QString& source)
+{
+    const HelpTarget target = resolveHelpSource(m_helpFolder, source);
+    switch (target.kind) {
+    case HelpTarget::Browser:
+        openSystemBrowser(QUrl(target.text));
+        break;
+    case HelpTarget::Script:
+        if (m_engine)
+            m_engine->runScript(target.text);
+        break;
+    case HelpTarget::File:
+        return visit({target.text, target.fragment});
+    case HelpTarget::Nothing:
+        break;
+    }
+    return false;
+}
+
+void UniHelpViewer::followLink(const QUrl& link)
+{
+    const HelpTarget target = resolveHelpLink(m_helpFolder, m_currentFile, link);
+    switch (target.kind) {
+    case HelpTarget::Browser:
+        openSystemBrowser(QUrl(target.text));
+        break;
+    case HelpTarget::Script:
+        if (m_engine)
+            m_engine->runScript(target.text);
+        break;
+    case HelpTarget::File:
+        visit({target.text, target.fragment});
+        break;
+    case HelpTarget::Nothing:
+        break;
+    }
+}
+
+void UniHelpViewer::goHome()
+{
+    openSource(m_homePage);
+}
+
+void UniHelpViewer::goBack()
+{
+    if (m_position <= 0)
+        return;
+    --m_position;
+    display(m_history[std::size_t(m_position)]);
+    updateButtons();
+}
+
+void UniHelpViewer::goNext()
+{
+    if (m_position + 1 >= int(m_history.size()))
+        return;
+    ++m_position;
+    display(m_history[std::size_t(m_position)]);
+    updateButtons();
+}
+
+void UniHelpViewer::printPage() {}
+
+void UniHelpViewer::updateButtons()
+{
+    m_back->setEnabled(m_position > 0);
+    m_next->setEnabled(m_position + 1 < int(m_history.size()));
+}
+
+QString UniHelpViewer::pageText(const QString& source)
+{
+    const HelpTarget target = resolveHelpSource(m_helpFolder, source);
+    if (target.kind != HelpTarget::File)
+        return {};
+    const HelpFileKind kind = helpFileKind(QFileInfo(target.text).fileName());
+    if (kind != HelpFileKind::Html && kind != HelpFileKind::Text)
+        return {};
+    QFile file(target.text);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    if (kind == HelpFileKind::Text)
+        return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
+
+void UniHelpViewer::search(const QString& text)
+{
+    m_searchText = text.trimmed();
+    m_results->clear();
+    m_found.clear();
+    if (m_searchText.isEmpty())
+        return;
+    for (std::size_t i = 0; i < m_book.contents.size(); ++i) {
+        const HelpTocEntry& entry = m_book.contents[i];
+        if (entry.isChapter)
+            continue;
+        const bool found =
+            entry.name.contains(m_searchText, Qt::CaseInsensitive) ||
+            entry.key.contains(m_searchText, Qt::CaseInsensitive) ||
+            entry.desc.contains(m_searchText, Qt::CaseInsensitive) ||
+            (m_fullTextSearch && pageText(entry.source).contains(m_searchText, Qt::CaseInsensitive));
+        if (!found)
+            continue;
+        m_found.push_back(int(i));
+        auto* item = new QListWidgetItem(m_pageIcon, entry.name, m_results);
+        if (!entry.desc.isEmpty())
+            item->setToolTip(entry.desc);
+    }
+}
+
+void UniHelpViewer::openSearchResult(int row)
+{
+    if (row < 0 || row >= int(m_found.size()))
+        return;
+    if (openSource(m_book.contents[std::size_t(m_found[std::size_t(row)])].source) && m_showHighlights)
+        highlight(m_searchText);
+}
+
+void UniHelpViewer::openIndexTopic(int row)
+{
+    if (row >= 0 && row < int(m_book.index.size()))
+        openSource(m_book.index[std::size_t(row)].source);
+}
+
+void UniHelpViewer::highlight(const QString& text)
+{
+    QList<QTextEdit::ExtraSelection> marks;
+    QTextDocument* document = m_page->document();
+    QTextCursor cursor = document->find(text);
+    while (!cursor.isNull()) {
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = cursor;
+        mark.format.setBackground(QColor(255, 230, 90));
+        marks.push_back(mark);
+        cursor = document->find(text, cursor);
+    }
+    m_page->setExtraSelections(marks);
+    if (!marks.isEmpty()) {
+        QTextCursor first = marks.front().cursor;
+        first.clearSelection();
+        m_page->setTextCursor(first);
+        m_page->ensureCursorVisible();
+    }
+}
+
+QStringList UniHelpViewer::highlights() const
+{
+    QStringList texts;
+    for (const QTextEdit::ExtraSelection& mark : m_page->extraSelections())
+        texts.push_back(mark.cursor.selectedText());
+    return texts;
+}
+
+} // namespace quorvel::fw

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "framework/help/helpbook.h"
+#include "framework/window.h"
+
+#include <QIcon>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QUrl>
+#include <vector>
+
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QTabWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace quorvel::fw {
+
+class UniHelpEngine;
+
+// The page area: refuses every resource (page, picture, style sheet) outside the help folder.
+class HelpPageBrowser : public QTextBrowser {
+    Q_OBJECT
+  public:
+    HelpPageBrowser(QString helpFolder, QWidget* parent);
+    QVariant loadResource(int type, const QUrl& name) override;
+
+  private:
+    QString m_helpFolder;
+};
+
+// The help window: contents, index and search beside the page, with Home, Back,
+// Next and Print. It counts as an open window of the program, which recognises a
+// help window by this class.
+class UniHelpViewer : public Window {
+    Q_OBJECT
+  public:
+    UniHelpViewer(UniHelpEngine& engine, HelpBook book);
+
+    // Shows a file of the help folder by its kind and selects its contents entry.
+    // Returns false (and changes nothing) when the file is not shown in the viewer.
+    bool showFile(const QString& absolutePath, const QString& fragment = {});
+
+    // The rule for a `source` chosen in the contents, the index or the search results.
+    // True when it showed a page in the viewer.
+    bool openSource(const QString& source);
+    // The rule for a link clicked in the page.
+    void followLink(const QUrl& link);
+
+    void goHome();
+    void goBack();
+    void goNext();
+    void printPage(); // the print hook: empty in this program
+
+    // Fills the search results; a result opened afterwards has the text highlighted.
+    void search(const QString& text);
+    void openSearchResult(int row);
+    void openIndexTopic(int row);
+
+    const QString& currentFile() const { return m_currentFile; }
+    int selectedContentsEntry() const; // index into the contents, or -1
+    QStringList highlights() const;    // the texts highlighted in the page
+
+    QTreeWidget* contentsList() const { return m_contents; }
+    QListWidget* indexList() const { return m_index; }
+    QListWidget* searchResults() const { return m_results; }
+    QLineEdit* searchField() const { return m_searchField; }
+    HelpPageBrowser* page() const { return m_page; }
+    QTabWidget* tabs() const { return m_tabs; }
+    QToolButton* printButton() const { return m_print; }
+
+  private:
+    struct Place {
+        QString file;
+        QString fragment;
+    };
+    bool display(const Place& place);
+    bool visit(const Place& place);
+    void selectContentsEntry();
+    void highlight(const QString& text);
+    void updateButtons();
+    QString pageText(const QString& source);
+    void fillContents();
+
+    QString m_helpFolder;
+    QString m_homePage;
+    bool m_fullTextSearch = false;
+    bool m_showHighlights = false;
+    QPointer<UniHelpEngine> m_engine;
+    HelpBook m_book;
+    QIcon m_chapterIcon;
+    QIcon m_chapterOpenIcon;
+    QIcon m_pageIcon;
+
+    QTabWidget* m_tabs = nullptr;
+    QTreeWidget* m_contents = nullptr;
+    QListWidget* m_index = nullptr;
+    QLineEdit* m_searchField = nullptr;
+    QListWidget* m_results = nullptr;
+    HelpPageBrowser* m_page = nullptr;
+    QToolButton* m_back = nullptr;
+    QToolButton* m_next = nullptr;
+    QToolButton* m_print = nullptr;
+    std::vector<QTreeWidgetItem*> m_items; // one per contents entry
+    std::vector<int> m_found;              // contents entries of the search results
+    QString m_searchText;
+
+    std::vector<Place> m_history;
+    int m_position = -1;
+    QString m_currentFile;
+};
+
+} // namespace quorvel::fw

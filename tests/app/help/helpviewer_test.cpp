@@ -1,0 +1,390 @@
+// The help viewer as the program drives it: Help > Guide, the contents, index and search,
+// links, history, and the failures that open no window.
+#include "app/shell/helpconfig.h"
+#include "framework/application.h"
+#include "framework/help/helplinks.h"
+#include "framework/help/systembrowser.h"
+#include "framework/help/unihelpengine.h"
+#include "framework/help/unihelpviewer.h"
+#include "framework/scripteddialogs.h"
+#include "qstringprint.h"
+#include "support/screenshot.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using fw::UniHelpViewer;
+namespace UniHelpGlobals = fw::UniHelpGlobals;
+
+namespace {
+
+const QString kData = QStringLiteral(QUORVEL_TEST_DATA_DIR "/help");
+const QString kResources = QStringLiteral(QUORVEL_RESOURCE_DIR);
+
+QString canonical(const QString& path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+class HelpViewerTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        m_previousOpener =
+            fw::setSystemBrowserOpener([this](const QUrl& url) { m_opened.push_back(url.toString()); });
+        m_app.setTerminateFunction([this] { ++m_terminated; });
+        m_app.setAutoQuit(true);
+    }
+    void TearDown() override
+    {
+        for (fw::Window* w : std::vector<fw::Window*>(m_app.windows()))
+            delete w;
+        fw::setSystemBrowserOpener(std::move(m_previousOpener));
+        delete UniHelpGlobals::UniHelp.data();
+    }
+
+    std::vector<UniHelpViewer*> viewers() const
+    {
+        std::vector<UniHelpViewer*> found;
+        for (fw::Window* w : m_app.windows())
+            if (auto* v = dynamic_cast<UniHelpViewer*>(w))
+                found.push_back(v);
+        return found;
+    }
+    UniHelpViewer* onlyViewer() const
+    {
+        const auto found = viewers();
+        return found.size() == 1 ? found.front() : nullptr;
+    }
+    QString entryName(UniHelpViewer* v) const
+    {
+        QTreeWidgetItem* item = v->contentsList()->currentItem();
+        return item && item->isSelected() ? item->text(0) : QString();
+    }
+
+    fw::Application m_app;
+    fw::ScriptedDialogs m_script;
+    fw::BrowserOpener m_previousOpener;
+    QStringList m_opened;
+    int m_terminated = 0;
+};
+
+// A copy of the fixture help folder that a test may break.
+struct BrokenCopy {
+    QTemporaryDir dir;
+    QString help() const { return dir.path() + QStringLiteral("/Help"); }
+    BrokenCopy()
+    {
+        QDirIterator it(kData + QStringLiteral("/Help"), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString from = it.next();
+            const QString to = help() + from.mid(kData.size() + 5);
+            QDir().mkpath(QFileInfo(to).path());
+            QFile::copy(from, to);
+        }
+    }
+    void write(const QString& name, const QByteArray& text)
+    {
+        QFile file(help() + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+};
+
+} // namespace
+
+TEST_F(HelpViewerTest, GuideOpensTheIntroductionWithItsEntrySelectedAtTheProgramsGeometry)
+{
+    createHelpEngine(kData);
+    ASSERT_TRUE(UniHelpGlobals::UniHelp);
+    EXPECT_EQ(UniHelpGlobals::UniHelp->HelpFolder, QDir::cleanPath(kData + QStringLiteral("/Help")));
+    EXPECT_EQ(UniHelpGlobals::UHelpWidth, 600);
+    EXPECT_EQ(UniHelpGlobals::UHelpHeight, 350);
+    EXPECT_EQ(UniHelpGlobals::UHelpTop, 80);
+    EXPECT_EQ(UniHelpGlobals::UHelpLeft, 50);
+
+    EXPECT_FALSE(runHelpGuide());
+    UniHelpViewer* v = onlyViewer();
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(m_script.asked().empty());
+    EXPECT_EQ(v->title(), QStringLiteral("Quorvel (JMXV) Help"));
+    EXPECT_EQ(v->geometry(), QRect(50, 80, 600, 350));
+    EXPECT_EQ(v->currentFile(), canonical(kData + QStringLiteral("/Help/004-Quorvel/001-Introduction.htm")));
+    EXPECT_EQ(entryName(v), QStringLiteral("Introduction"));
+    EXPECT_TRUE(v->contentsList()->currentItem()->parent()->isExpanded());
+    EXPECT_TRUE(v->page()->toPlainText().contains(QStringLiteral("Geophones listen")));
+    EXPECT_TRUE(v->printButton()->isVisible() && v->printButton()->isEnabled());
+
+    // A second Guide replaces the window: one help window, never two.
+    runHelpGuide();
+    runHelpGuide();
+    EXPECT_EQ(viewers().size(), 1u);
+    EXPECT_EQ(m_terminated, 0);
+}
+
+TEST_F(HelpViewerTest, GuideReplacingTheOnlyWindowDoesNotEndTheProgram)
+{
+    createHelpEngine(kData);
+    runHelpGuide();
+    ASSERT_EQ(m_app.windowCount(), 1);
+    runHelpGuide();
+    EXPECT_EQ(m_app.windowCount(), 1);
+    EXPECT_EQ(m_terminated, 0);
+}
+
+TEST_F(HelpViewerTest, ContentsIndexLinksAndHistory)
+{
+    createHelpEngine(kData);
+    runHelpGuide();
+    UniHelpViewer* v = onlyViewer();
+    ASSERT_NE(v, nullptr);
+    const QString intro = v->currentFile();
+
+    // Three levels deep: the chapters above open on the way.
+    v->openIndexTopic(3);
+    EXPECT_EQ(entryName(v), QStringLiteral("Deep page"));
+    EXPECT_TRUE(v->contentsList()->currentItem()->parent()->isExpanded());
+    EXPECT_TRUE(v->contentsList()->currentItem()->parent()->parent()->isExpanded());
+    const QString deep = v->currentFile();
+
+    // A "#" topic opens nothing; a web topic goes to the browser and leaves the page.
+    v->openIndexTopic(1);
+    v->openIndexTopic(2);
+    EXPECT_EQ(v->currentFile(), deep);
+    EXPECT_EQ(m_opened, QStringList{QStringLiteral("http://example.org/web/page")});
+
+    // Back, Next, Home.
+    v->goBack();
+    EXPECT_EQ(v->currentFile(), intro);
+    EXPECT_EQ(entryName(v), QStringLiteral("Introduction"));
+    v->goNext();
+    EXPECT_EQ(v->currentFile(), deep);
+    v->goHome();
+    EXPECT_EQ(entryName(v), QStringLiteral("Welcome"));
+
+    // Links of the introduction page.
+    v->goBack();
+    v->goBack();
+    ASSERT_EQ(v->currentFile(), intro);
+    m_opened.clear();
+    v->followLink(QUrl(QStringLiteral("mailto:someone@example.org")));
+    v->followLink(QUrl(QStringLiteral("https://example.org/updates")));
+    v->followLink(QUrl(QStringLiteral("../../outside.htm")));
+    v->followLink(QUrl(QStringLiteral("javascript:alert(1)")));
+    v->followLink(QUrl(QStringLiteral("UHScript:Beep()")));
+    EXPECT_EQ(v->currentFile(), intro);
+    EXPECT_EQ(m_opened, (QStringList{QStringLiteral("mailto:someone@example.org"),
+                                     QStringLiteral("https://example.org/updates")}));
+    v->followLink(QUrl(QStringLiteral("../deep/level2/level3/deep.htm")));
+    EXPECT_EQ(v->currentFile(), deep);
+
+    // A page that is not a contents entry clears the selection; a text file shows as text.
+    v->openSource(QStringLiteral("Two%20Words.htm"));
+    EXPECT_EQ(entryName(v), QString());
+    EXPECT_TRUE(v->openSource(QStringLiteral("notes.txt")));
+    EXPECT_TRUE(v->page()->toPlainText().startsWith(QStringLiteral("Notes in plain text.")));
+    EXPECT_FALSE(v->openSource(QStringLiteral("other.xyz")));
+    EXPECT_TRUE(v->page()->toPlainText().startsWith(QStringLiteral("Notes in plain text.")));
+
+    // Pressing Print prints nothing and says nothing.
+    v->printButton()->click();
+    EXPECT_TRUE(m_script.asked().empty());
+}
+
+TEST_F(HelpViewerTest, PagePicturesOutsideTheFolderAreNotLoaded)
+{
+    createHelpEngine(kData);
+    runHelpGuide();
+    UniHelpViewer* v = onlyViewer();
+    ASSERT_NE(v, nullptr);
+    v->openSource(QStringLiteral("deep/level2/level3/deep.htm"));
+    const QUrl base = QUrl::fromLocalFile(v->currentFile());
+    EXPECT_FALSE(
+        v->page()
+            ->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("../../../picture.png")))
+            .isNull());
+    EXPECT_TRUE(
+        v->page()
+            ->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("../../../../outside.png")))
+            .value<QByteArray>()
+            .isEmpty());
+    const QImage outside = v->page()
+                               ->document()
+                               ->resource(QTextDocument::ImageResource,
+                                          base.resolved(QUrl(QStringLiteral("../../../../outside.png"))))
+                               .value<QImage>();
+    EXPECT_TRUE(outside.isNull());
+}
+
+TEST_F(HelpViewerTest, SearchFindsNamesKeysDescriptionsAndPageTextAndHighlights)
+{
+    createHelpEngine(kData);
+    runHelpGuide();
+    UniHelpViewer* v = onlyViewer();
+    ASSERT_NE(v, nullptr);
+    auto results = [v] {
+        QStringList names;
+        for (int i = 0; i < v->searchResults()->count(); ++i)
+            names << v->searchResults()->item(i)->text();
+        return names;
+    };
+    const std::pair<const char*, QStringList> cases[] = {
+        {"deep", {QStringLiteral("Deep page")}},         // name of a page without key and desc
+        {"START", {QStringLiteral("Introduction")}},     // key, any letter case
+        {"plain text notes", {QStringLiteral("Notes")}}, // desc
+        {"online", {QStringLiteral("Web site")}},        // key of a web page
+        {"sandstone", {QStringLiteral("Deep page"), QStringLiteral("Notes")}}, // page text, HTML and plain
+        {"level three", {}},                                                   // chapters are not results
+    };
+    for (const auto& [text, expected] : cases) {
+        v->search(QString::fromUtf8(text));
+        EXPECT_EQ(results(), expected) << text;
+    }
+
+    v->search(QStringLiteral("sandstone"));
+    v->openSearchResult(0);
+    EXPECT_EQ(entryName(v), QStringLiteral("Deep page"));
+    EXPECT_EQ(v->highlights(), QStringList{QStringLiteral("sandstone")});
+    v->goHome();
+    EXPECT_TRUE(v->highlights().isEmpty());
+}
+
+TEST_F(HelpViewerTest, FailuresOpenNoWindow)
+{
+    struct Case {
+        const char* what;
+        std::function<void(BrokenCopy&)> breakIt;
+        const char* message; // part of the message shown
+    };
+    const Case cases[] = {
+        {"no contents file", [](BrokenCopy& c) { QFile::remove(c.help() + QStringLiteral("/uhtoc.xml")); },
+         "uhtoc.xml"},
+        {"no index file", [](BrokenCopy& c) { QFile::remove(c.help() + QStringLiteral("/uhindex.xml")); },
+         "uhindex.xml"},
+        {"bad contents XML", [](BrokenCopy& c) { c.write(QStringLiteral("uhtoc.xml"), "<helpbook><page"); },
+         "uhtoc.xml, line 1"},
+        {"bad index XML",
+         [](BrokenCopy& c) { c.write(QStringLiteral("uhindex.xml"), "<helpindex>\n</topic>"); },
+         "uhindex.xml, line 2"},
+        {"no guide folder",
+         [](BrokenCopy& c) { QDir(c.help() + QStringLiteral("/004-Quorvel")).removeRecursively(); },
+         "Help files not found in help folder with Quorvel"},
+        {"no guide page",
+         [](BrokenCopy& c) { QFile::remove(c.help() + QStringLiteral("/004-Quorvel/001-Introduction.htm")); },
+         "Help files not found in help folder with Quorvel"},
+        {"no help folder", [](BrokenCopy& c) { QDir(c.help()).removeRecursively(); },
+         "Help files not found in help folder with Quorvel"},
+    };
+    for (const Case& c : cases) {
+        BrokenCopy copy;
+        ASSERT_TRUE(copy.dir.isValid());
+        c.breakIt(copy);
+        m_script.clear();
+        createHelpEngine(copy.dir.path());
+        EXPECT_FALSE(runHelpGuide()) << c.what;
+        EXPECT_TRUE(viewers().empty()) << c.what;
+        ASSERT_EQ(m_script.asked().size(), 1u) << c.what;
+        EXPECT_TRUE(m_script.asked()[0].text.contains(QString::fromUtf8(c.message)))
+            << c.what << ": " << m_script.asked()[0].text.toStdString();
+    }
+
+    // Without an engine at all.
+    delete UniHelpGlobals::UniHelp.data();
+    m_script.clear();
+    runHelpGuide();
+    ASSERT_EQ(m_script.asked().size(), 1u);
+    EXPECT_EQ(m_script.asked()[0].text, QStringLiteral("Help files not found in help folder with Quorvel"));
+}
+
+TEST_F(HelpViewerTest, HelpFolderIsBesideTheBaseFolderOrInTheFolderAbove)
+{
+    EXPECT_EQ(findHelpFolder(kData), QDir::cleanPath(kData + QStringLiteral("/Help")));
+    EXPECT_TRUE(helpFolderExists(kData));
+    EXPECT_EQ(findHelpFolder(kData + QStringLiteral("/base")),
+              QDir::cleanPath(kData + QStringLiteral("/Help")));
+    EXPECT_TRUE(helpFolderExists(kData + QStringLiteral("/base")));
+    EXPECT_EQ(findHelpFolder(kData + QStringLiteral("/base/inner")),
+              QDir::cleanPath(kData + QStringLiteral("/base/Help")));
+    EXPECT_FALSE(helpFolderExists(kData + QStringLiteral("/base/inner")));
+}
+
+TEST_F(HelpViewerTest, UpdatesOpensTheUpdatesPageInTheBrowser)
+{
+    EXPECT_FALSE(openUpdatesPage());
+    ASSERT_EQ(m_opened.size(), 1);
+    const QUrl url(m_opened[0]);
+    EXPECT_EQ(url.scheme(), QStringLiteral("https"));
+    EXPECT_EQ(url.path(), QStringLiteral("/web/geophysics"));
+}
+
+// The program's own Help folder: every entry and every link leads somewhere.
+TEST_F(HelpViewerTest, ProgramHelpFolderIsWhole)
+{
+    const QString help = kResources + QStringLiteral("/Help");
+    QString error;
+    const auto book = fw::HelpBook::load(help, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    ASSERT_GE(book->findPage(QStringLiteral("004-Quorvel/001-Introduction.htm")), 0);
+    for (const auto& entry : book->contents) {
+        if (!entry.isChapter) {
+            EXPECT_EQ(fw::resolveHelpSource(help, entry.source).kind, fw::HelpTarget::File)
+                << entry.source.toStdString();
+        }
+    }
+    for (const auto& topic : book->index)
+        EXPECT_EQ(fw::resolveHelpSource(help, topic.source).kind, fw::HelpTarget::File)
+            << topic.source.toStdString();
+    EXPECT_EQ(fw::resolveHelpSource(help, QStringLiteral("introduction.html")).kind, fw::HelpTarget::File);
+
+    const QRegularExpression href(QStringLiteral("href=\"([^\"]+)\""));
+    QDirIterator it(help, {QStringLiteral("*.htm"), QStringLiteral("*.html")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    int pages = 0;
+    while (it.hasNext()) {
+        const QString page = it.next();
+        ++pages;
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        EXPECT_GE(book->findPage(fw::helpRelativePath(help, page)), 0)
+            << page.toStdString() << " has no contents entry";
+        for (auto m = href.globalMatch(text); m.hasNext();) {
+            const QString link = m.next().captured(1);
+            if (link.endsWith(QLatin1String(".css")))
+                continue;
+            const auto target = fw::resolveHelpLink(help, page, QUrl(link));
+            EXPECT_EQ(target.kind, fw::HelpTarget::File) << page.toStdString() << ": " << link.toStdString();
+        }
+    }
+    EXPECT_GT(pages, 10);
+}
+
+TEST_F(HelpViewerTest, Screenshots)
+{
+    createHelpEngine(kResources);
+    runHelpGuide();
+    UniHelpViewer* v = onlyViewer();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(entryName(v), QStringLiteral("Introduction"));
+    quorvel::test::grabToPng(v, QStringLiteral("help_introduction"));
+
+    v->tabs()->setCurrentIndex(2);
+    v->searchField()->setText(QStringLiteral("half-space"));
+    v->search(v->searchField()->text());
+    ASSERT_GT(v->searchResults()->count(), 0);
+    v->searchResults()->setCurrentRow(0);
+    v->openSearchResult(0);
+    EXPECT_FALSE(v->highlights().isEmpty());
+    quorvel::test::grabToPng(v, QStringLiteral("help_search"));
+}
