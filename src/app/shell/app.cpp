@@ -1,15 +1,12 @@
 #include "app/shell/app.h"
 
 #include "app/modelwindow/modeltable.h"
+#include "app/shell/helpconfig.h"
 #include "app/shell/menu.h"
 #include "app/shell/utilities.h"
 #include "framework/dialogs.h"
 #include "framework/menubar.h"
 #include "framework/window.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 namespace quorvel {
 
@@ -34,29 +31,17 @@ void App::addMenuHandlers()
 {
     addMenuHandler(QStringLiteral("FileOpenModel"), [this] { return _FileOpenModel_Action(); });
     addMenuHandler(QStringLiteral("WindowModel"), [this] { return _WindowModel_Action(); });
+    addMenuHandler(QStringLiteral("HelpGuide"), [] { return runHelpGuide(); });
+    addMenuHandler(QStringLiteral("HelpUpdatesweb"), [] { return openUpdatesPage(); });
 }
 
 void App::Event_Open()
 {
     // Runs before the first model window opens, whose preferences may turn error bars on.
     Utilities::useErrorBars = false;
+    createHelpEngine();
     setAutoQuit(true);
     Utilities::SetFonts();
-}
-
-QString App::helpFolder()
-{
-    const QDir base(QCoreApplication::applicationDirPath());
-    const QString beside = base.filePath(QStringLiteral("Help"));
-    if (QFileInfo(beside).isDir())
-        return beside;
-    QDir parent = base;
-    if (parent.cdUp()) {
-        const QString above = parent.filePath(QStringLiteral("Help"));
-        if (QFileInfo(above).isDir())
-            return above;
-    }
-    return {};
 }
 
 void App::Event_EnableMenuItems()
@@ -65,7 +50,7 @@ void App::Event_EnableMenuItems()
         if (fw::MenuItem* item = menuItem(QLatin1String(name)))
             item->setEnabled(on);
     };
-    enable("HelpGuide", !helpFolder().isEmpty());
+    enable("HelpGuide", helpFolderExists());
     for (const char* name : {"FilePageSetup", "FileOpenModel", "AppleQuorvelModelII", "EditPreferences",
                              "FileQuit", "WindowModel"})
         enable(name, true);

@@ -27,9 +27,6 @@ class App : public fw::Application {
     bool _FileOpenModel_Action();
     bool _WindowModel_Action();
 
-    // The help folder "Help" beside the program, else beside its folder; empty when neither exists.
-    static QString helpFolder();
-
   protected:
     void Event_Open() override;
     void Event_EnableMenuItems() override;
