@@ -1,6 +1,7 @@
 #include "app/shell/app.h"
 
 #include "app/modelwindow/modeltable.h"
+#include "app/shell/aboutbox.h"
 #include "app/shell/helpconfig.h"
 #include "app/shell/menu.h"
 #include "app/shell/utilities.h"
@@ -30,9 +31,10 @@ void App::start()
 void App::addMenuHandlers()
 {
     addMenuHandler(QStringLiteral("FileOpenModel"), [this] { return _FileOpenModel_Action(); });
+    addMenuHandler(QStringLiteral("AppleQuorvelModelII"), [this] { return _AppleQuorvelModelII_Action(); });
     addMenuHandler(QStringLiteral("WindowModel"), [this] { return _WindowModel_Action(); });
-    addMenuHandler(QStringLiteral("HelpGuide"), [] { return runHelpGuide(); });
-    addMenuHandler(QStringLiteral("HelpUpdatesweb"), [] { return openUpdatesPage(); });
+    addMenuHandler(QStringLiteral("HelpGuide"), [this] { return _HelpGuide_Action(); });
+    addMenuHandler(QStringLiteral("HelpUpdatesweb"), [this] { return _HelpUpdatesweb_Action(); });
 }
 
 void App::Event_Open()
@@ -42,6 +44,11 @@ void App::Event_Open()
     createHelpEngine();
     setAutoQuit(true);
     Utilities::SetFonts();
+}
+
+QString App::helpFolder()
+{
+    return helpFolderExists() ? findHelpFolder(helpBaseFolder()) : QString();
 }
 
 void App::Event_EnableMenuItems()
@@ -76,6 +83,21 @@ bool App::_FileOpenModel_Action()
         return true;
     target->closeWindow();
     return false;
+}
+
+bool App::_AppleQuorvelModelII_Action()
+{
+    return showAboutBox();
+}
+
+bool App::_HelpGuide_Action()
+{
+    return runHelpGuide();
+}
+
+bool App::_HelpUpdatesweb_Action()
+{
+    return openUpdatesPage();
 }
 
 bool App::_WindowModel_Action()
