@@ -12,10 +12,6 @@
 #include "framework/menubar.h"
 #include "framework/window.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-
 namespace quorvel {
 
 App::App() = default;
@@ -68,7 +64,7 @@ void App::Event_EnableMenuItems()
         if (fw::MenuItem* item = menuItem(QLatin1String(name)))
             item->setEnabled(on);
     };
-    enable("HelpGuide", !helpFolder().isEmpty());
+    enable("HelpGuide", helpFolderExists());
     for (const char* name : {"FilePageSetup", "FileOpenModel", "AppleQuorvelModelII", "EditPreferences",
                              "FileQuit", "WindowModel"})
         enable(name, true);
