@@ -18,6 +18,7 @@
 #include "app/shell/utilities.h"
 #include "core/model/constants.h"
 #include "core/model/traveltimes.h"
+#include "framework/folders.h"
 #include "framework/imagewell.h"
 #include "framework/listbox.h"
 #include "framework/menubar.h"
@@ -63,6 +64,7 @@ class ModelWindowTest : public ::testing::Test {
         QFile::remove(preferencesFilePath());
         quits = 0;
         prefsWritten = 0;
+        fw::setResourceFolder(QStringLiteral(QUORVEL_RESOURCE_DIR));
         app = std::make_unique<App>();
         app->setTerminateFunction([this] { ++quits; });
         ModelTable::savePrefs = [this] { ++prefsWritten; };
