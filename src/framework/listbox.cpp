@@ -486,6 +486,7 @@ void ListBox::sortByColumn(int column)
     m.m_types = std::move(types);
     emit m.layoutChanged();
     m_sortedColumn = column;
+    ++m_sortCount;
     if (selected >= 0) {
         const auto it = std::find(order.begin(), order.end(), selected);
         setListIndex(static_cast<int>(it - order.begin()));

@@ -102,6 +102,8 @@ class ListBox : public QTableView {
     // Sorting by a column: the row comparison decides, else the texts are compared.
     void sortByColumn(int column);
     int sortedColumn() const { return m_sortedColumn; }
+    // Counts the sorts, so that a writer can tell whether its rows are still where it put them.
+    int sortCount() const { return m_sortCount; }
 
     // Cell editing.
     // Starts editing a cell; a cell being edited finishes its edit first.
@@ -145,6 +147,7 @@ class ListBox : public QTableView {
     int m_dirtyTop = -1;
     int m_dirtyBottom = -1;
     int m_sortedColumn = -1;
+    int m_sortCount = 0;
     std::vector<std::uint8_t> m_sortDirections;
     bool m_columnsResizable = false;
     bool m_userResized = false;

@@ -14,9 +14,10 @@ TEST(NumberText, TextToNumberReadsTheLeadingNumber)
         const char* text;
         double value;
     } cases[] = {
-        {"", 0},       {"abc", 0},       {".5", 0.5},    {"1.2E-5", 1.2e-5}, {"-3", -3},
-        {"12abc", 12}, {"  7.25", 7.25}, {"+4", 4},      {"-.5", -0.5},      {"1e400", HUGE_VAL},
-        {"1,5", 1},    {"-", 0},         {"9e10", 9e10},
+        {"", 0},       {"abc", 0},       {".5", 0.5}, {"1.2E-5", 1.2e-5}, {"-3", -3},
+        {"12abc", 12}, {"  7.25", 7.25}, {"+4", 4},   {"-.5", -0.5},      {"1e400", HUGE_VAL},
+        {"1,5", 1},    {"nan", 0},       {"-inf", 0}, {"infinity", 0},    {"x1", 0},
+        {"-", 0},      {"9e10", 9e10},
     };
     for (const auto& c : cases)
         EXPECT_EQ(textToNumber(c.text), c.value) << c.text;

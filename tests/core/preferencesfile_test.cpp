@@ -101,7 +101,7 @@ TEST(PreferencesFile, RefusesValuesOutOfRange)
         {"ReductionVelocity,nan"},
         {"ReductionVelocity,1e400"},
         {"SectionWindow,1,2,3,1e300"},
-        {"modelWindow,nan,0,0,0"},
+        {"modelWindow,1e999,0,0,0"},
     };
     for (const auto& c : cases) {
         const PreferencesRead read = readText(std::string("SectionWindow,9,9,9,9\n") + c.line + "\n");

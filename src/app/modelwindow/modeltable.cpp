@@ -3,7 +3,9 @@
 #include "app/modelwindow/modeltable.h"
 
 #include "app/preferences/prefslocation.h"
+#include "app/shell/editnumberfield.h"
 #include "app/shell/menu.h"
+#include "app/shell/unixbutton.h"
 #include "app/shell/utilities.h"
 #include "core/files/preferencesfile.h"
 #include "core/model/constants.h"
@@ -111,13 +113,13 @@ void ModelTable::createControls()
         return l;
     };
     auto field = [&] {
-        auto* f = new QLineEdit(m_content);
+        auto* f = new EditNumberField(m_content);
         f->setFont(font);
         f->installEventFilter(this);
         return f;
     };
     auto button = [&](const QString& text, bool enabled) {
-        auto* b = new QPushButton(text, m_content);
+        auto* b = new UnixButton(text, m_content);
         b->setFont(font);
         b->setEnabled(enabled);
         b->setAutoDefault(false);

@@ -10,8 +10,6 @@
 #include <functional>
 
 class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace quorvel {
 
@@ -19,6 +17,8 @@ namespace fw {
 class ImageWell;
 class ListBox;
 } // namespace fw
+class EditNumberField;
+class UnixButton;
 class PlotWindow;
 class DataWindow;
 class SectionWindow;
@@ -62,18 +62,18 @@ class ModelTable : public fw::Window {
 
     // ---- controls ----
     QLabel* StaticText1() const { return m_staticText1; }
-    QLineEdit* EditNumGeophones() const { return m_editNumGeophones; }
+    EditNumberField* EditNumGeophones() const { return m_editNumGeophones; }
     QLabel* StaticText2() const { return m_staticText2; }
-    QLineEdit* EditShotOffset() const { return m_editShotOffset; }
+    EditNumberField* EditShotOffset() const { return m_editShotOffset; }
     QLabel* StaticText3() const { return m_staticText3; }
-    QLineEdit* EditGeophoneSpace() const { return m_editGeophoneSpace; }
+    EditNumberField* EditGeophoneSpace() const { return m_editGeophoneSpace; }
     fw::ListBox* ListBox1() const { return m_listBox1; }
-    QPushButton* AddLayerButton() const { return m_addLayerButton; }
-    QPushButton* DeleteLayerButton() const { return m_deleteLayerButton; }
+    UnixButton* AddLayerButton() const { return m_addLayerButton; }
+    UnixButton* DeleteLayerButton() const { return m_deleteLayerButton; }
     fw::ListBox* TimesListBox() const { return m_timesListBox; }
-    QPushButton* CalcButton() const { return m_calcButton; }
+    UnixButton* CalcButton() const { return m_calcButton; }
     fw::ImageWell* CautionBox() const { return m_cautionBox; }
-    QPushButton* FromPlotButton() const { return m_fromPlotButton; }
+    UnixButton* FromPlotButton() const { return m_fromPlotButton; }
     QLabel* StatusText() const { return m_statusText; }
 
     // ---- control events: spread fields, layer table, buttons (modeltable_edit.cpp) ----
@@ -166,20 +166,31 @@ class ModelTable : public fw::Window {
     void quitProgram();
 
     QLabel* m_staticText1 = nullptr;
-    QLineEdit* m_editNumGeophones = nullptr;
+    EditNumberField* m_editNumGeophones = nullptr;
     QLabel* m_staticText2 = nullptr;
-    QLineEdit* m_editShotOffset = nullptr;
+    EditNumberField* m_editShotOffset = nullptr;
     QLabel* m_staticText3 = nullptr;
-    QLineEdit* m_editGeophoneSpace = nullptr;
+    EditNumberField* m_editGeophoneSpace = nullptr;
     fw::ListBox* m_listBox1 = nullptr;
-    QPushButton* m_addLayerButton = nullptr;
-    QPushButton* m_deleteLayerButton = nullptr;
+    UnixButton* m_addLayerButton = nullptr;
+    UnixButton* m_deleteLayerButton = nullptr;
     fw::ListBox* m_timesListBox = nullptr;
-    QPushButton* m_calcButton = nullptr;
+    UnixButton* m_calcButton = nullptr;
     fw::ImageWell* m_cautionBox = nullptr;
-    QPushButton* m_fromPlotButton = nullptr;
+    UnixButton* m_fromPlotButton = nullptr;
     QLabel* m_statusText = nullptr;
     QWidget* m_content = nullptr;
+
+    // What the geophone and distance columns of the times table were last written from: rows
+    // below m_timesRowsValid need only their times rewritten while the key stays the same.
+    struct TimesKey {
+        int numGeophone = -1;
+        double spacing = 0, shotOffset = 0, distanceUnit = 0;
+        int digits = 0, firstGeophone = 0, sortCount = -1;
+        bool operator==(const TimesKey&) const = default;
+    };
+    TimesKey m_timesKey;
+    int m_timesRowsValid = 0;
 };
 
 } // namespace quorvel

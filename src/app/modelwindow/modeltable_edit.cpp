@@ -4,6 +4,7 @@
 #include "app/modelwindow/modeltable.h"
 
 #include "app/shell/alertwindow.h"
+#include "app/shell/editnumberfield.h"
 #include "app/shell/unixbutton.h"
 #include "app/shell/utilities.h"
 #include "core/model/layeredits.h"

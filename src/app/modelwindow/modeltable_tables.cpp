@@ -1,6 +1,8 @@
 // The model window's two tables, its display units, the calculation and the model check.
 #include "app/modelwindow/modeltable.h"
 
+#include "app/shell/editnumberfield.h"
+#include "app/shell/unixbutton.h"
 #include "app/shell/utilities.h"
 #include "core/model/modelcheck.h"
 #include "core/model/traveltimes.h"
@@ -32,7 +34,9 @@ void check(fw::Window& window, const char* name, bool on)
 
 QString ModelTable::formattedString(double x) const
 {
-    return QString::fromStdString(quorvel::formattedString(x, Utilities::significantDigits));
+    // The formatter writes ASCII only.
+    const std::string text = quorvel::formattedString(x, Utilities::significantDigits);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 double ModelTable::layerDepth(double x, int k) const
@@ -99,13 +103,30 @@ void ModelTable::writeTimesRow(int row, int i)
 void ModelTable::updateTimes()
 {
     fw::ListBox& box = *m_timesListBox;
-    const int n = std::min(model.numGeophone, static_cast<int>(model.phones.size()) - 1);
+    const int n = std::max(std::min(model.numGeophone, static_cast<int>(model.phones.size()) - 1), 0);
+    const TimesKey key{model.numGeophone,
+                       model.spacing,
+                       model.shotOffset,
+                       distanceUnit,
+                       Utilities::significantDigits,
+                       Utilities::FirstGeophone,
+                       box.sortCount()};
+    // Rows are rewritten in place; only missing rows are added and surplus rows removed. The
+    // numbers and distances of rows already written from the same spread and units stand.
+    const int keep =
+        key == m_timesKey && box.rowCount() == m_timesRowsValid ? std::min(m_timesRowsValid, n) : 0;
     box.beginUpdate();
-    // Rows are rewritten in place; only missing rows are added and surplus rows removed.
-    box.setRowCount(std::max(n, 0));
-    for (int i = 1; i <= n; ++i)
+    box.setRowCount(n);
+    for (int i = 1; i <= keep; ++i) {
+        const geophone& g = model.phones[static_cast<std::size_t>(i)];
+        box.setCell(i - 1, 2, formattedString(g.forwardTime / timeUnit));
+        box.setCell(i - 1, 4, formattedString(g.reverseTime / timeUnit));
+    }
+    for (int i = keep + 1; i <= n; ++i)
         writeTimesRow(i - 1, i);
     box.endUpdate();
+    m_timesKey = key;
+    m_timesRowsValid = n;
 
     box.setHeading(1, distanceUnit > 1 ? QStringLiteral("Distance (km)") : QStringLiteral("Distance (m)"));
     box.setHeading(3, distanceUnit > 1 ? QStringLiteral("Rev. distance (km)")

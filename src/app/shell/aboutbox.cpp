@@ -1,5 +1,7 @@
 #include "app/shell/aboutbox.h"
 
+#include "app/modelwindow/modeltable.h"
+#include "app/shell/utilities.h"
 #include "framework/application.h"
 #include "framework/dialogs.h"
 
@@ -13,16 +15,6 @@ namespace quorvel {
 namespace {
 
 QPointer<AboutWindow> theAboutWindow;
-
-AboutWindow::CloseRule& closeRule()
-{
-    static AboutWindow::CloseRule rule = [] {
-        // Until the model window exists there is none to ask: the program ends.
-        if (fw::Application* app = fw::Application::instance())
-            app->quit();
-    };
-    return rule;
-}
 
 // The platform's system face; sizes are pixels, as the window's design gives them.
 QFont systemFont(int pixels, bool bold)
@@ -85,7 +77,7 @@ QString AboutWindow::longVersion()
 QString AboutWindow::credits()
 {
     return QStringLiteral(
-        "Written by the Quorvel developers, 2025\u20132026.\n\n"
+        "Written by the Quorvel developers, 2026.\n\n"
         "Built on the classic intercept-time and dipping-layer methods of refraction seismology.");
 }
 
@@ -107,15 +99,10 @@ void AboutWindow::mousePressEvent(QMouseEvent* event)
 
 void AboutWindow::Event_Close()
 {
-    if (closeRule())
-        closeRule()();
-}
-
-AboutWindow::CloseRule AboutWindow::setCloseRule(CloseRule rule)
-{
-    CloseRule previous = std::move(closeRule());
-    closeRule() = std::move(rule);
-    return previous;
+    if (ModelTable* model = Utilities::findModelWindow())
+        model->checkClosedWindows();
+    else if (fw::Application* app = fw::Application::instance())
+        app->quit();
 }
 
 AboutWindow& aboutWindow()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
 
 class QLabel;
 
@@ -26,11 +25,6 @@ class AboutWindow : public QDialog {
     static QString longVersion();
     static QString credits();
 
-    // What closing the box does. By default: the front-most model window checks
-    // whether the program should end; with no model window the program ends.
-    using CloseRule = std::function<void()>;
-    static CloseRule setCloseRule(CloseRule rule);
-
   protected:
     void mousePressEvent(QMouseEvent* event) override;
 
@@ -38,6 +32,7 @@ class AboutWindow : public QDialog {
     void Layout();
     void CreateControls();
     void StaticText2_Open();
+    // The front-most model window decides whether the program ends; with none it ends.
     void Event_Close();
 
     QLabel* m_credits = nullptr;

@@ -1,15 +1,13 @@
 #include "app/shell/app.h"
 
 #include "app/modelwindow/modeltable.h"
+#include "app/shell/aboutbox.h"
+#include "app/shell/helpconfig.h"
 #include "app/shell/menu.h"
 #include "app/shell/utilities.h"
 #include "framework/dialogs.h"
 #include "framework/menubar.h"
 #include "framework/window.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 namespace quorvel {
 
@@ -33,30 +31,24 @@ void App::start()
 void App::addMenuHandlers()
 {
     addMenuHandler(QStringLiteral("FileOpenModel"), [this] { return _FileOpenModel_Action(); });
+    addMenuHandler(QStringLiteral("AppleQuorvelModelII"), [this] { return _AppleQuorvelModelII_Action(); });
     addMenuHandler(QStringLiteral("WindowModel"), [this] { return _WindowModel_Action(); });
+    addMenuHandler(QStringLiteral("HelpGuide"), [this] { return _HelpGuide_Action(); });
+    addMenuHandler(QStringLiteral("HelpUpdatesweb"), [this] { return _HelpUpdatesweb_Action(); });
 }
 
 void App::Event_Open()
 {
     // Runs before the first model window opens, whose preferences may turn error bars on.
     Utilities::useErrorBars = false;
+    createHelpEngine();
     setAutoQuit(true);
     Utilities::SetFonts();
 }
 
 QString App::helpFolder()
 {
-    const QDir base(QCoreApplication::applicationDirPath());
-    const QString beside = base.filePath(QStringLiteral("Help"));
-    if (QFileInfo(beside).isDir())
-        return beside;
-    QDir parent = base;
-    if (parent.cdUp()) {
-        const QString above = parent.filePath(QStringLiteral("Help"));
-        if (QFileInfo(above).isDir())
-            return above;
-    }
-    return {};
+    return helpFolderExists() ? findHelpFolder(helpBaseFolder()) : QString();
 }
 
 void App::Event_EnableMenuItems()
@@ -65,7 +57,7 @@ void App::Event_EnableMenuItems()
         if (fw::MenuItem* item = menuItem(QLatin1String(name)))
             item->setEnabled(on);
     };
-    enable("HelpGuide", !helpFolder().isEmpty());
+    enable("HelpGuide", helpFolderExists());
     for (const char* name : {"FilePageSetup", "FileOpenModel", "AppleQuorvelModelII", "EditPreferences",
                              "FileQuit", "WindowModel"})
         enable(name, true);
@@ -91,6 +83,21 @@ bool App::_FileOpenModel_Action()
         return true;
     target->closeWindow();
     return false;
+}
+
+bool App::_AppleQuorvelModelII_Action()
+{
+    return showAboutBox();
+}
+
+bool App::_HelpGuide_Action()
+{
+    return runHelpGuide();
+}
+
+bool App::_HelpUpdatesweb_Action()
+{
+    return openUpdatesPage();
 }
 
 bool App::_WindowModel_Action()

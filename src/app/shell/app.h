@@ -25,7 +25,10 @@ class App : public fw::Application {
 
     // Menu commands.
     bool _FileOpenModel_Action();
+    bool _AppleQuorvelModelII_Action();
     bool _WindowModel_Action();
+    bool _HelpGuide_Action();
+    bool _HelpUpdatesweb_Action();
 
     // The help folder "Help" beside the program, else beside its folder; empty when neither exists.
     static QString helpFolder();

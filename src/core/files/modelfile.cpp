@@ -57,12 +57,12 @@ ModelFileRead readModelFile(std::istream& in)
         } else if (keyEquals(key, "ShotOffset")) {
             const double offset = textToNumber(field(fields, 2));
             if (!std::isfinite(offset))
-                return refuse(lineNumber, "the shot offset is not a number.");
+                return refuse(lineNumber, "the shot offset is out of range.");
             file.shotOffset = offset;
         } else if (keyEquals(key, "GeophoneSpacing")) {
             const double spacing = std::fabs(textToNumber(field(fields, 2)));
             if (!std::isfinite(spacing))
-                return refuse(lineNumber, "the geophone spacing is not a number.");
+                return refuse(lineNumber, "the geophone spacing is out of range.");
             file.spacing = spacing;
         } else if (keyEquals(key, "Layer")) {
             if (fields.size() < 5) {
@@ -82,7 +82,7 @@ ModelFileRead readModelFile(std::istream& in)
             l.dip = textToNumber(fields[4]);
             const std::string which = "layer " + std::to_string(k);
             if (!std::isfinite(l.thickness))
-                return refuse(lineNumber, which + " has a thickness that is not a number.");
+                return refuse(lineNumber, which + " has a thickness out of range.");
             if (!std::isfinite(l.velocity) || !(l.velocity > 0))
                 return refuse(lineNumber, which + " has a velocity of " + numberToText(l.velocity) +
                                               "; a velocity must be above 0.");

@@ -2,6 +2,8 @@
 
 #include "core/text/numbertext.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -9,12 +11,13 @@
 namespace quorvel {
 namespace {
 
-// Digits of a whole number given as a double of at most 2^53 in magnitude.
+// Digits of a whole number given as a double of at most 2^53 in magnitude (integer conversion: the
+// tables format tens of thousands of numbers per refresh, and printf's float path is slow).
 std::string wholeDigits(double magnitude)
 {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f", magnitude);
-    return buf;
+    const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(magnitude)).ptr;
+    return std::string(buf, end);
 }
 
 // Scientific form of m with `decimals` decimals: "1.23E-5", "-4E-7" (no padding of the exponent).
@@ -32,6 +35,22 @@ std::string scientific(double m, int decimals)
     return text.substr(0, e + 2) + text.substr(digits);
 }
 
+// 10^n for whole n, the very values std::pow gives, looked up for the common exponents: the tables
+// format tens of thousands of numbers per refresh.
+double powerOfTen(double n)
+{
+    constexpr int low = -40, high = 40;
+    static const auto table = [] {
+        std::array<double, high - low + 1> t{};
+        for (int i = low; i <= high; ++i)
+            t[static_cast<std::size_t>(i - low)] = std::pow(10.0, static_cast<double>(i));
+        return t;
+    }();
+    if (n >= low && n <= high)
+        return table[static_cast<std::size_t>(static_cast<int>(n) - low)];
+    return std::pow(10.0, n);
+}
+
 } // namespace
 
 std::string formattedString(double x, int significantDigits)
@@ -46,7 +65,7 @@ std::string formattedString(double x, int significantDigits)
     const double quotient = x == 0 ? -1.0 : std::log(std::fabs(x)) / std::log(10.0);
     const long long e = static_cast<long long>(std::floor(quotient));
     const double places = static_cast<double>(d - e - 1);
-    const double p = std::pow(10.0, places);
+    const double p = powerOfTen(places);
     const double k = std::round(x * p);
     // The rounded value as a whole number; beyond 2^53 (only for absurd digit counts, or magnitudes below
     // 1e-305 where the scale overflows) no exact integer exists.

@@ -32,6 +32,9 @@ double textToNumber(std::string_view text)
         start = i;
     }
     // from_chars does not take a leading '+' or ".5" with a sign, so the sign is handled here.
+    // It would also read the words "inf" and "nan"; text that starts with letters holds no number.
+    if (start >= text.size() || !((text[start] >= '0' && text[start] <= '9') || text[start] == '.'))
+        return 0;
     double value = 0;
     const auto result = std::from_chars(text.data() + start, text.data() + text.size(), value);
     if (result.ec == std::errc::result_out_of_range) {

@@ -10,7 +10,8 @@ namespace quorvel {
 std::string numberToText(double value);
 
 // Plain text-to-number: the leading number of the text, 0 when there is none.
-// Leading blanks are skipped; ".5", "-3", "1.2E-5" and "12abc" (12) are read, C locale.
+// Leading blanks are skipped; ".5", "-3", "1.2E-5" and "12abc" (12) are read, C locale. Words such as
+// "inf" and "nan" read as 0; a number too large for a double ("1e999") reads as infinity.
 double textToNumber(std::string_view text);
 
 // A number read from text as an Integer (a geophone count, a layer number, a digit count): the whole part,

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -68,6 +69,8 @@ class TestWindow : public fw::Window {
 
   protected:
     void Event_Open() override { m_log->push_back(title() + "-open"); }
+    void Event_Activate() override { m_log->push_back(title() + "-activate"); }
+    void Event_Deactivate() override { m_log->push_back(title() + "-deactivate"); }
     void Event_Close() override
     {
         m_log->push_back(title() + "-close");
@@ -211,7 +214,23 @@ TEST_F(ApplicationTest, EnablingStepRunsAfterEveryCommandAndOnActivation)
     QApplication::setActiveWindow(w);
     ASSERT_TRUE(w->isActiveWindow());
     EXPECT_EQ(app.window(0), w) << "the activated window comes to the front";
-    EXPECT_EQ(app.log, (std::vector<QString>{"app-enable", "w-enable"}));
+    EXPECT_EQ(app.log, (std::vector<QString>{"w-activate", "app-enable", "w-enable"}));
+
+    app.log.clear();
+    QApplication::setActiveWindow(other);
+    EXPECT_NE(std::find(app.log.begin(), app.log.end(), "w-deactivate"), app.log.end());
+    EXPECT_NE(std::find(app.log.begin(), app.log.end(), "other-activate"), app.log.end());
+
+    // Before Qt looks up a shortcut (a Ctrl chord), the items are brought up to date, so an item
+    // that became available since the last command does not swallow its shortcut.
+    app.log.clear();
+    QKeyEvent chord(QEvent::ShortcutOverride, Qt::Key_S, Qt::ControlModifier, "s");
+    QApplication::sendEvent(other, &chord);
+    EXPECT_FALSE(app.log.empty());
+    app.log.clear();
+    QKeyEvent plainKey(QEvent::ShortcutOverride, Qt::Key_S, Qt::NoModifier, "s");
+    QApplication::sendEvent(other, &plainKey);
+    EXPECT_TRUE(app.log.empty()) << "plain typing does not run the enabling step";
 }
 
 TEST_F(ApplicationTest, MenuItemStateIsSharedByEveryWindowShowingTheBar)

@@ -1,4 +1,5 @@
 // The drawing surface paints the same onto images, pictures and PDF pages.
+#include "framework/clipboard.h"
 #include "framework/graphics.h"
 #include "framework/picture.h"
 
@@ -87,4 +88,17 @@ TEST(Graphics, PictureRendersToImageSvgAndPdf)
     fw::Graphics g(&pdf);
     g.drawLine(0, 0, 100, 100);
     EXPECT_TRUE(g.newPage());
+}
+
+TEST(Clipboard, TextAndPictureRoundTrip)
+{
+    fw::Clipboard::setText("a\tb\n1\t2");
+    EXPECT_TRUE(fw::Clipboard::hasText());
+    EXPECT_EQ(fw::Clipboard::text(), "a\tb\n1\t2");
+
+    QImage img(8, 6, QImage::Format_ARGB32);
+    img.fill(Qt::blue);
+    fw::Clipboard::setPicture(img);
+    EXPECT_TRUE(fw::Clipboard::hasPicture());
+    EXPECT_EQ(fw::Clipboard::picture().size(), QSize(8, 6));
 }

@@ -12,10 +12,13 @@
 #include "app/modelwindow/modeltable.h"
 #include "app/preferences/prefslocation.h"
 #include "app/shell/app.h"
+#include "app/shell/editnumberfield.h"
 #include "app/shell/menu.h"
+#include "app/shell/unixbutton.h"
 #include "app/shell/utilities.h"
 #include "core/model/constants.h"
 #include "core/model/traveltimes.h"
+#include "framework/folders.h"
 #include "framework/imagewell.h"
 #include "framework/listbox.h"
 #include "framework/menubar.h"
@@ -61,6 +64,7 @@ class ModelWindowTest : public ::testing::Test {
         QFile::remove(preferencesFilePath());
         quits = 0;
         prefsWritten = 0;
+        fw::setResourceFolder(QStringLiteral(QUORVEL_RESOURCE_DIR));
         app = std::make_unique<App>();
         app->setTerminateFunction([this] { ++quits; });
         ModelTable::savePrefs = [this] { ++prefsWritten; };

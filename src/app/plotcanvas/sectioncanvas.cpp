@@ -1,0 +1,786 @@
+#include "app/plotcanvas/sectioncanvas.h"
+
+#include "app/shell/utilities.h"
+#include "core/text/numbertext.h"
+#include "framework/dialogs.h"
+#include "framework/graphics.h"
+#include "framework/picture.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace quorvel {
+
+namespace {
+
+// Pictures are laid out at 72 pixels per inch, like the screen of the canvas.
+constexpr int kDotsPerMeter72 = 2835;
+
+QImage picture72(int width, int height)
+{
+    QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (!img.isNull()) {
+        img.setDotsPerMeterX(kDotsPerMeter72);
+        img.setDotsPerMeterY(kDotsPerMeter72);
+    }
+    return img;
+}
+
+struct TextMetrics {
+    int labelWidth = 0; // "-0.00"
+    int lineHeight = 0;
+    int ascent = 0;
+};
+
+// Text measured as the canvas's own drawing context measures it (72 dpi).
+TextMetrics measure(const QString& font, double size)
+{
+    static QImage scratch = picture72(1, 1);
+    fw::Graphics g(&scratch);
+    g.setTextFont(font);
+    g.setTextSize(size);
+    return {g.stringWidth(QStringLiteral("-0.00")), g.textHeight(), g.textAscent()};
+}
+
+int stringWidthIn(const QString& font, double size, const QString& text)
+{
+    static QImage scratch = picture72(1, 1);
+    fw::Graphics g(&scratch);
+    g.setTextFont(font);
+    g.setTextSize(size);
+    return g.stringWidth(text);
+}
+
+QColor toColor(const Rgb& c)
+{
+    return fw::rgb(c.r, c.g, c.b);
+}
+
+// Far-away geometry is cut to the surface (with a margin for pens and markers) before it reaches
+// the painter, so deep zooms never hand it coordinates it cannot raster.
+constexpr double kClipMargin = 64;
+
+void clippedLine(fw::Graphics& g, int x1, int y1, int x2, int y2)
+{
+    PixelPoint a{static_cast<double>(x1), static_cast<double>(y1)};
+    PixelPoint b{static_cast<double>(x2), static_cast<double>(y2)};
+    if (!clipSegment(a, b, -kClipMargin, -kClipMargin, g.width() + kClipMargin, g.height() + kClipMargin))
+        return;
+    g.drawLine(toPixel(a.x), toPixel(a.y), toPixel(b.x), toPixel(b.y));
+}
+
+// A filled rectangle from (left, top) to (right, bottom), edges included, cut to the surface.
+void clippedFill(fw::Graphics& g, int left, int top, int right, int bottom)
+{
+    const int l = std::max(left, -1);
+    const int t = std::max(top, -1);
+    const int r = std::min(right, g.width() + 1);
+    const int b = std::min(bottom, g.height() + 1);
+    if (r >= l && b >= t)
+        g.fillRect(l, t, r - l + 1, b - t + 1);
+}
+
+// A text object: black, centred horizontally on x, baseline on y.
+void drawTextObject(fw::Graphics& g, const QString& text, double x, int y)
+{
+    const QColor keep = g.foreColor();
+    g.setForeColor(fw::rgb(0, 0, 0));
+    g.drawString(text, toPixel(x - g.stringWidth(text) / 2.0), y);
+    g.setForeColor(keep);
+}
+
+QString fromStd(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+// Text of n/72 inch at the layout's resolution, whatever resolution the surface reports (a
+// recorded picture reports the screen's, not 72).
+void setTextSizeAt(fw::Graphics& g, double n72, int dpi)
+{
+    g.setTextSize(n72 * dpi / std::max(1, g.resolution()));
+}
+
+} // namespace
+
+SectionCanvas::SectionCanvas(QWidget* parent) : ScrollableCanvas(parent) {}
+
+SectionCanvas::~SectionCanvas() = default;
+
+QImage SectionCanvas::newPicture(int width, int height) const
+{
+    return picture72(width, height);
+}
+
+// ---------------------------------------------------------------- opening and layout
+
+void SectionCanvas::Open()
+{
+    boundsSet = false;
+    isChanged = false;
+    ShowAxisLabels = false;
+    dpi = 72;
+    Lines = true;
+    Graph_Title = QStringLiteral("Model Crosssection");
+    X_Label = QStringLiteral("Distance");
+    Y_Label = QStringLiteral("Depth");
+    showErrorBars = true;
+    trackEdges = false;
+    BringToFrontOnClick = true;
+    ColorFill = fw::rgb(0xFF, 0xFF, 0xFF);
+    ColorLine = fw::rgb(0, 0, 0);
+    ColorSel = fw::rgb(0, 0, 0xFF);
+    ColorTicks = fw::rgb(0xBB, 0xBB, 0xBB);
+    ColorVis = fw::rgb(0x7F, 0x7F, 0xFF);
+    if (onOpen)
+        onOpen();
+}
+
+bool SectionCanvas::plot_bounds()
+{
+    PlotLimits l{x_Min, x_Max, y_Min, y_Max};
+    plotBounds(l, fixXlimits, fixYlimits, xd_Data, yd_Data, pt_vis);
+    x_Min = l.x_Min;
+    x_Max = l.x_Max;
+    y_Min = l.y_Min;
+    y_Max = l.y_Max;
+    boundsSet = true;
+    return true;
+}
+
+void SectionCanvas::Resize_Canvas()
+{
+    scWidth = std::max(width(), scWidth);
+    scHeight = std::max(height(), scHeight);
+    const TextMetrics m = measure(Utilities::fontmono, 9);
+    LayoutInput in;
+    in.scLeft = scLeft;
+    in.scTop = scTop;
+    in.scWidth = scWidth;
+    in.scHeight = scHeight;
+    in.canvasHeight = height();
+    in.dpi = dpi;
+    in.showAxisLabels = ShowAxisLabels;
+    in.labelWidth = m.labelWidth;
+    in.labelHeight = m.lineHeight;
+    in.ascent = m.ascent;
+    const PlotRect r = layoutPlotRect(in);
+    x_bottom = r.x_bottom;
+    x_top = r.x_top;
+    y_bottom = r.y_bottom;
+    y_top = r.y_top;
+    const bool invalid = set_Scales();
+    if (onResize)
+        onResize(invalid);
+}
+
+bool SectionCanvas::set_Scales()
+{
+    if (!boundsSet)
+        boundsSet = plot_bounds();
+    scale_x = scaleOf(x_bottom, x_top, x_Min, x_Max);
+    if (!(y_Min < y_Max)) {
+        scale_y = 1;
+        Power = 0;
+        return true;
+    }
+    scale_y = scaleOf(y_top, y_bottom, y_Min, y_Max);
+    // A plot rectangle without height or width has no tick step; the ticks are left out then.
+    Power = tickPower(scale_y, dpi).value_or(0);
+    PowerX = tickPower(scale_x, dpi).value_or(0);
+    placeFigures();
+    return false;
+}
+
+void SectionCanvas::placeFigures()
+{
+    for (std::size_t i = 1; i < mLines.size(); ++i)
+        if (mLines[i])
+            SetLinesLimits(*mLines[i]);
+    for (std::size_t i = 1; i < myPolygons.size(); ++i)
+        if (myPolygons[i])
+            myPolygons[i]->rebuildFromRaw();
+    if (LineEditing) {
+        EditHandles[1] = std::make_shared<EditHandle>(LineEditing->rightHandle());
+        EditHandles[2] = std::make_shared<EditHandle>(LineEditing->leftHandle());
+    }
+}
+
+void SectionCanvas::DataChanged()
+{
+    plot_bounds();
+    Resize_Canvas();
+    Refresh(true);
+}
+
+void SectionCanvas::connectPolygon(PolygonThing& polygon)
+{
+    polygon.xs = [this](double v) { return XS(v); };
+    polygon.ys = [this](double v) { return YS(v); };
+    polygon.xdata = [this](int p) { return XData(p); };
+    polygon.ydata = [this](int p) { return YData(p); };
+}
+
+// ---------------------------------------------------------------- drawing
+
+void SectionCanvas::Paint(fw::Graphics& g)
+{
+    if (!limitsValid())
+        return;
+    QImage pic = newPicture(g.width(), g.height());
+    if (pic.isNull()) {
+        reportOutOfMemory();
+        return;
+    }
+    pic.fill(Qt::white);
+    {
+        fw::Graphics pg(&pic);
+        DrawPlot(pg);
+        if (onPaint)
+            onPaint(pg);
+    }
+    offscreenPicture = pic;
+    if (!PrepareBuffer())
+        return;
+    {
+        fw::Graphics bg(&mBuffer);
+        Redraw(bg, 0, 0, width(), height());
+    }
+    g.painter().drawImage(QPoint(0, 0), mBuffer);
+}
+
+void SectionCanvas::paintDamaged(fw::Graphics& g, const QRect& r)
+{
+    if (mBuffer.isNull())
+        return;
+    g.painter().drawImage(r.topLeft(), mBuffer, r);
+}
+
+void SectionCanvas::DrawPlot(fw::Graphics& g)
+{
+    const int L = inchesToPixels(6, dpi);
+    symbolSize = inchesToPixels(3, dpi);
+    const int pen = static_cast<int>(std::ceil(dpi / 100.0));
+    g.setPenWidth(pen);
+    g.setPenHeight(pen);
+    g.setTextFont(Utilities::fontmono);
+    setTextSizeAt(g, 9, dpi);
+    const PlotMapping map = mapping();
+
+    // Background of the plot area.
+    g.setForeColor(ColorFill);
+    clippedFill(g, x_bottom, y_top, x_top, y_bottom);
+
+    // Vertical zero line, held at the left edge when zero lies left of the plot; then the frame.
+    g.setForeColor(ColorTicks);
+    const int zeroX = std::max(XS(0), x_bottom);
+    clippedLine(g, zeroX, y_top, zeroX, y_bottom);
+    if (x_top > x_bottom && y_bottom > y_top) {
+        clippedLine(g, x_bottom, y_top, x_top, y_top);
+        clippedLine(g, x_top, y_top, x_top, y_bottom);
+        clippedLine(g, x_top, y_bottom, x_bottom, y_bottom);
+        clippedLine(g, x_bottom, y_bottom, x_bottom, y_top);
+    }
+
+    Plot_Data(g);
+
+    // y ticks left of the left edge.
+    g.setForeColor(ColorTicks);
+    for (const Tick& t : yTicks(map, y_Min, Power, y_top, 0))
+        clippedLine(g, x_bottom - L, t.pixel, x_bottom, t.pixel);
+
+    if (ShowAxisLabels) {
+        const int ascent = g.textAscent();
+        const bool multiples = std::abs(Power) > 2;
+        int widest = 0;
+        for (const Tick& t : yTicks(map, y_Min, Power, y_top, toPixel(ascent / 2.0))) {
+            const QString text = fromStd(tickLabelText(t.k, Power, multiples));
+            const int w = g.stringWidth(text);
+            drawTextObject(g, text, (x_bottom - L) - w / 2.0, toPixel(t.pixel + ascent / 2.0));
+            widest = std::max(widest, w);
+        }
+        // The y title reads from bottom to top, centred on the plot's height.
+        const QString title = fromStd(axisTitle(Y_Label.toStdString(), Power, multiples));
+        const int tx = x_bottom - widest - L - inchesToPixels(3, dpi);
+        const int ty = toPixel((static_cast<double>(y_bottom) + y_top) / 2);
+        const int tw = g.stringWidth(title);
+        const QColor keep = g.foreColor();
+        g.setForeColor(fw::rgb(0, 0, 0));
+        g.drawRotatedString(title, tx, toPixel(ty + tw / 2.0), 90);
+        g.setForeColor(keep);
+    }
+
+    // Horizontal zero line, where zero falls (not held to the plot).
+    clippedLine(g, x_bottom, YS(0), x_top, YS(0));
+
+    // x ticks hang below the bottom edge, one pixel wide.
+    g.setForeColor(ColorTicks);
+    g.setPenWidth(1);
+    g.setPenHeight(1);
+    for (const Tick& t : xTicks(map, x_Min, PowerX, x_top))
+        clippedLine(g, t.pixel, y_bottom + L, t.pixel, y_bottom);
+
+    if (ShowAxisLabels) {
+        const int ascent = g.textAscent();
+        const bool multiples = std::abs(PowerX) > 3;
+        for (const Tick& t : xTicks(map, x_Min, PowerX, x_top))
+            drawTextObject(g, fromStd(tickLabelText(t.k, PowerX, multiples)), t.pixel, y_bottom + L + ascent);
+        const QString title = fromStd(axisTitle(X_Label.toStdString(), PowerX, multiples));
+        drawTextObject(g, title, (static_cast<double>(x_top) + x_bottom) / 2,
+                       y_bottom + L + 2 * g.textHeight());
+    }
+
+    // Legend above the plot: rows with kind 4 take no room. Texts are measured and drawn at the
+    // tick-label size, which the top margin leaves room for; the context is left at 12/72 inch.
+    g.setForeColor(ColorTicks);
+    int x = x_bottom;
+    const int y = y_top - 5;
+    const std::size_t rows = std::min({KeySymbol.size(), KeyLabel.size(), KeyColor.size()});
+    for (std::size_t i = 1; i < rows; ++i) {
+        if (KeySymbol[i] == Utilities::noSymbol)
+            continue;
+        g.setForeColor(KeyColor[i]);
+        Utilities::drawSymbol(g, KeySymbol[i], symbolSize, true, x, y - symbolSize, KeyColor[i]);
+        g.setForeColor(ColorTicks);
+        const int w = g.stringWidth(KeyLabel[i]);
+        const int c = toPixel(x + symbolSize + w / 2.0);
+        drawTextObject(g, KeyLabel[i], c, y);
+        x = toPixel(c + w / 2.0 + 10);
+    }
+    setTextSizeAt(g, 12, dpi);
+}
+
+void SectionCanvas::Plot_Data(fw::Graphics& g)
+{
+    const std::size_t n =
+        std::min({xd_Data.size(), yd_Data.size(), pt_vis.size(), shape.size(), yd_err.size()});
+    if (n < 2)
+        return;
+    const PlotMapping map = mapping();
+    auto inside = [this](int px, int py) {
+        return x_bottom <= px && px <= x_top && y_top <= py && py <= y_bottom;
+    };
+
+    if (Lines) {
+        std::size_t first = 1;
+        while (first < n && pt_vis[first] == 0)
+            ++first;
+        if (first >= n)
+            return;
+        g.setForeColor(ColorLine);
+        int prevX = map.XS(xd_Data[first]);
+        int prevY = map.YS(yd_Data[first]);
+        for (std::size_t i = first + 1; i < n; ++i) {
+            if (pt_vis[i] == 0)
+                continue;
+            const int cx = map.XS(xd_Data[i]);
+            const int cy = map.YS(yd_Data[i]);
+            if (inside(cx, cy) && inside(prevX, prevY))
+                g.drawLine(cx, cy, prevX, prevY);
+            prevX = cx;
+            prevY = cy;
+        }
+    }
+
+    g.setForeColor(fw::rgb(0, 0, 0));
+    for (std::size_t i = 1; i < n; ++i) {
+        if (pt_vis[i] == 0)
+            continue;
+        const int px = map.XS(xd_Data[i]);
+        const int py = map.YS(yd_Data[i]);
+        if (!inside(px, py))
+            continue;
+        g.setForeColor(pt_vis[i] == 2 ? ColorSel : ColorVis);
+        if (yd_err[i] > 0 && showErrorBars)
+            Utilities::drawErrorBar(g, px, py, toPixel(yd_err[i] * scale_y));
+        Utilities::drawSymbol(g, shape[i], symbolSize, true, px, py, ColorLine);
+    }
+}
+
+void SectionCanvas::Redraw(fw::Graphics& g, int left, int top, int width, int height)
+{
+    const QRect r(left, top, std::max(width, 0), std::max(height, 0));
+    QPainter& p = g.painter();
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    if (!offscreenPicture.isNull())
+        p.drawImage(r.topLeft(), offscreenPicture, r);
+    else
+        p.fillRect(r, Qt::transparent);
+    p.restore();
+
+    for (std::size_t i = 1; i < myPolygons.size(); ++i) {
+        const PolygonThing* poly = myPolygons[i].get();
+        if (poly == nullptr || !poly->myFigure)
+            continue;
+        std::vector<PixelPoint> pts;
+        pts.reserve(poly->myFigure->points.size());
+        for (const auto& [fx, fy] : poly->myFigure->points)
+            pts.push_back({static_cast<double>(poly->x[1]) + fx, static_cast<double>(poly->y[1]) + fy});
+        pts = clipPolygon(pts, -kClipMargin, -kClipMargin, g.width() + kClipMargin, g.height() + kClipMargin);
+        if (pts.size() >= 3) {
+            QPainterPath path;
+            path.moveTo(pts[0].x, pts[0].y);
+            for (std::size_t k = 1; k < pts.size(); ++k)
+                path.lineTo(pts[k].x, pts[k].y);
+            path.closeSubpath();
+            g.drawShape(path, toColor(poly->myFigure->fill), 1.0, toColor(poly->myFigure->border), 1.0);
+        }
+        g.setTextFont(Utilities::fontsans);
+        setTextSizeAt(g, 9, dpi);
+        g.setForeColor(fw::rgb(0, 0, 0));
+        const QString label = QString::fromStdString(poly->label);
+        const int w = g.stringWidth(label);
+        g.drawString(label, toPixel(poly->labelX - w / 2.0), toPixel(poly->labelY + g.textAscent() / 2.0));
+    }
+
+    if (!showLines)
+        return;
+    g.setPenWidth(2);
+    g.setPenHeight(2);
+    for (std::size_t i = 1; i < mLines.size(); ++i) {
+        const LineThing* l = mLines[i].get();
+        if (l == nullptr)
+            continue;
+        // A 2-pixel pen straddles the line here, where the original pen hung below and right of
+        // it; the stored ends give the pixels that (x - 1, y - 1) gave there.
+        g.setForeColor(toColor(l->myColor));
+        clippedLine(g, l->x_left, l->y_left, l->x_right, l->y_right);
+        g.setTextFont(Utilities::fontsans);
+        setTextSizeAt(g, 9, dpi);
+        const QString label = QString::fromStdString(l->label);
+        const int w = g.stringWidth(label);
+        g.setForeColor(fw::rgb(0xFF, 0xFF, 0xFF));
+        g.fillOval(toPixel(l->x - w / 2.0 - 3), toPixel(l->y - w / 2.0 - 3), w + 6, w + 6);
+        g.setForeColor(fw::rgb(0, 0, 0));
+        g.drawString(label, toPixel(l->x - w / 2.0), toPixel(l->y + g.textAscent() / 2.0));
+    }
+    g.setForeColor(fw::rgb(0, 0, 0));
+    for (std::size_t i = 1; i < EditHandles.size(); ++i) {
+        const EditHandle* h = EditHandles[i].get();
+        if (h == nullptr)
+            continue;
+        g.fillRect(toPixel(h->x - (h->width - 1) / 2.0), toPixel(h->y - (h->height - 1) / 2.0), h->width,
+                   h->height);
+    }
+}
+
+bool SectionCanvas::PrepareBuffer()
+{
+    if (width() <= 0 || height() <= 0)
+        return false;
+    if (mBuffer.isNull() || mBuffer.width() != width() || mBuffer.height() != height()) {
+        QImage img = newPicture(width(), height());
+        if (img.isNull()) {
+            // Keep running (and keep the lines): the paint is skipped and the user is told once.
+            mBuffer = QImage();
+            reportOutOfMemory();
+            return false;
+        }
+        mBuffer = img;
+    }
+    m_reportPending = false;
+    return true;
+}
+
+void SectionCanvas::reportOutOfMemory()
+{
+    if (m_reportPending)
+        return;
+    m_reportPending = true;
+    // Not from inside a paint: the message box comes once the event has been handled.
+    QTimer::singleShot(0, this, [] { fw::dialogs().messageBox(QStringLiteral("Out of memory.")); });
+}
+
+QRect SectionCanvas::labelDiscRect(const LineThing& line) const
+{
+    const int w = stringWidthIn(Utilities::fontsans, 9, QString::fromStdString(line.label));
+    return QRect(toPixel(line.x - w / 2.0 - 4), toPixel(line.y - w / 2.0 - 4), w + 8, w + 8);
+}
+
+void SectionCanvas::RefreshLine(const LineThing& line)
+{
+    if (mBuffer.isNull())
+        return;
+    const PixelRect pr = refreshRect(line, EditHandles[1].get());
+    const QRect r = QRect(pr.left, pr.top, pr.width, pr.height).united(labelDiscRect(line));
+    {
+        fw::Graphics g(&mBuffer);
+        Redraw(g, r.x(), r.y(), r.width(), r.height());
+    }
+    showRect(r);
+}
+
+// ---------------------------------------------------------------- pictures, printing, data text
+
+void SectionCanvas::drawFigures(fw::Graphics& g, bool, int linePen)
+{
+    for (std::size_t i = 1; i < myPolygons.size(); ++i) {
+        const PolygonThing* poly = myPolygons[i].get();
+        if (poly == nullptr || !poly->myFigure)
+            continue;
+        std::vector<PixelPoint> pts;
+        for (const auto& [fx, fy] : poly->myFigure->points)
+            pts.push_back({static_cast<double>(poly->x[1]) + fx, static_cast<double>(poly->y[1]) + fy});
+        pts = clipPolygon(pts, -kClipMargin, -kClipMargin, g.width() + kClipMargin, g.height() + kClipMargin);
+        if (pts.size() >= 3) {
+            QPainterPath path;
+            path.moveTo(pts[0].x, pts[0].y);
+            for (std::size_t k = 1; k < pts.size(); ++k)
+                path.lineTo(pts[k].x, pts[k].y);
+            path.closeSubpath();
+            g.drawShape(path, toColor(poly->myFigure->fill), 1.0, toColor(poly->myFigure->border), 1.0);
+        }
+        g.setTextFont(Utilities::fontsans);
+        setTextSizeAt(g, 9, dpi);
+        g.setForeColor(fw::rgb(0, 0, 0));
+        const QString label = QString::fromStdString(poly->label);
+        const int w = g.stringWidth(label);
+        g.drawString(label, toPixel(poly->labelX - w / 2.0), toPixel(poly->labelY + g.textAscent() / 2.0));
+    }
+    g.setPenWidth(linePen);
+    g.setPenHeight(linePen);
+    for (std::size_t i = 1; i < mLines.size(); ++i) {
+        const LineThing* l = mLines[i].get();
+        if (l == nullptr)
+            continue;
+        g.setForeColor(toColor(l->myColor));
+        clippedLine(g, XS(l->x_raw_left), YS(l->y_raw_left), XS(l->x_raw_right), YS(l->y_raw_right));
+    }
+}
+
+std::unique_ptr<fw::Picture> SectionCanvas::MakePicture()
+{
+    const int ascent = measure(Utilities::fontmono, 9).ascent;
+    auto pic = std::make_unique<fw::Picture>(width(), height() + 3 * ascent);
+    fw::Graphics g(pic->device());
+    g.setForeColor(fw::rgb(0xFF, 0xFF, 0xFF));
+    g.fillRect(0, 0, pic->width(), pic->height());
+    DrawPlot(g);
+    drawFigures(g, true, inchesToPixels(2, dpi));
+    const double cx = (static_cast<double>(x_bottom) + x_top) / 2;
+    drawTextObject(g, Graph_Title, cx, y_bottom + 2 * ascent + 35);
+    drawTextObject(g, ViewLine, cx, y_bottom + 3 * ascent + 38);
+    return pic;
+}
+
+bool SectionCanvas::PrintPicture(fw::Graphics& g, int left, int width, int resolution)
+{
+    printingNow = true;
+    const int keepDpi = dpi;
+    const int oldTop = y_top, oldBottom = y_bottom, oldLeft = x_bottom, oldRight = x_top;
+    dpi = resolution;
+
+    g.setTextFont(Utilities::fontmono);
+    setTextSizeAt(g, 12, dpi);
+    const int A = g.textAscent();
+    const int labelWidth = g.stringWidth(QStringLiteral("-0.00"));
+    const double plotHeight = static_cast<double>(oldBottom) - oldTop;
+    const double plotWidth = static_cast<double>(oldRight) - oldLeft;
+    // A collapsed screen layout gives no factor (0) instead of a division by zero.
+    const double fv =
+        plotHeight > 0 ? ((static_cast<double>(g.height()) - 3.0 * A) - 24.0 * dpi / 72.0) / plotHeight : 0.0;
+    const double W = ShowAxisLabels ? (static_cast<double>(width) - 15) - 6.0 * dpi / 72.0 - labelWidth - left
+                                    : static_cast<double>(width) - 30 - left;
+    const double fh = plotWidth > 0 ? W / plotWidth : 0.0;
+    const double P = std::min(fv, fh);
+
+    y_top = toPixel(A + 5.0 * dpi / 72.0);
+    y_bottom = toPixel(P * (oldBottom - y_top));
+    const int R = std::max(0, toPixel((W - P * plotWidth) / 2));
+    x_top = toPixel(P * plotWidth + R);
+    x_bottom = ShowAxisLabels ? toPixel(6.0 * dpi / 72.0 + labelWidth + left + R) : toPixel(left + R + 15.0);
+
+    set_Scales();
+    DrawPlot(g);
+    drawFigures(g, true, inchesToPixels(3, dpi));
+
+    // The caption in the font and size the page has now, in the colour of the ticks.
+    g.setForeColor(ColorTicks);
+    const int A2 = g.textAscent();
+    const int captionY = toPixel(y_bottom + 35.0 * dpi / 72.0);
+    const int T = g.stringWidth(Graph_Title);
+    g.drawString(Graph_Title, toPixel((static_cast<double>(x_bottom) + x_top - T) / 2), A2 + captionY);
+    const int V = g.stringWidth(ViewLine);
+    g.drawString(ViewLine, toPixel((static_cast<double>(x_bottom) + x_top - V) / 2), 2 * A2 + captionY);
+
+    x_top = oldRight;
+    x_bottom = oldLeft;
+    y_top = oldTop;
+    y_bottom = oldBottom;
+    dpi = keepDpi;
+    set_Scales();
+    printingNow = false;
+    return true;
+}
+
+QString SectionCanvas::MakeDataText() const
+{
+    QString text = Graph_Title + QLatin1Char('\r') + QStringLiteral("Level") + QLatin1Char('\t') + ViewLine +
+                   QLatin1Char('\r');
+    const std::size_t n = std::min({xd_Data.size(), yd_Data.size(), pt_vis.size()});
+    for (std::size_t i = 1; i < n; ++i) {
+        if (pt_vis[i] == 0)
+            continue;
+        text += QLatin1Char('\t') + fromStd(numberToText(xd_Data[i])) + QLatin1Char('\t') +
+                fromStd(numberToText(yd_Data[i])) + QLatin1Char('\r');
+    }
+    return text;
+}
+
+bool SectionCanvas::savePicture(const fw::Picture& picture, const QString& path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String("svg"))
+        return picture.saveSvg(path);
+    if (ext == QLatin1String("pdf"))
+        return picture.savePdf(path);
+    return picture.savePng(path);
+}
+
+// ---------------------------------------------------------------- pointer
+
+bool SectionCanvas::MouseDown(int x, int y)
+{
+    dragStartX = x;
+    dragStartY = y;
+    mLastX = x;
+    mLastY = y;
+    m_pressOnLines = showLines;
+    if (!showLines) {
+        // Hidden lines cannot be grabbed: the press takes neither a handle nor a line, and the
+        // drag and release that follow leave the selected line alone.
+        mMovingHandle = nullptr;
+        return true;
+    }
+    mMovingHandle = HandleHit(x, y);
+    if (mMovingHandle)
+        return true;
+    if (hitThisLine(LineEditing.get(), x, y))
+        return true;
+    if (LineEditing) {
+        EditHandles[1] = nullptr;
+        EditHandles[2] = nullptr;
+        RefreshLine(*LineEditing);
+    }
+    LineEditing = LineHit(x, y);
+    if (LineEditing) {
+        EditHandles[1] = std::make_shared<EditHandle>(LineEditing->rightHandle());
+        EditHandles[2] = std::make_shared<EditHandle>(LineEditing->leftHandle());
+        RefreshLine(*LineEditing);
+        if (BringToFrontOnClick)
+            BringToFront(*LineEditing);
+    }
+    return true;
+}
+
+void SectionCanvas::MouseDrag(int x, int y)
+{
+    std::shared_ptr<EditHandle> grabbed = m_pressOnLines ? mMovingHandle : nullptr;
+    // A handle that a new layout has replaced, or whose line the owner dropped, is no longer held:
+    // the selected line, if any, moves whole instead.
+    if (grabbed && (!LineEditing || (grabbed != EditHandles[1] && grabbed != EditHandles[2])))
+        grabbed = nullptr;
+    const bool lineGrabbed = m_pressOnLines && LineEditing;
+
+    if (!grabbed && !lineGrabbed) {
+        if (std::abs(dragStartX - x) + std::abs(dragStartY - y) > 3) {
+            auto pic = MakePicture();
+            startDragOut(pic->toImage(), MakeDataText());
+            // One drag-out per press.
+            dragStartX = x;
+            dragStartY = y;
+            m_pressOnLines = false;
+            mMovingHandle = nullptr;
+        }
+        return;
+    }
+    if (x == mLastX && y == mLastY)
+        return;
+
+    LineThing& line = *LineEditing;
+    const QRect oldDisc = labelDiscRect(line);
+    PixelRect pr;
+    if (grabbed) {
+        const std::shared_ptr<EditHandle>& other =
+            grabbed == EditHandles[1] ? EditHandles[2] : EditHandles[1];
+        const EditHandle fixed =
+            other ? *other : (grabbed == EditHandles[1] ? line.leftHandle() : line.rightHandle());
+        pr = dragHandleStep(line, *grabbed, fixed, x, y, mLastX, mLastY);
+    } else {
+        pr = dragLineStep(line, EditHandles, x, y, mLastX, mLastY);
+    }
+    const QRect damage =
+        QRect(pr.left, pr.top, pr.width, pr.height).united(oldDisc).united(labelDiscRect(line));
+    if (PrepareBuffer()) {
+        fw::Graphics g(&mBuffer);
+        Redraw(g, damage.x(), damage.y(), damage.width(), damage.height());
+    }
+    showRect(damage);
+    setLinesRawData(line);
+    if (onMessage)
+        onMessage(line.makeMessage(x_Max));
+    mLastX = x;
+    mLastY = y;
+}
+
+void SectionCanvas::MouseUp(int, int)
+{
+    if (!m_pressOnLines || !LineEditing)
+        return;
+    setLinesRawData(*LineEditing);
+    if (onLinesChanged)
+        onLinesChanged(*LineEditing);
+    isChanged = true;
+}
+
+void SectionCanvas::Event_MouseMove(int x, int y)
+{
+    if (showLines) {
+        if (hitThisLine(LineOver.get(), x, y))
+            return;
+        const bool wasOver = LineOver != nullptr;
+        LineOver = LineHit(x, y);
+        if (LineOver) {
+            if (onMessage)
+                onMessage(LineOver->makeMessage(x_Max));
+        } else if (wasOver && onMessage) {
+            onMessage(blankTextMessage());
+        }
+    }
+    if (trackEdges && myPolygons.size() > 1) {
+        for (std::size_t i = 1; i < myPolygons.size(); ++i) {
+            const PolygonThing* poly = myPolygons[i].get();
+            if (poly && poly->pointInside(x, y)) {
+                if (onMessage)
+                    onMessage(poly->nearestTopBottom(x, y));
+                return;
+            }
+        }
+    }
+}
+
+void SectionCanvas::Scrolled(int dx, int dy)
+{
+    x_bottom = toPixel(static_cast<double>(x_bottom) + dx);
+    x_top = toPixel(static_cast<double>(x_top) + dx);
+    y_bottom = toPixel(static_cast<double>(y_bottom) + dy);
+    y_top = toPixel(static_cast<double>(y_top) + dy);
+    // Lines, handles and polygons follow the plot, so the next drag keeps their data.
+    if ((dx != 0 || dy != 0) && y_Min < y_Max)
+        placeFigures();
+}
+
+void SectionCanvas::Resized()
+{
+    if (limitsValid())
+        Resize_Canvas();
+}
+
+} // namespace quorvel

@@ -1,0 +1,154 @@
+#pragma once
+
+// The plotting surface of the travel-time plot and the cross-section: points with markers and
+// error bars, axes, ticks, titles and legend, the draggable lines and their handles, the filled
+// polygons, pictures, printed pages and the data text of the plot. Owners fill the arrays (used
+// from index 1), then call DataChanged (free limits) or set fixed limits and call Resize_Canvas.
+
+#include "app/plotcanvas/scrollablecanvas.h"
+#include "core/plot/canvasmessage.h"
+#include "core/plot/lineediting.h"
+#include "core/plot/linething.h"
+#include "core/plot/plotgeometry.h"
+#include "core/plot/polygonthing.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quorvel {
+
+namespace fw {
+class Picture;
+}
+
+class SectionCanvas : public ScrollableCanvas {
+    Q_OBJECT
+  public:
+    explicit SectionCanvas(QWidget* parent = nullptr);
+    ~SectionCanvas() override;
+
+    // ---- Properties, in their declared order ----
+    int Power = 0; // the y tick step is 10^Power data units
+    bool Lines = false;
+    int x_bottom = 0; // plot rectangle: left, right, bottom, top edges in canvas pixels
+    int x_top = 0;
+    int y_bottom = 0;
+    int y_top = 0;
+    QString Graph_Title;
+    QString X_Label;
+    QString Y_Label;
+    double x_Max = 0; // data limits; no valid range before the first load
+    double x_Min = 0;
+    double y_Max = 0;
+    double y_Min = 0;
+    std::vector<double> xd_Data{0};
+    std::vector<int> pt_vis{0}; // 0 hidden, 1 drawn in ColorVis, 2 in ColorSel
+    std::vector<double> yd_Data{0};
+    double scale_x = 0;
+    bool boundsSet = false;
+    QColor ColorSel;
+    QColor ColorVis;
+    QString ViewLine;
+    QColor ColorLine;
+    QColor ColorFill;
+    QColor ColorTicks;
+    double scale_y = 0;
+    bool fixXlimits = false;
+    std::vector<int> shape{0}; // marker kinds of Utilities::drawSymbol
+    int dpi = 0;
+    bool ShowAxisLabels = false;
+    int symbolSize = 0;
+    int PowerX = 0;
+    HandleArray EditHandles{}; // 1: right end of LineEditing, 2: its left end
+    std::shared_ptr<LineThing> LineEditing;
+    QImage mBuffer; // null = none
+    LineList mLines{nullptr};
+    std::shared_ptr<EditHandle> mMovingHandle;
+    int mLastX = 0;
+    int mLastY = 0;
+    QImage offscreenPicture; // null = none
+    bool isChanged = false;
+    std::vector<double> yd_err{0}; // half-length of the error bar; <= 0: none
+    std::shared_ptr<LineThing> LineOver;
+    bool showLines = false;
+    std::vector<std::shared_ptr<PolygonThing>> myPolygons{nullptr};
+    bool fixYlimits = false;
+    bool showErrorBars = false;
+    std::vector<int> KeySymbol{0}; // legend rows from index 1; kind 4 leaves a row out
+    std::vector<QString> KeyLabel{QString()};
+    std::vector<QColor> KeyColor{QColor()};
+    bool trackEdges = false;
+    bool BringToFrontOnClick = false;
+    bool printingNow = false;
+
+    // ---- Events raised to the owner ----
+    std::function<void()> onOpen;
+    std::function<void(fw::Graphics&)> onPaint; // over the static plot, before it is composed
+    std::function<void(bool)> onResize;         // True: the y range is not valid
+    std::function<void(LineThing&)> onLinesChanged;
+    std::function<void(const CanvasMessage&)> onMessage;
+
+    // ---- Operations ----
+    int XS(double x) const { return mapping().XS(x); }
+    int YS(double y) const { return mapping().YS(y); }
+    bool plot_bounds();
+    void Plot_Data(fw::Graphics& g);
+    void Resize_Canvas();
+    bool set_Scales();
+    std::unique_ptr<fw::Picture> MakePicture();
+    void DrawPlot(fw::Graphics& g);
+    void DataChanged();
+    bool PrintPicture(fw::Graphics& g, int left, int width, int resolution);
+    QString MakeDataText() const;
+    std::shared_ptr<LineThing> LineHit(int x, int y) const { return lineHit(mLines, x, y); }
+    bool hitThisLine(const LineThing* line, int x, int y) const { return quorvel::hitThisLine(line, x, y); }
+    std::shared_ptr<EditHandle> HandleHit(int x, int y) const { return handleHit(EditHandles, x, y); }
+    void BringToFront(LineThing&) {}
+    void RefreshLine(const LineThing& line);
+    void Redraw(fw::Graphics& g, int left, int top, int width, int height);
+    double XData(int px) const { return mapping().XData(px); }
+    double YData(int py) const { return mapping().YData(py); }
+    void setLinesRawData(LineThing& line) const { quorvel::setLinesRawData(line, mapping()); }
+    void SetLinesLimits(LineThing& line) const { setLinesLimits(line, mapping()); }
+    bool PrepareBuffer();
+    void setPolygonsRawData(PolygonThing& polygon) const { quorvel::setPolygonsRawData(polygon, mapping()); }
+
+    // Hooks a polygon's conversions to this canvas (what the section window's polygons answer).
+    void connectPolygon(PolygonThing& polygon);
+    // Writes a picture to a file in the format of its extension: .png, .svg or .pdf (else PNG).
+    static bool savePicture(const fw::Picture& picture, const QString& path);
+
+    PlotMapping mapping() const { return {x_bottom, y_bottom, x_Min, y_Min, scale_x, scale_y}; }
+    bool limitsValid() const { return y_Min < y_Max && x_Min < x_Max; }
+
+  protected:
+    void Open() override;
+    void Resized() override;
+    bool MouseDown(int x, int y) override;
+    void MouseDrag(int x, int y) override;
+    void MouseUp(int x, int y) override;
+    void Paint(fw::Graphics& g) override;
+    void Scrolled(int dx, int dy) override;
+    void Event_MouseMove(int x, int y) override;
+    void paintDamaged(fw::Graphics& g, const QRect& r) override;
+
+    // A new 32-bit picture (null when it cannot be made); tests make it fail.
+    virtual QImage newPicture(int width, int height) const;
+
+  private:
+    void placeFigures();
+    void drawFigures(fw::Graphics& g, bool forPicture, int linePen);
+    void drawCaption(fw::Graphics& g, int ascent, bool asTextObjects);
+    QRect labelDiscRect(const LineThing& line) const;
+    void reportOutOfMemory();
+
+    bool m_pressOnLines = false; // the last press was made while the lines were shown
+    bool m_reportPending = false;
+};
+
+} // namespace quorvel

@@ -1,0 +1,199 @@
+#include "framework/canvaswidget.h"
+
+#include "framework/graphics.h"
+
+#include <QDrag>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPixmap>
+
+#include <cmath>
+
+namespace quorvel::fw {
+
+namespace {
+
+CanvasWidget::DragHandler& dragHandler()
+{
+    static CanvasWidget::DragHandler handler;
+    return handler;
+}
+
+const QElapsedTimer& programClock()
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer;
+}
+
+// Pointer positions as whole pixels of the canvas.
+int px(double v)
+{
+    return static_cast<int>(std::floor(v));
+}
+
+} // namespace
+
+int tickCount()
+{
+    return static_cast<int>(programClock().elapsed() * 60 / 1000);
+}
+
+CanvasWidget::CanvasWidget(QWidget* parent) : QWidget(parent)
+{
+    (void)programClock();
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+CanvasWidget::~CanvasWidget() = default;
+
+void CanvasWidget::open()
+{
+    if (m_opened)
+        return;
+    m_opened = true;
+    Event_Open();
+}
+
+void CanvasWidget::Refresh(bool)
+{
+    m_fullPaintPending = true;
+    update();
+}
+
+void CanvasWidget::showRect(const QRect& r)
+{
+    update(r);
+}
+
+void CanvasWidget::scrollImage(int dx, int dy)
+{
+    if (dx != 0 || dy != 0)
+        Refresh(true);
+}
+
+void CanvasWidget::setArrowCursor()
+{
+    unsetCursor();
+}
+
+bool CanvasWidget::keyDown(ModifierKey key) const
+{
+    const Qt::KeyboardModifiers mods =
+        m_inEvent ? m_eventModifiers : QGuiApplication::queryKeyboardModifiers();
+    switch (key) {
+    case ModifierKey::Shift:
+        return mods.testFlag(Qt::ShiftModifier);
+    case ModifierKey::Control:
+        return mods.testFlag(Qt::ControlModifier);
+    case ModifierKey::Alt:
+        return mods.testFlag(Qt::AltModifier);
+    case ModifierKey::Meta:
+        return mods.testFlag(Qt::MetaModifier);
+    }
+    return false;
+}
+
+void CanvasWidget::startDragOut(const QImage& picture, const QString& text)
+{
+    if (dragHandler()) {
+        dragHandler()(picture, text);
+        return;
+    }
+    auto* drag = new QDrag(this);
+    auto* data = new QMimeData;
+    data->setImageData(picture);
+    data->setText(text);
+    drag->setMimeData(data);
+    if (!picture.isNull())
+        drag->setPixmap(
+            QPixmap::fromImage(picture.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    drag->exec(Qt::CopyAction);
+}
+
+void CanvasWidget::setDragHandler(DragHandler handler)
+{
+    dragHandler() = std::move(handler);
+}
+
+void CanvasWidget::paintEvent(QPaintEvent* event)
+{
+    Graphics g(this);
+    if (m_fullPaintPending) {
+        m_fullPaintPending = false;
+        Event_Paint(g);
+    } else {
+        Event_PaintDamaged(g, event->rect());
+    }
+}
+
+void CanvasWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    open();
+}
+
+void CanvasWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_fullPaintPending = true;
+}
+
+void CanvasWidget::press(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_inEvent = true;
+    m_eventModifiers = event->modifiers();
+    const QPointF p = event->position();
+    m_tracking = Event_MouseDown(px(p.x()), px(p.y()));
+    m_inEvent = false;
+}
+
+void CanvasWidget::mousePressEvent(QMouseEvent* event)
+{
+    press(event);
+}
+
+void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of a double click is a press like any other; the canvas tells double
+    // clicks apart at the release.
+    press(event);
+}
+
+void CanvasWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    m_inEvent = true;
+    m_eventModifiers = event->modifiers();
+    const QPointF p = event->position();
+    if (event->buttons().testFlag(Qt::LeftButton)) {
+        if (m_tracking)
+            Event_MouseDrag(px(p.x()), px(p.y()));
+    } else {
+        Event_MouseMove(px(p.x()), px(p.y()));
+    }
+    m_inEvent = false;
+}
+
+void CanvasWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_tracking)
+        return;
+    m_tracking = false;
+    m_inEvent = true;
+    m_eventModifiers = event->modifiers();
+    const QPointF p = event->position();
+    Event_MouseUp(px(p.x()), px(p.y()));
+    m_inEvent = false;
+}
+
+} // namespace quorvel::fw

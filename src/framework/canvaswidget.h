@@ -1,0 +1,98 @@
+#pragma once
+
+// A canvas control: a widget that paints itself through a drawing surface and receives the
+// pointer, the stand-in for the desktop framework's canvas.
+//
+//   class MyCanvas : public fw::CanvasWidget {
+//       void Event_Open() override;                       // once, by open() or the first show
+//       void Event_Paint(fw::Graphics& g) override;       // a full repaint (Refresh)
+//       void Event_PaintDamaged(fw::Graphics&, const QRect&) override;  // copy a composed rect
+//       bool Event_MouseDown(int x, int y) override;      // True: drag and release follow
+//       void Event_MouseDrag(int x, int y) override;      // pointer moves with the button down
+//       void Event_MouseUp(int x, int y) override;
+//       void Event_MouseMove(int x, int y) override;      // pointer moves without a button
+//   };
+//
+// Refresh() asks for a full repaint (Event_Paint); showRect(r) asks only that the rectangle be
+// put on the screen again (Event_PaintDamaged), for images composed off screen. Everything the
+// framework itself asks to repaint (exposure) also goes to Event_PaintDamaged once a full paint
+// has been made and the size has not changed since.
+
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QImage;
+
+namespace quorvel::fw {
+
+class Graphics;
+
+enum class ModifierKey { Shift, Control, Alt, Meta };
+
+// The framework's tick counter, in 1/60 s since the program started.
+int tickCount();
+
+class CanvasWidget : public QWidget {
+    Q_OBJECT
+  public:
+    explicit CanvasWidget(QWidget* parent = nullptr);
+    ~CanvasWidget() override;
+
+    // Raises Event_Open once; the first show does it when the owner has not.
+    void open();
+    bool isOpen() const { return m_opened; }
+
+    // Anchoring flags of the window's design; layouts do the resizing here.
+    bool LockLeft = true;
+    bool LockTop = true;
+    bool LockRight = false;
+    bool LockBottom = false;
+
+    // A full repaint (the background is always erased first).
+    void Refresh(bool eraseBackground = true);
+    // Puts a rectangle of the composed image on the screen again.
+    void showRect(const QRect& r);
+    // Shifts the canvas image; the next paint redraws it whole.
+    void scrollImage(int dx, int dy);
+    // The standard arrow pointer.
+    void setArrowCursor();
+    // Whether a modifier key is held during the pointer event being handled (else now).
+    bool keyDown(ModifierKey key) const;
+
+    // Carries a picture and a text out of the window (a drag from the canvas's rectangle).
+    void startDragOut(const QImage& picture, const QString& text);
+    // Tests replace the platform's drag with a recorder; nullptr restores it.
+    using DragHandler = std::function<void(const QImage&, const QString&)>;
+    static void setDragHandler(DragHandler handler);
+
+  protected:
+    virtual void Event_Open() {}
+    virtual void Event_Paint(Graphics&) {}
+    virtual void Event_PaintDamaged(Graphics&, const QRect&) {}
+    virtual bool Event_MouseDown(int, int) { return false; }
+    virtual void Event_MouseDrag(int, int) {}
+    virtual void Event_MouseUp(int, int) {}
+    virtual void Event_MouseMove(int, int) {}
+
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    void press(QMouseEvent* event);
+
+    bool m_opened = false;
+    bool m_fullPaintPending = true;
+    bool m_tracking = false; // the last press was accepted: drags and the release follow
+    Qt::KeyboardModifiers m_eventModifiers;
+    bool m_inEvent = false;
+};
+
+} // namespace quorvel::fw

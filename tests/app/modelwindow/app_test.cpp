@@ -1,0 +1,119 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "app/modelwindow/modeltable.h"
+#include "app/preferences/prefslocation.h"
+#include "app/shell/app.h"
+#include "app/shell/menu.h"
+#include "app/shell/utilities.h"
+#include "framework/folders.h"
+#include "framework/menubar.h"
+#include "framework/scripteddialogs.h"
+
+using namespace quorvel;
+
+namespace {
+
+class AppTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        QFile::remove(preferencesFilePath());
+        fw::setResourceFolder(QStringLiteral(QUORVEL_RESOURCE_DIR));
+        app = std::make_unique<App>();
+        app->setTerminateFunction([this] { ++quits; });
+        ModelTable::savePrefs = [] {};
+    }
+
+    void TearDown() override
+    {
+        ModelTable::savePrefs = nullptr;
+        app->setTerminateFunction([] {});
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (fw::Window* w : std::vector<fw::Window*>(app->windows()))
+            delete w;
+        app.reset();
+        fw::setResourceFolder(QStringLiteral(QUORVEL_RESOURCE_DIR));
+    }
+
+    int modelWindows() const
+    {
+        int n = 0;
+        for (fw::Window* w : app->windows())
+            n += qobject_cast<ModelTable*>(w) != nullptr;
+        return n;
+    }
+
+    std::unique_ptr<App> app;
+    fw::ScriptedDialogs script;
+    int quits = 0;
+};
+
+} // namespace
+
+TEST_F(AppTest, StartOpensTheApplicationThenOneModelWindow)
+{
+    app->start();
+    EXPECT_TRUE(app->autoQuit());
+    EXPECT_EQ(modelWindows(), 1);
+    EXPECT_EQ(ModelTable::defaultWindow(), ModelTable::existingDefaultWindow());
+    EXPECT_EQ(modelWindows(), 1); // asking again creates nothing
+    EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+}
+
+TEST_F(AppTest, HelpGuideIsEnabledOnlyWithAHelpFolder)
+{
+    app->start();
+    app->updateMenus();
+    EXPECT_TRUE(Menu::instance().item("HelpGuide")->enabled());
+    EXPECT_TRUE(Menu::instance().item("FileOpenModel")->enabled());
+    EXPECT_TRUE(Menu::instance().item("WindowModel")->enabled());
+
+    QTemporaryDir empty;
+    fw::setResourceFolder(QDir(empty.path()).filePath("resources"));
+    app->updateMenus();
+    EXPECT_FALSE(Menu::instance().item("HelpGuide")->enabled());
+}
+
+TEST_F(AppTest, WindowModelShowsEveryModelWindow)
+{
+    app->start();
+    ModelTable* first = ModelTable::existingDefaultWindow();
+    auto* second = new ModelTable();
+    second->open();
+    second->show();
+    first->hide();
+    second->hide();
+    EXPECT_FALSE(app->handleMenuItem("WindowModel"));
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(second->isVisible());
+}
+
+TEST_F(AppTest, FileOpenCancelledOrRejected)
+{
+    app->start();
+    script.answerCancel();
+    EXPECT_FALSE(app->_FileOpenModel_Action());
+    EXPECT_EQ(modelWindows(), 1);
+
+    // A file that is not a model: the window that took it is asked to close. With another
+    // window open, the model window farthest back takes it and only hides.
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("notes.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("just some notes\n");
+    file.close();
+    ModelTable* existing = ModelTable::existingDefaultWindow();
+    auto* other = new fw::Window();
+    other->open();
+    other->show();
+    script.answerFile(path);
+    EXPECT_FALSE(app->_FileOpenModel_Action());
+    EXPECT_EQ(modelWindows(), 1);
+    EXPECT_FALSE(existing->isVisible());
+    EXPECT_EQ(quits, 0);
+}

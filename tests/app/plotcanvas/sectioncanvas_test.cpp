@@ -1,0 +1,467 @@
+#include "sampleplot.h"
+
+#include "app/shell/utilities.h"
+#include "framework/graphics.h"
+#include "framework/picture.h"
+#include "framework/printing.h"
+
+#include "framework/scripteddialogs.h"
+#include <QPrinter>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace quorvel::test {
+namespace {
+
+QImage shot(SectionCanvas& c)
+{
+    return c.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The colour at (x, y) or a pixel next to it: lines of two pixels straddle their ideal place.
+bool colourNear(const QImage& img, int x, int y, const QColor& colour)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (img.valid(x + dx, y + dy) && img.pixelColor(x + dx, y + dy) == colour)
+                return true;
+    return false;
+}
+
+TEST(SectionCanvas, OpenSetsDefaultsThenTheOwnerThenLinksTheBars)
+{
+    PlotHost host;
+    SectionCanvas& c = *host.canvas;
+    EXPECT_EQ(c.ZoomKey, kZoomKey);
+    EXPECT_EQ(c.dpi, 72);
+    EXPECT_EQ(c.Graph_Title, "Model Crosssection");
+    EXPECT_EQ(c.ColorTicks, fw::rgb(0xBB, 0xBB, 0xBB));
+    EXPECT_FALSE(c.AspectFixed); // the owner's choice stands
+    ASSERT_EQ(host.hBar->mCanvas.size(), 2u);
+    EXPECT_EQ(host.hBar->mCanvas[1], &c);
+    EXPECT_TRUE(host.vBar->mIsVertival);
+    EXPECT_FALSE(host.hBar->mIsVertival);
+    EXPECT_FALSE(c.limitsValid()); // nothing laid out before the first load
+    EXPECT_TRUE(c.unzoomed);
+}
+
+TEST(SectionCanvas, LoadingLaysOutAndPaints)
+{
+    PlotHost host;
+    SectionCanvas& c = *host.canvas;
+    loadTravelTimes(c);
+    EXPECT_DOUBLE_EQ(c.x_Min, 0);
+    EXPECT_DOUBLE_EQ(c.x_Max, 130);
+    EXPECT_DOUBLE_EQ(c.y_Min, 0);
+    EXPECT_DOUBLE_EQ(c.y_Max, 90);
+    EXPECT_EQ(c.y_bottom, 345 - 35);
+    EXPECT_EQ(c.x_top, 573 - 10);
+    EXPECT_EQ(c.XS(0), c.x_bottom);
+    EXPECT_EQ(c.YS(90), c.y_top);
+    EXPECT_EQ(c.Power, 1);
+    EXPECT_EQ(c.PowerX, 1);
+
+    const QImage img = shot(c);
+    // Plot background, a forward point in ColorVis, a reverse point in ColorSel, the line fits.
+    EXPECT_EQ(img.pixelColor(c.XS(65), c.YS(10)), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(c.XS(50), c.YS(55)), QColor(0xFF, 0x20, 0x20));
+    EXPECT_EQ(img.pixelColor(c.XS(100), c.YS(45)), QColor(0x20, 0x20, 0xFF));
+    const LineThing& f = *c.mLines[1];
+    EXPECT_EQ(img.pixelColor(f.x_left + 10,
+                             toPixel(f.y_left + 10.0 * (f.y_right - f.y_left) / (f.x_right - f.x_left))),
+              QColor(0xFF, 0x20, 0x20));
+    // A hidden point is neither drawn nor counted.
+    c.pt_vis[1] = 0;
+    c.DataChanged();
+    EXPECT_EQ(shot(c).pixelColor(c.XS(10), c.YS(20)), QColor(Qt::white));
+}
+
+TEST(SectionCanvas, DrawPlotAtPrinterResolution)
+{
+    PlotHost host;
+    SectionCanvas& c = *host.canvas;
+    loadTravelTimes(c);
+    const int keepLeft = c.x_bottom, keepTop = c.y_top, keepBottom = c.y_bottom, keepRight = c.x_top;
+    const LineThing before = *c.mLines[1];
+
+    // A letter page at 300 dpi.
+    QImage page(2550, 3300, QImage::Format_RGB32);
+    page.setDotsPerMeterX(11811);
+    page.setDotsPerMeterY(11811);
+    page.fill(Qt::white);
+    {
+        fw::Graphics g(&page);
+        EXPECT_TRUE(c.PrintPicture(g, 0, page.width(), 300));
+    }
+    EXPECT_EQ(c.symbolSize, 13); // 3/72 inch at 300 dpi, kept until the next paint
+    // The screen layout, scales and lines come back.
+    EXPECT_EQ(c.dpi, 72);
+    EXPECT_EQ(c.x_bottom, keepLeft);
+    EXPECT_EQ(c.x_top, keepRight);
+    EXPECT_EQ(c.y_top, keepTop);
+    EXPECT_EQ(c.y_bottom, keepBottom);
+    EXPECT_EQ(c.mLines[1]->x_left, before.x_left);
+    EXPECT_EQ(c.mLines[1]->y_right, before.y_right);
+    EXPECT_FALSE(c.printingNow);
+    // Something of the plot reached the page: the forward line's colour somewhere on it.
+    bool red = false;
+    for (int y = 0; y < page.height() && !red; y += 3)
+        for (int x = 0; x < page.width() && !red; x += 3)
+            red = page.pixelColor(x, y) == QColor(0xFF, 0x20, 0x20);
+    EXPECT_TRUE(red);
+}
+
+TEST(SectionCanvas, PrintingToPdfThroughTheDialogService)
+{
+    fw::ScriptedDialogs script;
+    const QString pdf = QStringLiteral(QUORVEL_SCREENSHOT_DIR "/canvas_print.pdf");
+    script.setPrintOutput(pdf);
+    script.answerPrint(300);
+    PlotHost host;
+    loadTravelTimes(*host.canvas);
+    fw::PrinterSetup setup;
+    ASSERT_TRUE(fw::dialogs().printDialog(setup));
+    {
+        fw::Graphics g(&setup.printer());
+        EXPECT_TRUE(host.canvas->PrintPicture(g, 0, g.width(), setup.horizontalResolution));
+    }
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    EXPECT_EQ(host.canvas->x_top, 563);
+}
+
+TEST(SectionCanvas, PicturesAndDataText)
+{
+    PlotHost host;
+    SectionCanvas& c = *host.canvas;
+    loadTravelTimes(c);
+    c.showLines = false; // hidden line fits still appear on pictures
+    auto pic = c.MakePicture();
+    EXPECT_EQ(pic->width(), 573);
+    EXPECT_GT(pic->height(), 345 + 20);
+    const QImage img = pic->toImage();
+    const LineThing& f = *c.mLines[1];
+    EXPECT_EQ(img.pixelColor(f.x, f.y), QColor(0xFF, 0x20, 0x20));
+
+    const QString dir = QStringLiteral(QUORVEL_SCREENSHOT_DIR);
+    for (const char* name : {"/canvas_picture.png", "/canvas_picture.svg", "/canvas_picture.pdf"})
+        EXPECT_TRUE(SectionCanvas::savePicture(*pic, dir + name)) << name;
+    QFile svg(dir + "/canvas_picture.svg");
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(svg.readAll().contains("<svg"));
+    QFile pdf(dir + "/canvas_picture.pdf");
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+
+    c.Graph_Title = QStringLiteral("Plot");
+    c.pt_vis.assign(c.pt_vis.size(), 0);
+    c.pt_vis[3] = 1;
+    c.xd_Data[3] = 20;
+    c.yd_Data[3] = 0.1;
+    EXPECT_EQ(c.MakeDataText(), QStringLiteral("Plot\rLevel\t\r\t20\t0.1\r"));
+    c.pt_vis[3] = 0;
+    EXPECT_EQ(c.MakeDataText(), QStringLiteral("Plot\rLevel\t\r"));
+}
+
+TEST(SectionCanvas, SelectingAndDraggingLines)
+{
+    PlotHost host;
+    SectionCanvas& c = *host.canvas;
+    loadTravelTimes(c);
+    shot(c); // the first paint makes the buffer
+    LineThing& f = *c.mLines[1];
+    const double slopeBefore = f.trueSlope();
+
+    // A press on the line selects it and puts handles on its ends.
+    press(host.canvas, f.x, f.y);
+    ASSERT_EQ(c.LineEditing, c.mLines[1]);
+    ASSERT_TRUE(c.EditHandles[1]);
+    EXPECT_EQ(c.EditHandles[1]->x, f.x_right);
+    EXPECT_EQ(c.EditHandles[2]->y, f.y_left);
+    // Dragging the whole line moves its data ends, not its slope; the readout follows.
+    dragTo(host.canvas, f.x, f.y - 20);
+    EXPECT_EQ(host.messages.size(), 1u);
+    EXPECT_NEAR(f.y_raw_left, 30 + 20 / c.scale_y, 1e-9);
+    EXPECT_NEAR(f.trueSlope(), slopeBefore, 0.02);
+    EXPECT_DOUBLE_EQ(host.messages.back().number("Intercept"), f.TrueIntercept(0));
+    // The same position again does nothing.
+    dragTo(host.canvas, f.x, f.y);
+    EXPECT_EQ(host.messages.size(), 1u);
+    c.lastUpTicks = -1000;
+    release(host.canvas, f.x, f.y);
+    EXPECT_EQ(host.linesChanged, 1);
+    EXPECT_TRUE(c.isChanged);
+    // The screen shows the line at its new place (partial recomposition).
+    const QImage moved = shot(c);
+    EXPECT_TRUE(colourNear(moved, f.x + 30,
+                           toPixel(f.y + 30.0 * (f.y_right - f.y_left) / (f.x_right - f.x_left)),
+                           QColor(0xFF, 0x20, 0x20)));
+    EXPECT_FALSE(colourNear(moved, f.x + 30,
+                            toPixel(f.y + 20 + 30.0 * (f.y_right - f.y_left) / (f.x_right - f.x_left)),
+                            QColor(0xFF, 0x20, 0x20)));
+
+    // Grab the right end and drag it past the left end: the ends swap.
+    const int rx = c.EditHandles[1]->x, ry = c.EditHandles[1]->y;
+    const int lx = f.x_left;
+    press(host.canvas, rx + 3, ry - 3);
+    ASSERT_EQ(c.mMovingHandle, c.EditHandles[1]);
+    dragTo(host.canvas, lx - 40 + 3, ry + 50 - 3);
+    EXPECT_EQ(f.x_left, lx - 40);
+    EXPECT_EQ(f.x_right, lx);
+    c.lastUpTicks = -1000;
+    release(host.canvas, lx - 37, ry + 47);
+    EXPECT_EQ(host.linesChanged, 2);
+
+    // A press on empty space drops the selection and its handles.
+    press(host.canvas, 300, 300);
+    EXPECT_FALSE(c.LineEditing);
+    EXPECT_FALSE(c.EditHandles[1]);
+    c.lastUpTicks = -1000;
+    release(host.canvas, 300, 300);
+    EXPECT_EQ(host.linesChanged, 2);
+}
+
+TEST(SectionCanvas, HiddenLinesCannotBeGrabbedOrMoved)
+{
+    PlotHost host;
+    SectionCanvas& c = *host.canvas;
+    loadTravelTimes(c);
+    shot(c);
+    LineThing& f = *c.mLines[1];
+    press(host.canvas, f.x, f.y);
+    c.lastUpTicks = -1000;
+    release(host.canvas, f.x, f.y);
+    ASSERT_EQ(c.LineEditing, c.mLines[1]);
+    c.isChanged = false;
+    const int changes = host.linesChanged;
+    const double yl = f.y_raw_left;
+
+    c.showLines = false;
+    int drags = 0;
+    fw::CanvasWidget::setDragHandler([&](const QImage&, const QString&) { ++drags; });
+    press(host.canvas, f.x, f.y);
+    dragTo(host.canvas, f.x, f.y - 40);
+    c.lastUpTicks = -1000;
+    release(host.canvas, f.x, f.y - 40);
+    fw::CanvasWidget::setDragHandler(nullptr);
+    EXPECT_DOUBLE_EQ(f.y_raw_left, yl);
+    EXPECT_EQ(host.linesChanged, changes);
+    EXPECT_FALSE(c.isChanged);
+    EXPECT_EQ(drags, 1); // the drag carried the plot out instead
+}
+
+TEST(SectionCanvas, HoverReportsLinesOnceAndPolygonEdges)
+{
+    PlotHost host;
+    SectionCanvas& c = *host.canvas;
+    loadTravelTimes(c);
+    const LineThing& f = *c.mLines[1];
+    const LineThing& r = *c.mLines[2];
+    hover(host.canvas, 300, 330);
+    EXPECT_TRUE(host.messages.empty());
+    hover(host.canvas, f.x_left + 5, f.y_left - 2);
+    hover(host.canvas, f.x_left + 6, f.y_left - 2);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_TRUE(host.messages[0].has("App Vel"));
+    hover(host.canvas, 300, 330);
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[1].text("text"), "");
+    EXPECT_EQ(host.messages[1].count(), 1u);
+    // A reverse line reports its time at the right edge of the data.
+    hover(host.canvas, r.x_right - 3, r.y_right);
+    ASSERT_EQ(host.messages.size(), 3u);
+    EXPECT_NEAR(host.messages[2].number("Intercept"), r.TrueIntercept(c.x_Max), 1e-9);
+
+    PlotHost section(false);
+    section.canvas->trackEdges = true;
+    loadSection(*section.canvas);
+    SectionCanvas& s = *section.canvas;
+    hover(section.canvas, s.XS(65), s.YS(-2));
+    ASSERT_EQ(section.messages.size(), 1u);
+    EXPECT_EQ(section.messages[0].text("ID"), "Top of 500");
+    EXPECT_NEAR(section.messages[0].number("Y raw"), 0, 1e-9);
+    hover(section.canvas, s.XS(65), s.YS(-12));
+    EXPECT_EQ(section.messages.back().text("ID"), "Base of 500");
+    hover(section.canvas, s.XS(65), s.YS(-41));
+    EXPECT_EQ(section.messages.size(), 2u); // below every polygon
+}
+
+TEST(SectionCanvas, DragOutNeedsMoreThanThreePixels)
+{
+    PlotHost host;
+    loadTravelTimes(*host.canvas);
+    std::vector<QString> texts;
+    QImage picture;
+    fw::CanvasWidget::setDragHandler([&](const QImage& p, const QString& t) {
+        picture = p;
+        texts.push_back(t);
+    });
+    press(host.canvas, 300, 300);
+    dragTo(host.canvas, 302, 301);
+    EXPECT_TRUE(texts.empty());
+    dragTo(host.canvas, 302, 302);
+    fw::CanvasWidget::setDragHandler(nullptr);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0].startsWith("Travel times\rLevel\t\r\t10\t"));
+    EXPECT_EQ(picture.width(), 573);
+}
+
+TEST(SectionCanvas, ZoomScrollAndUnzoom)
+{
+    PlotHost host;
+    SectionCanvas& c = *host.canvas;
+    loadTravelTimes(c);
+    shot(c);
+    c.lastUpTicks = -1000;
+    const int unzoomedLeft = c.x_bottom;
+
+    // A zoom-key press released within 5 pixels is a plain release.
+    press(host.canvas, 100, 100, Qt::ControlModifier);
+    release(host.canvas, 104, 103, Qt::ControlModifier);
+    EXPECT_TRUE(c.unzoomed);
+    // Alt (what desktops use to move windows) does not zoom.
+    c.lastUpTicks = -1000;
+    press(host.canvas, 100, 100, Qt::AltModifier);
+    release(host.canvas, 200, 200, Qt::AltModifier);
+    EXPECT_TRUE(c.unzoomed);
+
+    c.lastUpTicks = -1000;
+    press(host.canvas, 100, 100, Qt::ControlModifier);
+    dragTo(host.canvas, 200, 150, Qt::ControlModifier);
+    release(host.canvas, 200, 150, Qt::ControlModifier);
+    ASSERT_FALSE(c.unzoomed);
+    EXPECT_EQ(c.scWidth, toPixel(573 * 573 / 100.0));
+    EXPECT_EQ(c.scHeight, toPixel(345 * 345 / 50.0));
+    EXPECT_EQ(host.hBar->maximum(), c.scWidth - 573);
+    EXPECT_EQ(host.hBar->value(), -c.scLeft);
+    // The layout follows the content rectangle.
+    EXPECT_EQ(c.y_bottom, c.scTop + c.scHeight - 35);
+
+    // Scrolling shifts the plot and re-places the lines, so a click on a line keeps its data.
+    const LineThing& f = *c.mLines[1];
+    const double yl = f.y_raw_left, yr = f.y_raw_right;
+    const int xb = c.x_bottom;
+    host.hBar->setValue(host.hBar->value() + 120);
+    EXPECT_EQ(c.x_bottom, xb - 120);
+    EXPECT_EQ(f.x_left, c.XS(f.x_raw_left));
+    EXPECT_EQ(f.y_right, c.YS(f.y_raw_right));
+    c.lastUpTicks = -1000;
+    const int px = c.XS(60), py = c.YS(f.TrueIntercept(60));
+    ASSERT_TRUE(c.hitThisLine(&f, px, py));
+    press(host.canvas, px, py);
+    release(host.canvas, px, py);
+    EXPECT_NEAR(f.y_raw_left, yl, 1 / c.scale_y);
+    EXPECT_NEAR(f.y_raw_right, yr, 1 / c.scale_y);
+
+    // A double click unzooms.
+    c.lastUpTicks = -1000;
+    press(host.canvas, 300, 300);
+    release(host.canvas, 300, 300);
+    press(host.canvas, 301, 301);
+    release(host.canvas, 301, 301);
+    EXPECT_TRUE(c.unzoomed);
+    EXPECT_EQ(c.scWidth, 573);
+    EXPECT_EQ(c.scLeft, 0);
+    EXPECT_EQ(host.hBar->maximum(), 0);
+    EXPECT_EQ(c.x_bottom, unzoomedLeft);
+}
+
+TEST(SectionCanvas, CollapsedOrDegenerateLayoutsStayResponsive)
+{
+    PlotHost host(true, 30, 20); // smaller than its margins
+    SectionCanvas& c = *host.canvas;
+    loadTravelTimes(c);
+    EXPECT_LE(c.x_top - c.x_bottom, 0);
+    shot(c); // paints and returns
+    LineThing& f = *c.mLines[1];
+    const double yl = f.y_raw_left;
+    press(host.canvas, f.x, f.y);
+    dragTo(host.canvas, f.x + 3, f.y + 3);
+    c.lastUpTicks = -1000;
+    release(host.canvas, f.x + 3, f.y + 3);
+    EXPECT_TRUE(std::isfinite(f.y_raw_left));
+    EXPECT_DOUBLE_EQ(f.y_raw_left, yl);
+
+    // Equal fixed limits laid out after the first computation.
+    PlotHost section(false);
+    loadSection(*section.canvas);
+    section.canvas->y_Min = section.canvas->y_Max = -5;
+    section.canvas->Resize_Canvas();
+    EXPECT_EQ(section.canvas->Power, 0);
+    shot(*section.canvas);
+    // A page too small for the plot.
+    QImage tiny(40, 30, QImage::Format_RGB32);
+    tiny.fill(Qt::white);
+    fw::Graphics g(&tiny);
+    EXPECT_TRUE(c.PrintPicture(g, 0, 40, 2400));
+}
+
+class NoMemoryCanvas : public SectionCanvas {
+  protected:
+    QImage newPicture(int, int) const override { return {}; }
+};
+
+TEST(SectionCanvas, OutOfMemoryIsReportedAndTheProgramGoesOn)
+{
+    fw::ScriptedDialogs script;
+    script.answerOk();
+    NoMemoryCanvas canvas;
+    canvas.resize(200, 150);
+    canvas.open();
+    canvas.show();
+    loadTravelTimes(canvas);
+    canvas.grab();
+    canvas.grab();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text, "Out of memory.");
+    EXPECT_EQ(canvas.mLines.size(), 3u); // the line fits are kept
+    EXPECT_TRUE(canvas.isVisible());
+}
+
+TEST(CanvasScrollBar, LinksScrollAndRescale)
+{
+    struct Recorder : ScrollableCanvas {
+        std::vector<std::pair<int, int>> scrolled;
+        void Scrolled(int dx, int dy) override { scrolled.emplace_back(dx, dy); }
+    };
+    CanvasScrollBar bar(Qt::Vertical);
+    bar.setMaximum(100);
+    int changed = 0;
+    bar.ValueChanged = [&] { ++changed; };
+    bar.setValue(10); // no links: only the event
+    EXPECT_EQ(changed, 1);
+
+    Recorder a, b;
+    bar.LinkTo(true, &a);
+    bar.LinkTo(true, &a);
+    bar.setValue(40);
+    ASSERT_EQ(a.scrolled.size(), 2u);
+    EXPECT_EQ(a.scTop, -40);
+    EXPECT_EQ(a.scrolled[0], std::make_pair(0, -40));
+
+    bar.LinkTo(false, &b); // the last link decides the orientation for all
+    bar.setValue(50);
+    EXPECT_EQ(a.scLeft, -50);
+    EXPECT_EQ(b.scLeft, -50);
+
+    a.unzoomed = true;
+    bar.PassOnRescale(900, &a); // never back to the sender
+    EXPECT_TRUE(a.unzoomed);
+    b.hScrollBar = &bar;
+    bar.PassOnRescale(900, &a);
+    EXPECT_EQ(b.scWidth, 900);
+    EXPECT_FALSE(b.unzoomed);
+
+    bar.Unlink(&a);
+    ASSERT_EQ(bar.mCanvas.size(), 3u);
+    EXPECT_EQ(bar.mCanvas[1], &a); // the second link of a stays
+}
+
+} // namespace
+} // namespace quorvel::test
