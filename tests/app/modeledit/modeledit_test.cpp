@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,6 +33,20 @@ void sendKey(QWidget* target, int key, Qt::KeyboardModifiers mods = Qt::NoModifi
 
 class ModelEdit : public ::testing::Test {
   protected:
+    // A configuration folder of this binary's own, so that no preferences file written by another
+    // test running at the same time changes the units or digits a new window opens with.
+    static void SetUpTestSuite()
+    {
+        configFolder = new QTemporaryDir();
+        qputenv("XDG_CONFIG_HOME", configFolder->path().toLocal8Bit());
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete configFolder;
+        configFolder = nullptr;
+    }
+
     void SetUp() override
     {
         window = new ModelTable();
@@ -118,6 +133,7 @@ class ModelEdit : public ::testing::Test {
 
     QStringList row(int r) { return {cell(r, 0), cell(r, 1), cell(r, 2), cell(r, 3)}; }
 
+    static inline QTemporaryDir* configFolder = nullptr;
     fw::ScriptedDialogs script;
     QPointer<ModelTable> window;
 };
