@@ -293,6 +293,10 @@ void ModelTable::AddMenuHandlers()
     addMenuHandler(QStringLiteral("Unitskilometers"), [this] { return _Unitskilometers_Action(); });
     addMenuHandler(QStringLiteral("Unitskms"), [this] { return _Unitskms_Action(); });
     addMenuHandler(QStringLiteral("Unitsms"), [this] { return _Unitsms_Action(); });
+    addMenuHandler(QStringLiteral("FileSaveModel"), [this] { return _FileSaveModel_Action(); });
+    addMenuHandler(QStringLiteral("FileOpenModel"), [this] { return _FileOpenModel_Action(); });
+    addMenuHandler(QStringLiteral("FilePrint"), [this] { return _FilePrint_Action(); });
+    addMenuHandler(QStringLiteral("EditCopyModel"), [this] { return _EditCopyModel_Action(); });
 }
 
 void ModelTable::setChanged(bool on)

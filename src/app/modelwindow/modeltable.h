@@ -14,6 +14,7 @@ class QLabel;
 namespace quorvel {
 
 namespace fw {
+class Graphics;
 class ImageWell;
 class ListBox;
 } // namespace fw
@@ -144,9 +145,26 @@ class ModelTable : public fw::Window {
     static inline std::function<void()> savePrefs;
     void writePreferences();
 
-    // The model file (modeltable_file.cpp).
+    // ---- the model file and its menu commands (modeltable_files.cpp) ----
     bool SaveModel(const QString& path);
     bool OpenModel(const QString& path);
+    bool _FileSaveModel_Action();
+    bool _FileOpenModel_Action();
+
+    // ---- printing and copying (modeltable_print.cpp) ----
+    void printModel(fw::Graphics& g, int res);
+    // Prints a list as a ruled table from y on, new pages as rows need them; returns the y below
+    // it. columnWidths: "1*,2*" star weights or percentages; empty for equal columns.
+    static int printListbox(const fw::ListBox& list, fw::Graphics* g, int y, int res,
+                            const QString& columnWidths = {});
+    static QString defaultColumnWidths(const fw::ListBox& list);
+    void copyModel();
+    // The list's headings and rows, cells separated by tabs, one line each.
+    static QString copyListBox(const fw::ListBox& list);
+    // The text copyModel puts on the clipboard.
+    QString modelText() const;
+    bool _FilePrint_Action();
+    bool _EditCopyModel_Action();
 
   protected:
     void Event_Open() override;

@@ -1,10 +1,13 @@
 #include "app/shell/app.h"
 
 #include "app/modelwindow/modeltable.h"
+#include "app/preferences/prefswindow.h"
 #include "app/shell/aboutbox.h"
 #include "app/shell/helpconfig.h"
 #include "app/shell/menu.h"
+#include "app/shell/printjob.h"
 #include "app/shell/utilities.h"
+#include "core/files/filetype.h"
 #include "framework/dialogs.h"
 #include "framework/menubar.h"
 #include "framework/window.h"
@@ -23,6 +26,8 @@ App* App::app()
 void App::start()
 {
     setMenuBar(&Menu::instance());
+    if (!ModelTable::savePrefs)
+        ModelTable::savePrefs = [] { PrefsWindow::SavePrefs(); };
     addMenuHandlers();
     open();
     ModelTable::defaultWindow();
@@ -30,8 +35,10 @@ void App::start()
 
 void App::addMenuHandlers()
 {
+    addMenuHandler(QStringLiteral("FilePageSetup"), [this] { return _FilePageSetup_Action(); });
     addMenuHandler(QStringLiteral("FileOpenModel"), [this] { return _FileOpenModel_Action(); });
     addMenuHandler(QStringLiteral("AppleQuorvelModelII"), [this] { return _AppleQuorvelModelII_Action(); });
+    addMenuHandler(QStringLiteral("EditPreferences"), [this] { return _EditPreferences_Action(); });
     addMenuHandler(QStringLiteral("WindowModel"), [this] { return _WindowModel_Action(); });
     addMenuHandler(QStringLiteral("HelpGuide"), [this] { return _HelpGuide_Action(); });
     addMenuHandler(QStringLiteral("HelpUpdatesweb"), [this] { return _HelpUpdatesweb_Action(); });
@@ -63,26 +70,50 @@ void App::Event_EnableMenuItems()
         enable(name, true);
 }
 
+bool App::_FilePageSetup_Action()
+{
+    return pageSetupCommand(PageSettings);
+}
+
 bool App::_FileOpenModel_Action()
 {
     const std::optional<QString> path = fw::dialogs().getOpenFile({fw::FileType::textPlain()});
     if (!path)
         return false;
+    // Only a model file goes on; nothing else reaches a model window.
+    const int kind = fileTypeOfFile(path->toStdString());
+    if (kind < 0) {
+        fw::dialogs().messageBox(QStringLiteral("Error reading this file.  Sorry."));
+        return false;
+    }
+    if (kind != fileTypeModel && kind != fileTypeBoth) {
+        fw::dialogs().messageBox(QStringLiteral("File was missing needed parts for defining a model"));
+        return false;
+    }
     // The model window farthest back takes the file; with one window or none a new one does.
     ModelTable* target = nullptr;
     if (windowCount() > 1)
         for (fw::Window* w : windows())
             if (auto* m = qobject_cast<ModelTable*>(w))
                 target = m;
-    if (!target) {
+    const bool created = target == nullptr;
+    if (created) {
         target = new ModelTable();
         target->open();
         target->show();
     }
     if (target->OpenModel(*path))
         return true;
-    target->closeWindow();
+    // A refused file leaves an existing window as it was; only a window made for it goes away.
+    if (created)
+        target->closeWindow();
     return false;
+}
+
+bool App::_EditPreferences_Action()
+{
+    PrefsWindow::instance()->bringToFront();
+    return true;
 }
 
 bool App::_AppleQuorvelModelII_Action()

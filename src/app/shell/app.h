@@ -24,8 +24,10 @@ class App : public fw::Application {
     QString PageSettings;
 
     // Menu commands.
+    bool _FilePageSetup_Action();
     bool _FileOpenModel_Action();
     bool _AppleQuorvelModelII_Action();
+    bool _EditPreferences_Action();
     bool _WindowModel_Action();
     bool _HelpGuide_Action();
     bool _HelpUpdatesweb_Action();

@@ -99,8 +99,8 @@ TEST_F(AppTest, FileOpenCancelledOrRejected)
     EXPECT_FALSE(app->_FileOpenModel_Action());
     EXPECT_EQ(modelWindows(), 1);
 
-    // A file that is not a model: the window that took it is asked to close. With another
-    // window open, the model window farthest back takes it and only hides.
+    // A file that is not a model is refused before any model window sees it: the existing
+    // window stays as it was.
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath("notes.txt");
     QFile file(path);
@@ -114,6 +114,7 @@ TEST_F(AppTest, FileOpenCancelledOrRejected)
     script.answerFile(path);
     EXPECT_FALSE(app->_FileOpenModel_Action());
     EXPECT_EQ(modelWindows(), 1);
-    EXPECT_FALSE(existing->isVisible());
+    EXPECT_TRUE(existing->isVisible());
+    EXPECT_EQ(script.asked().back().text, "File was missing needed parts for defining a model");
     EXPECT_EQ(quits, 0);
 }

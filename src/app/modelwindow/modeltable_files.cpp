@@ -1,0 +1,135 @@
+// The model file of the model window: saving, opening, and the File menu commands that lead to them.
+#include "app/modelwindow/modeltable.h"
+
+#include "app/shell/alertwindow.h"
+#include "app/shell/editnumberfield.h"
+#include "app/shell/unixbutton.h"
+#include "core/files/filetype.h"
+#include "core/files/modelfile.h"
+#include "core/text/numbertext.h"
+#include "framework/dialogs.h"
+#include "framework/listbox.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSaveFile>
+
+#include <fstream>
+#include <sstream>
+
+namespace quorvel {
+
+namespace {
+
+// "Yes" on the default button, "No" on the other, as the model file's questions ask.
+bool askYesNo(const std::string& question)
+{
+    AlertWindow& box = AlertWindow::instance();
+    box.StaticText1()->setText(QString::fromStdString(question));
+    box.cancelButton()->setText(QStringLiteral("No"));
+    box.OKButton()->setText(QStringLiteral("Yes"));
+    box.ShowModal();
+    return box.ok;
+}
+
+QString plain(double v)
+{
+    return QString::fromStdString(numberToText(v));
+}
+
+} // namespace
+
+bool ModelTable::SaveModel(const QString& path)
+{
+    std::ostringstream text;
+    writeModelFile(text, model);
+    const std::string bytes = text.str();
+
+    // Written beside the old file and renamed over it, so a failed save leaves the old file whole.
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written)
+        written =
+            file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+    if (written)
+        written = file.commit();
+    else
+        file.cancelWriting();
+    if (!written) {
+        fw::dialogs().messageBox(QStringLiteral("The model could not be saved to \"") +
+                                 QFileInfo(path).fileName() + QStringLiteral("\": ") + file.errorString());
+        return false;
+    }
+    setTitle(QFileInfo(path).fileName());
+    setChanged(false);
+    return true;
+}
+
+bool ModelTable::OpenModel(const QString& path)
+{
+    struct LoadingGuard {
+        bool& flag;
+        explicit LoadingGuard(bool& f) : flag(f) { flag = true; }
+        ~LoadingGuard() { flag = false; }
+    } guard(loading);
+
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    if (!in) {
+        fw::dialogs().messageBox(QStringLiteral("Error reading this file.  Sorry."));
+        return false;
+    }
+    // The file is read into a value of its own; this window's model changes only when it is good.
+    const ModelFileRead read = readModelFile(in);
+    for (const std::string& notice : read.notices)
+        fw::dialogs().messageBox(QString::fromStdString(notice));
+    if (!read.ok) {
+        fw::dialogs().messageBox(QStringLiteral("This model file cannot be used.\n") +
+                                 QString::fromStdString(read.error));
+        return false;
+    }
+
+    const SpreadQuestions questions = spreadQuestions(model, read.file);
+    const bool takeCount = questions.count && askYesNo(*questions.count);
+    const bool takeOffset = questions.offset && askYesNo(*questions.offset);
+    const bool takeSpacing = questions.spacing && askYesNo(*questions.spacing);
+    model = modelFromFile(model, read.file, takeCount, takeOffset, takeSpacing);
+
+    setTitle(QFileInfo(path).fileName());
+    fw::ListBox* table = ListBox1();
+    while (table->rowCount() < model.layerCount())
+        table->addRow(QString::number(table->rowCount() + 1));
+    EditGeophoneSpace()->setText(plain(model.spacing / distanceUnit));
+    EditShotOffset()->setText(plain(model.shotOffset / distanceUnit));
+    EditNumGeophones()->setText(plain(model.numGeophone));
+    updateLayers();
+    updatePhones();
+    calculateTimes();
+    return true;
+}
+
+bool ModelTable::_FileSaveModel_Action()
+{
+    const std::optional<QString> path =
+        fw::dialogs().getSaveFile({fw::FileType::applicationText()}, QStringLiteral("myQuorvelModel.txt"));
+    if (!path)
+        return false;
+    return SaveModel(*path);
+}
+
+bool ModelTable::_FileOpenModel_Action()
+{
+    const std::optional<QString> path = fw::dialogs().getOpenFile({fw::FileType::textPlain()});
+    if (!path)
+        return true;
+    const int kind = fileTypeOfFile(path->toStdString());
+    if (kind < 0)
+        fw::dialogs().messageBox(QStringLiteral("Error reading this file.  Sorry."));
+    else if (kind == fileTypeBoth || kind == fileTypeModel)
+        OpenModel(*path);
+    else if (kind == fileTypeNeither)
+        fw::dialogs().messageBox(QStringLiteral("File was missing needed parts for defining a model"));
+    return true;
+}
+
+} // namespace quorvel

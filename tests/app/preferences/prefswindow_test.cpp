@@ -1,0 +1,269 @@
+// The preferences dialog and the preferences file it writes.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/modelwindow/modeltable.h"
+#include "app/preferences/prefslocation.h"
+#include "app/preferences/prefswindow.h"
+#include "app/shell/app.h"
+#include "app/shell/editnumberfield.h"
+#include "app/shell/menu.h"
+#include "app/shell/unixbutton.h"
+#include "app/shell/utilities.h"
+#include "framework/listbox.h"
+#include "framework/menubar.h"
+#include "framework/scripteddialogs.h"
+#include "support/screenshot.h"
+
+using namespace quorvel;
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+QStringList fileLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+class PrefsTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite()
+    {
+        // A configuration folder of this binary's own: test binaries run side by side.
+        const QString base = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::temp().filePath("quorvel-config"));
+        qputenv("XDG_CONFIG_HOME", (base + "-preferences").toUtf8());
+    }
+
+    void SetUp() override
+    {
+        QFile::remove(preferencesFilePath());
+        app = std::make_unique<App>();
+        app->setTerminateFunction([this] { ++quits; });
+        ModelTable::savePrefs = [] { PrefsWindow::SavePrefs(); };
+        app->start();
+        model = ModelTable::existingDefaultWindow();
+        ASSERT_NE(model, nullptr);
+    }
+
+    void TearDown() override
+    {
+        ModelTable::savePrefs = nullptr;
+        app->setTerminateFunction([] {});
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (fw::Window* w : std::vector<fw::Window*>(app->windows()))
+            delete w;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.reset();
+        QFile::remove(preferencesFilePath());
+        Menu::instance().item(QStringLiteral("Unitskms"))->setChecked(false);
+    }
+
+    std::unique_ptr<App> app;
+    fw::ScriptedDialogs script;
+    ModelTable* model = nullptr;
+    int quits = 0;
+};
+
+} // namespace
+
+TEST_F(PrefsTest, SavePrefsWritesTheTwelveLines)
+{
+    model->setGeometry(30, 40, 500, 600);
+    model->plotWinLimits = {0, 100, 110, 400, 500};
+    Utilities::useErrorBars = true;
+    Utilities::ReductionVelocity = 6500.5;
+    model->changeTokm();
+
+    ASSERT_TRUE(PrefsWindow::SavePrefs());
+    const QRect g = model->geometry();
+    const QString modelLine =
+        QStringLiteral("modelWindow,%1,%2,%3,%4").arg(g.top()).arg(g.left()).arg(g.height()).arg(g.width());
+    EXPECT_EQ(fileLines(preferencesFilePath()),
+              (QStringList{"SigDigits,3", "UseErrorBars,true", "LayersDefined,0", "DistanceUnit,1000",
+                           "TimeUnit,0.001", "SpeedUnit,1", "UseReduction,false", "ReductionVelocity,6500.5",
+                           modelLine, "dataWindow,0,0,0,0", "plotWindow,100,110,400,500",
+                           "SectionWindow,0,0,0,0"}));
+
+    // A new window reads back what was written.
+    Utilities::ReductionVelocity = 1;
+    Utilities::useErrorBars = false;
+    ModelTable second;
+    second.readPreferences(preferencesFilePath(), true);
+    EXPECT_EQ(second.distanceUnit, 1000);
+    EXPECT_EQ(Utilities::ReductionVelocity, 6500.5);
+    EXPECT_TRUE(Utilities::useErrorBars);
+    EXPECT_EQ(second.plotWinLimits[3], 400);
+}
+
+TEST_F(PrefsTest, AFailedWriteIsReportedAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    // A folder in the way of the file: it cannot be replaced by a file.
+    const QString blocked = dir.filePath("QuorvelPrefs");
+    ASSERT_TRUE(QDir().mkpath(blocked + "/keep"));
+    EXPECT_FALSE(PrefsWindow::SavePrefs(blocked));
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_TRUE(script.asked()[0].text.startsWith("The preferences could not be saved"));
+    EXPECT_TRUE(QDir(blocked + "/keep").exists());
+
+    // A file in a folder that is not there: nothing is created and the old file is untouched.
+    ASSERT_TRUE(PrefsWindow::SavePrefs());
+    const QStringList before = fileLines(preferencesFilePath());
+    EXPECT_FALSE(PrefsWindow::SavePrefs(dir.filePath("missing/QuorvelPrefs")));
+    EXPECT_EQ(fileLines(preferencesFilePath()), before);
+}
+
+TEST_F(PrefsTest, OneWindowFilledFromTheSettings)
+{
+    Utilities::significantDigits = 2;
+    Utilities::useErrorBars = true;
+    Utilities::FirstGeophone = 4;
+    Utilities::UseLayerDips = 2;
+    Utilities::UseReduction = true;
+    Utilities::ReductionVelocity = 5000;
+    Menu::instance().item(QStringLiteral("Unitskms"))->setChecked(true);
+
+    PrefsWindow* w = PrefsWindow::instance();
+    EXPECT_EQ(PrefsWindow::instance(), w);
+    EXPECT_EQ(w->title(), "Preferences");
+    EXPECT_EQ(w->PopupMenu1()->currentText(), "2");
+    EXPECT_TRUE(w->UncertaintyCheckbox()->isChecked());
+    EXPECT_EQ(w->FirstGeophEF()->text(), "5");
+    EXPECT_TRUE(w->DipAsDepthRB()->isChecked());
+    EXPECT_FALSE(w->DipAsAngleRB()->isChecked() || w->DipAsThickRB()->isChecked());
+    EXPECT_TRUE(w->ReductionChgeckBox()->isChecked());
+    EXPECT_EQ(w->ReductionTextField()->text(), "5");
+    EXPECT_EQ(w->REductionUnitsText()->text(), "km/s");
+    w->show();
+    quorvel::test::grabToPng(w, "prefswindow");
+
+    // Closed, the next request makes a fresh window from the settings.
+    w->FirstGeophEF()->setText("99");
+    w->CancelButton_Action();
+    EXPECT_EQ(Utilities::FirstGeophone, 4);
+    EXPECT_FALSE(QFile::exists(preferencesFilePath()));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    PrefsWindow* again = PrefsWindow::instance();
+    EXPECT_EQ(again->FirstGeophEF()->text(), "5");
+    again->CancelButton_Action();
+}
+
+TEST_F(PrefsTest, OkWithNothingTouchedRecomputesNothingAndWritesTheFile)
+{
+    PrefsWindow* w = PrefsWindow::instance();
+    ASSERT_FALSE(model->isChanged());
+    w->OKButton_Action();
+    EXPECT_FALSE(model->isChanged()) << "no recalculation";
+    EXPECT_TRUE(w->isClosed());
+    EXPECT_EQ(fileLines(preferencesFilePath()).size(), 12);
+    EXPECT_TRUE(script.asked().empty());
+}
+
+TEST_F(PrefsTest, OkAppliesEachChangeToTheWindowsItTouches)
+{
+    ModelTable* second = new ModelTable();
+    second->open();
+    Utilities::UseLayerDips = 0;
+    model->model.layers[1].velocity = 1234.4;
+    model->updateLayers();
+    ASSERT_EQ(model->ListBox1()->cell(0, 2), "1230");
+    PrefsWindow* w = PrefsWindow::instance();
+    w->PopupMenu1()->setCurrentIndex(3);
+    w->FirstGeophEF()->setText("5");
+    w->DipAsThickRB()->setChecked(true);
+    w->UncertaintyCheckbox()->setChecked(true);
+    w->ReductionChgeckBox()->setChecked(true);
+    w->ReductionTextField()->setText("2500");
+    w->OKButton_Action();
+
+    EXPECT_EQ(Utilities::significantDigits, 4);
+    EXPECT_EQ(Utilities::FirstGeophone, 4);
+    EXPECT_EQ(Utilities::UseLayerDips, 1);
+    EXPECT_TRUE(Utilities::useErrorBars);
+    EXPECT_TRUE(Utilities::UseReduction);
+    EXPECT_EQ(Utilities::ReductionVelocity, 2500);
+    for (ModelTable* m : {model, second}) {
+        EXPECT_EQ(m->TimesListBox()->cell(0, 0), "5") << "renumbered in every model window";
+        EXPECT_EQ(m->ListBox1()->heading(1), "Thickness (SP1)") << "every model window switches its mode";
+    }
+    EXPECT_EQ(model->ListBox1()->cell(0, 2), "1234") << "values rewritten in four digits";
+    EXPECT_TRUE(model->isChanged()) << "the reduction changed: recomputed";
+    EXPECT_FALSE(second->isChanged()) << "only the default window recomputes";
+    EXPECT_TRUE(fileLines(preferencesFilePath()).contains("ReductionVelocity,2500"));
+
+    // Typing 05 where 5 is shown, and a velocity the reduction does not use, change nothing.
+    Utilities::UseReduction = false;
+    model->setChanged(false);
+    model->TimesListBox()->setCell(0, 0, "stale");
+    w = PrefsWindow::instance();
+    w->FirstGeophEF()->setText("05");
+    w->ReductionTextField()->setText("3000");
+    w->OKButton_Action();
+    EXPECT_EQ(model->TimesListBox()->cell(0, 0), "stale");
+    EXPECT_EQ(Utilities::ReductionVelocity, 3000);
+    EXPECT_FALSE(model->isChanged());
+}
+
+TEST_F(PrefsTest, VelocityIsReadInTheUnitItsLabelShows)
+{
+    Utilities::ReductionVelocity = 5000;
+    Menu::instance().item(QStringLiteral("Unitskms"))->setChecked(true);
+    PrefsWindow* w = PrefsWindow::instance();
+    // Switching units while the dialog is open changes neither field nor label.
+    Menu::instance().item(QStringLiteral("Unitskms"))->setChecked(false);
+    EXPECT_EQ(w->REductionUnitsText()->text(), "km/s");
+    w->ReductionTextField()->setText("6");
+    w->OKButton_Action();
+    EXPECT_EQ(Utilities::ReductionVelocity, 6000);
+}
+
+TEST_F(PrefsTest, RefusesAVelocityThatIsNotAboveZero)
+{
+    Utilities::ReductionVelocity = 5000;
+    for (const char* text : {"0", "-1500", "", "abc", "1e999"}) {
+        SCOPED_TRACE(text);
+        script.clear();
+        PrefsWindow* w = PrefsWindow::instance();
+        w->PopupMenu1()->setCurrentIndex(0);
+        w->ReductionTextField()->setText(text);
+        w->OKButton_Action();
+        EXPECT_FALSE(w->isClosed());
+        ASSERT_EQ(script.asked().size(), 1u);
+        EXPECT_EQ(script.asked()[0].text, "The reduction velocity must be a number greater than zero.");
+        EXPECT_EQ(w->ReductionTextField()->text(), "5000") << "the stored value is put back";
+        EXPECT_EQ(Utilities::significantDigits, 3) << "nothing was applied";
+        EXPECT_EQ(Utilities::ReductionVelocity, 5000);
+        EXPECT_FALSE(QFile::exists(preferencesFilePath()));
+    }
+}
+
+TEST_F(PrefsTest, ClosingHandsTheDecisionToTheModelWindow)
+{
+    // The model window hidden behind the dialog: closing the dialog ends the program.
+    PrefsWindow* w = PrefsWindow::instance();
+    w->show();
+    model->closeWindow();
+    EXPECT_FALSE(model->isClosed()) << "hidden while the dialog is open";
+    EXPECT_EQ(quits, 0);
+    w->CancelButton_Action();
+    EXPECT_GE(quits, 1);
+}
