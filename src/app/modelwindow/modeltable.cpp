@@ -3,6 +3,7 @@
 #include "app/modelwindow/modeltable.h"
 
 #include "app/preferences/prefslocation.h"
+#include "app/preferences/prefswindow.h"
 #include "app/shell/editnumberfield.h"
 #include "app/shell/menu.h"
 #include "app/shell/unixbutton.h"
@@ -509,6 +510,8 @@ void ModelTable::writePreferences()
 {
     if (savePrefs)
         savePrefs();
+    else
+        PrefsWindow::SavePrefs();
 }
 
 void ModelTable::placeWindow(fw::Window& window, const std::array<int, 5>& limits)
