@@ -34,10 +34,9 @@ class UniHelpEngine : public QObject {
     bool ShowPrintButton = false;
     int FontSize = 11;
 
-    // Closes every open help window and opens a new one on `pagePath` (an absolute
-    // path), with its contents entry selected. When the viewer cannot start, the
-    // problem is reported in a message box (through the dialog service), no window opens and nullptr comes
-    // back.
+    // Closes every open help window and opens a new one on `pagePath` (an absolute path),
+    // with its contents entry selected. When the viewer cannot start, the problem is shown
+    // in a message box (through the dialog service), no window opens and nullptr comes back.
     UniHelpViewer* Run(const QString& pagePath);
 
     // The script hook of "UHScript:" entries and links; this program gives it nothing to do.

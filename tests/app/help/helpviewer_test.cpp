@@ -387,4 +387,8 @@ TEST_F(HelpViewerTest, Screenshots)
     v->openSearchResult(0);
     EXPECT_FALSE(v->highlights().isEmpty());
     quorvel::test::grabToPng(v, QStringLiteral("help_search"));
+
+    v->tabs()->setCurrentIndex(1);
+    v->openIndexTopic(8); // a page with a table, its chapter opened in the contents
+    quorvel::test::grabToPng(v, QStringLiteral("help_index"));
 }
