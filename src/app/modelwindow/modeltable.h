@@ -126,7 +126,9 @@ class ModelTable : public fw::Window {
     void ToggleDipDisplay();
     double layerDepth(double x, int k) const;
     void refreshAllValues();
-    void AdjustModelLength();
+    // After the spread length changed from oldProfileLength: keeps what column 3 of the layer table
+    // shows (modes 1 and 2) by re-deriving the dips from the model at the old length.
+    void AdjustModelLength(double oldProfileLength);
 
     // Marks the window's model as changed or saved: `changed` and the modified mark together.
     void setChanged(bool on);

@@ -1,60 +1,211 @@
 // Editing the model in the model window: the spread fields, the layer table, adding and deleting
-// layers, the buttons and the menu commands with their enabling.
+// layers, the buttons and the menu commands with their enabling. What an edit does to the model is
+// decided in core/model (layeredits, spreadedits, layerops); here the controls follow.
 #include "app/modelwindow/modeltable.h"
 
+#include "app/shell/alertwindow.h"
 #include "app/shell/editnumberfield.h"
 #include "app/shell/unixbutton.h"
 #include "app/shell/utilities.h"
+#include "core/model/layeredits.h"
 #include "core/model/layerops.h"
-#include "core/text/numbertext.h"
+#include "core/model/spreadedits.h"
+#include "framework/dialogs.h"
 #include "framework/listbox.h"
+#include "framework/menubar.h"
+#include <QLineEdit>
 
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QVariant>
 
 namespace quorvel {
 
-// ---- spread fields ----
+namespace {
 
-void ModelTable::EditNumGeophones_LostFocus() {}
-void ModelTable::EditNumGeophones_TextChange() {}
-void ModelTable::EditShotOffset_LostFocus() {}
-void ModelTable::EditShotOffset_TextChange() {}
-void ModelTable::EditGeophoneSpace_LostFocus() {}
-void ModelTable::EditGeophoneSpace_TextChange() {}
+const char* const notCalculated = "Model not yet calculated";
 
-// ---- layer table ----
+// A spread field that the window filled with a rounded value (after a rejection, or when every value
+// is reformatted) must not store that rounded value when it loses the focus untouched. The field
+// carries a flag that says its text still shows the model; any later text change (typing, pasting,
+// another window writing a spread into it) clears it.
+const char* const showsModelProperty = "quorvelShowsModel";
+const char* const watchedProperty = "quorvelShowsModelWatched";
 
-void ModelTable::ListBox1_CellAction(int, int) {}
-
-bool ModelTable::ListBox1_CellKeyDown(int, int, const QString&, Qt::KeyboardModifiers)
+void writeShownValue(QLineEdit* field, const QString& text)
 {
+    if (!field->property(watchedProperty).toBool()) {
+        QObject::connect(field, &QLineEdit::textChanged, field,
+                         [field] { field->setProperty(showsModelProperty, false); });
+        field->setProperty(watchedProperty, true);
+    }
+    field->setText(text);
+    field->setProperty(showsModelProperty, true);
+}
+
+bool showsModel(const QLineEdit* field)
+{
+    return field->property(showsModelProperty).toBool();
+}
+
+// True while this window's data window holds observed times that were not saved.
+bool dataWindowHoldsUnsavedData(const ModelTable&)
+{
+    // The data window (and its `changed`) comes with the observed-data window.
     return false;
 }
 
-void ModelTable::AdjustModelLength() {}
+} // namespace
+
+// ---- spread fields ----
+
+void ModelTable::EditNumGeophones_LostFocus()
+{
+    QLineEdit* field = m_editNumGeophones;
+    if (!loading) {
+        const GeophoneCountEdit edit =
+            decideGeophoneCount(model, field->text().toStdString(), dataWindowHoldsUnsavedData(*this));
+        if (edit.outcome == SpreadEditOutcome::Rejected) {
+            fw::dialogs().beep();
+            field->setText(QString::number(model.numGeophone));
+            return;
+        }
+        if (edit.outcome == SpreadEditOutcome::Apply) {
+            if (edit.askAboutData) {
+                AlertWindow& alert = AlertWindow::instance();
+                alert.StaticText1()->setText(
+                    QStringLiteral("Changing number of geophones will remove some unsaved data"));
+                alert.StaticText1()->setText(alert.StaticText1()->text() +
+                                             QStringLiteral(".  Proceed without saving data?"));
+                alert.cancelButton()->setText(QStringLiteral("Yes"));
+                alert.OKButton()->setText(QStringLiteral("No"));
+                alert.ShowModal();
+                if (alert.ok) {
+                    field->setText(QString::number(model.numGeophone));
+                    return;
+                }
+            }
+            setChanged(true);
+            applyGeophoneCount(model, edit.count, Utilities::UseLayerDips);
+            checkDipsOK();
+            // An open data window is resized to the new count by its start (it comes with the data window).
+            m_calcButton->setEnabled(true);
+            m_statusText->setText(QString::fromLatin1(notCalculated));
+        }
+    }
+    field->setText(QString::number(model.numGeophone));
+}
+
+void ModelTable::EditNumGeophones_TextChange() {}
+
+namespace {
+
+// The shot offset and spacing fields share their rules.
+void spreadLengthLostFocus(ModelTable& window, QLineEdit* field, SpreadLength which)
+{
+    if (window.isLoading() || showsModel(field))
+        return;
+    const SpreadLengthEdit edit = applySpreadLength(window.model, which, Utilities::UseLayerDips,
+                                                    window.distanceUnit, field->text().toStdString());
+    if (edit.outcome == SpreadEditOutcome::Rejected) {
+        fw::dialogs().beep();
+        writeShownValue(field, window.formattedString(edit.putBack));
+    } else if (edit.outcome == SpreadEditOutcome::Apply) {
+        window.setChanged(true);
+        window.checkDipsOK();
+        window.CalcButton()->setEnabled(true);
+        window.StatusText()->setText(QString::fromLatin1(notCalculated));
+    }
+}
+
+} // namespace
+
+void ModelTable::EditShotOffset_LostFocus()
+{
+    spreadLengthLostFocus(*this, m_editShotOffset, SpreadLength::ShotOffset);
+}
+
+void ModelTable::EditShotOffset_TextChange() {}
+
+void ModelTable::EditGeophoneSpace_LostFocus()
+{
+    spreadLengthLostFocus(*this, m_editGeophoneSpace, SpreadLength::Spacing);
+}
+
+void ModelTable::EditGeophoneSpace_TextChange() {}
+
+void ModelTable::AdjustModelLength(double oldProfileLength)
+{
+    adjustModelLength(model, Utilities::UseLayerDips, oldProfileLength);
+}
+
+// ---- layer table ----
+
+void ModelTable::ListBox1_CellAction(int row, int column)
+{
+    // The list box reports only edits that changed the cell's text, so a Tab walk stores nothing.
+    fw::ListBox& box = *m_listBox1;
+    const CellEditResult result = applyLayerCellEdit(model, Utilities::UseLayerDips, distanceUnit, speedUnit,
+                                                     row, column, box.cell(row, column).toStdString());
+    switch (result.outcome) {
+    case CellEditResult::Outcome::Unchanged:
+        return;
+    case CellEditResult::Outcome::Rejected:
+        fw::dialogs().beep();
+        if (result.message != DepthMessage::None)
+            fw::dialogs().messageBox(QString::fromLatin1(depthMessageText(result.message)));
+        box.setCell(row, column, formattedString(result.putBack));
+        return;
+    case CellEditResult::Outcome::Applied:
+        setChanged(true);
+        checkDipsOK();
+        if (!m_calcButton->isEnabled()) {
+            m_calcButton->setEnabled(true);
+            m_statusText->setText(QString::fromLatin1(notCalculated));
+        }
+        return;
+    }
+}
+
+bool ModelTable::ListBox1_CellKeyDown(int row, int column, const QString& key,
+                                      Qt::KeyboardModifiers modifiers)
+{
+    if (key != QStringLiteral("\t"))
+        return false;
+    fw::ListBox& box = *m_listBox1;
+    const TableCell next =
+        nextLayerCell(box.rowCount(), {row, column}, modifiers.testFlag(Qt::ShiftModifier));
+    box.editCell(next.row, next.column);
+    box.selectEditText(0, 999);
+    return true;
+}
 
 void ModelTable::refreshAllValues()
 {
     updateLayers();
+    const int rows = m_timesListBox->rowCount();
+    m_timesListBox->beginUpdate();
+    // Rows beyond the geophones (a lowered count not yet calculated) are left until the next calculation.
+    for (int row = 0; row < rows && row + 1 <= model.numGeophone; ++row)
+        writeTimesRow(row, row + 1);
+    m_timesListBox->endUpdate();
+    writeShownValue(m_editShotOffset, formattedString(model.shotOffset / distanceUnit));
+    writeShownValue(m_editGeophoneSpace, formattedString(model.spacing / distanceUnit));
 }
 
 // ---- adding and deleting layers ----
 
 bool ModelTable::addLayer()
 {
-    fw::ListBox& box = *ListBox1();
-    const int rows = box.rowCount();
-    if (!quorvel::addLayer(model, distanceUnit))
+    if (!quorvel::addLayer(model, distanceUnit)) {
+        fw::dialogs().beep(); // a model file holds no more layers
         return false;
-    const QString label =
-        rows == 0
-            ? QStringLiteral("1")
-            : QString::fromStdString(numberToText(textToNumber(box.cell(rows - 1, 0).toStdString()) + 1));
-    box.addRow(label);
+    }
+    fw::ListBox& box = *m_listBox1;
+    while (box.rowCount() < model.layerCount())
+        box.addRow(QString::number(box.rowCount() + 1));
+    // The whole table follows the model, so no row keeps a value the model no longer has.
     updateLayers();
-    DeleteLayerButton()->setEnabled(true);
+    m_deleteLayerButton->setEnabled(true);
     checkDipsOK();
     setChanged(true);
     return false;
@@ -63,11 +214,36 @@ bool ModelTable::addLayer()
 void ModelTable::AddLayerButton_Action()
 {
     addLayer();
-    CalcButton()->setEnabled(true);
-    StatusText()->setText(QStringLiteral("Model not yet calculated"));
+    m_calcButton->setEnabled(true);
+    m_statusText->setText(QString::fromLatin1(notCalculated));
 }
 
-void ModelTable::DeleteLayerButton_Action() {}
+void ModelTable::DeleteLayerButton_Action()
+{
+    fw::ListBox& box = *m_listBox1;
+    const int rows = box.rowCount();
+    if (rows <= 1) {
+        m_deleteLayerButton->setEnabled(false);
+        return;
+    }
+    int row = box.listIndex();
+    if (row < 0 || row >= rows)
+        row = rows - 1;
+    // A cell still being edited belongs to the rows as they were: finish it first.
+    box.commitEdit();
+    quorvel::deleteLayer(model, row);
+    box.removeRow(row);
+    for (int r = row; r < box.rowCount(); ++r)
+        box.setCell(r, 0, QString::number(r + 1));
+    updateLayers();
+    if (box.rowCount() == 1)
+        m_deleteLayerButton->setEnabled(false);
+    m_calcButton->setEnabled(false);
+    calculateTimes();
+    // An open data window recomputes its misfit (it comes with the data window).
+    checkDipsOK();
+    m_statusText->setText(QStringLiteral("Model updated"));
+}
 
 // ---- buttons ----
 
@@ -75,7 +251,7 @@ void ModelTable::CalcButton_Action()
 {
     calculateTimes();
     checkDipsOK();
-    CalcButton()->setEnabled(false);
+    m_calcButton->setEnabled(false);
 }
 
 void ModelTable::FromPlotButton_Action() {}
@@ -112,6 +288,27 @@ bool ModelTable::_Unitsms_Action()
     return ChangeTomps();
 }
 
-void ModelTable::Event_EnableMenuItems() {}
+void ModelTable::Event_EnableMenuItems()
+{
+    auto enable = [this](const char* name, bool on = true) {
+        if (fw::MenuItem* item = menuItem(QString::fromLatin1(name)))
+            item->setEnabled(on);
+    };
+    auto relabel = [this](const char* name, const QString& text) {
+        if (fw::MenuItem* item = menuItem(QString::fromLatin1(name)))
+            item->setText(text);
+    };
+    for (const char* name : {"Unitskilometers", "Unitskms", "Unitsmetersm", "Unitsmillisecondsms", "Unitsms",
+                             "Unitssecondss", "WindowPlot"})
+        enable(name);
+    relabel("FileSaveModel", QStringLiteral("&Save Model..."));
+    enable("FileOpenModel");
+    enable("FileSaveModel", changed);
+    enable("FilePrint");
+    enable("EditCopyModel");
+    relabel("EditCopyModel", QStringLiteral("Copy &Model"));
+    enable("WindowData");
+    enable("WindowSection");
+}
 
 } // namespace quorvel

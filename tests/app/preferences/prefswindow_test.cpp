@@ -213,12 +213,13 @@ TEST_F(PrefsTest, OkAppliesEachChangeToTheWindowsItTouches)
     // Typing 05 where 5 is shown, and a velocity the reduction does not use, change nothing.
     Utilities::UseReduction = false;
     model->setChanged(false);
-    model->TimesListBox()->setCell(0, 0, "stale");
+    // refreshAllValues rewrites the rows but no heading; updateTimes would rewrite the headings.
+    model->TimesListBox()->setHeading(1, "stale");
     w = PrefsWindow::instance();
     w->FirstGeophEF()->setText("05");
     w->ReductionTextField()->setText("3000");
     w->OKButton_Action();
-    EXPECT_EQ(model->TimesListBox()->cell(0, 0), "stale");
+    EXPECT_EQ(model->TimesListBox()->heading(1), "stale");
     EXPECT_EQ(Utilities::ReductionVelocity, 3000);
     EXPECT_FALSE(model->isChanged());
 }
