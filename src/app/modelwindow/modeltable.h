@@ -123,6 +123,9 @@ class ModelTable : public fw::Window {
     QString formattedString(double x) const;
     void setLayerTimes(int k);
     void checkClosedWindows();
+    // Places a new secondary window where one of its kind was last left: only when the remembered
+    // height (element 3) is above 100; otherwise the window keeps its own place and size.
+    static void placeWindow(fw::Window& window, const std::array<int, 5>& limits);
     void ToggleDipDisplay();
     double layerDepth(double x, int k) const;
     void refreshAllValues();

@@ -550,6 +550,16 @@ TEST_F(ModelWindowTest, HelpViewerLeftAloneClosesTheHiddenModelWindow)
     EXPECT_EQ(quits, 0);
 }
 
+TEST_F(ModelWindowTest, SecondaryWindowsTakeARememberedPlaceOnlyAboveHeight100)
+{
+    fw::Window w;
+    w.setGeometry(10, 20, 300, 200);
+    ModelTable::placeWindow(w, {0, 40, 300, 100, 500});
+    EXPECT_EQ(w.geometry(), QRect(10, 20, 300, 200));
+    ModelTable::placeWindow(w, {0, 40, 300, 101, 500});
+    EXPECT_EQ(w.geometry(), QRect(300, 40, 500, 101));
+}
+
 TEST_F(ModelWindowTest, ScreenshotsOfEachDisplayModeAndUnit)
 {
     ModelTable* m = start();
