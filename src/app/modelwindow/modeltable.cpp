@@ -3,6 +3,7 @@
 #include "app/modelwindow/modeltable.h"
 
 #include "app/preferences/prefslocation.h"
+#include "app/preferences/prefswindow.h"
 #include "app/shell/editnumberfield.h"
 #include "app/shell/menu.h"
 #include "app/shell/unixbutton.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -194,7 +196,13 @@ void ModelTable::createControls()
 
 bool ModelTable::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut) {
+    // A field loses the focus to another control of the window. Its window going to the back, or a
+    // message box opened by the field's own handler, leave its edit pending, as on the desktop the
+    // program was made for; the calculation commits a pending edit itself.
+    const auto reason =
+        event->type() == QEvent::FocusOut ? static_cast<QFocusEvent*>(event)->reason() : Qt::OtherFocusReason;
+    if (event->type() == QEvent::FocusOut && reason != Qt::ActiveWindowFocusReason &&
+        reason != Qt::PopupFocusReason) {
         if (watched == m_editNumGeophones)
             EditNumGeophones_LostFocus();
         else if (watched == m_editShotOffset)
@@ -502,6 +510,18 @@ void ModelTable::writePreferences()
 {
     if (savePrefs)
         savePrefs();
+    else
+        PrefsWindow::SavePrefs();
+}
+
+void ModelTable::placeWindow(fw::Window& window, const std::array<int, 5>& limits)
+{
+    if (limits[3] <= 100)
+        return;
+    window.setTop(limits[1]);
+    window.setLeft(limits[2]);
+    window.setHeight(limits[3]);
+    window.setWidth(limits[4]);
 }
 
 void ModelTable::checkClosedWindows()

@@ -96,20 +96,23 @@ bool showsHeadings(const fw::ListBox& list)
     return !list.horizontalHeader()->isHidden();
 }
 
-// Headings across the page in bold; returns the y of the rule under them.
+// Headings across the page in bold; returns the y of the rule under them. A heading that wraps
+// to more lines than one pushes the rule down under its last line, clear of the first row.
 int printHeadings(const fw::ListBox& list, fw::Graphics& g, const std::vector<PrintColumn>& columns,
                   int baseline, double s)
 {
     int x = 5;
+    int tallest = g.textHeight();
     for (const PrintColumn& c : columns) {
         QString text = list.heading(c.index);
         if (c.width < 40)
             text = text.left(12);
         drawWrapped(g, text, x, baseline, c.width);
+        tallest = std::max(tallest, wrappedHeight(g, text, c.width));
         x += c.width;
     }
     g.setForeColor(Qt::black);
-    const int rule = whole(baseline + 6 * s);
+    const int rule = whole(baseline + (tallest - g.textHeight()) + 6 * s);
     g.drawLine(0, rule, g.width(), rule);
     return rule;
 }

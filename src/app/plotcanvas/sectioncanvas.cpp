@@ -107,6 +107,105 @@ void setTextSizeAt(fw::Graphics& g, double n72, int dpi)
     g.setTextSize(n72 * dpi / std::max(1, g.resolution()));
 }
 
+// Markers on a raster surface: each kind, size and pair of colours is drawn once through
+// Utilities::drawSymbol into a small picture and then stamped, which gives the same pixels as
+// drawing it at every point and keeps a paint of tens of thousands of points within a frame.
+class MarkerStamps {
+  public:
+    struct Stamp {
+        QImage image; // trimmed to the pixels the marker touches
+        int dx = 0;   // offset of the image's corner from the marker's centre
+        int dy = 0;
+    };
+
+    const Stamp& stamp(int kind, int size, const QColor& fill, const QColor& outline)
+    {
+        const Key key{kind, size, fill.rgba(), outline.rgba()};
+        for (const auto& [k, st] : m_cache)
+            if (k == key)
+                return st;
+        // Room around the marker's nominal square: some outlines (the star) reach beyond it.
+        const int c = 2 * size + 2;
+        QImage img = picture72(2 * c + 1, 2 * c + 1);
+        img.fill(Qt::transparent);
+        {
+            fw::Graphics g(&img);
+            g.setForeColor(fill);
+            Utilities::drawSymbol(g, kind, size, true, c, c, outline);
+        }
+        QRect used;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qAlpha(img.pixel(x, y)) != 0)
+                    used |= QRect(x, y, 1, 1);
+        Stamp st{used.isEmpty() ? QImage() : img.copy(used), used.x() - c, used.y() - c};
+        if (m_cache.size() > 64)
+            m_cache.clear();
+        m_cache.emplace_back(key, std::move(st));
+        return m_cache.back().second;
+    }
+
+  private:
+    struct Key {
+        int kind;
+        int size;
+        QRgb fill;
+        QRgb outline;
+        bool operator==(const Key&) const = default;
+    };
+    std::vector<std::pair<Key, Stamp>> m_cache;
+};
+
+// Source-over of a premultiplied stamp into a 32-bit image, cut to the image.
+void blend(QImage& target, const QImage& stamp, int left, int top)
+{
+    const int x0 = std::max(0, left), y0 = std::max(0, top);
+    const int x1 = std::min(target.width(), left + stamp.width());
+    const int y1 = std::min(target.height(), top + stamp.height());
+    for (int y = y0; y < y1; ++y) {
+        auto* dst = reinterpret_cast<QRgb*>(target.scanLine(y));
+        const auto* src = reinterpret_cast<const QRgb*>(stamp.constScanLine(y - top));
+        for (int x = x0; x < x1; ++x) {
+            const QRgb s = src[x - left];
+            const int a = qAlpha(s);
+            if (a == 0)
+                continue;
+            if (a == 255) {
+                dst[x] = s;
+                continue;
+            }
+            const QRgb d = dst[x];
+            const int k = 255 - a;
+            dst[x] = qRgba(qRed(s) + (qRed(d) * k + 127) / 255, qGreen(s) + (qGreen(d) * k + 127) / 255,
+                           qBlue(s) + (qBlue(d) * k + 127) / 255, a + (qAlpha(d) * k + 127) / 255);
+        }
+    }
+}
+
+// A solid rectangle into a 32-bit image, cut to the image.
+void fillSolid(QImage& target, int left, int top, int width, int height, QRgb colour)
+{
+    const int x0 = std::max(0, left), y0 = std::max(0, top);
+    const int x1 = std::min(target.width(), left + width);
+    const int y1 = std::min(target.height(), top + height);
+    for (int y = y0; y < y1; ++y) {
+        auto* dst = reinterpret_cast<QRgb*>(target.scanLine(y));
+        std::fill(dst + x0, dst + std::max(x0, x1), colour);
+    }
+}
+
+// The image a surface paints into when it is a plain 32-bit raster without a transform.
+QImage* rasterTarget(fw::Graphics& g)
+{
+    QPainter& p = g.painter();
+    QPaintDevice* d = p.device();
+    if (d == nullptr || d->devType() != QInternal::Image || !p.transform().isIdentity() || p.hasClipping())
+        return nullptr;
+    auto* img = static_cast<QImage*>(d);
+    const auto f = img->format();
+    return f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_RGB32 ? img : nullptr;
+}
+
 } // namespace
 
 SectionCanvas::SectionCanvas(QWidget* parent) : ScrollableCanvas(parent) {}
@@ -389,6 +488,8 @@ void SectionCanvas::Plot_Data(fw::Graphics& g)
     }
 
     g.setForeColor(fw::rgb(0, 0, 0));
+    QImage* raster = rasterTarget(g);
+    static MarkerStamps stamps;
     for (std::size_t i = 1; i < n; ++i) {
         if (pt_vis[i] == 0)
             continue;
@@ -396,11 +497,30 @@ void SectionCanvas::Plot_Data(fw::Graphics& g)
         const int py = map.YS(yd_Data[i]);
         if (!inside(px, py))
             continue;
-        g.setForeColor(pt_vis[i] == 2 ? ColorSel : ColorVis);
-        if (yd_err[i] > 0 && showErrorBars)
+        const QColor& colour = pt_vis[i] == 2 ? ColorSel : ColorVis;
+        const bool bar = yd_err[i] > 0 && showErrorBars;
+        const int kind = shape[i];
+        if (raster != nullptr) {
+            if (bar) {
+                const int h = toPixel(yd_err[i] * scale_y);
+                const QRgb c = colour.rgba();
+                fillSolid(*raster, px, std::min(py - h, py + h), 1, std::abs(2 * h) + 1, c);
+                fillSolid(*raster, px - 2, py - h, 5, 1, c);
+                fillSolid(*raster, px - 2, py + h, 5, 1, c);
+            }
+            if (kind >= 0 && kind <= 7 && kind != Utilities::noSymbol) {
+                const MarkerStamps::Stamp& st = stamps.stamp(kind, symbolSize, colour, ColorLine);
+                if (!st.image.isNull())
+                    blend(*raster, st.image, px + st.dx, py + st.dy);
+            }
+            continue;
+        }
+        g.setForeColor(colour);
+        if (bar)
             Utilities::drawErrorBar(g, px, py, toPixel(yd_err[i] * scale_y));
-        Utilities::drawSymbol(g, shape[i], symbolSize, true, px, py, ColorLine);
+        Utilities::drawSymbol(g, kind, symbolSize, true, px, py, ColorLine);
     }
+    g.setForeColor(fw::rgb(0, 0, 0));
 }
 
 void SectionCanvas::Redraw(fw::Graphics& g, int left, int top, int width, int height)

@@ -465,3 +465,42 @@ TEST(CanvasScrollBar, LinksScrollAndRescale)
 
 } // namespace
 } // namespace quorvel::test
+
+namespace quorvel::test {
+namespace {
+
+TEST(SectionCanvas, StampedMarkersMatchDrawnOnes)
+{
+    PlotHost host;
+    SectionCanvas& c = *host.canvas;
+    loadTravelTimes(c);
+    for (std::size_t i = 1; i < c.shape.size(); ++i)
+        c.shape[i] = static_cast<int>(i % 8); // every kind, with and without error bars
+    auto paint = [&c](bool clipped) {
+        QImage img(573, 345, QImage::Format_ARGB32_Premultiplied);
+        img.setDotsPerMeterX(2835);
+        img.setDotsPerMeterY(2835);
+        img.fill(Qt::white);
+        fw::Graphics g(&img);
+        if (clipped) // a clip sends the drawing through the painter, marker by marker
+            g.painter().setClipRect(img.rect());
+        c.symbolSize = 3;
+        c.Plot_Data(g);
+        return img;
+    };
+    const QImage stamped = paint(false);
+    const QImage drawn = paint(true);
+    int differing = 0;
+    for (int y = 0; y < stamped.height(); ++y)
+        for (int x = 0; x < stamped.width(); ++x) {
+            const QColor a = stamped.pixelColor(x, y), b = drawn.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) > 2 || std::abs(a.green() - b.green()) > 2 ||
+                std::abs(a.blue() - b.blue()) > 2)
+                ++differing;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(stamped, QImage(573, 345, QImage::Format_ARGB32_Premultiplied)); // something was drawn
+}
+
+} // namespace
+} // namespace quorvel::test
