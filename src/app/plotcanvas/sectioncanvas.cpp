@@ -86,6 +86,49 @@ void clippedFill(fw::Graphics& g, int left, int top, int right, int bottom)
         g.fillRect(l, t, r - l + 1, b - t + 1);
 }
 
+// Text of n/72 inch at the layout's resolution, whatever resolution the surface reports (a
+// recorded picture reports the screen's, not 72).
+void setTextSizeAt(fw::Graphics& g, double n72, int dpi)
+{
+    g.setTextSize(n72 * dpi / std::max(1, g.resolution()));
+}
+
+// Whether a label or handle at this point can show on the surface at all.
+bool nearSurface(fw::Graphics& g, int x, int y)
+{
+    const int reach = 4096; // wider than any label
+    return x > -reach && y > -reach && x < g.width() + reach && y < g.height() + reach;
+}
+
+// A polygon's figure at its first vertex, then its label centred on its label spot; nothing
+// below three vertices.
+void drawPolygon(fw::Graphics& g, const PolygonThing& poly, int dpi)
+{
+    if (!poly.myFigure)
+        return;
+    std::vector<PixelPoint> pts;
+    pts.reserve(poly.myFigure->points.size());
+    for (const auto& [fx, fy] : poly.myFigure->points)
+        pts.push_back({static_cast<double>(poly.x[1]) + fx, static_cast<double>(poly.y[1]) + fy});
+    pts = clipPolygon(pts, -kClipMargin, -kClipMargin, g.width() + kClipMargin, g.height() + kClipMargin);
+    if (pts.size() >= 3) {
+        QPainterPath path;
+        path.moveTo(pts[0].x, pts[0].y);
+        for (std::size_t k = 1; k < pts.size(); ++k)
+            path.lineTo(pts[k].x, pts[k].y);
+        path.closeSubpath();
+        g.drawShape(path, toColor(poly.myFigure->fill), 1.0, toColor(poly.myFigure->border), 1.0);
+    }
+    if (!nearSurface(g, poly.labelX, poly.labelY))
+        return;
+    g.setTextFont(Utilities::fontsans);
+    setTextSizeAt(g, 9, dpi);
+    g.setForeColor(fw::rgb(0, 0, 0));
+    const QString label = QString::fromStdString(poly.label);
+    const int w = g.stringWidth(label);
+    g.drawString(label, toPixel(poly.labelX - w / 2.0), toPixel(poly.labelY + g.textAscent() / 2.0));
+}
+
 // A text object: black, centred horizontally on x, baseline on y.
 void drawTextObject(fw::Graphics& g, const QString& text, double x, int y)
 {
@@ -98,13 +141,6 @@ void drawTextObject(fw::Graphics& g, const QString& text, double x, int y)
 QString fromStd(const std::string& s)
 {
     return QString::fromStdString(s);
-}
-
-// Text of n/72 inch at the layout's resolution, whatever resolution the surface reports (a
-// recorded picture reports the screen's, not 72).
-void setTextSizeAt(fw::Graphics& g, double n72, int dpi)
-{
-    g.setTextSize(n72 * dpi / std::max(1, g.resolution()));
 }
 
 // Markers on a raster surface: each kind, size and pair of colours is drawn once through
@@ -389,16 +425,28 @@ void SectionCanvas::DrawPlot(fw::Graphics& g)
 
     Plot_Data(g);
 
+    // Ticks are sought only where the surface shows them: at a deep zoom the plot is millions of
+    // pixels across and the tick loops would end long before they reached the part in view.
+    const double margin = kClipMargin;
+    double yFrom = y_Min, xFrom = x_Min;
+    int yStop = y_top, xStop = x_top;
+    if (map.invertible()) {
+        yFrom = std::max(y_Min, map.YData(toPixel(g.height() + margin)));
+        xFrom = std::max(x_Min, map.XData(toPixel(-margin)));
+        yStop = std::max(y_top, toPixel(-margin));
+        xStop = std::min(x_top, toPixel(g.width() + margin));
+    }
+
     // y ticks left of the left edge.
     g.setForeColor(ColorTicks);
-    for (const Tick& t : yTicks(map, y_Min, Power, y_top, 0))
+    for (const Tick& t : yTicks(map, yFrom, Power, yStop, 0))
         clippedLine(g, x_bottom - L, t.pixel, x_bottom, t.pixel);
 
     if (ShowAxisLabels) {
         const int ascent = g.textAscent();
         const bool multiples = std::abs(Power) > 2;
         int widest = 0;
-        for (const Tick& t : yTicks(map, y_Min, Power, y_top, toPixel(ascent / 2.0))) {
+        for (const Tick& t : yTicks(map, yFrom, Power, yStop, toPixel(ascent / 2.0))) {
             const QString text = fromStd(tickLabelText(t.k, Power, multiples));
             const int w = g.stringWidth(text);
             drawTextObject(g, text, (x_bottom - L) - w / 2.0, toPixel(t.pixel + ascent / 2.0));
@@ -422,13 +470,13 @@ void SectionCanvas::DrawPlot(fw::Graphics& g)
     g.setForeColor(ColorTicks);
     g.setPenWidth(1);
     g.setPenHeight(1);
-    for (const Tick& t : xTicks(map, x_Min, PowerX, x_top))
+    for (const Tick& t : xTicks(map, xFrom, PowerX, xStop))
         clippedLine(g, t.pixel, y_bottom + L, t.pixel, y_bottom);
 
     if (ShowAxisLabels) {
         const int ascent = g.textAscent();
         const bool multiples = std::abs(PowerX) > 3;
-        for (const Tick& t : xTicks(map, x_Min, PowerX, x_top))
+        for (const Tick& t : xTicks(map, xFrom, PowerX, xStop))
             drawTextObject(g, fromStd(tickLabelText(t.k, PowerX, multiples)), t.pixel, y_bottom + L + ascent);
         const QString title = fromStd(axisTitle(X_Label.toStdString(), PowerX, multiples));
         drawTextObject(g, title, (static_cast<double>(x_top) + x_bottom) / 2,
@@ -535,30 +583,9 @@ void SectionCanvas::Redraw(fw::Graphics& g, int left, int top, int width, int he
         p.fillRect(r, Qt::transparent);
     p.restore();
 
-    for (std::size_t i = 1; i < myPolygons.size(); ++i) {
-        const PolygonThing* poly = myPolygons[i].get();
-        if (poly == nullptr || !poly->myFigure)
-            continue;
-        std::vector<PixelPoint> pts;
-        pts.reserve(poly->myFigure->points.size());
-        for (const auto& [fx, fy] : poly->myFigure->points)
-            pts.push_back({static_cast<double>(poly->x[1]) + fx, static_cast<double>(poly->y[1]) + fy});
-        pts = clipPolygon(pts, -kClipMargin, -kClipMargin, g.width() + kClipMargin, g.height() + kClipMargin);
-        if (pts.size() >= 3) {
-            QPainterPath path;
-            path.moveTo(pts[0].x, pts[0].y);
-            for (std::size_t k = 1; k < pts.size(); ++k)
-                path.lineTo(pts[k].x, pts[k].y);
-            path.closeSubpath();
-            g.drawShape(path, toColor(poly->myFigure->fill), 1.0, toColor(poly->myFigure->border), 1.0);
-        }
-        g.setTextFont(Utilities::fontsans);
-        setTextSizeAt(g, 9, dpi);
-        g.setForeColor(fw::rgb(0, 0, 0));
-        const QString label = QString::fromStdString(poly->label);
-        const int w = g.stringWidth(label);
-        g.drawString(label, toPixel(poly->labelX - w / 2.0), toPixel(poly->labelY + g.textAscent() / 2.0));
-    }
+    for (std::size_t i = 1; i < myPolygons.size(); ++i)
+        if (myPolygons[i])
+            drawPolygon(g, *myPolygons[i], dpi);
 
     if (!showLines)
         return;
@@ -572,6 +599,8 @@ void SectionCanvas::Redraw(fw::Graphics& g, int left, int top, int width, int he
         // it; the stored ends give the pixels that (x - 1, y - 1) gave there.
         g.setForeColor(toColor(l->myColor));
         clippedLine(g, l->x_left, l->y_left, l->x_right, l->y_right);
+        if (!nearSurface(g, l->x, l->y))
+            continue;
         g.setTextFont(Utilities::fontsans);
         setTextSizeAt(g, 9, dpi);
         const QString label = QString::fromStdString(l->label);
@@ -584,7 +613,7 @@ void SectionCanvas::Redraw(fw::Graphics& g, int left, int top, int width, int he
     g.setForeColor(fw::rgb(0, 0, 0));
     for (std::size_t i = 1; i < EditHandles.size(); ++i) {
         const EditHandle* h = EditHandles[i].get();
-        if (h == nullptr)
+        if (h == nullptr || !nearSurface(g, h->x, h->y))
             continue;
         g.fillRect(toPixel(h->x - (h->width - 1) / 2.0), toPixel(h->y - (h->height - 1) / 2.0), h->width,
                    h->height);
@@ -641,29 +670,9 @@ void SectionCanvas::RefreshLine(const LineThing& line)
 
 void SectionCanvas::drawFigures(fw::Graphics& g, bool, int linePen)
 {
-    for (std::size_t i = 1; i < myPolygons.size(); ++i) {
-        const PolygonThing* poly = myPolygons[i].get();
-        if (poly == nullptr || !poly->myFigure)
-            continue;
-        std::vector<PixelPoint> pts;
-        for (const auto& [fx, fy] : poly->myFigure->points)
-            pts.push_back({static_cast<double>(poly->x[1]) + fx, static_cast<double>(poly->y[1]) + fy});
-        pts = clipPolygon(pts, -kClipMargin, -kClipMargin, g.width() + kClipMargin, g.height() + kClipMargin);
-        if (pts.size() >= 3) {
-            QPainterPath path;
-            path.moveTo(pts[0].x, pts[0].y);
-            for (std::size_t k = 1; k < pts.size(); ++k)
-                path.lineTo(pts[k].x, pts[k].y);
-            path.closeSubpath();
-            g.drawShape(path, toColor(poly->myFigure->fill), 1.0, toColor(poly->myFigure->border), 1.0);
-        }
-        g.setTextFont(Utilities::fontsans);
-        setTextSizeAt(g, 9, dpi);
-        g.setForeColor(fw::rgb(0, 0, 0));
-        const QString label = QString::fromStdString(poly->label);
-        const int w = g.stringWidth(label);
-        g.drawString(label, toPixel(poly->labelX - w / 2.0), toPixel(poly->labelY + g.textAscent() / 2.0));
-    }
+    for (std::size_t i = 1; i < myPolygons.size(); ++i)
+        if (myPolygons[i])
+            drawPolygon(g, *myPolygons[i], dpi);
     g.setPenWidth(linePen);
     g.setPenHeight(linePen);
     for (std::size_t i = 1; i < mLines.size(); ++i) {
@@ -712,7 +721,9 @@ bool SectionCanvas::PrintPicture(fw::Graphics& g, int left, int width, int resol
     const double P = std::min(fv, fh);
 
     y_top = toPixel(A + 5.0 * dpi / 72.0);
-    y_bottom = toPixel(P * (oldBottom - y_top));
+    // The bottom edge is taken relative to the content's top, so that a scrolled canvas prints
+    // the same page as an unscrolled one.
+    y_bottom = toPixel(P * ((static_cast<double>(oldBottom) - scTop) - y_top));
     const int R = std::max(0, toPixel((W - P * plotWidth) / 2));
     x_top = toPixel(P * plotWidth + R);
     x_bottom = ShowAxisLabels ? toPixel(6.0 * dpi / 72.0 + labelWidth + left + R) : toPixel(left + R + 15.0);

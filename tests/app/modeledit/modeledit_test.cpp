@@ -153,6 +153,7 @@ TEST_F(ModelEdit, NewUserTypesTabsAndUpdatesTimes)
     EXPECT_TRUE(window->CalcButton()->isEnabled());
     EXPECT_TRUE(window->DeleteLayerButton()->isEnabled());
     EXPECT_TRUE(window->isChanged());
+    EXPECT_TRUE(window->isWindowModified());
 
     // Thickness 5, Tab, velocity 500, Tab, dip untouched, Tab to the half-space's velocity: 3000, Tab.
     enter(0, 1, "5");
@@ -497,6 +498,7 @@ TEST_F(ModelEdit, SpreadLengthKeepsWhatColumnThreeShows)
         window->updateLayers();
         EXPECT_EQ((QStringList{cell(0, 1), cell(0, 3), cell(1, 1), cell(1, 3)}), shownBefore) << mode;
     }
+    test::grabToPng(window, "modeledit-depths");
 }
 
 TEST_F(ModelEdit, RefreshAllValuesRoundsButStoresNothing)

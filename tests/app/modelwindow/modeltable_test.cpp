@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -452,6 +453,8 @@ TEST_F(ModelWindowTest, ClosingWhileOtherWindowsAreOpenOnlyHides)
 
 TEST_F(ModelWindowTest, SaveQuestionAnswers)
 {
+    QTemporaryDir dir;
+    const QString savedModel = QDir(dir.path()).filePath("model.txt");
     struct Case {
         QStringList answers; // buttons, or "file:" / "cancel" for the save dialog
         bool closed;
@@ -465,6 +468,8 @@ TEST_F(ModelWindowTest, SaveQuestionAnswers)
         {{"Save", "cancel", "Don't Save"}, true, 2, 1},
         // A save that fails cancels the close; nothing is written.
         {{"Save", "file:/nonexistent-folder/model.txt"}, false, 1, 0},
+        // A saved model: the program ends, and the preferences are written on this path too.
+        {{"Save", "file:" + savedModel}, true, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answers.join(",").toStdString());
@@ -494,11 +499,36 @@ TEST_F(ModelWindowTest, SaveQuestionAnswers)
         EXPECT_EQ(questions, c.questions);
         EXPECT_EQ(prefsWritten, c.prefs);
         EXPECT_EQ(quits, c.closed ? 1 : 0);
+        if (c.answers.last() == "file:" + savedModel) {
+            EXPECT_TRUE(QFile::exists(savedModel));
+        }
         if (!c.closed) {
             EXPECT_TRUE(m->isChanged());
             EXPECT_TRUE(m->isVisible());
         }
     }
+}
+
+TEST_F(ModelWindowTest, UnitsChosenSurviveAQuitThroughSave)
+{
+    ModelTable::savePrefs = nullptr; // the real preferences writer
+    QTemporaryDir dir;
+    ModelTable* m = start();
+    m->changeTokm();
+    m->ChangeToSecond();
+    m->setChanged(true);
+    script.answerButton("Save");
+    script.answerFile(QDir(dir.path()).filePath("model.txt"));
+    EXPECT_TRUE(m->closeWindow());
+    EXPECT_EQ(quits, 1);
+
+    // The next window to open, as in the next run, opens in the units of the last.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* next = new ModelTable();
+    next->open();
+    EXPECT_EQ(next->distanceUnit, 1000);
+    EXPECT_EQ(next->timeUnit, 1);
+    EXPECT_EQ(next->TimesListBox()->heading(1), "Distance (km)");
 }
 
 TEST_F(ModelWindowTest, QuittingAsksOnceAndWritesThePreferences)
@@ -563,6 +593,7 @@ TEST_F(ModelWindowTest, SecondaryWindowsTakeARememberedPlaceOnlyAboveHeight100)
 TEST_F(ModelWindowTest, ScreenshotsOfEachDisplayModeAndUnit)
 {
     ModelTable* m = start();
+    EXPECT_FALSE(test::grabToPng(m, "modeltable-start").isEmpty());
     loadExampleModel(*m);
     m->calculateTimes();
     m->show();

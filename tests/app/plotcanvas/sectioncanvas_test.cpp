@@ -117,6 +117,30 @@ TEST(SectionCanvas, DrawPlotAtPrinterResolution)
     EXPECT_TRUE(red);
 }
 
+TEST(SectionCanvas, ScrollingDoesNotChangeThePrintedPage)
+{
+    PlotHost host;
+    SectionCanvas& c = *host.canvas;
+    loadTravelTimes(c);
+    c.lastUpTicks = -1000;
+    press(host.canvas, 100, 100, Qt::ControlModifier);
+    release(host.canvas, 300, 250, Qt::ControlModifier);
+    ASSERT_FALSE(c.unzoomed);
+    auto printPage = [&c] {
+        QImage page(850, 1100, QImage::Format_RGB32);
+        page.setDotsPerMeterX(3937);
+        page.setDotsPerMeterY(3937);
+        page.fill(Qt::white);
+        fw::Graphics g(&page);
+        c.PrintPicture(g, 0, page.width(), 100);
+        return page;
+    };
+    const QImage before = printPage();
+    host.hBar->setValue(host.hBar->value() + 50);
+    host.vBar->setValue(host.vBar->value() + 70);
+    EXPECT_EQ(printPage(), before);
+}
+
 TEST(SectionCanvas, PrintingToPdfThroughTheDialogService)
 {
     fw::ScriptedDialogs script;
@@ -369,6 +393,35 @@ TEST(SectionCanvas, ZoomScrollAndUnzoom)
     EXPECT_EQ(c.scLeft, 0);
     EXPECT_EQ(host.hBar->maximum(), 0);
     EXPECT_EQ(c.x_bottom, unzoomedLeft);
+}
+
+TEST(SectionCanvas, DeepZoomKeepsWorking)
+{
+    PlotHost host;
+    SectionCanvas& c = *host.canvas;
+    loadTravelTimes(c);
+    press(host.canvas, c.mLines[1]->x, c.mLines[1]->y); // a selected line with handles
+    c.lastUpTicks = -1000;
+    release(host.canvas, c.mLines[1]->x, c.mLines[1]->y);
+    for (int i = 0; i < 12; ++i) {
+        c.lastUpTicks = -1000;
+        press(host.canvas, 60, 300, Qt::ControlModifier);
+        release(host.canvas, 66, 306, Qt::ControlModifier);
+    }
+    EXPECT_EQ(c.scWidth, kContentLimit);
+    EXPECT_EQ(c.scHeight, kContentLimit);
+    // Scroll to the middle of the y axis, millions of pixels from either end.
+    host.hBar->setValue(0);
+    host.vBar->setValue(host.vBar->maximum() / 2);
+    const QImage img = shot(c);
+    EXPECT_EQ(c.x_bottom, c.scLeft + 43);
+    // The y axis shows tick marks, sought where the surface is.
+    int ticks = 0;
+    for (int y = 0; y < img.height(); ++y)
+        ticks += img.pixelColor(c.x_bottom - 3, y) == c.ColorTicks;
+    EXPECT_GT(ticks, 2);
+    auto pic = c.MakePicture();
+    EXPECT_FALSE(pic->toImage().isNull());
 }
 
 TEST(SectionCanvas, CollapsedOrDegenerateLayoutsStayResponsive)
