@@ -12,6 +12,7 @@
 #include "framework/folders.h"
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
+#include "testconfig.h"
 
 using namespace quorvel;
 
@@ -21,6 +22,7 @@ class AppTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
+        test::useOwnConfigFolder();
         QFile::remove(preferencesFilePath());
         fw::setResourceFolder(QStringLiteral(QUORVEL_RESOURCE_DIR));
         app = std::make_unique<App>();
