@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -138,7 +139,11 @@ void ModelTable::createControls()
     m_editGeophoneSpace = field();
 
     m_listBox1 = new fw::ListBox(m_content);
+    // Table headings in the small variant of the font, as list-box headings usually are.
+    QFont headingFont = font;
+    headingFont.setPixelSize(11);
     m_listBox1->setFont(font);
+    m_listBox1->horizontalHeader()->setFont(headingFont);
     m_listBox1->setColumnCount(4);
     m_listBox1->setInitialHeadings(QStringLiteral("Layer\tThickness (m)\tVelocity (m/s)\tAngle (°)"));
     m_listBox1->setColumnsResizable(false);
@@ -150,6 +155,7 @@ void ModelTable::createControls()
 
     m_timesListBox = new fw::ListBox(m_content);
     m_timesListBox->setFont(font);
+    m_timesListBox->horizontalHeader()->setFont(headingFont);
     m_timesListBox->setColumnCount(5);
     m_timesListBox->setInitialHeadings(
         QStringLiteral("Geophone\tDistance(m)\tForward time (ms)\tRev Distance (m)\tReverse time (ms)"));

@@ -84,7 +84,8 @@ std::vector<PrintColumn> printColumns(const QString& spec, int pageWidth)
             entry.remove(QLatin1Char('%'));
             width = textToNumber(entry.toStdString()) / 100.0 * usable;
         }
-        const int w = whole(width);
+        // No column is wider than a very wide page, so the running sums stay small.
+        const int w = whole(std::min(width, 100000.0));
         if (w > 5)
             columns.push_back({i, w});
     }

@@ -145,3 +145,21 @@ TEST_F(ModelFilesTest, PrintAsksPageSetupOnceAndPrintsToThePrinter)
     ASSERT_EQ(script.asked().size(), 1u);
     EXPECT_EQ(script.asked()[0].kind, Kind::Print);
 }
+
+TEST_F(ModelFilesTest, PageSetupCommandStoresTheSetupForEveryLaterPrint)
+{
+    ModelTable* m = start();
+    script.answerCancel();
+    EXPECT_FALSE(app->handleMenuItem("FilePageSetup"));
+    EXPECT_TRUE(app->PageSettings.isEmpty());
+    script.answerOk();
+    EXPECT_FALSE(app->handleMenuItem("FilePageSetup"));
+    EXPECT_FALSE(app->PageSettings.isEmpty());
+
+    script.clear();
+    script.setPrintOutput(dir.filePath("again.pdf"));
+    script.answerOk();
+    EXPECT_TRUE(m->_FilePrint_Action());
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].kind, Kind::Print);
+}

@@ -25,6 +25,7 @@
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
 #include "support/screenshot.h"
+#include "testconfig.h"
 
 using namespace quorvel;
 
@@ -62,6 +63,7 @@ class ModelWindowTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
+        test::useOwnConfigFolder();
         QFile::remove(preferencesFilePath());
         quits = 0;
         prefsWritten = 0;

@@ -142,8 +142,10 @@ TEST_F(PrefsTest, OneWindowFilledFromTheSettings)
     Utilities::ReductionVelocity = 5000;
     Menu::instance().item(QStringLiteral("Unitskms"))->setChecked(true);
 
+    EXPECT_TRUE(app->handleMenuItem("EditPreferences"));
     PrefsWindow* w = PrefsWindow::instance();
-    EXPECT_EQ(PrefsWindow::instance(), w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(PrefsWindow::existingInstance(), w);
     EXPECT_EQ(w->title(), "Preferences");
     EXPECT_EQ(w->PopupMenu1()->currentText(), "2");
     EXPECT_TRUE(w->UncertaintyCheckbox()->isChecked());
