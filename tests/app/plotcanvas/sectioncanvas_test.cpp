@@ -443,7 +443,8 @@ TEST(SectionCanvas, ReleasesSoonAfterAnotherAreKeptByTheCanvas)
     loadTravelTimes(c);
     shot(c);
     const LineThing& f = *c.mLines[1];
-    c.lastUpTicks = -1000;
+    // The first release of a new canvas reaches the plot, however early in the run it comes.
+    EXPECT_GT(fw::tickCount() - c.lastUpTicks, c.doubleClickTime);
     press(host.canvas, f.x, f.y);
     release(host.canvas, f.x, f.y);
     ASSERT_EQ(host.linesChanged, 1);
