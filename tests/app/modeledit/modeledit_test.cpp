@@ -537,10 +537,12 @@ TEST_F(ModelEdit, UnitCommandsAndMenuEnabling)
     EXPECT_FALSE(item("FileSaveModel")->enabled());
     EXPECT_EQ(item("FileSaveModel")->text(), "&Save Model...");
     EXPECT_EQ(item("EditCopyModel")->text(), "Copy &Model");
-    for (const char* name :
-         {"Unitskilometers", "Unitskms", "Unitsmetersm", "Unitsmillisecondsms", "Unitsms", "Unitssecondss",
-          "WindowPlot", "FileOpenModel", "FilePrint", "EditCopyModel", "WindowData", "WindowSection"})
+    for (const char* name : {"Unitskilometers", "Unitskms", "Unitsmetersm", "Unitsmillisecondsms", "Unitsms",
+                             "Unitssecondss", "FileOpenModel", "FilePrint", "EditCopyModel"})
         EXPECT_TRUE(item(name)->enabled()) << name;
+    // Enabled once the plot, data and section windows register their commands.
+    for (const char* name : {"WindowPlot", "WindowData", "WindowSection"})
+        EXPECT_EQ(item(name)->enabled(), window->hasMenuHandler(QString::fromLatin1(name))) << name;
     window->AddLayerButton()->click();
     window->Event_EnableMenuItems();
     EXPECT_TRUE(item("FileSaveModel")->enabled());

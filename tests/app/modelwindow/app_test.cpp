@@ -73,6 +73,10 @@ TEST_F(AppTest, HelpGuideIsEnabledOnlyWithAHelpFolder)
     EXPECT_TRUE(Menu::instance().item("HelpGuide")->enabled());
     EXPECT_TRUE(Menu::instance().item("FileOpenModel")->enabled());
     EXPECT_TRUE(Menu::instance().item("WindowModel")->enabled());
+    // The windows these would open do not exist yet.
+    for (const char* name : {"WindowPlot", "WindowData", "WindowSection"})
+        EXPECT_FALSE(Menu::instance().item(name)->enabled()) << name;
+    EXPECT_TRUE(Menu::instance().item("Unitskms")->enabled());
 
     QTemporaryDir empty;
     fw::setResourceFolder(QDir(empty.path()).filePath("resources"));

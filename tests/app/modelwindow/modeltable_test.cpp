@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -613,4 +614,12 @@ TEST_F(ModelWindowTest, ScreenshotsOfEachDisplayModeAndUnit)
     EXPECT_FALSE(test::grabToPng(m, "modeltable-depth-km-s-caution").isEmpty());
     m->resize(700, 600);
     EXPECT_FALSE(test::grabToPng(m, "modeltable-resized").isEmpty());
+
+    // The Units menu with its check marks after the changes above.
+    app->updateMenus();
+    QMenu* units = Menu::instance().item("UnitsMenu")->menu();
+    ASSERT_NE(units, nullptr);
+    units->popup(m->mapToGlobal(QPoint(60, 0)));
+    EXPECT_FALSE(test::grabToPng(units, "modeltable-units-menu").isEmpty());
+    units->hide();
 }
