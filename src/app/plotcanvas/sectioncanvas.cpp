@@ -86,11 +86,12 @@ void clippedFill(fw::Graphics& g, int left, int top, int right, int bottom)
         g.fillRect(l, t, r - l + 1, b - t + 1);
 }
 
-// Text of n/72 inch at the layout's resolution, whatever resolution the surface reports (a
-// recorded picture reports the screen's, not 72).
-void setTextSizeAt(fw::Graphics& g, double n72, int dpi)
+// Text of n/72 inch. The surfaces the canvas draws on are laid out at their own resolution (the
+// screen's pictures and copied pictures at 72, a page at the printer's), where the drawing
+// surface's points are exactly that.
+void setTextSizeAt(fw::Graphics& g, double n72, int)
 {
-    g.setTextSize(n72 * dpi / std::max(1, g.resolution()));
+    g.setTextSize(n72);
 }
 
 // Whether a label or handle at this point can show on the surface at all.

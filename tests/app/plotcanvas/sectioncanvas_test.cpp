@@ -172,6 +172,18 @@ TEST(SectionCanvas, PicturesAndDataText)
     const LineThing& f = *c.mLines[1];
     EXPECT_EQ(img.pixelColor(f.x, f.y), QColor(0xFF, 0x20, 0x20));
 
+    // The picture's texts are the size of the screen's: the ink of the tick labels and the x
+    // title under the plot covers the same rows and columns.
+    auto ink = [&c](const QImage& im) {
+        QRect box;
+        for (int y = c.y_bottom + 8; y < 345; ++y)
+            for (int x = 0; x < 573; ++x)
+                if (qGray(im.pixel(x, y)) < 100)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    EXPECT_EQ(ink(img), ink(shot(c)));
+
     const QString dir = QStringLiteral(QUORVEL_SCREENSHOT_DIR);
     for (const char* name : {"/canvas_picture.png", "/canvas_picture.svg", "/canvas_picture.pdf"})
         EXPECT_TRUE(SectionCanvas::savePicture(*pic, dir + name)) << name;
@@ -422,6 +434,38 @@ TEST(SectionCanvas, DeepZoomKeepsWorking)
     EXPECT_GT(ticks, 2);
     auto pic = c.MakePicture();
     EXPECT_FALSE(pic->toImage().isNull());
+}
+
+TEST(SectionCanvas, ReleasesSoonAfterAnotherAreKeptByTheCanvas)
+{
+    PlotHost host(false); // no scroll bars: zooming works all the same
+    SectionCanvas& c = *host.canvas;
+    loadTravelTimes(c);
+    shot(c);
+    const LineThing& f = *c.mLines[1];
+    c.lastUpTicks = -1000;
+    press(host.canvas, f.x, f.y);
+    release(host.canvas, f.x, f.y);
+    ASSERT_EQ(host.linesChanged, 1);
+    // Soon after and far away: neither a double click nor a release reaches the plot...
+    press(host.canvas, f.x, f.y);
+    release(host.canvas, f.x + 20, f.y);
+    EXPECT_EQ(host.linesChanged, 1);
+    EXPECT_EQ(c.lastUpX, f.x + 20); // ...but it is remembered
+    EXPECT_TRUE(c.unzoomed);
+
+    c.lastUpTicks = -1000;
+    press(host.canvas, 100, 100, Qt::ControlModifier);
+    release(host.canvas, 200, 200, Qt::ControlModifier);
+    EXPECT_FALSE(c.unzoomed);
+    EXPECT_GT(c.scWidth, 573);
+    // A double click made with the zoom key held unzooms as well.
+    press(host.canvas, 150, 150, Qt::ControlModifier);
+    release(host.canvas, 150, 150, Qt::ControlModifier);
+    press(host.canvas, 150, 150, Qt::ControlModifier);
+    release(host.canvas, 151, 151, Qt::ControlModifier);
+    EXPECT_TRUE(c.unzoomed);
+    EXPECT_EQ(c.scWidth, 573);
 }
 
 TEST(SectionCanvas, CollapsedOrDegenerateLayoutsStayResponsive)
