@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
+#include <optional>
 
 namespace quorvel {
 
@@ -155,6 +157,13 @@ class MarkerStamps {
         int dy = 0;
     };
 
+    // Forgets the stamps when many colours have come and gone; only between paints.
+    void trim()
+    {
+        if (m_cache.size() > 64)
+            m_cache.clear();
+    }
+
     const Stamp& stamp(int kind, int size, const QColor& fill, const QColor& outline)
     {
         const Key key{kind, size, fill.rgba(), outline.rgba()};
@@ -176,9 +185,7 @@ class MarkerStamps {
                 if (qAlpha(img.pixel(x, y)) != 0)
                     used |= QRect(x, y, 1, 1);
         Stamp st{used.isEmpty() ? QImage() : img.copy(used), used.x() - c, used.y() - c};
-        if (m_cache.size() > 64)
-            m_cache.clear();
-        m_cache.emplace_back(key, std::move(st));
+        m_cache.emplace_back(key, std::move(st)); // a deque: earlier stamps stay where they are
         return m_cache.back().second;
     }
 
@@ -190,46 +197,58 @@ class MarkerStamps {
         QRgb outline;
         bool operator==(const Key&) const = default;
     };
-    std::vector<std::pair<Key, Stamp>> m_cache;
+    std::deque<std::pair<Key, Stamp>> m_cache;
 };
 
-// Source-over of a premultiplied stamp into a 32-bit image, cut to the image.
-void blend(QImage& target, const QImage& stamp, int left, int top)
-{
-    const int x0 = std::max(0, left), y0 = std::max(0, top);
-    const int x1 = std::min(target.width(), left + stamp.width());
-    const int y1 = std::min(target.height(), top + stamp.height());
-    for (int y = y0; y < y1; ++y) {
-        auto* dst = reinterpret_cast<QRgb*>(target.scanLine(y));
-        const auto* src = reinterpret_cast<const QRgb*>(stamp.constScanLine(y - top));
-        for (int x = x0; x < x1; ++x) {
-            const QRgb s = src[x - left];
-            const int a = qAlpha(s);
-            if (a == 0)
-                continue;
-            if (a == 255) {
-                dst[x] = s;
-                continue;
+// The pixels of a 32-bit image, reached once for a whole run of stamps.
+struct RasterPixels {
+    uchar* bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    int width = 0;
+    int height = 0;
+
+    explicit RasterPixels(QImage& img)
+        : bits(img.bits()), bytesPerLine(img.bytesPerLine()), width(img.width()), height(img.height())
+    {
+    }
+    QRgb* line(int y) const { return reinterpret_cast<QRgb*>(bits + y * bytesPerLine); }
+
+    // Source-over of a premultiplied stamp, cut to the image.
+    void blend(const QImage& stamp, int left, int top) const
+    {
+        const int x0 = std::max(0, left), y0 = std::max(0, top);
+        const int x1 = std::min(width, left + stamp.width());
+        const int y1 = std::min(height, top + stamp.height());
+        for (int y = y0; y < y1; ++y) {
+            QRgb* dst = line(y);
+            const auto* src = reinterpret_cast<const QRgb*>(stamp.constScanLine(y - top));
+            for (int x = x0; x < x1; ++x) {
+                const QRgb sp = src[x - left];
+                const int a = qAlpha(sp);
+                if (a == 0)
+                    continue;
+                if (a == 255) {
+                    dst[x] = sp;
+                    continue;
+                }
+                const QRgb d = dst[x];
+                const int k = 255 - a;
+                dst[x] = qRgba(qRed(sp) + (qRed(d) * k + 127) / 255, qGreen(sp) + (qGreen(d) * k + 127) / 255,
+                               qBlue(sp) + (qBlue(d) * k + 127) / 255, a + (qAlpha(d) * k + 127) / 255);
             }
-            const QRgb d = dst[x];
-            const int k = 255 - a;
-            dst[x] = qRgba(qRed(s) + (qRed(d) * k + 127) / 255, qGreen(s) + (qGreen(d) * k + 127) / 255,
-                           qBlue(s) + (qBlue(d) * k + 127) / 255, a + (qAlpha(d) * k + 127) / 255);
         }
     }
-}
 
-// A solid rectangle into a 32-bit image, cut to the image.
-void fillSolid(QImage& target, int left, int top, int width, int height, QRgb colour)
-{
-    const int x0 = std::max(0, left), y0 = std::max(0, top);
-    const int x1 = std::min(target.width(), left + width);
-    const int y1 = std::min(target.height(), top + height);
-    for (int y = y0; y < y1; ++y) {
-        auto* dst = reinterpret_cast<QRgb*>(target.scanLine(y));
-        std::fill(dst + x0, dst + std::max(x0, x1), colour);
+    // A solid rectangle, cut to the image.
+    void fill(int left, int top, int w, int h, QRgb colour) const
+    {
+        const int x0 = std::max(0, left), y0 = std::max(0, top);
+        const int x1 = std::min(width, left + w);
+        const int y1 = std::min(height, top + h);
+        for (int y = y0; y < y1; ++y)
+            std::fill(line(y) + x0, line(y) + std::max(x0, x1), colour);
     }
-}
+};
 
 // The image a surface paints into when it is a plain 32-bit raster without a transform.
 QImage* rasterTarget(fw::Graphics& g)
@@ -537,8 +556,14 @@ void SectionCanvas::Plot_Data(fw::Graphics& g)
     }
 
     g.setForeColor(fw::rgb(0, 0, 0));
-    QImage* raster = rasterTarget(g);
+    QImage* rasterImage = rasterTarget(g);
+    std::optional<RasterPixels> raster;
+    if (rasterImage != nullptr)
+        raster.emplace(*rasterImage);
     static MarkerStamps stamps;
+    stamps.trim();
+    // The stamps of this paint by marker kind and fill (ColorVis, ColorSel).
+    const MarkerStamps::Stamp* used[8][2] = {};
     for (std::size_t i = 1; i < n; ++i) {
         if (pt_vis[i] == 0)
             continue;
@@ -546,21 +571,24 @@ void SectionCanvas::Plot_Data(fw::Graphics& g)
         const int py = map.YS(yd_Data[i]);
         if (!inside(px, py))
             continue;
-        const QColor& colour = pt_vis[i] == 2 ? ColorSel : ColorVis;
+        const bool selected = pt_vis[i] == 2;
+        const QColor& colour = selected ? ColorSel : ColorVis;
         const bool bar = yd_err[i] > 0 && showErrorBars;
         const int kind = shape[i];
-        if (raster != nullptr) {
+        if (raster) {
             if (bar) {
                 const int h = toPixel(yd_err[i] * scale_y);
                 const QRgb c = colour.rgba();
-                fillSolid(*raster, px, std::min(py - h, py + h), 1, std::abs(2 * h) + 1, c);
-                fillSolid(*raster, px - 2, py - h, 5, 1, c);
-                fillSolid(*raster, px - 2, py + h, 5, 1, c);
+                raster->fill(px, std::min(py - h, py + h), 1, std::abs(2 * h) + 1, c);
+                raster->fill(px - 2, py - h, 5, 1, c);
+                raster->fill(px - 2, py + h, 5, 1, c);
             }
             if (kind >= 0 && kind <= 7 && kind != Utilities::noSymbol) {
-                const MarkerStamps::Stamp& st = stamps.stamp(kind, symbolSize, colour, ColorLine);
-                if (!st.image.isNull())
-                    blend(*raster, st.image, px + st.dx, py + st.dy);
+                const MarkerStamps::Stamp*& st = used[kind][selected ? 1 : 0];
+                if (st == nullptr)
+                    st = &stamps.stamp(kind, symbolSize, colour, ColorLine);
+                if (!st->image.isNull())
+                    raster->blend(st->image, px + st->dx, py + st->dy);
             }
             continue;
         }
