@@ -66,11 +66,11 @@ struct PrintColumn {
     int width; // pixels
 };
 
-// The printed columns: one width per entry of the specification ("1*" a star weight, anything
+// The printed columns: one width per entry of the width list ("1*" a star weight, anything
 // else a percentage), columns of 5 pixels or less left out.
-std::vector<PrintColumn> printColumns(const QString& spec, int pageWidth)
+std::vector<PrintColumn> printColumns(const QString& widths, int pageWidth)
 {
-    const QStringList entries = spec.split(QLatin1Char(','));
+    const QStringList entries = widths.split(QLatin1Char(','));
     const double usable = pageWidth - 10;
     const auto k = static_cast<double>(entries.size());
     std::vector<PrintColumn> columns;
