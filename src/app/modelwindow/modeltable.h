@@ -153,6 +153,11 @@ class ModelTable : public fw::Window {
     bool _FileSaveModel_Action();
     bool _FileOpenModel_Action();
 
+    // ---- the data window (modeltable_data.cpp) ----
+    // Brings the data window to the front, or makes one, places it and starts it.
+    void OpenDataWindow();
+    bool _WindowData_Action();
+
     // ---- printing and copying (modeltable_print.cpp) ----
     void printModel(fw::Graphics& g, int res);
     // Prints a list as a ruled table from y on, new pages as rows need them; returns the y below

@@ -1,6 +1,7 @@
 // The model window's two tables, its display units, the calculation and the model check.
 #include "app/modelwindow/modeltable.h"
 
+#include "app/datawindow/datawindow.h"
 #include "app/shell/editnumberfield.h"
 #include "app/shell/unixbutton.h"
 #include "app/shell/utilities.h"
@@ -77,7 +78,9 @@ void ModelTable::calculateTimes()
 
     updateTimes();
     if (!myDataWindow.isNull()) {
-        // The data window's start, misfit and plotted observations come with the data window.
+        myDataWindow->start(this);
+        myDataWindow->updateRMS();
+        // The plot's observed points follow with the plot window.
     }
     if (!myPlotWindow.isNull()) {
         // The plot window's line fits and refresh come with the plot window.
@@ -136,7 +139,9 @@ void ModelTable::updateTimes()
     box.setHeading(4,
                    timeUnit > 0.1 ? QStringLiteral("Reverse time (s)") : QStringLiteral("Reverse time (ms)"));
 
-    // The plot and section windows reload and the data window's misfit follows, once they exist.
+    // The plot and section windows reload once they exist.
+    if (!myDataWindow.isNull())
+        myDataWindow->updateRMS();
 }
 
 // ---- the layer table ----
@@ -310,7 +315,9 @@ bool ModelTable::ChangeToMillisecond()
 {
     if (timeUnit == 0.001)
         return true;
-    // An open data window rescales its typed times first (data window).
+    // The typed observations are rescaled while timeUnit still holds the old factor.
+    if (!myDataWindow.isNull())
+        myDataWindow->timeUnitsChange(timeUnit, 0.001);
     timeUnit = 0.001;
     check(*this, "Unitssecondss", false);
     check(*this, "Unitsmillisecondsms", true);
@@ -322,6 +329,8 @@ bool ModelTable::ChangeToSecond()
 {
     if (timeUnit == 1)
         return true;
+    if (!myDataWindow.isNull())
+        myDataWindow->timeUnitsChange(timeUnit, 1);
     timeUnit = 1;
     check(*this, "Unitssecondss", true);
     check(*this, "Unitsmillisecondsms", false);

@@ -1,5 +1,6 @@
 #include "app/preferences/prefswindow.h"
 
+#include "app/datawindow/datawindow.h"
 #include "app/modelwindow/modeltable.h"
 #include "app/preferences/prefslocation.h"
 #include "app/shell/editnumberfield.h"
@@ -45,6 +46,16 @@ std::vector<ModelTable*> modelWindows()
         for (fw::Window* w : app->windows())
             if (auto* m = dynamic_cast<ModelTable*>(w))
                 result.push_back(m);
+    return result;
+}
+
+std::vector<DataWindow*> dataWindows()
+{
+    std::vector<DataWindow*> result;
+    if (const fw::Application* app = fw::Application::instance())
+        for (fw::Window* w : app->windows())
+            if (auto* d = dynamic_cast<DataWindow*>(w))
+                result.push_back(d);
     return result;
 }
 
@@ -268,6 +279,8 @@ void PrefsWindow::OKButton_Action()
     const double n = textToNumber(m_firstGeophEF->text().toStdString());
     if (n - 1 != static_cast<double>(Utilities::FirstGeophone)) {
         Utilities::FirstGeophone = std::clamp(toInteger(n - 1), -firstGeophoneLimit, firstGeophoneLimit);
+        for (DataWindow* d : dataWindows())
+            d->renumberGeophones();
         for (ModelTable* m : modelWindows())
             m->updateTimes();
     }
@@ -290,6 +303,8 @@ void PrefsWindow::OKButton_Action()
 
     // 4. Uncertainties.
     Utilities::useErrorBars = m_uncertaintyCheckbox->isChecked();
+    for (DataWindow* d : dataWindows())
+        d->changeErrorsView();
 
     // 5. The default model window rewrites its values in the new digits.
     ModelTable* model = ModelTable::defaultWindow();
@@ -303,6 +318,8 @@ void PrefsWindow::OKButton_Action()
     if (reductionChanged) {
         Utilities::UseReduction = useReduction;
         model->calculateTimes();
+        if (!model->myDataWindow.isNull())
+            model->myDataWindow->updateRMS();
         model->checkDipsOK();
     }
 
@@ -346,7 +363,7 @@ bool PrefsWindow::SavePrefs(const QString& path)
         prefs.timeUnit = m->timeUnit;
         prefs.speedUnit = m->speedUnit;
         prefs.modelWindow = geometryOf(*m);
-        prefs.dataWindow = remembered(m->dataWinLimits);
+        prefs.dataWindow = m->myDataWindow.isNull() ? remembered(m->dataWinLimits) : geometryOf(*m->myDataWindow);
         prefs.plotWindow = remembered(m->plotWinLimits);
         prefs.sectionWindow = remembered(m->sectionWinLimits);
     }
