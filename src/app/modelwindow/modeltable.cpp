@@ -3,6 +3,7 @@
 #include "app/modelwindow/modeltable.h"
 
 #include "app/preferences/prefslocation.h"
+#include "app/preferences/prefswindow.h"
 #include "app/shell/editnumberfield.h"
 #include "app/shell/menu.h"
 #include "app/shell/unixbutton.h"
@@ -17,6 +18,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFocusEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -136,7 +139,11 @@ void ModelTable::createControls()
     m_editGeophoneSpace = field();
 
     m_listBox1 = new fw::ListBox(m_content);
+    // Table headings in the small variant of the font, as list-box headings usually are.
+    QFont headingFont = font;
+    headingFont.setPixelSize(11);
     m_listBox1->setFont(font);
+    m_listBox1->horizontalHeader()->setFont(headingFont);
     m_listBox1->setColumnCount(4);
     m_listBox1->setInitialHeadings(QStringLiteral("Layer\tThickness (m)\tVelocity (m/s)\tAngle (°)"));
     m_listBox1->setColumnsResizable(false);
@@ -148,6 +155,7 @@ void ModelTable::createControls()
 
     m_timesListBox = new fw::ListBox(m_content);
     m_timesListBox->setFont(font);
+    m_timesListBox->horizontalHeader()->setFont(headingFont);
     m_timesListBox->setColumnCount(5);
     m_timesListBox->setInitialHeadings(
         QStringLiteral("Geophone\tDistance(m)\tForward time (ms)\tRev Distance (m)\tReverse time (ms)"));
@@ -194,7 +202,13 @@ void ModelTable::createControls()
 
 bool ModelTable::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut) {
+    // A field loses the focus to another control of the window. Its window going to the back, or a
+    // message box opened by the field's own handler, leave its edit pending, as on the desktop the
+    // program was made for; the calculation commits a pending edit itself.
+    const auto reason =
+        event->type() == QEvent::FocusOut ? static_cast<QFocusEvent*>(event)->reason() : Qt::OtherFocusReason;
+    if (event->type() == QEvent::FocusOut && reason != Qt::ActiveWindowFocusReason &&
+        reason != Qt::PopupFocusReason) {
         if (watched == m_editNumGeophones)
             EditNumGeophones_LostFocus();
         else if (watched == m_editShotOffset)
@@ -502,6 +516,18 @@ void ModelTable::writePreferences()
 {
     if (savePrefs)
         savePrefs();
+    else
+        PrefsWindow::SavePrefs();
+}
+
+void ModelTable::placeWindow(fw::Window& window, const std::array<int, 5>& limits)
+{
+    if (limits[3] <= 100)
+        return;
+    window.setTop(limits[1]);
+    window.setLeft(limits[2]);
+    window.setHeight(limits[3]);
+    window.setWidth(limits[4]);
 }
 
 void ModelTable::checkClosedWindows()

@@ -123,6 +123,9 @@ class ModelTable : public fw::Window {
     QString formattedString(double x) const;
     void setLayerTimes(int k);
     void checkClosedWindows();
+    // Places a new secondary window where one of its kind was last left: only when the remembered
+    // height (element 3) is above 100; otherwise the window keeps its own place and size.
+    static void placeWindow(fw::Window& window, const std::array<int, 5>& limits);
     void ToggleDipDisplay();
     double layerDepth(double x, int k) const;
     void refreshAllValues();
@@ -139,8 +142,8 @@ class ModelTable : public fw::Window {
     // Reads the preferences file at `path` into this window and, with programSettings, into the
     // program-wide settings (part of opening).
     void readPreferences(const QString& path, bool programSettings);
-    // Writes the preferences file. The preferences code installs the writer; the model window
-    // only decides when it runs.
+    // Writes the preferences file (PrefsWindow::SavePrefs, or the writer installed here, which
+    // tests use to watch it).
     static inline std::function<void()> savePrefs;
     void writePreferences();
 
