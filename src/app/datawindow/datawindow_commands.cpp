@@ -139,7 +139,7 @@ bool DataWindow::askToSave(SaveQuestion kind)
         question.explanation = QStringLiteral("If you don't save, your changes will be lost. ");
         question.actionButton = QStringLiteral("Save");
         question.cancelButton = kind == SaveQuestion::ClosingWhileQuitting ? QStringLiteral("Cancel Quit")
-                                                                            : QStringLiteral("Cancel");
+                                                                           : QStringLiteral("Cancel");
         question.alternateButton = QStringLiteral("Don't Save");
     }
     for (;;) {
@@ -182,8 +182,7 @@ bool DataWindow::_EditPasteModelTimes_Action()
 
 bool DataWindow::Event_CancelClose(bool appQuitting)
 {
-    if (changed &&
-        !askToSave(appQuitting ? SaveQuestion::ClosingWhileQuitting : SaveQuestion::Closing))
+    if (changed && !askToSave(appQuitting ? SaveQuestion::ClosingWhileQuitting : SaveQuestion::Closing))
         return true;
     if (!myModelTable.isNull()) {
         ModelTable& m = *myModelTable;

@@ -137,7 +137,8 @@ void DataWindow::OpenData(const QString& path)
         changeErrorsView();
     }
     ObservationTable table = observations();
-    fillObservations(table, file, plan.fillCount, Utilities::FirstGeophone, Utilities::useErrorBars, m.timeUnit);
+    fillObservations(table, file, plan.fillCount, Utilities::FirstGeophone, Utilities::useErrorBars,
+                     m.timeUnit);
     setObservations(table, 0, box.rowCount());
 
     updateRMS();

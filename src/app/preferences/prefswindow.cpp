@@ -363,7 +363,8 @@ bool PrefsWindow::SavePrefs(const QString& path)
         prefs.timeUnit = m->timeUnit;
         prefs.speedUnit = m->speedUnit;
         prefs.modelWindow = geometryOf(*m);
-        prefs.dataWindow = m->myDataWindow.isNull() ? remembered(m->dataWinLimits) : geometryOf(*m->myDataWindow);
+        prefs.dataWindow =
+            m->myDataWindow.isNull() ? remembered(m->dataWinLimits) : geometryOf(*m->myDataWindow);
         prefs.plotWindow = remembered(m->plotWinLimits);
         prefs.sectionWindow = remembered(m->sectionWinLimits);
     }

@@ -73,9 +73,11 @@ TEST_F(AppTest, HelpGuideIsEnabledOnlyWithAHelpFolder)
     EXPECT_TRUE(Menu::instance().item("HelpGuide")->enabled());
     EXPECT_TRUE(Menu::instance().item("FileOpenModel")->enabled());
     EXPECT_TRUE(Menu::instance().item("WindowModel")->enabled());
-    // The windows these would open do not exist yet.
+    // Enabled exactly when the model window has a command for them.
+    ModelTable* model = ModelTable::existingDefaultWindow();
     for (const char* name : {"WindowPlot", "WindowData", "WindowSection"})
-        EXPECT_FALSE(Menu::instance().item(name)->enabled()) << name;
+        EXPECT_EQ(Menu::instance().item(name)->enabled(), model->hasMenuHandler(QString::fromLatin1(name)))
+            << name;
     EXPECT_TRUE(Menu::instance().item("Unitskms")->enabled());
 
     QTemporaryDir empty;
