@@ -167,6 +167,41 @@ TEST(LineFits, HiddenLayerRunsFromItsInterceptAndTheNextChainsOnItsStart)
     expectEnds(*lines[5], {30, 30, 100, 47.5});
 }
 
+TEST(LineFits, ALineRestartedInItsSearchStaysOnItsBranch)
+{
+    // 1F meets 3F at (30, 30) first; 2F (intercept 32 ms) is overtaken by 3F before that start, so it
+    // runs from its intercept to the right edge, wholly above a top at 31 ms. It is not restarted
+    // a second time (which would hang it from (0, 32) down to (30, 30)), and 3F chains on (30, 30).
+    const ModelDocument model =
+        handModel({branches(1000, 0, 1000, 0, 1000), branches(1500, 0.032, 1500, 0.032, 1500),
+                   branches(4000, 0.0225, 4000, 0.0225, 4000)});
+    LineList lines;
+    EXPECT_TRUE(resetLineFits(lines, model, metresMs, limits(0, 100, 31), defaultColours));
+    expectEnds(*lines[1], {0, 0, 30, 30});
+    expectEnds(*lines[3], {0, 32, 100, 32 + 100 / 1.5});
+    expectEnds(*lines[5], {30, 30, 34, 31});
+    // The same on the reverse side, mirrored about the reverse shot at 100.
+    expectEnds(*lines[2], {70, 30, 100, 0});
+    expectEnds(*lines[4], {0, 32 + 100 / 1.5, 100, 32});
+    expectEnds(*lines[6], {66, 31, 70, 30});
+}
+
+TEST(LineFits, ALineAboveThePlotHandsItsEndToTheNextLayer)
+{
+    // Reduced at 500 m/s, so the forward lines fall: 1F (0, 0) to (40, -40), 2F (40, -40) to (60, -70),
+    // 3F onward from (60, -70) with slope 0.25 - 2 = -1.75. With the top at -75, 1F and 2F lie above
+    // the plot and are drawn from their intercepts; 3F still starts where 2F ended, on its own branch.
+    const ModelDocument model =
+        handModel({branches(1000, 0, 1000, 0, 1000), branches(2000, 0.02, 2000, 0.02, 2000),
+                   branches(4000, 0.035, 4000, 0.035, 4000)});
+    LineList lines;
+    EXPECT_TRUE(resetLineFits(lines, model, {1, 0.001, true, 500}, limits(0, 100, -75), defaultColours));
+    expectEnds(*lines[1], {0, 0, 40, -40});
+    expectEnds(*lines[3], {0, 20, 60, -70});
+    expectEnds(*lines[5], {60 + 5 / 1.75, -75, 100, -140});
+    EXPECT_DOUBLE_EQ(lines[5]->trueSlope(), -1.75);
+}
+
 TEST(LineFits, SlowerLayerGetsAVerticalTimeLine)
 {
     // Layer 2 slower than layer 1 (and layer 3 faster again): layer 2's lines hang from the two-way

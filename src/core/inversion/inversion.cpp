@@ -33,12 +33,15 @@ struct RayTrace {
     }
 };
 
-// The first layer whose solved values cannot make a model, or 0.
+// The first layer whose solved values cannot make a model, or 0. A head wave no faster than the
+// layer above means a critical angle of 90 degrees, where the thickness divisor vanishes.
 int firstInvalidLayer(const std::vector<layer>& layers, int n)
 {
     for (int k = 1; k <= n; ++k) {
         const layer& l = layers[static_cast<std::size_t>(k)];
         if (!std::isfinite(l.velocity) || !(l.velocity > 0))
+            return k;
+        if (k > 1 && !(l.velocity > layers[static_cast<std::size_t>(k) - 1].velocity))
             return k;
         if (k < n && (!std::isfinite(l.thickness) || !std::isfinite(l.dip)))
             return k;

@@ -36,7 +36,7 @@ struct LineFitInversion {
 // deepest pair of lines violates reciprocity by more than 15 %, when a solved layer comes out
 // thinner than 0 under either shot, or when the lines lie outside the formulas' domain (a flat
 // or vertical line, a head wave too slow for the layer above) so that some layer would get a
-// non-finite value or a velocity not above 0.
+// non-finite value, a velocity not above 0 or not above the velocity of the layer over it.
 LineFitInversion solveLineFits(const LineList& lines, const ModelDocument& model, const PlotUnits& units);
 
 // Solves and, on success only, writes the solved layers into model.layers[1 .. n] (growing the

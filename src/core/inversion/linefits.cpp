@@ -114,7 +114,9 @@ Ends forwardLine(const Frame& f, int i, BranchPoint& b)
     const layer& li = layers[i];
     const double intercept = li.forwardIntercept / f.tU;
     Ends e;
-    if (i > 1 && !f.faster(i)) {
+    bool restarted = false;
+    const bool vertical = i > 1 && !f.faster(i);
+    if (vertical) {
         // Not faster than the layer above: a line with the layer's own slope from its two-way time.
         e.xl = 0;
         e.yl = twoWayTime(f, i, false);
@@ -143,14 +145,24 @@ Ends forwardLine(const Frame& f, int i, BranchPoint& b)
                     e.yr = b.t;
                 } else {
                     forwardRestart(e, b, intercept); // overtaken at or before the line's start
+                    restarted = true;
                     break;
                 }
             }
         }
     }
 
-    if (std::min(e.xl, e.xr) >= f.X || std::min(e.yl, e.yr) > f.Y)
+    // Out of view (wholly right of the plot or above it): the line is drawn from its own intercept
+    // instead. A line restarted in its crossover search already runs from there; restarting it
+    // again would hang it on the previous layer's chain point, off its own branch. A head-wave line
+    // keeps its end as the next layer's start: that is where the deeper branch takes over, so the
+    // next line stays on its own branch.
+    if (!restarted && (std::min(e.xl, e.xr) >= f.X || std::min(e.yl, e.yr) > f.Y)) {
+        const BranchPoint end = b;
         forwardRestart(e, b, intercept);
+        if (!vertical)
+            b = end;
+    }
 
     // Clip at the top edge along the line; the next line still starts at the unclipped end.
     if (e.yr > f.Y && e.yl < f.Y) {
@@ -170,7 +182,9 @@ Ends reverseLine(const Frame& f, int i, BranchPoint& b)
     const layer& li = layers[i];
     const double intercept = li.reverseIntercept / f.tU;
     Ends e;
-    if (i > 1 && !f.faster(i)) {
+    bool restarted = false;
+    const bool vertical = i > 1 && !f.faster(i);
+    if (vertical) {
         e.xr = f.X;
         e.yr = twoWayTime(f, i, true);
         e.xl = 0;
@@ -198,16 +212,22 @@ Ends reverseLine(const Frame& f, int i, BranchPoint& b)
                     e.yl = b.t;
                 } else {
                     reverseRestart(e, b, f.R, intercept); // overtaken at or before the right end
+                    restarted = true;
                     break;
                 }
             }
         }
     }
 
-    if (!(e.xl > f.xMin) && !(e.xr > f.xMin))
+    // Out of view (wholly at or left of the left edge, or above the top): drawn to its own
+    // intercept at the reverse shot instead, unless its crossover search did that already; a
+    // head-wave line keeps its far end as the next layer's start, as forward lines do.
+    if (!restarted && ((!(e.xl > f.xMin) && !(e.xr > f.xMin)) || std::min(e.yl, e.yr) > f.Y)) {
+        const BranchPoint end = b;
         reverseRestart(e, b, f.R, intercept);
-    else if (std::min(e.yl, e.yr) > f.Y)
-        reverseRestart(e, b, f.R, intercept);
+        if (!vertical)
+            b = end;
+    }
 
     if (e.yl > f.Y && e.yr < f.Y) {
         e.xl = e.xr + (f.Y - e.yr) * (e.xl - e.xr) / (e.yl - e.yr);
