@@ -43,7 +43,10 @@ int px(double v)
 
 int tickCount()
 {
-    return static_cast<int>(programClock().elapsed() * 60 / 1000);
+    // Counted from well above 0, as a system tick counter is, so that nothing that compares
+    // with a remembered count of 0 ("never") mistakes the first seconds of the run for recent.
+    constexpr qint64 kStart = 1 << 20;
+    return static_cast<int>(kStart + programClock().elapsed() * 60 / 1000);
 }
 
 CanvasWidget::CanvasWidget(QWidget* parent) : QWidget(parent)

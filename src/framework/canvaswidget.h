@@ -32,7 +32,7 @@ class Graphics;
 
 enum class ModifierKey { Shift, Control, Alt, Meta };
 
-// The framework's tick counter, in 1/60 s since the program started.
+// The framework's tick counter, in 1/60 s; it starts far above 0 and only grows.
 int tickCount();
 
 class CanvasWidget : public QWidget {

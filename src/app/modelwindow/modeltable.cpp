@@ -3,6 +3,7 @@
 #include "app/modelwindow/modeltable.h"
 
 #include "app/preferences/prefslocation.h"
+#include "app/preferences/prefswindow.h"
 #include "app/shell/editnumberfield.h"
 #include "app/shell/menu.h"
 #include "app/shell/unixbutton.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -137,7 +139,11 @@ void ModelTable::createControls()
     m_editGeophoneSpace = field();
 
     m_listBox1 = new fw::ListBox(m_content);
+    // Table headings in the small variant of the font, as list-box headings usually are.
+    QFont headingFont = font;
+    headingFont.setPixelSize(11);
     m_listBox1->setFont(font);
+    m_listBox1->horizontalHeader()->setFont(headingFont);
     m_listBox1->setColumnCount(4);
     m_listBox1->setInitialHeadings(QStringLiteral("Layer\tThickness (m)\tVelocity (m/s)\tAngle (°)"));
     m_listBox1->setColumnsResizable(false);
@@ -149,6 +155,7 @@ void ModelTable::createControls()
 
     m_timesListBox = new fw::ListBox(m_content);
     m_timesListBox->setFont(font);
+    m_timesListBox->horizontalHeader()->setFont(headingFont);
     m_timesListBox->setColumnCount(5);
     m_timesListBox->setInitialHeadings(
         QStringLiteral("Geophone\tDistance(m)\tForward time (ms)\tRev Distance (m)\tReverse time (ms)"));
@@ -509,6 +516,8 @@ void ModelTable::writePreferences()
 {
     if (savePrefs)
         savePrefs();
+    else
+        PrefsWindow::SavePrefs();
 }
 
 void ModelTable::placeWindow(fw::Window& window, const std::array<int, 5>& limits)

@@ -142,8 +142,8 @@ class ModelTable : public fw::Window {
     // Reads the preferences file at `path` into this window and, with programSettings, into the
     // program-wide settings (part of opening).
     void readPreferences(const QString& path, bool programSettings);
-    // Writes the preferences file. The preferences code installs the writer; the model window
-    // only decides when it runs.
+    // Writes the preferences file (PrefsWindow::SavePrefs, or the writer installed here, which
+    // tests use to watch it).
     static inline std::function<void()> savePrefs;
     void writePreferences();
 

@@ -298,17 +298,19 @@ void ModelTable::Event_EnableMenuItems()
         if (fw::MenuItem* item = menuItem(QString::fromLatin1(name)))
             item->setText(text);
     };
-    for (const char* name : {"Unitskilometers", "Unitskms", "Unitsmetersm", "Unitsmillisecondsms", "Unitsms",
-                             "Unitssecondss", "WindowPlot"})
+    for (const char* name :
+         {"Unitskilometers", "Unitskms", "Unitsmetersm", "Unitsmillisecondsms", "Unitsms", "Unitssecondss"})
         enable(name);
+    // The plot, data and section windows' items work once those windows register their commands.
+    enable("WindowPlot", hasMenuHandler(QStringLiteral("WindowPlot")));
     relabel("FileSaveModel", QStringLiteral("&Save Model..."));
     enable("FileOpenModel");
     enable("FileSaveModel", changed);
     enable("FilePrint");
     enable("EditCopyModel");
     relabel("EditCopyModel", QStringLiteral("Copy &Model"));
-    enable("WindowData");
-    enable("WindowSection");
+    enable("WindowData", hasMenuHandler(QStringLiteral("WindowData")));
+    enable("WindowSection", hasMenuHandler(QStringLiteral("WindowSection")));
 }
 
 } // namespace quorvel

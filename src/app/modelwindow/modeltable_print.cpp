@@ -66,11 +66,11 @@ struct PrintColumn {
     int width; // pixels
 };
 
-// The printed columns: one width per entry of the specification ("1*" a star weight, anything
+// The printed columns: one width per entry of the width list ("1*" a star weight, anything
 // else a percentage), columns of 5 pixels or less left out.
-std::vector<PrintColumn> printColumns(const QString& spec, int pageWidth)
+std::vector<PrintColumn> printColumns(const QString& widths, int pageWidth)
 {
-    const QStringList entries = spec.split(QLatin1Char(','));
+    const QStringList entries = widths.split(QLatin1Char(','));
     const double usable = pageWidth - 10;
     const auto k = static_cast<double>(entries.size());
     std::vector<PrintColumn> columns;
@@ -84,7 +84,8 @@ std::vector<PrintColumn> printColumns(const QString& spec, int pageWidth)
             entry.remove(QLatin1Char('%'));
             width = textToNumber(entry.toStdString()) / 100.0 * usable;
         }
-        const int w = whole(width);
+        // No column is wider than a very wide page, so the running sums stay small.
+        const int w = whole(std::min(width, 100000.0));
         if (w > 5)
             columns.push_back({i, w});
     }
@@ -96,20 +97,23 @@ bool showsHeadings(const fw::ListBox& list)
     return !list.horizontalHeader()->isHidden();
 }
 
-// Headings across the page in bold; returns the y of the rule under them.
+// Headings across the page in bold; returns the y of the rule under them. A heading that wraps
+// to more lines than one pushes the rule down under its last line, clear of the first row.
 int printHeadings(const fw::ListBox& list, fw::Graphics& g, const std::vector<PrintColumn>& columns,
                   int baseline, double s)
 {
     int x = 5;
+    int tallest = g.textHeight();
     for (const PrintColumn& c : columns) {
         QString text = list.heading(c.index);
         if (c.width < 40)
             text = text.left(12);
         drawWrapped(g, text, x, baseline, c.width);
+        tallest = std::max(tallest, wrappedHeight(g, text, c.width));
         x += c.width;
     }
     g.setForeColor(Qt::black);
-    const int rule = whole(baseline + 6 * s);
+    const int rule = whole(baseline + (tallest - g.textHeight()) + 6 * s);
     g.drawLine(0, rule, g.width(), rule);
     return rule;
 }

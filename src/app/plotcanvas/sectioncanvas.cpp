@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
+#include <optional>
 
 namespace quorvel {
 
@@ -86,6 +88,50 @@ void clippedFill(fw::Graphics& g, int left, int top, int right, int bottom)
         g.fillRect(l, t, r - l + 1, b - t + 1);
 }
 
+// Text of n/72 inch. The surfaces the canvas draws on are laid out at their own resolution (the
+// screen's pictures and copied pictures at 72, a page at the printer's), where the drawing
+// surface's points are exactly that.
+void setTextSizeAt(fw::Graphics& g, double n72, int)
+{
+    g.setTextSize(n72);
+}
+
+// Whether a label or handle at this point can show on the surface at all.
+bool nearSurface(fw::Graphics& g, int x, int y)
+{
+    const int reach = 4096; // wider than any label
+    return x > -reach && y > -reach && x < g.width() + reach && y < g.height() + reach;
+}
+
+// A polygon's figure at its first vertex, then its label centred on its label spot; nothing
+// below three vertices.
+void drawPolygon(fw::Graphics& g, const PolygonThing& poly, int dpi)
+{
+    if (!poly.myFigure)
+        return;
+    std::vector<PixelPoint> pts;
+    pts.reserve(poly.myFigure->points.size());
+    for (const auto& [fx, fy] : poly.myFigure->points)
+        pts.push_back({static_cast<double>(poly.x[1]) + fx, static_cast<double>(poly.y[1]) + fy});
+    pts = clipPolygon(pts, -kClipMargin, -kClipMargin, g.width() + kClipMargin, g.height() + kClipMargin);
+    if (pts.size() >= 3) {
+        QPainterPath path;
+        path.moveTo(pts[0].x, pts[0].y);
+        for (std::size_t k = 1; k < pts.size(); ++k)
+            path.lineTo(pts[k].x, pts[k].y);
+        path.closeSubpath();
+        g.drawShape(path, toColor(poly.myFigure->fill), 1.0, toColor(poly.myFigure->border), 1.0);
+    }
+    if (!nearSurface(g, poly.labelX, poly.labelY))
+        return;
+    g.setTextFont(Utilities::fontsans);
+    setTextSizeAt(g, 9, dpi);
+    g.setForeColor(fw::rgb(0, 0, 0));
+    const QString label = QString::fromStdString(poly.label);
+    const int w = g.stringWidth(label);
+    g.drawString(label, toPixel(poly.labelX - w / 2.0), toPixel(poly.labelY + g.textAscent() / 2.0));
+}
+
 // A text object: black, centred horizontally on x, baseline on y.
 void drawTextObject(fw::Graphics& g, const QString& text, double x, int y)
 {
@@ -100,13 +146,6 @@ QString fromStd(const std::string& s)
     return QString::fromStdString(s);
 }
 
-// Text of n/72 inch at the layout's resolution, whatever resolution the surface reports (a
-// recorded picture reports the screen's, not 72).
-void setTextSizeAt(fw::Graphics& g, double n72, int dpi)
-{
-    g.setTextSize(n72 * dpi / std::max(1, g.resolution()));
-}
-
 // Markers on a raster surface: each kind, size and pair of colours is drawn once through
 // Utilities::drawSymbol into a small picture and then stamped, which gives the same pixels as
 // drawing it at every point and keeps a paint of tens of thousands of points within a frame.
@@ -117,6 +156,13 @@ class MarkerStamps {
         int dx = 0;   // offset of the image's corner from the marker's centre
         int dy = 0;
     };
+
+    // Forgets the stamps when many colours have come and gone; only between paints.
+    void trim()
+    {
+        if (m_cache.size() > 64)
+            m_cache.clear();
+    }
 
     const Stamp& stamp(int kind, int size, const QColor& fill, const QColor& outline)
     {
@@ -139,9 +185,7 @@ class MarkerStamps {
                 if (qAlpha(img.pixel(x, y)) != 0)
                     used |= QRect(x, y, 1, 1);
         Stamp st{used.isEmpty() ? QImage() : img.copy(used), used.x() - c, used.y() - c};
-        if (m_cache.size() > 64)
-            m_cache.clear();
-        m_cache.emplace_back(key, std::move(st));
+        m_cache.emplace_back(key, std::move(st)); // a deque: earlier stamps stay where they are
         return m_cache.back().second;
     }
 
@@ -153,46 +197,58 @@ class MarkerStamps {
         QRgb outline;
         bool operator==(const Key&) const = default;
     };
-    std::vector<std::pair<Key, Stamp>> m_cache;
+    std::deque<std::pair<Key, Stamp>> m_cache;
 };
 
-// Source-over of a premultiplied stamp into a 32-bit image, cut to the image.
-void blend(QImage& target, const QImage& stamp, int left, int top)
-{
-    const int x0 = std::max(0, left), y0 = std::max(0, top);
-    const int x1 = std::min(target.width(), left + stamp.width());
-    const int y1 = std::min(target.height(), top + stamp.height());
-    for (int y = y0; y < y1; ++y) {
-        auto* dst = reinterpret_cast<QRgb*>(target.scanLine(y));
-        const auto* src = reinterpret_cast<const QRgb*>(stamp.constScanLine(y - top));
-        for (int x = x0; x < x1; ++x) {
-            const QRgb s = src[x - left];
-            const int a = qAlpha(s);
-            if (a == 0)
-                continue;
-            if (a == 255) {
-                dst[x] = s;
-                continue;
+// The pixels of a 32-bit image, reached once for a whole run of stamps.
+struct RasterPixels {
+    uchar* bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    int width = 0;
+    int height = 0;
+
+    explicit RasterPixels(QImage& img)
+        : bits(img.bits()), bytesPerLine(img.bytesPerLine()), width(img.width()), height(img.height())
+    {
+    }
+    QRgb* line(int y) const { return reinterpret_cast<QRgb*>(bits + y * bytesPerLine); }
+
+    // Source-over of a premultiplied stamp, cut to the image.
+    void blend(const QImage& stamp, int left, int top) const
+    {
+        const int x0 = std::max(0, left), y0 = std::max(0, top);
+        const int x1 = std::min(width, left + stamp.width());
+        const int y1 = std::min(height, top + stamp.height());
+        for (int y = y0; y < y1; ++y) {
+            QRgb* dst = line(y);
+            const auto* src = reinterpret_cast<const QRgb*>(stamp.constScanLine(y - top));
+            for (int x = x0; x < x1; ++x) {
+                const QRgb sp = src[x - left];
+                const int a = qAlpha(sp);
+                if (a == 0)
+                    continue;
+                if (a == 255) {
+                    dst[x] = sp;
+                    continue;
+                }
+                const QRgb d = dst[x];
+                const int k = 255 - a;
+                dst[x] = qRgba(qRed(sp) + (qRed(d) * k + 127) / 255, qGreen(sp) + (qGreen(d) * k + 127) / 255,
+                               qBlue(sp) + (qBlue(d) * k + 127) / 255, a + (qAlpha(d) * k + 127) / 255);
             }
-            const QRgb d = dst[x];
-            const int k = 255 - a;
-            dst[x] = qRgba(qRed(s) + (qRed(d) * k + 127) / 255, qGreen(s) + (qGreen(d) * k + 127) / 255,
-                           qBlue(s) + (qBlue(d) * k + 127) / 255, a + (qAlpha(d) * k + 127) / 255);
         }
     }
-}
 
-// A solid rectangle into a 32-bit image, cut to the image.
-void fillSolid(QImage& target, int left, int top, int width, int height, QRgb colour)
-{
-    const int x0 = std::max(0, left), y0 = std::max(0, top);
-    const int x1 = std::min(target.width(), left + width);
-    const int y1 = std::min(target.height(), top + height);
-    for (int y = y0; y < y1; ++y) {
-        auto* dst = reinterpret_cast<QRgb*>(target.scanLine(y));
-        std::fill(dst + x0, dst + std::max(x0, x1), colour);
+    // A solid rectangle, cut to the image.
+    void fill(int left, int top, int w, int h, QRgb colour) const
+    {
+        const int x0 = std::max(0, left), y0 = std::max(0, top);
+        const int x1 = std::min(width, left + w);
+        const int y1 = std::min(height, top + h);
+        for (int y = y0; y < y1; ++y)
+            std::fill(line(y) + x0, line(y) + std::max(x0, x1), colour);
     }
-}
+};
 
 // The image a surface paints into when it is a plain 32-bit raster without a transform.
 QImage* rasterTarget(fw::Graphics& g)
@@ -389,16 +445,28 @@ void SectionCanvas::DrawPlot(fw::Graphics& g)
 
     Plot_Data(g);
 
+    // Ticks are sought only where the surface shows them: at a deep zoom the plot is millions of
+    // pixels across and the tick loops would end long before they reached the part in view.
+    const double margin = kClipMargin;
+    double yFrom = y_Min, xFrom = x_Min;
+    int yStop = y_top, xStop = x_top;
+    if (map.invertible()) {
+        yFrom = std::max(y_Min, map.YData(toPixel(g.height() + margin)));
+        xFrom = std::max(x_Min, map.XData(toPixel(-margin)));
+        yStop = std::max(y_top, toPixel(-margin));
+        xStop = std::min(x_top, toPixel(g.width() + margin));
+    }
+
     // y ticks left of the left edge.
     g.setForeColor(ColorTicks);
-    for (const Tick& t : yTicks(map, y_Min, Power, y_top, 0))
+    for (const Tick& t : yTicks(map, yFrom, Power, yStop, 0))
         clippedLine(g, x_bottom - L, t.pixel, x_bottom, t.pixel);
 
     if (ShowAxisLabels) {
         const int ascent = g.textAscent();
         const bool multiples = std::abs(Power) > 2;
         int widest = 0;
-        for (const Tick& t : yTicks(map, y_Min, Power, y_top, toPixel(ascent / 2.0))) {
+        for (const Tick& t : yTicks(map, yFrom, Power, yStop, toPixel(ascent / 2.0))) {
             const QString text = fromStd(tickLabelText(t.k, Power, multiples));
             const int w = g.stringWidth(text);
             drawTextObject(g, text, (x_bottom - L) - w / 2.0, toPixel(t.pixel + ascent / 2.0));
@@ -422,13 +490,13 @@ void SectionCanvas::DrawPlot(fw::Graphics& g)
     g.setForeColor(ColorTicks);
     g.setPenWidth(1);
     g.setPenHeight(1);
-    for (const Tick& t : xTicks(map, x_Min, PowerX, x_top))
+    for (const Tick& t : xTicks(map, xFrom, PowerX, xStop))
         clippedLine(g, t.pixel, y_bottom + L, t.pixel, y_bottom);
 
     if (ShowAxisLabels) {
         const int ascent = g.textAscent();
         const bool multiples = std::abs(PowerX) > 3;
-        for (const Tick& t : xTicks(map, x_Min, PowerX, x_top))
+        for (const Tick& t : xTicks(map, xFrom, PowerX, xStop))
             drawTextObject(g, fromStd(tickLabelText(t.k, PowerX, multiples)), t.pixel, y_bottom + L + ascent);
         const QString title = fromStd(axisTitle(X_Label.toStdString(), PowerX, multiples));
         drawTextObject(g, title, (static_cast<double>(x_top) + x_bottom) / 2,
@@ -488,8 +556,14 @@ void SectionCanvas::Plot_Data(fw::Graphics& g)
     }
 
     g.setForeColor(fw::rgb(0, 0, 0));
-    QImage* raster = rasterTarget(g);
+    QImage* rasterImage = rasterTarget(g);
+    std::optional<RasterPixels> raster;
+    if (rasterImage != nullptr)
+        raster.emplace(*rasterImage);
     static MarkerStamps stamps;
+    stamps.trim();
+    // The stamps of this paint by marker kind and fill (ColorVis, ColorSel).
+    const MarkerStamps::Stamp* used[8][2] = {};
     for (std::size_t i = 1; i < n; ++i) {
         if (pt_vis[i] == 0)
             continue;
@@ -497,21 +571,24 @@ void SectionCanvas::Plot_Data(fw::Graphics& g)
         const int py = map.YS(yd_Data[i]);
         if (!inside(px, py))
             continue;
-        const QColor& colour = pt_vis[i] == 2 ? ColorSel : ColorVis;
+        const bool selected = pt_vis[i] == 2;
+        const QColor& colour = selected ? ColorSel : ColorVis;
         const bool bar = yd_err[i] > 0 && showErrorBars;
         const int kind = shape[i];
-        if (raster != nullptr) {
+        if (raster) {
             if (bar) {
                 const int h = toPixel(yd_err[i] * scale_y);
                 const QRgb c = colour.rgba();
-                fillSolid(*raster, px, std::min(py - h, py + h), 1, std::abs(2 * h) + 1, c);
-                fillSolid(*raster, px - 2, py - h, 5, 1, c);
-                fillSolid(*raster, px - 2, py + h, 5, 1, c);
+                raster->fill(px, std::min(py - h, py + h), 1, std::abs(2 * h) + 1, c);
+                raster->fill(px - 2, py - h, 5, 1, c);
+                raster->fill(px - 2, py + h, 5, 1, c);
             }
             if (kind >= 0 && kind <= 7 && kind != Utilities::noSymbol) {
-                const MarkerStamps::Stamp& st = stamps.stamp(kind, symbolSize, colour, ColorLine);
-                if (!st.image.isNull())
-                    blend(*raster, st.image, px + st.dx, py + st.dy);
+                const MarkerStamps::Stamp*& st = used[kind][selected ? 1 : 0];
+                if (st == nullptr)
+                    st = &stamps.stamp(kind, symbolSize, colour, ColorLine);
+                if (!st->image.isNull())
+                    raster->blend(st->image, px + st->dx, py + st->dy);
             }
             continue;
         }
@@ -535,30 +612,9 @@ void SectionCanvas::Redraw(fw::Graphics& g, int left, int top, int width, int he
         p.fillRect(r, Qt::transparent);
     p.restore();
 
-    for (std::size_t i = 1; i < myPolygons.size(); ++i) {
-        const PolygonThing* poly = myPolygons[i].get();
-        if (poly == nullptr || !poly->myFigure)
-            continue;
-        std::vector<PixelPoint> pts;
-        pts.reserve(poly->myFigure->points.size());
-        for (const auto& [fx, fy] : poly->myFigure->points)
-            pts.push_back({static_cast<double>(poly->x[1]) + fx, static_cast<double>(poly->y[1]) + fy});
-        pts = clipPolygon(pts, -kClipMargin, -kClipMargin, g.width() + kClipMargin, g.height() + kClipMargin);
-        if (pts.size() >= 3) {
-            QPainterPath path;
-            path.moveTo(pts[0].x, pts[0].y);
-            for (std::size_t k = 1; k < pts.size(); ++k)
-                path.lineTo(pts[k].x, pts[k].y);
-            path.closeSubpath();
-            g.drawShape(path, toColor(poly->myFigure->fill), 1.0, toColor(poly->myFigure->border), 1.0);
-        }
-        g.setTextFont(Utilities::fontsans);
-        setTextSizeAt(g, 9, dpi);
-        g.setForeColor(fw::rgb(0, 0, 0));
-        const QString label = QString::fromStdString(poly->label);
-        const int w = g.stringWidth(label);
-        g.drawString(label, toPixel(poly->labelX - w / 2.0), toPixel(poly->labelY + g.textAscent() / 2.0));
-    }
+    for (std::size_t i = 1; i < myPolygons.size(); ++i)
+        if (myPolygons[i])
+            drawPolygon(g, *myPolygons[i], dpi);
 
     if (!showLines)
         return;
@@ -572,6 +628,8 @@ void SectionCanvas::Redraw(fw::Graphics& g, int left, int top, int width, int he
         // it; the stored ends give the pixels that (x - 1, y - 1) gave there.
         g.setForeColor(toColor(l->myColor));
         clippedLine(g, l->x_left, l->y_left, l->x_right, l->y_right);
+        if (!nearSurface(g, l->x, l->y))
+            continue;
         g.setTextFont(Utilities::fontsans);
         setTextSizeAt(g, 9, dpi);
         const QString label = QString::fromStdString(l->label);
@@ -584,7 +642,7 @@ void SectionCanvas::Redraw(fw::Graphics& g, int left, int top, int width, int he
     g.setForeColor(fw::rgb(0, 0, 0));
     for (std::size_t i = 1; i < EditHandles.size(); ++i) {
         const EditHandle* h = EditHandles[i].get();
-        if (h == nullptr)
+        if (h == nullptr || !nearSurface(g, h->x, h->y))
             continue;
         g.fillRect(toPixel(h->x - (h->width - 1) / 2.0), toPixel(h->y - (h->height - 1) / 2.0), h->width,
                    h->height);
@@ -641,29 +699,9 @@ void SectionCanvas::RefreshLine(const LineThing& line)
 
 void SectionCanvas::drawFigures(fw::Graphics& g, bool, int linePen)
 {
-    for (std::size_t i = 1; i < myPolygons.size(); ++i) {
-        const PolygonThing* poly = myPolygons[i].get();
-        if (poly == nullptr || !poly->myFigure)
-            continue;
-        std::vector<PixelPoint> pts;
-        for (const auto& [fx, fy] : poly->myFigure->points)
-            pts.push_back({static_cast<double>(poly->x[1]) + fx, static_cast<double>(poly->y[1]) + fy});
-        pts = clipPolygon(pts, -kClipMargin, -kClipMargin, g.width() + kClipMargin, g.height() + kClipMargin);
-        if (pts.size() >= 3) {
-            QPainterPath path;
-            path.moveTo(pts[0].x, pts[0].y);
-            for (std::size_t k = 1; k < pts.size(); ++k)
-                path.lineTo(pts[k].x, pts[k].y);
-            path.closeSubpath();
-            g.drawShape(path, toColor(poly->myFigure->fill), 1.0, toColor(poly->myFigure->border), 1.0);
-        }
-        g.setTextFont(Utilities::fontsans);
-        setTextSizeAt(g, 9, dpi);
-        g.setForeColor(fw::rgb(0, 0, 0));
-        const QString label = QString::fromStdString(poly->label);
-        const int w = g.stringWidth(label);
-        g.drawString(label, toPixel(poly->labelX - w / 2.0), toPixel(poly->labelY + g.textAscent() / 2.0));
-    }
+    for (std::size_t i = 1; i < myPolygons.size(); ++i)
+        if (myPolygons[i])
+            drawPolygon(g, *myPolygons[i], dpi);
     g.setPenWidth(linePen);
     g.setPenHeight(linePen);
     for (std::size_t i = 1; i < mLines.size(); ++i) {
@@ -712,7 +750,9 @@ bool SectionCanvas::PrintPicture(fw::Graphics& g, int left, int width, int resol
     const double P = std::min(fv, fh);
 
     y_top = toPixel(A + 5.0 * dpi / 72.0);
-    y_bottom = toPixel(P * (oldBottom - y_top));
+    // The bottom edge is taken relative to the content's top, so that a scrolled canvas prints
+    // the same page as an unscrolled one.
+    y_bottom = toPixel(P * ((static_cast<double>(oldBottom) - scTop) - y_top));
     const int R = std::max(0, toPixel((W - P * plotWidth) / 2));
     x_top = toPixel(P * plotWidth + R);
     x_bottom = ShowAxisLabels ? toPixel(6.0 * dpi / 72.0 + labelWidth + left + R) : toPixel(left + R + 15.0);

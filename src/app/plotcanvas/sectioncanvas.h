@@ -2,8 +2,24 @@
 
 // The plotting surface of the travel-time plot and the cross-section: points with markers and
 // error bars, axes, ticks, titles and legend, the draggable lines and their handles, the filled
-// polygons, pictures, printed pages and the data text of the plot. Owners fill the arrays (used
-// from index 1), then call DataChanged (free limits) or set fixed limits and call Resize_Canvas.
+// polygons, pictures, printed pages and the data text of the plot.
+//
+//   auto* canvas = new SectionCanvas(window);            // with two CanvasScrollBars, or none
+//   canvas->onOpen = [&] { canvas->hScrollBar = hBar; canvas->vScrollBar = vBar;
+//                          canvas->AspectFixed = false; };
+//   canvas->onMessage = [&](const CanvasMessage& m) { ... m.number("App Vel") ... };
+//   canvas->onLinesChanged = [&](LineThing& line) { ... };
+//   canvas->open();                                      // (or the first show) before loading
+//   canvas->xd_Data / yd_Data / pt_vis / shape / yd_err  // resized together, used from index 1
+//   canvas->DataChanged();                               // free limits: lay out and repaint
+//   // or: fixXlimits = fixYlimits = true; x_Min = ...; Resize_Canvas(); Refresh();
+//   canvas->mLines.push_back(line); canvas->SetLinesLimits(*line);
+//   auto pic = canvas->MakePicture();  SectionCanvas::savePicture(*pic, "plot.pdf");
+//   fw::Clipboard::setPicture(pic->toImage());
+//   canvas->PrintPicture(pageGraphics, 0, pageGraphics.width(), resolution);
+//
+// Polygons convert through their owner; connectPolygon() answers their conversions with this
+// canvas's XS, YS, XData and YData before the vertices are appended.
 
 #include "app/plotcanvas/scrollablecanvas.h"
 #include "core/plot/canvasmessage.h"

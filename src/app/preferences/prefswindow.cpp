@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -122,13 +123,11 @@ void PrefsWindow::CreateControls()
 
     m_okButton = new UnixButton(QStringLiteral("OK"), m_content);
     m_okButton->setObjectName(QStringLiteral("OKButton"));
-    m_okButton->setDefault(true);
-    m_okButton->setAutoDefault(true);
+    m_okButton->setDefault(true); // drawn as the default; Return reaches it through keyPressEvent
     place(m_okButton, 247, 220, 69, 20);
 
     m_cancelButton = new UnixButton(QStringLiteral("Cancel"), m_content);
     m_cancelButton->setObjectName(QStringLiteral("CancelButton"));
-    m_cancelButton->setShortcut(QKeySequence(Qt::Key_Escape));
     place(m_cancelButton, 156, 220, 69, 20);
 
     m_uncertaintyCheckbox = new QCheckBox(QStringLiteral("Use Uncertainties on Data"), m_content);
@@ -193,6 +192,21 @@ void PrefsWindow::Event_Resized()
     const int dy = m_content->height() - 255;
     m_okButton->move(247 + dx, 220 + dy);
     m_cancelButton->move(156 + dx, 220 + dy);
+}
+
+void PrefsWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            OKButton_Action();
+            return;
+        }
+        if (event->key() == Qt::Key_Escape) {
+            CancelButton_Action();
+            return;
+        }
+    }
+    fw::Window::keyPressEvent(event);
 }
 
 void PrefsWindow::Event_Open()

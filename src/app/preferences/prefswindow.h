@@ -61,6 +61,8 @@ class PrefsWindow : public fw::Window {
     void Event_Open() override;
     void Event_Close() override;
     void Event_Resized() override;
+    // Return presses OK, Escape Cancel, wherever the focus is.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void CreateControls();

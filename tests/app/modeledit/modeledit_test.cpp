@@ -153,6 +153,7 @@ TEST_F(ModelEdit, NewUserTypesTabsAndUpdatesTimes)
     EXPECT_TRUE(window->CalcButton()->isEnabled());
     EXPECT_TRUE(window->DeleteLayerButton()->isEnabled());
     EXPECT_TRUE(window->isChanged());
+    EXPECT_TRUE(window->isWindowModified());
 
     // Thickness 5, Tab, velocity 500, Tab, dip untouched, Tab to the half-space's velocity: 3000, Tab.
     enter(0, 1, "5");
@@ -497,6 +498,7 @@ TEST_F(ModelEdit, SpreadLengthKeepsWhatColumnThreeShows)
         window->updateLayers();
         EXPECT_EQ((QStringList{cell(0, 1), cell(0, 3), cell(1, 1), cell(1, 3)}), shownBefore) << mode;
     }
+    test::grabToPng(window, "modeledit-depths");
 }
 
 TEST_F(ModelEdit, RefreshAllValuesRoundsButStoresNothing)
@@ -535,10 +537,12 @@ TEST_F(ModelEdit, UnitCommandsAndMenuEnabling)
     EXPECT_FALSE(item("FileSaveModel")->enabled());
     EXPECT_EQ(item("FileSaveModel")->text(), "&Save Model...");
     EXPECT_EQ(item("EditCopyModel")->text(), "Copy &Model");
-    for (const char* name :
-         {"Unitskilometers", "Unitskms", "Unitsmetersm", "Unitsmillisecondsms", "Unitsms", "Unitssecondss",
-          "WindowPlot", "FileOpenModel", "FilePrint", "EditCopyModel", "WindowData", "WindowSection"})
+    for (const char* name : {"Unitskilometers", "Unitskms", "Unitsmetersm", "Unitsmillisecondsms", "Unitsms",
+                             "Unitssecondss", "FileOpenModel", "FilePrint", "EditCopyModel"})
         EXPECT_TRUE(item(name)->enabled()) << name;
+    // Enabled once the plot, data and section windows register their commands.
+    for (const char* name : {"WindowPlot", "WindowData", "WindowSection"})
+        EXPECT_EQ(item(name)->enabled(), window->hasMenuHandler(QString::fromLatin1(name))) << name;
     window->AddLayerButton()->click();
     window->Event_EnableMenuItems();
     EXPECT_TRUE(item("FileSaveModel")->enabled());

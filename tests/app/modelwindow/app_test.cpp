@@ -12,6 +12,7 @@
 #include "framework/folders.h"
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
+#include "testconfig.h"
 
 using namespace quorvel;
 
@@ -21,6 +22,7 @@ class AppTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
+        test::useOwnConfigFolder();
         QFile::remove(preferencesFilePath());
         fw::setResourceFolder(QStringLiteral(QUORVEL_RESOURCE_DIR));
         app = std::make_unique<App>();
@@ -71,6 +73,10 @@ TEST_F(AppTest, HelpGuideIsEnabledOnlyWithAHelpFolder)
     EXPECT_TRUE(Menu::instance().item("HelpGuide")->enabled());
     EXPECT_TRUE(Menu::instance().item("FileOpenModel")->enabled());
     EXPECT_TRUE(Menu::instance().item("WindowModel")->enabled());
+    // The windows these would open do not exist yet.
+    for (const char* name : {"WindowPlot", "WindowData", "WindowSection"})
+        EXPECT_FALSE(Menu::instance().item(name)->enabled()) << name;
+    EXPECT_TRUE(Menu::instance().item("Unitskms")->enabled());
 
     QTemporaryDir empty;
     fw::setResourceFolder(QDir(empty.path()).filePath("resources"));

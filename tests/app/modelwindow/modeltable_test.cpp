@@ -3,8 +3,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -24,6 +26,7 @@
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
 #include "support/screenshot.h"
+#include "testconfig.h"
 
 using namespace quorvel;
 
@@ -61,6 +64,7 @@ class ModelWindowTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
+        test::useOwnConfigFolder();
         QFile::remove(preferencesFilePath());
         quits = 0;
         prefsWritten = 0;
@@ -452,6 +456,8 @@ TEST_F(ModelWindowTest, ClosingWhileOtherWindowsAreOpenOnlyHides)
 
 TEST_F(ModelWindowTest, SaveQuestionAnswers)
 {
+    QTemporaryDir dir;
+    const QString savedModel = QDir(dir.path()).filePath("model.txt");
     struct Case {
         QStringList answers; // buttons, or "file:" / "cancel" for the save dialog
         bool closed;
@@ -465,6 +471,8 @@ TEST_F(ModelWindowTest, SaveQuestionAnswers)
         {{"Save", "cancel", "Don't Save"}, true, 2, 1},
         // A save that fails cancels the close; nothing is written.
         {{"Save", "file:/nonexistent-folder/model.txt"}, false, 1, 0},
+        // A saved model: the program ends, and the preferences are written on this path too.
+        {{"Save", "file:" + savedModel}, true, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answers.join(",").toStdString());
@@ -494,11 +502,36 @@ TEST_F(ModelWindowTest, SaveQuestionAnswers)
         EXPECT_EQ(questions, c.questions);
         EXPECT_EQ(prefsWritten, c.prefs);
         EXPECT_EQ(quits, c.closed ? 1 : 0);
+        if (c.answers.last() == "file:" + savedModel) {
+            EXPECT_TRUE(QFile::exists(savedModel));
+        }
         if (!c.closed) {
             EXPECT_TRUE(m->isChanged());
             EXPECT_TRUE(m->isVisible());
         }
     }
+}
+
+TEST_F(ModelWindowTest, UnitsChosenSurviveAQuitThroughSave)
+{
+    ModelTable::savePrefs = nullptr; // the real preferences writer
+    QTemporaryDir dir;
+    ModelTable* m = start();
+    m->changeTokm();
+    m->ChangeToSecond();
+    m->setChanged(true);
+    script.answerButton("Save");
+    script.answerFile(QDir(dir.path()).filePath("model.txt"));
+    EXPECT_TRUE(m->closeWindow());
+    EXPECT_EQ(quits, 1);
+
+    // The next window to open, as in the next run, opens in the units of the last.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* next = new ModelTable();
+    next->open();
+    EXPECT_EQ(next->distanceUnit, 1000);
+    EXPECT_EQ(next->timeUnit, 1);
+    EXPECT_EQ(next->TimesListBox()->heading(1), "Distance (km)");
 }
 
 TEST_F(ModelWindowTest, QuittingAsksOnceAndWritesThePreferences)
@@ -563,6 +596,7 @@ TEST_F(ModelWindowTest, SecondaryWindowsTakeARememberedPlaceOnlyAboveHeight100)
 TEST_F(ModelWindowTest, ScreenshotsOfEachDisplayModeAndUnit)
 {
     ModelTable* m = start();
+    EXPECT_FALSE(test::grabToPng(m, "modeltable-start").isEmpty());
     loadExampleModel(*m);
     m->calculateTimes();
     m->show();
@@ -580,4 +614,12 @@ TEST_F(ModelWindowTest, ScreenshotsOfEachDisplayModeAndUnit)
     EXPECT_FALSE(test::grabToPng(m, "modeltable-depth-km-s-caution").isEmpty());
     m->resize(700, 600);
     EXPECT_FALSE(test::grabToPng(m, "modeltable-resized").isEmpty());
+
+    // The Units menu with its check marks after the changes above.
+    app->updateMenus();
+    QMenu* units = Menu::instance().item("UnitsMenu")->menu();
+    ASSERT_NE(units, nullptr);
+    units->popup(m->mapToGlobal(QPoint(60, 0)));
+    EXPECT_FALSE(test::grabToPng(units, "modeltable-units-menu").isEmpty());
+    units->hide();
 }

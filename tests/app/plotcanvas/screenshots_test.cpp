@@ -3,6 +3,7 @@
 #include "sampleplot.h"
 #include "support/screenshot.h"
 
+#include "framework/graphics.h"
 #include "framework/picture.h"
 
 #include <QCoreApplication>
@@ -36,6 +37,18 @@ TEST(CanvasScreenshots, TravelTimePlot)
     grabToPng(&host.window, QStringLiteral("canvas_plot_zoomed"));
     host.hBar->setValue(host.hBar->value() + 300);
     grabToPng(&host.window, QStringLiteral("canvas_plot_scrolled"));
+
+    // A printed page (a letter page at 100 dpi), from the zoomed canvas: the whole plot.
+    QImage page(850, 1100, QImage::Format_RGB32);
+    page.setDotsPerMeterX(3937);
+    page.setDotsPerMeterY(3937);
+    page.fill(Qt::white);
+    {
+        fw::Graphics g(&page);
+        c.PrintPicture(g, 0, page.width(), 100);
+    }
+    QDir().mkpath(QStringLiteral(QUORVEL_SCREENSHOT_DIR));
+    EXPECT_TRUE(page.save(QStringLiteral(QUORVEL_SCREENSHOT_DIR "/canvas_plot_page.png")));
 }
 
 TEST(CanvasScreenshots, CrossSection)

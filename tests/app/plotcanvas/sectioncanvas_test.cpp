@@ -117,6 +117,30 @@ TEST(SectionCanvas, DrawPlotAtPrinterResolution)
     EXPECT_TRUE(red);
 }
 
+TEST(SectionCanvas, ScrollingDoesNotChangeThePrintedPage)
+{
+    PlotHost host;
+    SectionCanvas& c = *host.canvas;
+    loadTravelTimes(c);
+    c.lastUpTicks = -1000;
+    press(host.canvas, 100, 100, Qt::ControlModifier);
+    release(host.canvas, 300, 250, Qt::ControlModifier);
+    ASSERT_FALSE(c.unzoomed);
+    auto printPage = [&c] {
+        QImage page(850, 1100, QImage::Format_RGB32);
+        page.setDotsPerMeterX(3937);
+        page.setDotsPerMeterY(3937);
+        page.fill(Qt::white);
+        fw::Graphics g(&page);
+        c.PrintPicture(g, 0, page.width(), 100);
+        return page;
+    };
+    const QImage before = printPage();
+    host.hBar->setValue(host.hBar->value() + 50);
+    host.vBar->setValue(host.vBar->value() + 70);
+    EXPECT_EQ(printPage(), before);
+}
+
 TEST(SectionCanvas, PrintingToPdfThroughTheDialogService)
 {
     fw::ScriptedDialogs script;
@@ -147,6 +171,18 @@ TEST(SectionCanvas, PicturesAndDataText)
     const QImage img = pic->toImage();
     const LineThing& f = *c.mLines[1];
     EXPECT_EQ(img.pixelColor(f.x, f.y), QColor(0xFF, 0x20, 0x20));
+
+    // The picture's texts are the size of the screen's: the ink of the tick labels and the x
+    // title under the plot covers the same rows and columns.
+    auto ink = [&c](const QImage& im) {
+        QRect box;
+        for (int y = c.y_bottom + 8; y < 345; ++y)
+            for (int x = 0; x < 573; ++x)
+                if (qGray(im.pixel(x, y)) < 100)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    EXPECT_EQ(ink(img), ink(shot(c)));
 
     const QString dir = QStringLiteral(QUORVEL_SCREENSHOT_DIR);
     for (const char* name : {"/canvas_picture.png", "/canvas_picture.svg", "/canvas_picture.pdf"})
@@ -369,6 +405,68 @@ TEST(SectionCanvas, ZoomScrollAndUnzoom)
     EXPECT_EQ(c.scLeft, 0);
     EXPECT_EQ(host.hBar->maximum(), 0);
     EXPECT_EQ(c.x_bottom, unzoomedLeft);
+}
+
+TEST(SectionCanvas, DeepZoomKeepsWorking)
+{
+    PlotHost host;
+    SectionCanvas& c = *host.canvas;
+    loadTravelTimes(c);
+    press(host.canvas, c.mLines[1]->x, c.mLines[1]->y); // a selected line with handles
+    c.lastUpTicks = -1000;
+    release(host.canvas, c.mLines[1]->x, c.mLines[1]->y);
+    for (int i = 0; i < 12; ++i) {
+        c.lastUpTicks = -1000;
+        press(host.canvas, 60, 300, Qt::ControlModifier);
+        release(host.canvas, 66, 306, Qt::ControlModifier);
+    }
+    EXPECT_EQ(c.scWidth, kContentLimit);
+    EXPECT_EQ(c.scHeight, kContentLimit);
+    // Scroll to the middle of the y axis, millions of pixels from either end.
+    host.hBar->setValue(0);
+    host.vBar->setValue(host.vBar->maximum() / 2);
+    const QImage img = shot(c);
+    EXPECT_EQ(c.x_bottom, c.scLeft + 43);
+    // The y axis shows tick marks, sought where the surface is.
+    int ticks = 0;
+    for (int y = 0; y < img.height(); ++y)
+        ticks += img.pixelColor(c.x_bottom - 3, y) == c.ColorTicks;
+    EXPECT_GT(ticks, 2);
+    auto pic = c.MakePicture();
+    EXPECT_FALSE(pic->toImage().isNull());
+}
+
+TEST(SectionCanvas, ReleasesSoonAfterAnotherAreKeptByTheCanvas)
+{
+    PlotHost host(false); // no scroll bars: zooming works all the same
+    SectionCanvas& c = *host.canvas;
+    loadTravelTimes(c);
+    shot(c);
+    const LineThing& f = *c.mLines[1];
+    // The first release of a new canvas reaches the plot, however early in the run it comes.
+    EXPECT_GT(fw::tickCount() - c.lastUpTicks, c.doubleClickTime);
+    press(host.canvas, f.x, f.y);
+    release(host.canvas, f.x, f.y);
+    ASSERT_EQ(host.linesChanged, 1);
+    // Soon after and far away: neither a double click nor a release reaches the plot...
+    press(host.canvas, f.x, f.y);
+    release(host.canvas, f.x + 20, f.y);
+    EXPECT_EQ(host.linesChanged, 1);
+    EXPECT_EQ(c.lastUpX, f.x + 20); // ...but it is remembered
+    EXPECT_TRUE(c.unzoomed);
+
+    c.lastUpTicks = -1000;
+    press(host.canvas, 100, 100, Qt::ControlModifier);
+    release(host.canvas, 200, 200, Qt::ControlModifier);
+    EXPECT_FALSE(c.unzoomed);
+    EXPECT_GT(c.scWidth, 573);
+    // A double click made with the zoom key held unzooms as well.
+    press(host.canvas, 150, 150, Qt::ControlModifier);
+    release(host.canvas, 150, 150, Qt::ControlModifier);
+    press(host.canvas, 150, 150, Qt::ControlModifier);
+    release(host.canvas, 151, 151, Qt::ControlModifier);
+    EXPECT_TRUE(c.unzoomed);
+    EXPECT_EQ(c.scWidth, 573);
 }
 
 TEST(SectionCanvas, CollapsedOrDegenerateLayoutsStayResponsive)

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -142,8 +143,10 @@ TEST_F(PrefsTest, OneWindowFilledFromTheSettings)
     Utilities::ReductionVelocity = 5000;
     Menu::instance().item(QStringLiteral("Unitskms"))->setChecked(true);
 
+    EXPECT_TRUE(app->handleMenuItem("EditPreferences"));
     PrefsWindow* w = PrefsWindow::instance();
-    EXPECT_EQ(PrefsWindow::instance(), w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(PrefsWindow::existingInstance(), w);
     EXPECT_EQ(w->title(), "Preferences");
     EXPECT_EQ(w->PopupMenu1()->currentText(), "2");
     EXPECT_TRUE(w->UncertaintyCheckbox()->isChecked());
@@ -267,4 +270,24 @@ TEST_F(PrefsTest, ClosingHandsTheDecisionToTheModelWindow)
     EXPECT_EQ(quits, 0);
     w->CancelButton_Action();
     EXPECT_GE(quits, 1);
+}
+
+TEST_F(PrefsTest, ReturnPressesOkAndEscapeCancel)
+{
+    auto press = [](QWidget* target, int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    PrefsWindow* w = PrefsWindow::instance();
+    w->FirstGeophEF()->setText("3");
+    press(w->FirstGeophEF(), Qt::Key_Escape);
+    EXPECT_TRUE(w->isClosed());
+    EXPECT_EQ(Utilities::FirstGeophone, 0);
+
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w = PrefsWindow::instance();
+    w->FirstGeophEF()->setText("3");
+    press(w->FirstGeophEF(), Qt::Key_Return);
+    EXPECT_TRUE(w->isClosed());
+    EXPECT_EQ(Utilities::FirstGeophone, 2);
 }
