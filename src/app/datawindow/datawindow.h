@@ -72,6 +72,7 @@ class DataWindow : public fw::Window {
     bool _FilePrint_Action();
     bool _EditCopyModel_Action();
     bool _EditPasteModelTimes_Action();
+    bool _WindowSection_Action();
 
     // ---- operations ----
     // Binds the window to a model window and fits the table to its spread and to the error-column

@@ -3,6 +3,7 @@
 #include "app/datawindow/datawindow.h"
 
 #include "app/modelwindow/modeltable.h"
+#include "app/sectionwindow/sectionwindow.h"
 #include "app/shell/app.h"
 #include "app/shell/printjob.h"
 #include "app/shell/utilities.h"
@@ -44,6 +45,7 @@ void DataWindow::AddMenuHandlers()
     addMenuHandler(QStringLiteral("FilePrint"), [this] { return _FilePrint_Action(); });
     addMenuHandler(QStringLiteral("EditCopyModel"), [this] { return _EditCopyModel_Action(); });
     addMenuHandler(QStringLiteral("EditPasteModelTimes"), [this] { return _EditPasteModelTimes_Action(); });
+    addMenuHandler(QStringLiteral("WindowSection"), [this] { return _WindowSection_Action(); });
 }
 
 void DataWindow::Event_EnableMenuItems()
@@ -61,12 +63,12 @@ void DataWindow::Event_EnableMenuItems()
     if (fw::MenuItem* save = menuItem(QStringLiteral("FileSaveModel")))
         save->setVisible(true);
     enable("FileSaveModel", changed);
-    // The plot and section windows' items work once those windows register their commands.
+    // The plot window's item works once that window registers its command.
     enable("WindowPlot", hasMenuHandler(QStringLiteral("WindowPlot")));
     enable("FilePrint");
     enable("EditCopyModel");
     enable("EditPasteModelTimes");
-    enable("WindowSection", hasMenuHandler(QStringLiteral("WindowSection")));
+    enable("WindowSection");
     const bool milliseconds = !myModelTable.isNull() && myModelTable->timeUnit < 0.1;
     enable("Unitsmillisecondsms");
     check("Unitsmillisecondsms", milliseconds);
@@ -109,6 +111,11 @@ bool DataWindow::_FileOpenModel_Action()
         fw::dialogs().messageBox(QStringLiteral("File was missing needed parts for defining a model"));
     }
     return true;
+}
+
+bool DataWindow::_WindowSection_Action()
+{
+    return !myModelTable.isNull() && myModelTable->OpenSectionWindow() != nullptr;
 }
 
 bool DataWindow::_Unitssecondss_Action()

@@ -139,7 +139,8 @@ void ModelTable::updateTimes()
     box.setHeading(4,
                    timeUnit > 0.1 ? QStringLiteral("Reverse time (s)") : QStringLiteral("Reverse time (ms)"));
 
-    // The plot and section windows reload once they exist.
+    // The plot window reloads once it exists.
+    reloadSectionWindow();
     if (!myDataWindow.isNull())
         myDataWindow->updateRMS();
 }
@@ -295,7 +296,7 @@ bool ModelTable::Changetokps()
     m_listBox1->setHeading(2, QStringLiteral("Velocity (km/s)"));
     speedUnit = 1000;
     updateLayers();
-    // An open section window reloads its velocity labels (section window).
+    reloadSectionWindow();
     return true;
 }
 
@@ -308,6 +309,7 @@ bool ModelTable::ChangeTomps()
     m_listBox1->setHeading(2, QStringLiteral("Velocity (m/s)"));
     speedUnit = 1;
     updateLayers();
+    reloadSectionWindow();
     return true;
 }
 

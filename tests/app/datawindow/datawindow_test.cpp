@@ -589,8 +589,8 @@ TEST_F(DataWin, TheMenuFollowsTheUnsavedDataAndTheTimeUnit)
     EXPECT_FALSE(item("FileSaveModel")->enabled());
     EXPECT_EQ(item("FileSaveModel")->text(), "&Save Data...");
     EXPECT_EQ(item("EditCopyModel")->text(), "Copy &Data");
-    for (const char* name :
-         {"WindowModel", "FileOpenModel", "FilePrint", "EditCopyModel", "EditPasteModelTimes"})
+    for (const char* name : {"WindowModel", "FileOpenModel", "FilePrint", "EditCopyModel",
+                             "EditPasteModelTimes", "WindowSection"})
         EXPECT_TRUE(item(name)->enabled()) << name;
     EXPECT_TRUE(item("Unitsmillisecondsms")->checked());
     EXPECT_FALSE(item("Unitssecondss")->checked());
@@ -602,6 +602,12 @@ TEST_F(DataWin, TheMenuFollowsTheUnsavedDataAndTheTimeUnit)
     EXPECT_TRUE(item("FileSaveModel")->enabled());
     EXPECT_TRUE(item("Unitssecondss")->checked());
     EXPECT_FALSE(item("Unitsmillisecondsms")->checked());
+    // Window > Section and Window > Model reach the model window's windows.
+    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("WindowSection")));
+    EXPECT_FALSE(model->mySectionWindow.isNull());
+    data->bringToFront();
+    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("WindowModel")));
+    EXPECT_EQ(app->frontWindow(), model);
 }
 
 TEST_F(DataWin, ClosingWithUnsavedDataAsksUntilAnswered)

@@ -73,11 +73,10 @@ TEST_F(AppTest, HelpGuideIsEnabledOnlyWithAHelpFolder)
     EXPECT_TRUE(Menu::instance().item("HelpGuide")->enabled());
     EXPECT_TRUE(Menu::instance().item("FileOpenModel")->enabled());
     EXPECT_TRUE(Menu::instance().item("WindowModel")->enabled());
-    // Enabled exactly when the model window has a command for them.
-    ModelTable* model = ModelTable::existingDefaultWindow();
+    // The Window items follow the commands that the model window registers.
+    const ModelTable* m = ModelTable::existingDefaultWindow();
     for (const char* name : {"WindowPlot", "WindowData", "WindowSection"})
-        EXPECT_EQ(Menu::instance().item(name)->enabled(), model->hasMenuHandler(QString::fromLatin1(name)))
-            << name;
+        EXPECT_EQ(Menu::instance().item(name)->enabled(), m->hasMenuHandler(QLatin1String(name))) << name;
     EXPECT_TRUE(Menu::instance().item("Unitskms")->enabled());
 
     QTemporaryDir empty;
