@@ -137,6 +137,7 @@ void ModelTable::updateTimes()
                    timeUnit > 0.1 ? QStringLiteral("Reverse time (s)") : QStringLiteral("Reverse time (ms)"));
 
     // The plot and section windows reload and the data window's misfit follows, once they exist.
+    reloadSectionWindow();
 }
 
 // ---- the layer table ----
@@ -290,7 +291,7 @@ bool ModelTable::Changetokps()
     m_listBox1->setHeading(2, QStringLiteral("Velocity (km/s)"));
     speedUnit = 1000;
     updateLayers();
-    // An open section window reloads its velocity labels (section window).
+    reloadSectionWindow();
     return true;
 }
 
@@ -303,6 +304,7 @@ bool ModelTable::ChangeTomps()
     m_listBox1->setHeading(2, QStringLiteral("Velocity (m/s)"));
     speedUnit = 1;
     updateLayers();
+    reloadSectionWindow();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/modelwindow/modeltable.h"
 #include "app/preferences/prefslocation.h"
+#include "app/sectionwindow/sectionwindow.h"
 #include "app/shell/editnumberfield.h"
 #include "app/shell/unixbutton.h"
 #include "app/shell/utilities.h"
@@ -348,7 +349,9 @@ bool PrefsWindow::SavePrefs(const QString& path)
         prefs.modelWindow = geometryOf(*m);
         prefs.dataWindow = remembered(m->dataWinLimits);
         prefs.plotWindow = remembered(m->plotWinLimits);
-        prefs.sectionWindow = remembered(m->sectionWinLimits);
+        // An open section window's own place and size, else where it was last left.
+        prefs.sectionWindow =
+            m->mySectionWindow ? geometryOf(*m->mySectionWindow) : remembered(m->sectionWinLimits);
     }
 
     std::ostringstream text;
