@@ -1,5 +1,7 @@
 // The model window's two tables, its display units, the calculation and the model check.
 #include "app/modelwindow/modeltable.h"
+#include "app/plotcanvas/sectioncanvas.h"
+#include "app/plotwindow/plotwindow.h"
 
 #include "app/shell/editnumberfield.h"
 #include "app/shell/unixbutton.h"
@@ -80,7 +82,9 @@ void ModelTable::calculateTimes()
         // The data window's start, misfit and plotted observations come with the data window.
     }
     if (!myPlotWindow.isNull()) {
-        // The plot window's line fits and refresh come with the plot window.
+        // The line fits (and their notice) come before the repaint.
+        myPlotWindow->resetLines();
+        myPlotWindow->myPlotCanvas()->Refresh(true);
     }
     m_statusText->setText(QStringLiteral("Model shown produced times and curves"));
     setChanged(true);
@@ -136,7 +140,9 @@ void ModelTable::updateTimes()
     box.setHeading(4,
                    timeUnit > 0.1 ? QStringLiteral("Reverse time (s)") : QStringLiteral("Reverse time (ms)"));
 
-    // The plot and section windows reload and the data window's misfit follows, once they exist.
+    if (!myPlotWindow.isNull())
+        myPlotWindow->loadModelData(*this);
+    // The section window reloads and the data window's misfit follows, once they exist.
 }
 
 // ---- the layer table ----

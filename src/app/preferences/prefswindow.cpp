@@ -2,6 +2,7 @@
 
 #include "app/modelwindow/modeltable.h"
 #include "app/preferences/prefslocation.h"
+#include "app/plotwindow/plotwindow.h"
 #include "app/shell/editnumberfield.h"
 #include "app/shell/unixbutton.h"
 #include "app/shell/utilities.h"
@@ -347,7 +348,7 @@ bool PrefsWindow::SavePrefs(const QString& path)
         prefs.speedUnit = m->speedUnit;
         prefs.modelWindow = geometryOf(*m);
         prefs.dataWindow = remembered(m->dataWinLimits);
-        prefs.plotWindow = remembered(m->plotWinLimits);
+        prefs.plotWindow = m->myPlotWindow ? geometryOf(*m->myPlotWindow) : remembered(m->plotWinLimits);
         prefs.sectionWindow = remembered(m->sectionWinLimits);
     }
 
