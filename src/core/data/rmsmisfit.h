@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/data/observationtable.h"
+#include "core/model/modeldocument.h"
+
+#include <string>
+
+namespace quorvel {
+
+// The root-mean-square difference between the observed times of the table and the model's first-arrival
+// times at the same geophones, in seconds. Every non-empty time cell of a geophone 1..numGeophone counts as
+// one observation (its text read with the plain text-to-number conversion), forward and reverse pooled and
+// equally weighted; the error columns play no part. A geophone's row is found by its number in column 0
+// (rowsOfPlaces), so a table sorted on a time column still pairs each time with its own geophone.
+struct RmsMisfit {
+    double seconds = 0; // 0 when there is no observation
+    int count = 0;      // observations counted
+};
+RmsMisfit rmsMisfit(const ObservationTable& table, const ModelDocument& model, int firstGeophone,
+                    double timeUnit);
+
+// The label of the data window: "RMS Misfit = " then the misfit in the display time unit (plain
+// number-to-text), then " s" when timeUnit is above 0.1 and " ms" otherwise.
+std::string rmsMisfitLabel(double rmsSeconds, double timeUnit);
+
+} // namespace quorvel

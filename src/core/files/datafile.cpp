@@ -1,0 +1,208 @@
+#include "core/files/datafile.h"
+
+#include "core/data/unitconversion.h"
+#include "core/files/modelfile.h"
+#include "core/files/textlines.h"
+#include "core/model/constants.h"
+#include "core/text/numbertext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace quorvel {
+
+namespace {
+
+// The file's times are milliseconds: a factor of 0.001 s.
+constexpr double fileTimeUnit = 0.001;
+
+} // namespace
+
+bool writeDataFile(std::ostream& out, const ModelDocument& model, int firstGeophone, bool useErrorBars,
+                   double timeUnit, const ObservationTable& table)
+{
+    out << "NumberGeophones," << model.numGeophone << '\n';
+    out << "ShotOffset," << numberToText(model.shotOffset) << '\n';
+    out << "GeophoneSpacing," << numberToText(model.spacing) << '\n';
+    out << "FirstGeophone," << firstGeophone << '\n';
+    const int lastColumn = useErrorBars ? 4 : 2;
+    for (std::size_t r = 0; r < table.rowCount(); ++r) {
+        out << "Time," << numberToText(textToNumber(table.cell(r, 0)) - firstGeophone);
+        for (int column = 1; column <= lastColumn; ++column) {
+            const std::string& text = table.cell(r, column);
+            if (text.empty())
+                out << ", ";
+            else
+                out << ',' << numberToText(convertUnit(textToNumber(text), timeUnit, fileTimeUnit));
+        }
+        out << '\n';
+    }
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+const DataFilePlace* DataFile::place(int p) const
+{
+    return p >= 1 && static_cast<std::size_t>(p) < places.size() ? &places[static_cast<std::size_t>(p)]
+                                                                 : nullptr;
+}
+
+DataFileRead readDataFile(std::istream& in)
+{
+    DataFileRead result;
+    DataFile& file = result.file;
+
+    const auto refuse = [&](int lineNumber, const std::string& what) {
+        result.ok = false;
+        result.error = "Line " + std::to_string(lineNumber) + ": " + what;
+        result.file = DataFile{};
+        result.notices.clear();
+        return result;
+    };
+
+    std::string line;
+    int lineNumber = 0;
+    while (readTextLine(in, line)) {
+        ++lineNumber;
+        const auto fields = splitFields(line);
+        const std::string_view key = field(fields, 1);
+        if (keyEquals(key, "NumberGeophones")) {
+            const int count = toInteger(textToNumber(field(fields, 2)));
+            if (count > maxGeophoneCount)
+                return refuse(lineNumber, "the file has " + std::to_string(count) + " geophones; at most " +
+                                              std::to_string(maxGeophoneCount) + " are allowed.");
+            file.numGeophone = count;
+            if (count < 1)
+                result.notices.push_back(illegalGeophoneCountMessage);
+        } else if (keyEquals(key, "ShotOffset")) {
+            const double offset = textToNumber(field(fields, 2));
+            if (!std::isfinite(offset))
+                return refuse(lineNumber, "the shot offset is out of range.");
+            file.shotOffset = offset;
+        } else if (keyEquals(key, "GeophoneSpacing")) {
+            const double spacing = std::fabs(textToNumber(field(fields, 2)));
+            if (!std::isfinite(spacing))
+                return refuse(lineNumber, "the geophone spacing is out of range.");
+            file.spacing = spacing;
+        } else if (keyEquals(key, "FirstGeophone")) {
+            const int first = toInteger(textToNumber(field(fields, 2)));
+            if (std::abs(static_cast<long long>(first)) > maxFirstGeophone)
+                return refuse(lineNumber, "the first geophone number is out of range.");
+            file.firstGeophone = first;
+        } else if (keyEquals(key, "Time")) {
+            if (fields.size() < 4) {
+                result.notices.push_back(shortTimeLineMessage);
+                continue;
+            }
+            const int p = toInteger(textToNumber(fields[1]));
+            if (p < 1) // the program's own files start at 1; such a line could never be shown
+                continue;
+            if (p > maxGeophoneCount)
+                return refuse(lineNumber, "geophone " + std::to_string(p) + " is out of range; at most " +
+                                              std::to_string(maxGeophoneCount) + " geophones are allowed.");
+            const auto value = [](std::string_view text) {
+                DataFileValue v;
+                if (text == " ")
+                    v.blank = true;
+                else
+                    v.ms = textToNumber(text);
+                return v;
+            };
+            DataFilePlace entry = file.place(p) ? file.places[static_cast<std::size_t>(p)] : DataFilePlace{};
+            if (fields.size() >= 6) {
+                entry.forwardTime = value(fields[2]);
+                entry.forwardError = value(fields[3]);
+                entry.reverseTime = value(fields[4]);
+                entry.reverseError = value(fields[5]);
+                file.hasErrors = true;
+            } else {
+                entry.forwardTime = value(fields[2]);
+                entry.reverseTime = value(fields[3]);
+            }
+            for (const DataFileValue& v :
+                 {entry.forwardTime, entry.forwardError, entry.reverseTime, entry.reverseError})
+                if (!std::isfinite(v.ms))
+                    return refuse(lineNumber,
+                                  "a time or error of geophone " + std::to_string(p) + " is out of range.");
+            if (file.places.size() <= static_cast<std::size_t>(p))
+                file.places.resize(static_cast<std::size_t>(p) + 1);
+            file.places[static_cast<std::size_t>(p)] = entry;
+        }
+    }
+    if (in.bad())
+        return refuse(lineNumber + 1, "the file could not be read.");
+    result.ok = true;
+    return result;
+}
+
+DataSpreadQuestions dataSpreadQuestions(const ModelDocument& current, const DataFile& file)
+{
+    DataSpreadQuestions q;
+    if (file.numGeophone != current.numGeophone)
+        q.count = "Currently have " + std::to_string(current.numGeophone) + " geophones but file has " +
+                  std::to_string(file.numGeophone) + ".  Make model consistent with data?";
+    if (file.shotOffset != current.shotOffset)
+        q.offset = "Currently have shots offset by " + numberToText(current.shotOffset) +
+                   " but data file has " + numberToText(file.shotOffset) +
+                   ".  Make model consistent with data?";
+    if (file.spacing != current.spacing)
+        q.spacing = "Currently have geophones spaced at " + numberToText(current.spacing) +
+                    " but data file has " + numberToText(file.spacing) +
+                    ".  Make model consistent with data?";
+    return q;
+}
+
+DataFileCountPlan planDataFileCount(const DataFile& file, int modelCount, int currentFirstGeophone,
+                                    bool countYes)
+{
+    DataFileCountPlan plan;
+    plan.fillCount = file.numGeophone;
+    plan.firstGeophone = file.firstGeophone;
+    if (file.numGeophone == modelCount) {
+        plan.callStart = true;
+    } else if (countYes) {
+        plan.writeCountField = true;
+        plan.countFieldText = std::to_string(file.numGeophone);
+        plan.callStart = true;
+    } else {
+        // The model keeps its spread, so the file's numbering is not taken either.
+        plan.firstGeophone = currentFirstGeophone;
+        plan.fillCount = std::min(plan.fillCount, modelCount);
+    }
+    plan.renumber = plan.firstGeophone != currentFirstGeophone;
+    return plan;
+}
+
+std::string spreadFieldText(double metres, double distanceUnit)
+{
+    return numberToText(convertUnit(metres, 1, distanceUnit));
+}
+
+void fillObservations(ObservationTable& table, const DataFile& file, int fillCount, int firstGeophone,
+                      bool useErrorBars, double timeUnit)
+{
+    const auto display = [&](const DataFileValue& v) {
+        return numberToText(convertUnit(v.ms, fileTimeUnit, timeUnit));
+    };
+    const std::size_t bound = std::min(table.rowCount(), static_cast<std::size_t>(std::max(fillCount, 0)));
+    for (std::size_t r = 0; r < bound; ++r) {
+        const int p = static_cast<int>(r) + 1;
+        table.setCell(r, 0, std::to_string(p + firstGeophone));
+        const DataFilePlace* entry = file.place(p);
+        if (!entry)
+            continue;
+        if (!entry->forwardTime.blank)
+            table.setCell(r, 1, display(entry->forwardTime));
+        if (!entry->reverseTime.blank)
+            table.setCell(r, table.revTimeColumn, display(entry->reverseTime));
+        // The errors stand in columns 2 and 4 of the five-column layout only.
+        if (useErrorBars && table.revTimeColumn != 2) {
+            table.setCell(r, 2, entry->forwardError.blank ? std::string(" ") : display(entry->forwardError));
+            table.setCell(r, 4, entry->reverseError.blank ? std::string(" ") : display(entry->reverseError));
+        }
+    }
+}
+
+} // namespace quorvel

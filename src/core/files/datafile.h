@@ -1,0 +1,113 @@
+#pragma once
+
+#include "core/data/observationtable.h"
+#include "core/model/modeldocument.h"
+
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+// The data file: "NumberGeophones,N", "ShotOffset,m", "GeophoneSpacing,m", "FirstGeophone,k", then one
+// "Time,p,..." line per table row, p the geophone's place in the spread (1 nearest the forward shot; its
+// number in the table is p + k), followed by forward and reverse time ("Time,p,ft,rt") or, with error
+// columns, forward time, forward error, reverse time and reverse error ("Time,p,ft,fe,rt,re"). Times and
+// errors are in milliseconds whatever the display unit; a field of exactly one blank is no observation.
+
+inline constexpr const char* shortTimeLineMessage = "A time line was too short and was ignored";
+
+// Largest first-geophone value a file may carry, as the preferences dialog allows: geophone numbers
+// (place + first geophone) stay well inside the int range.
+inline constexpr int maxFirstGeophone = 1'000'000'000;
+
+// Writes the spread of `model`, the first-geophone setting and one "Time" line per row of `table` in its row
+// order: the place is column 0 minus firstGeophone; with useErrorBars the cells of columns 1 to 4, otherwise
+// of columns 1 and 2, each as ", " when empty and otherwise "," and its number in milliseconds (cells are in
+// the display unit timeUnit). Returns false when the stream failed. The caller writes to a temporary file and
+// renames it over the old one, so a failed save never destroys a file.
+bool writeDataFile(std::ostream& out, const ModelDocument& model, int firstGeophone, bool useErrorBars,
+                   double timeUnit, const ObservationTable& table);
+
+// One value field of a "Time" line.
+struct DataFileValue {
+    bool blank = false; // exactly one blank: no observation, the cell keeps what it holds
+    double ms = 0;      // otherwise the field's number (an empty field reads 0)
+};
+
+// The values stored for one place. A place below the highest one read but without a "Time" line of its own
+// holds zeros; a 4- or 5-field line leaves the errors as an earlier line set them.
+struct DataFilePlace {
+    DataFileValue forwardTime;
+    DataFileValue forwardError;
+    DataFileValue reverseTime;
+    DataFileValue reverseError;
+};
+
+// What a data file holds.
+struct DataFile {
+    int numGeophone = 0;               // below 1 only after illegalGeophoneCountMessage
+    double shotOffset = 0;             // m, with its sign
+    double spacing = 0;                // m, absolute value
+    int firstGeophone = 0;             // 0 when the file has no "FirstGeophone" line
+    bool hasErrors = false;            // a "Time" line had 6 or more fields
+    std::vector<DataFilePlace> places; // places[p] for p = 1 to the highest place read; places[0] unused
+
+    // The values of place p, or nullptr when the file holds no such place.
+    const DataFilePlace* place(int p) const;
+};
+
+struct DataFileRead {
+    bool ok = false;
+    std::string error;                // when refused: what is wrong, naming the line ("Line 5: ...")
+    DataFile file;                    // when ok
+    std::vector<std::string> notices; // messages to show in order: illegal counts, short "Time" lines
+};
+
+// Reads a data file into a new value. Lines may come in any order; keys are compared without regard to case;
+// unknown keys, empty lines and "Layer" lines are skipped; a later line overrides an earlier one (of two
+// "Time" lines for one place, each field comes from the later line that carries it). A "Time" line of fewer
+// than 4 fields gives shortTimeLineMessage, a count below 1 illegalGeophoneCountMessage; reading goes on. A
+// "Time" line whose place is below 1 is skipped. Refused, with a message naming the line: more than 10,000
+// geophones, a place above 10,000, a first-geophone value beyond +-maxFirstGeophone, and an offset, spacing,
+// time or error that is not finite. A refused file leaves nothing for the caller to apply.
+DataFileRead readDataFile(std::istream& in);
+
+// The three questions put when the file's spread differs from the model window's (each absent when it does
+// not), in the order they are asked. The offset and spacing are compared exactly and quoted in metres.
+struct DataSpreadQuestions {
+    std::optional<std::string> count;
+    std::optional<std::string> offset;
+    std::optional<std::string> spacing;
+};
+DataSpreadQuestions dataSpreadQuestions(const ModelDocument& current, const DataFile& file);
+
+// What the data window does with the file's count and first geophone once the count question has been
+// answered (countYes is ignored when the counts agree and no question was put).
+struct DataFileCountPlan {
+    bool writeCountField = false; // "Yes": the file's count goes into the model window's geophone field
+    std::string countFieldText;   // that text (integer form)
+    bool callStart = false;       // the counts agree, or "Yes": start the window with the model window
+    int fillCount = 0;            // places to fill, before the table's row count is taken into account
+    int firstGeophone = 0;        // the setting afterwards
+    bool renumber = false;        // it differs from the current one: set it and renumber the table
+};
+DataFileCountPlan planDataFileCount(const DataFile& file, int modelCount, int currentFirstGeophone,
+                                    bool countYes);
+
+// The text written into the model window's offset or spacing field on "Yes": metres in the display
+// distance unit, plain number-to-text.
+std::string spreadFieldText(double metres, double distanceUnit);
+
+// Fills the table from the file, its rows standing in geophone order (sorted on column 0). For p = 1 up to
+// the smaller of fillCount and the row count: column 0 of row p - 1 gets p + firstGeophone; its forward and
+// reverse time cells get the file's values in the display unit timeUnit, except that a blank value keeps the
+// cell as it is; with useErrorBars (the caller turns the error columns on first when the file has errors) its
+// error cells get the file's errors, a blank error as one blank. Places beyond the highest one in the file
+// keep their cells.
+void fillObservations(ObservationTable& table, const DataFile& file, int fillCount, int firstGeophone,
+                      bool useErrorBars, double timeUnit);
+
+} // namespace quorvel

@@ -1,0 +1,327 @@
+#include "core/inversion/linefits.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <utility>
+
+namespace quorvel {
+namespace {
+
+// The data ends of the line being laid.
+struct Ends {
+    double xl = 0;
+    double yl = 0;
+    double xr = 0;
+    double yr = 0;
+};
+
+// A point in plot units where the next layer's line is chained on.
+struct BranchPoint {
+    double x = 0;
+    double t = 0;
+};
+
+// Everything one call reads, in plot units where it can be.
+struct Frame {
+    const std::vector<layer>& layers;
+    double dU;
+    double tU;
+    bool reduced;
+    double V;
+    double xMin; // left edge of the plot
+    double X;    // right edge
+    double Y;    // top edge
+    double R;    // reverse shot
+
+    // Plot time of a branch t = intercept + d / speed at distance X * dU from its shot.
+    double branchAtFarEdge(double intercept, double speed) const
+    {
+        return reduced ? (intercept + (X * dU) * (1 / speed - 1 / V)) / tU
+                       : (intercept + (X * dU) / speed) / tU;
+    }
+    // Plot time of an unreduced time (s) at distance d (m) from its shot.
+    double plotTime(double time, double d) const { return reduced ? (time - d / V) / tU : time / tU; }
+    // A layer faster than the one directly above it has a head wave (and so a head-wave line).
+    bool faster(int j) const { return layers[j - 1].velocity < layers[j].velocity; }
+};
+
+LineThing& lineAt(LineList& lines, std::size_t index)
+{
+    if (lines.size() <= index)
+        lines.resize(index + 1);
+    if (!lines[index])
+        lines[index] = std::make_shared<LineThing>();
+    return *lines[index];
+}
+
+// The canvas's hit tests expect the left end not right of the right end. The rules above keep that
+// order on every plot that spans the profile; on a plot whose right edge lies beyond the reverse shot
+// a reverse restart can turn a line round, and then the same segment is written the other way.
+void writeEnds(LineThing& line, Ends e)
+{
+    if (e.xl > e.xr) {
+        std::swap(e.xl, e.xr);
+        std::swap(e.yl, e.yr);
+    }
+    line.x_raw_left = e.xl;
+    line.y_raw_left = e.yl;
+    line.x_raw_right = e.xr;
+    line.y_raw_right = e.yr;
+}
+
+// The forward line runs from its own intercept at the forward shot to where its branch was to
+// end; the next layer's forward line starts where this one started.
+void forwardRestart(Ends& e, BranchPoint& b, double intercept)
+{
+    e.xr = b.x;
+    e.yr = b.t;
+    b.x = e.xl;
+    b.t = e.yl;
+    e.xl = 0;
+    e.yl = intercept; // unreduced: at the forward shot the reduction is zero
+}
+
+// The reverse line runs to its own intercept at the reverse shot; the next layer's reverse line
+// gets the right end this line was given.
+void reverseRestart(Ends& e, BranchPoint& b, double R, double intercept)
+{
+    e.xl = b.x;
+    e.yl = b.t;
+    b.x = e.xr;
+    b.t = e.yr;
+    e.xr = R;
+    e.yr = intercept;
+}
+
+// Vertical two-way time (plot units) through layers 1 .. i - 1, under the forward shot or, with
+// atReverseShot, under the reverse shot.
+double twoWayTime(const Frame& f, int i, bool atReverseShot)
+{
+    double t = 0;
+    for (int k = 1; k < i; ++k) {
+        const layer& l = f.layers[k];
+        const double h = atReverseShot ? l.thick(f.R * f.dU, f.layers[k - 1].dipr()) : l.thickness;
+        t = t + ((2 * h) / l.velocity) / f.tU;
+    }
+    return t;
+}
+
+Ends forwardLine(const Frame& f, int i, BranchPoint& b)
+{
+    const auto& layers = f.layers;
+    const int n = static_cast<int>(layers.size()) - 1;
+    const layer& li = layers[i];
+    const double intercept = li.forwardIntercept / f.tU;
+    Ends e;
+    bool restarted = false;
+    const bool vertical = i > 1 && !f.faster(i);
+    if (vertical) {
+        // Not faster than the layer above: a line with the layer's own slope from its two-way time.
+        e.xl = 0;
+        e.yl = twoWayTime(f, i, false);
+        e.xr = f.X;
+        e.yr = f.reduced ? e.yl + ((f.X * f.dU) * (1 / li.velocity - 1 / f.V)) / f.tU
+                         : e.yl + ((f.X * f.dU) / li.velocity) / f.tU;
+    } else {
+        e.xl = b.x;
+        e.yl = b.t;
+        b.x = f.X;
+        b.t = f.branchAtFarEdge(li.forwardIntercept, li.forwardSpeed);
+        e.xr = b.x;
+        e.yr = b.t;
+        // The line ends at the nearest crossover beyond its start with a deeper head wave; of two
+        // at the same distance the shallower layer's stays.
+        for (int j = i + 1; j <= n; ++j) {
+            const auto c = li.ForwardCrossOver(layers[j]);
+            if (!c || !f.faster(j))
+                continue;
+            const double d = c->distance / f.dU;
+            if (d < b.x) {
+                if (e.xl < d) {
+                    b.x = d;
+                    b.t = f.plotTime(c->time, b.x * f.dU);
+                    e.xr = b.x;
+                    e.yr = b.t;
+                } else {
+                    forwardRestart(e, b, intercept); // overtaken at or before the line's start
+                    restarted = true;
+                    break;
+                }
+            }
+        }
+    }
+
+    // Out of view (wholly right of the plot or above it): the line is drawn from its own intercept
+    // instead. A line restarted in its crossover search already runs from there; restarting it
+    // again would hang it on the previous layer's chain point, off its own branch. A head-wave line
+    // keeps its end as the next layer's start: that is where the deeper branch takes over, so the
+    // next line stays on its own branch.
+    if (!restarted && (std::min(e.xl, e.xr) >= f.X || std::min(e.yl, e.yr) > f.Y)) {
+        const BranchPoint end = b;
+        forwardRestart(e, b, intercept);
+        if (!vertical)
+            b = end;
+    }
+
+    // Clip at the top edge along the line; the next line still starts at the unclipped end.
+    if (e.yr > f.Y && e.yl < f.Y) {
+        e.xr = e.xl + (f.Y - e.yl) * (e.xr - e.xl) / (e.yr - e.yl);
+        e.yr = f.Y;
+    } else if (e.yl > f.Y && e.yr < f.Y) {
+        e.xl = e.xr + (f.Y - e.yr) * (e.xl - e.xr) / (e.yl - e.yr);
+        e.yl = f.Y;
+    }
+    return e;
+}
+
+Ends reverseLine(const Frame& f, int i, BranchPoint& b)
+{
+    const auto& layers = f.layers;
+    const int n = static_cast<int>(layers.size()) - 1;
+    const layer& li = layers[i];
+    const double intercept = li.reverseIntercept / f.tU;
+    Ends e;
+    bool restarted = false;
+    const bool vertical = i > 1 && !f.faster(i);
+    if (vertical) {
+        e.xr = f.X;
+        e.yr = twoWayTime(f, i, true);
+        e.xl = 0;
+        e.yl = f.reduced ? e.yr + ((f.X * f.dU) * (1 / li.velocity - 1 / f.V)) / f.tU
+                         : e.yr + ((f.X * f.dU) / li.velocity) / f.tU;
+    } else {
+        e.xr = b.x;
+        e.yr = b.t;
+        // The far end at the left edge takes the branch time at distance X from the reverse shot,
+        // which is the time at the left edge while the plot spans 0 to the reverse shot.
+        b.x = f.xMin;
+        b.t = f.branchAtFarEdge(li.reverseIntercept, li.reverseSpeed);
+        e.xl = b.x;
+        e.yl = b.t;
+        for (int j = i + 1; j <= n; ++j) {
+            const auto c = li.ReverseCrossOver(layers[j]);
+            if (!c || !f.faster(j))
+                continue;
+            const double D = f.R - c->distance / f.dU;
+            if (b.x < D) {
+                if (D < e.xr) {
+                    b.x = D;
+                    b.t = f.plotTime(c->time, (f.R - b.x) * f.dU);
+                    e.xl = b.x;
+                    e.yl = b.t;
+                } else {
+                    reverseRestart(e, b, f.R, intercept); // overtaken at or before the right end
+                    restarted = true;
+                    break;
+                }
+            }
+        }
+    }
+
+    // Out of view (wholly at or left of the left edge, or above the top): drawn to its own
+    // intercept at the reverse shot instead, unless its crossover search did that already; a
+    // head-wave line keeps its far end as the next layer's start, as forward lines do.
+    if (!restarted && ((!(e.xl > f.xMin) && !(e.xr > f.xMin)) || std::min(e.yl, e.yr) > f.Y)) {
+        const BranchPoint end = b;
+        reverseRestart(e, b, f.R, intercept);
+        if (!vertical)
+            b = end;
+    }
+
+    if (e.yl > f.Y && e.yr < f.Y) {
+        e.xl = e.xr + (f.Y - e.yr) * (e.xl - e.xr) / (e.yl - e.yr);
+        e.yl = f.Y;
+    } else if (e.yr > f.Y && !(e.xl < 0) && (e.yl < f.Y || e.yl > e.yr)) {
+        // The right end moves along the line to the top edge. For a line wholly above the top that
+        // falls to the right it moves outward, and is then brought back to the right edge. A line
+        // that does not cross the top going right (its left end at the top, or rising wholly above
+        // it) stays as it is: moving its end would put it left of the left end or divide by zero.
+        e.xr = e.xl + (f.Y - e.yl) * (e.xr - e.xl) / (e.yr - e.yl);
+        e.yr = f.Y;
+        if (f.X < e.xr && e.xl < f.X) {
+            e.yr = e.yl + (f.X - e.xl) * (e.yr - e.yl) / (e.xr - e.xl);
+            e.xr = f.X;
+        }
+    }
+    return e;
+}
+
+} // namespace
+
+double reverseShotX(const ModelDocument& model, double distanceUnit)
+{
+    const int last = model.numGeophone;
+    if (last >= 1 && static_cast<std::size_t>(last) < model.phones.size())
+        return (model.phones[last].x + model.shotOffset) / distanceUnit;
+    return model.profileLength() / distanceUnit;
+}
+
+Rgb lineFitColour(Rgb first, Rgb last, int i, int n)
+{
+    if (n <= 1)
+        return first;
+    // Integer products and sum, one floating division, truncated toward zero.
+    const auto channel = [&](int cFirst, int cLast) {
+        const int c = static_cast<int>(static_cast<double>((n - i) * cFirst + (i - 1) * cLast) /
+                                       static_cast<double>(n - 1));
+        return static_cast<std::uint8_t>(std::clamp(c, 0, 255));
+    };
+    return {channel(first.r, last.r), channel(first.g, last.g), channel(first.b, last.b)};
+}
+
+bool resetLineFits(LineList& lines, const ModelDocument& model, const PlotUnits& units,
+                   const PlotLimits& limits, const LineFitColours& colours)
+{
+    const int n = model.layerCount();
+    if (lines.empty())
+        lines.resize(1);
+    if (n < 1) {
+        lines.resize(1);
+        return false;
+    }
+
+    const Frame f{model.layers,
+                  units.distanceUnit,
+                  units.timeUnit,
+                  units.useReduction,
+                  units.reductionVelocity,
+                  limits.x_Min,
+                  limits.x_Max,
+                  limits.y_Max,
+                  reverseShotX(model, units.distanceUnit)};
+    BranchPoint forward{0, model.layers[1].forwardIntercept / f.tU};
+    BranchPoint reverse{f.R, model.layers[1].reverseIntercept / f.tU};
+    bool linesNotShown = false;
+
+    for (int i = 1; i <= n; ++i) {
+        const std::size_t index = 2 * static_cast<std::size_t>(i);
+        const std::string number = std::to_string(i);
+
+        LineThing& fl = lineAt(lines, index - 1);
+        fl.label = number + "F";
+        fl.myColor = lineFitColour(colours.forwardLineColor, colours.lastForwardLineColor, i, n);
+        const Ends fe = forwardLine(f, i, forward);
+        writeEnds(fl, fe);
+        linesNotShown = linesNotShown || std::min(fe.yl, fe.yr) > f.Y;
+
+        LineThing& rl = lineAt(lines, index);
+        rl.label = number + "R";
+        rl.myColor = lineFitColour(colours.reverseLineColor, colours.lastReverseLineColor, i, n);
+        const Ends re = reverseLine(f, i, reverse);
+        writeEnds(rl, re);
+        linesNotShown = linesNotShown || std::min(re.yl, re.yr) > f.Y;
+    }
+    lines.resize(2 * static_cast<std::size_t>(n) + 1);
+    return linesNotShown;
+}
+
+std::string linesNotShownNotice()
+{
+    std::string text = "Some of the lines predicted by the current model will not show on the current plot.";
+    text += " To make these visible, either change velocities of the model, add late data points or alter "
+            "length of profile.";
+    return text;
+}
+
+} // namespace quorvel

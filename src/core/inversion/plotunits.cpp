@@ -1,0 +1,22 @@
+#include "core/inversion/plotunits.h"
+
+namespace quorvel {
+
+double PlotUnits::PlotSlopelToInternalSlow(double slope) const
+{
+    double slowness = (slope * timeUnit) / distanceUnit;
+    // The reduced plot shows t - d / V, so its slopes fall short of the true slowness by 1 / V.
+    if (useReduction)
+        slowness = slowness + 1 / reductionVelocity;
+    return slowness;
+}
+
+double PlotUnits::PlotTrueVelToInternalVel(double velocity) const
+{
+    double v = (velocity * distanceUnit) / timeUnit;
+    if (useReduction)
+        v = 1 / (1 / v + 1 / reductionVelocity);
+    return v;
+}
+
+} // namespace quorvel

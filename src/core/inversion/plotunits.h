@@ -1,0 +1,26 @@
+#pragma once
+
+namespace quorvel {
+
+// The units of the travel-time plot and of its line fits: x is metres / distanceUnit from the
+// forward shot, y is seconds / timeUnit; while useReduction is set a time t at distance d from
+// its own shot is plotted as t - d / reductionVelocity. The plot window fills this from its model
+// window's display factors and the global reduction settings at each use; nothing is cached.
+struct PlotUnits {
+    double distanceUnit = 1;         // metres per displayed distance unit (1 or 1000)
+    double timeUnit = 0.001;         // seconds per displayed time unit (0.001 or 1)
+    bool useReduction = false;       // plotted times are reduced
+    double reductionVelocity = 5000; // m/s, read only while useReduction is set
+
+    // A slope read on the plot (display time per display distance, reduced while reduction is on)
+    // as a true slowness in s/m. A reverse line's slope is passed with its sign turned: reverse times
+    // are reduced by their distance from the reverse shot, so the same reduction slowness is added.
+    // Plain IEEE arithmetic: a zero divisor gives an infinity or NaN, returned as it is.
+    double PlotSlopelToInternalSlow(double slope) const;
+
+    // An apparent velocity read on the plot (display distance per display time, the inverse of a
+    // plot slope) as a true velocity in m/s. No argument is checked.
+    double PlotTrueVelToInternalVel(double velocity) const;
+};
+
+} // namespace quorvel

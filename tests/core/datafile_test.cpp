@@ -1,0 +1,325 @@
+#include "core/files/datafile.h"
+#include "core/files/filetype.h"
+#include "core/files/modelfile.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+const std::string dataDir = std::string(QUORVEL_TEST_DATA_DIR) + "/files/";
+
+ModelDocument spread(int count, double offset, double spacing)
+{
+    ModelDocument model = ModelDocument::defaultModel();
+    model.shotOffset = offset;
+    model.spacing = spacing;
+    model.resizePhones(count);
+    model.updatePhones();
+    return model;
+}
+
+ObservationTable table(Rows rows, bool errors = false)
+{
+    ObservationTable t;
+    t.rows = std::move(rows);
+    t.revTimeColumn = errors ? 3 : 2;
+    return t;
+}
+
+std::string writeText(const ModelDocument& model, int firstGeophone, bool errors, double timeUnit,
+                      const ObservationTable& t)
+{
+    std::ostringstream out;
+    EXPECT_TRUE(writeDataFile(out, model, firstGeophone, errors, timeUnit, t));
+    return out.str();
+}
+
+DataFileRead readText(const std::string& text)
+{
+    std::istringstream in(text);
+    return readDataFile(in);
+}
+
+// An empty table of `count` rows numbered from firstGeophone + 1, as the window's start leaves it.
+ObservationTable emptyTable(int count, int firstGeophone, bool errors)
+{
+    ObservationTable t = table({}, errors);
+    for (int i = 1; i <= count; ++i) {
+        t.rows.push_back(std::vector<std::string>(errors ? 5 : 3));
+        t.rows.back()[0] = std::to_string(i + firstGeophone);
+    }
+    return t;
+}
+
+const std::string threeRowFile = "NumberGeophones,3\n"
+                                 "ShotOffset,10\n"
+                                 "GeophoneSpacing,5\n"
+                                 "FirstGeophone,0\n"
+                                 "Time,1,12.5,30\n"
+                                 "Time,2, ,28\n"
+                                 "Time,3,20, \n";
+
+TEST(DataFile, WriterFormat)
+{
+    const ModelDocument model = spread(3, 10, 5);
+    EXPECT_EQ(
+        writeText(model, 0, false, 0.001, table({{"1", "12.5", "30"}, {"2", "", "28"}, {"3", "20", ""}})),
+        threeRowFile);
+    // The same times shown in seconds are written in milliseconds all the same.
+    EXPECT_EQ(writeText(model, 0, false, 1,
+                        table({{"1", "0.0125", "0.03"}, {"2", "", "0.028"}, {"3", "0.02", ""}})),
+              threeRowFile);
+    // First geophone 100: the lines carry the places; a table sorted on a time column is written in its row
+    // order; with error columns each line holds forward time, forward error, reverse time, reverse error, and
+    // a cell holding one blank (an error read as blank) is a number, 0.
+    EXPECT_EQ(
+        writeText(
+            spread(3, 2.5, 0.1), 100, true, 0.001,
+            table({{"103", "20", " ", "30", "1.5"}, {"101", "12.5", "0.5", "", ""}, {"102", "", "", "", ""}},
+                  true)),
+        "NumberGeophones,3\n"
+        "ShotOffset,2.5\n"
+        "GeophoneSpacing,0.1\n"
+        "FirstGeophone,100\n"
+        "Time,3,20,0,30,1.5\n"
+        "Time,1,12.5,0.5, , \n"
+        "Time,2, , , , \n");
+}
+
+TEST(DataFile, ReaderConventions)
+{
+    const DataFileRead read = readText("numbergeophones,7\r\n"
+                                       "Layer,1,9e+10,2000,0\r\n"
+                                       "Comment,whatever\r\n"
+                                       "\r\n"
+                                       "SHOTOFFSET,3\r\n"
+                                       "ShotOffset,-2.5\r\n"
+                                       "GeophoneSpacing,-5\r\n"
+                                       "TIME,3,20, ,30,1.5\r\n" // six fields: errors
+                                       "Time,3,21,31,99\r\n"    // four or five: times only, errors kept
+                                       "Time,5,,x\r\n"          // empty field and text: numbers, 0
+                                       "Time,0,1,1\r\n"         // places below 1 are skipped
+                                       "Time,-2,1,1\r\n"
+                                       "Time,1, , ,7, \r\n");
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_TRUE(read.notices.empty());
+    const DataFile& f = read.file;
+    EXPECT_EQ(f.numGeophone, 7);
+    EXPECT_EQ(f.shotOffset, -2.5);
+    EXPECT_EQ(f.spacing, 5);
+    EXPECT_EQ(f.firstGeophone, 0); // no "FirstGeophone" line
+    EXPECT_TRUE(f.hasErrors);
+    ASSERT_EQ(f.places.size(), 6u);
+    EXPECT_EQ(f.place(0), nullptr);
+    EXPECT_EQ(f.place(6), nullptr);
+
+    const auto expectValue = [](const DataFileValue& v, bool blank, double ms, const char* what) {
+        EXPECT_EQ(v.blank, blank) << what;
+        if (!blank) {
+            EXPECT_EQ(v.ms, ms) << what;
+        }
+    };
+    expectValue(f.place(1)->forwardTime, true, 0, "1 ft");
+    expectValue(f.place(1)->forwardError, true, 0, "1 fe");
+    expectValue(f.place(1)->reverseTime, false, 7, "1 rt");
+    expectValue(f.place(1)->reverseError, true, 0, "1 re");
+    expectValue(f.place(2)->forwardTime, false, 0, "2 (no line): 0"); // below the highest place: zeros
+    expectValue(f.place(3)->forwardTime, false, 21, "3 ft");
+    expectValue(f.place(3)->forwardError, true, 0, "3 fe");
+    expectValue(f.place(3)->reverseTime, false, 31, "3 rt");
+    expectValue(f.place(3)->reverseError, false, 1.5, "3 re");
+    expectValue(f.place(5)->forwardTime, false, 0, "5 ft");
+    expectValue(f.place(5)->reverseTime, false, 0, "5 rt");
+    EXPECT_FALSE(readText("NumberGeophones,3\nTime,1,1,2\n").file.hasErrors);
+}
+
+TEST(DataFile, NoticesAndRefusals)
+{
+    const DataFileRead noticed =
+        readText("NumberGeophones,0\nTime,1,2\nTime,2\nNumberGeophones,-4\nTime,1,1,1\n");
+    ASSERT_TRUE(noticed.ok) << noticed.error;
+    EXPECT_EQ(noticed.notices, (std::vector<std::string>{illegalGeophoneCountMessage, shortTimeLineMessage,
+                                                         shortTimeLineMessage, illegalGeophoneCountMessage}));
+    EXPECT_EQ(noticed.file.numGeophone, -4);
+
+    const struct {
+        const char* text;
+        const char* error;
+    } refused[] = {
+        {"NumberGeophones,3\nNumberGeophones,10001\n",
+         "Line 2: the file has 10001 geophones; at most 10000 are allowed."},
+        {"Time,1,1,1\nTime,10001,1,1\n",
+         "Line 2: geophone 10001 is out of range; at most 10000 geophones are allowed."},
+        {"Time,1e300,1,1\n",
+         "Line 1: geophone 2147483647 is out of range; at most 10000 geophones are allowed."},
+        {"FirstGeophone,1000000001\n", "Line 1: the first geophone number is out of range."},
+        {"FirstGeophone,-1e99\n", "Line 1: the first geophone number is out of range."},
+        {"ShotOffset,1e999\n", "Line 1: the shot offset is out of range."},
+        {"GeophoneSpacing,-1e999\n", "Line 1: the geophone spacing is out of range."},
+        {"\n\nTime,2,1,1e999\n", "Line 3: a time or error of geophone 2 is out of range."},
+        {"Time,2,1,1,1,-1e400\n", "Line 1: a time or error of geophone 2 is out of range."},
+    };
+    for (const auto& c : refused) {
+        const DataFileRead read = readText(c.text);
+        EXPECT_FALSE(read.ok) << c.text;
+        EXPECT_EQ(read.error, c.error) << c.text;
+        EXPECT_TRUE(read.file.places.empty()) << c.text;
+    }
+    EXPECT_TRUE(readText("FirstGeophone,-1000000000\n").ok);
+}
+
+TEST(DataFile, FillKeepsBlankTimesAndWritesErrors)
+{
+    const DataFileRead read = readText(threeRowFile + "Time,2,,28\nTime,5,1,1\n");
+    ASSERT_TRUE(read.ok);
+    // Rows 1..4 already hold times; place 4 has no line below the highest place 5, so it gets zeros; an empty
+    // field (",,") is 0; blanks keep the old cell.
+    ObservationTable t = table({{"1", "9", "9"}, {"2", "9", "9"}, {"3", "9", "9"}, {"4", "9", "9"}});
+    fillObservations(t, read.file, 4, 0, false, 0.001);
+    EXPECT_EQ(t.rows, (Rows{{"1", "12.5", "30"}, {"2", "0", "28"}, {"3", "20", "9"}, {"4", "0", "0"}}));
+
+    // In seconds, renumbered from 11, bounded by the fill count; rows beyond stay as they were.
+    t = table({{"x", "", ""}, {"x", "", ""}, {"x", "7", "7"}});
+    fillObservations(t, read.file, 2, 10, false, 1);
+    EXPECT_EQ(t.rows, (Rows{{"11", "0.0125", "0.03"}, {"12", "0", "0.028"}, {"x", "7", "7"}}));
+
+    // A four-field file read while the error columns are shown writes 0 into the error cells of filled rows;
+    // a blank error is one blank; places beyond the file's highest keep their cells.
+    const DataFileRead four = readText("NumberGeophones,3\nTime,1,1,2\nTime,2,3,1,4, \n");
+    ASSERT_TRUE(four.ok);
+    t = emptyTable(3, 0, true);
+    t.rows[2] = {"3", "5", "5", "5", "5"};
+    fillObservations(t, four.file, 3, 0, true, 0.001);
+    EXPECT_EQ(t.rows,
+              (Rows{{"1", "1", "0", "2", "0"}, {"2", "3", "1", "4", " "}, {"3", "5", "5", "5", "5"}}));
+}
+
+TEST(DataFile, RoundTripAsksNothingAndRestoresTheTable)
+{
+    for (const bool errors : {false, true})
+        for (const double timeUnit : {0.001, 1.0}) {
+            const ModelDocument model = spread(4, 0.1, 2.0 / 3.0);
+            ObservationTable before = emptyTable(4, 100, errors);
+            const std::vector<std::string> values =
+                timeUnit == 1 ? std::vector<std::string>{"0.0041", "9.1263", "-0.0123456", "1e-07"}
+                              : std::vector<std::string>{"4.1", "9126.3", "-12.3456", "1e-04"};
+            for (std::size_t r = 0; r < 4; ++r) {
+                before.setCell(r, 1, values[r]);
+                before.setCell(r, before.revTimeColumn, r == 1 ? "" : values[3 - r]);
+                if (errors) {
+                    before.setCell(r, 2, values[(r + 1) % 4]);
+                    before.setCell(r, 4, r == 2 ? "" : values[(r + 2) % 4]);
+                }
+            }
+            // Sorted on a time column before saving: read back into geophone order.
+            ObservationTable saved = before;
+            std::swap(saved.rows[0], saved.rows[3]);
+            const DataFileRead read = readText(writeText(model, 100, errors, timeUnit, saved));
+            ASSERT_TRUE(read.ok) << read.error;
+            EXPECT_EQ(read.file.hasErrors, errors);
+            const DataSpreadQuestions q = dataSpreadQuestions(model, read.file);
+            EXPECT_FALSE(q.count || q.offset || q.spacing);
+            const DataFileCountPlan plan = planDataFileCount(read.file, model.numGeophone, 100, false);
+            EXPECT_TRUE(plan.callStart);
+            EXPECT_FALSE(plan.renumber);
+
+            ObservationTable after = emptyTable(4, 100, errors);
+            fillObservations(after, read.file, plan.fillCount, plan.firstGeophone, errors, timeUnit);
+            if (errors)
+                before.rows[2][4] = " "; // an empty error comes back as one blank
+            EXPECT_EQ(after.rows, before.rows) << errors << " " << timeUnit;
+        }
+}
+
+TEST(DataFile, SpreadQuestionsAndCountPlan)
+{
+    const ModelDocument model = spread(24, 10, 5);
+    DataFile f;
+    f.numGeophone = 12;
+    f.shotOffset = 20;
+    f.spacing = 2.5;
+    f.firstGeophone = 100;
+    const DataSpreadQuestions q = dataSpreadQuestions(model, f);
+    EXPECT_EQ(q.count, "Currently have 24 geophones but file has 12.  Make model consistent with data?");
+    EXPECT_EQ(q.offset,
+              "Currently have shots offset by 10 but data file has 20.  Make model consistent with data?");
+    EXPECT_EQ(
+        q.spacing,
+        "Currently have geophones spaced at 5 but data file has 2.5.  Make model consistent with data?");
+    // Offsets are quoted in metres; the field gets the display unit.
+    EXPECT_EQ(spreadFieldText(20, 1000), "0.02");
+    EXPECT_EQ(spreadFieldText(2.5, 1), "2.5");
+    // An illegal count is asked about all the same (the model window refuses it).
+    f.numGeophone = 0;
+    EXPECT_EQ(dataSpreadQuestions(model, f).count,
+              "Currently have 24 geophones but file has 0.  Make model consistent with data?");
+
+    const struct {
+        int fileCount, modelCount;
+        bool yes;
+        bool writeField, callStart;
+        int fillCount, firstGeophone;
+        bool renumber;
+    } cases[] = {
+        {12, 12, false, false, true, 12, 100, true}, // counts agree: no question, the file's numbering
+        {12, 24, true, true, true, 12, 100, true},   // "Yes": the model follows the file
+        {12, 24, false, false, false, 12, 7, false}, // "No": the model and the current numbering stay
+        {30, 24, false, false, false, 24, 7, false}, //        and no more rows than the model has
+        {0, 24, true, true, true, 0, 100, true},     // an illegal count: "Yes" fills nothing
+    };
+    for (const auto& c : cases) {
+        f.numGeophone = c.fileCount;
+        const DataFileCountPlan plan = planDataFileCount(f, c.modelCount, 7, c.yes);
+        EXPECT_EQ(plan.writeCountField, c.writeField) << c.fileCount << c.yes;
+        EXPECT_EQ(plan.countFieldText, c.writeField ? std::to_string(c.fileCount) : "");
+        EXPECT_EQ(plan.callStart, c.callStart) << c.fileCount << c.yes;
+        EXPECT_EQ(plan.fillCount, c.fillCount) << c.fileCount << c.yes;
+        EXPECT_EQ(plan.firstGeophone, c.firstGeophone) << c.fileCount << c.yes;
+        EXPECT_EQ(plan.renumber, c.renumber) << c.fileCount << c.yes;
+    }
+    // A file without a "FirstGeophone" line renumbers a table numbered from 101 back to 1.
+    f.firstGeophone = 0;
+    f.numGeophone = 24;
+    EXPECT_TRUE(planDataFileCount(f, 24, 100, false).renumber);
+    EXPECT_EQ(planDataFileCount(f, 24, 100, false).firstGeophone, 0);
+}
+
+TEST(DataFile, ReadsTheFixtureIntoAFiveColumnTable)
+{
+    std::ifstream in(dataDir + "dataerrors.txt", std::ios::binary);
+    ASSERT_TRUE(in);
+    const DataFileRead read = readDataFile(in);
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.notices, std::vector<std::string>{shortTimeLineMessage});
+    EXPECT_EQ(fileTypeOfFile(dataDir + "dataerrors.txt"), fileTypeBoth);
+    // The model part of the same file reads too, skipping the data lines.
+    std::ifstream modelIn(dataDir + "dataerrors.txt", std::ios::binary);
+    EXPECT_TRUE(readModelFile(modelIn).ok);
+
+    const DataFile& f = read.file;
+    EXPECT_EQ(f.numGeophone, 4);
+    EXPECT_EQ(f.shotOffset, 2.5);
+    EXPECT_EQ(f.spacing, 5);
+    EXPECT_EQ(f.firstGeophone, 100);
+    EXPECT_TRUE(f.hasErrors);
+    // The window turns the error columns on (reverse times move to column 3), then fills, in seconds.
+    ObservationTable t = table({{"1", "", ""}, {"2", "0.5", "0.6"}, {"3", "", ""}, {"4", "", ""}}, true);
+    for (auto& row : t.rows)
+        row = {row[0], row[1], "", row[2], ""};
+    fillObservations(t, f, 4, f.firstGeophone, true, 1);
+    EXPECT_EQ(t.rows, (Rows{{"101", "0.0125", "5e-04", "0.041", "0"},
+                            {"102", "0.5", "0.00025", "0.028", "0.00075"},
+                            {"103", "0.02", " ", "0.03", "0.0015"},
+                            {"104", "", "", "", ""}}));
+}
+
+} // namespace
+} // namespace quorvel
