@@ -88,7 +88,7 @@ void PlotWindow::CreateControls()
     m_infoText->setTextInteractionFlags(Qt::NoTextInteraction);
     m_infoText->setAutoFillBackground(true);
     QFont font = m_infoText->font();
-    font.setPointSize(12);
+    font.setPixelSize(12);
     font.setBold(false);
     font.setItalic(false);
     font.setUnderline(false);
@@ -410,8 +410,9 @@ bool PlotWindow::_ViewDataPoints_Action()
     // The text is the state: change it before changeDataPoints reads it.
     fw::MenuItem* item = ViewDataPoints();
     if (item) {
-        item->setText(item->text() == QStringLiteral("Hide &Data Points") ? QStringLiteral("Show &Data Points")
-                                                                           : QStringLiteral("Hide &Data Points"));
+        item->setText(item->text() == QStringLiteral("Hide &Data Points")
+                          ? QStringLiteral("Show &Data Points")
+                          : QStringLiteral("Hide &Data Points"));
     }
     changeDataPoints();
     m_canvas->Refresh(true);
@@ -438,7 +439,8 @@ bool PlotWindow::_FileSaveModel_Action()
 {
     const std::unique_ptr<fw::Picture> picture = m_canvas->MakePicture();
     if (!picture) {
-        fw::dialogs().messageBox(QStringLiteral("Problem making a picture of the plot.  Please report this error"));
+        fw::dialogs().messageBox(
+            QStringLiteral("Problem making a picture of the plot.  Please report this error"));
         return true;
     }
     // The picture export: the format follows the extension chosen.
@@ -466,24 +468,6 @@ bool PlotWindow::_FilePrint_Action()
     if (!job || !job->surface)
         return false;
     return m_canvas->PrintPicture(*job->surface, 0, job->surface->width(), job->resolution);
-}
-
-// ---- plot units ----
-
-double PlotWindow::PlotSlopelToInternalSlow(double slope) const
-{
-    double s = slope * myModelWindow->timeUnit / myModelWindow->distanceUnit;
-    if (reductionOn())
-        s += 1.0 / Utilities::ReductionVelocity;
-    return s;
-}
-
-double PlotWindow::PlotTrueVelToInternalVel(double velocity) const
-{
-    const double w = velocity * myModelWindow->distanceUnit / myModelWindow->timeUnit;
-    if (reductionOn())
-        return 1.0 / (1.0 / w + 1.0 / Utilities::ReductionVelocity);
-    return w;
 }
 
 } // namespace quorvel

@@ -14,6 +14,7 @@
 //   2N + 1, 2N + 2      forward and reverse shot
 //   2N + 2i + 1, + 2    observed forward / reverse time of geophone i (only while a data window
 //                       is on the plot: the arrays then end at 4N + 2, else at 2N + 2)
+#include "core/inversion/plotunits.h"
 #include "core/plot/rgb.h"
 #include "framework/window.h"
 
@@ -121,10 +122,18 @@ class PlotWindow : public fw::Window {
 
     // A slope read on the plot as a true slowness (s/m) and a plotted velocity as a true one (m/s),
     // in the model window's units with the reduction removed.
-    double PlotSlopelToInternalSlow(double slope) const;
-    double PlotTrueVelToInternalVel(double velocity) const;
+    double PlotSlopelToInternalSlow(double slope) const
+    {
+        return plotUnits().PlotSlopelToInternalSlow(slope);
+    }
+    double PlotTrueVelToInternalVel(double velocity) const
+    {
+        return plotUnits().PlotTrueVelToInternalVel(velocity);
+    }
     // Times are plotted reduced: reduction is on and its velocity is above zero.
     static bool reductionOn();
+    // The plot's units from the model window's factors and the reduction settings.
+    PlotUnits plotUnits() const;
 
   protected:
     void Event_Open() override;

@@ -110,7 +110,8 @@ bool PlotWindow::loadModelData(ModelTable& model)
             c.Y_Label += QStringLiteral(" - X/") + QString::fromStdString(numberToText(V / model.speedUnit)) +
                          QStringLiteral(" km/s");
         else
-            c.Y_Label += QStringLiteral(" - X/") + QString::fromStdString(numberToText(V)) + QStringLiteral(" m/s");
+            c.Y_Label +=
+                QStringLiteral(" - X/") + QString::fromStdString(numberToText(V)) + QStringLiteral(" m/s");
     }
 
     // 8.
@@ -187,7 +188,8 @@ bool PlotWindow::loadObservations(const ObservedCells& cells)
         const double x = doc.phones[static_cast<std::size_t>(i)].x;
         // The row that holds geophone i: its number, back to a row index.
         const double rowNumber = number(cell(i - 1, 0)) - 1 - F;
-        const int r = std::isfinite(rowNumber) && std::abs(rowNumber) < 1e9 ? static_cast<int>(rowNumber) : -1;
+        const int r =
+            std::isfinite(rowNumber) && std::abs(rowNumber) < 1e9 ? static_cast<int>(rowNumber) : -1;
         const QString forward = cell(r, 1);
         const QString reverse = cell(r, cells.revTimeColumn);
 
