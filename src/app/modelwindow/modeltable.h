@@ -111,6 +111,7 @@ class ModelTable : public fw::Window {
     bool _Unitskilometers_Action();
     bool _Unitskms_Action();
     bool _Unitsms_Action();
+    bool _WindowSection_Action();
 
     // ---- model operations ----
     bool addLayer();
@@ -129,6 +130,11 @@ class ModelTable : public fw::Window {
     QString formattedString(double x) const;
     void setLayerTimes(int k);
     void checkClosedWindows();
+    // The section window, brought to the front, or made, placed and drawn (modeltable_section.cpp);
+    // nullptr when a new one could not draw the model.
+    SectionWindow* OpenSectionWindow();
+    // An open section window draws the model again (after the times or the speed unit changed).
+    void reloadSectionWindow();
     // Places a new secondary window where one of its kind was last left: only when the remembered
     // height (element 3) is above 100; otherwise the window keeps its own place and size.
     static void placeWindow(fw::Window& window, const std::array<int, 5>& limits);

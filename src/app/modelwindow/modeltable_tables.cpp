@@ -142,7 +142,8 @@ void ModelTable::updateTimes()
 
     if (!myPlotWindow.isNull())
         myPlotWindow->loadModelData(*this);
-    // The section window reloads and the data window's misfit follows, once they exist.
+    reloadSectionWindow();
+    // The data window's misfit follows once the data window exists.
 }
 
 // ---- the layer table ----
@@ -296,7 +297,7 @@ bool ModelTable::Changetokps()
     m_listBox1->setHeading(2, QStringLiteral("Velocity (km/s)"));
     speedUnit = 1000;
     updateLayers();
-    // An open section window reloads its velocity labels (section window).
+    reloadSectionWindow();
     return true;
 }
 
@@ -309,6 +310,7 @@ bool ModelTable::ChangeTomps()
     m_listBox1->setHeading(2, QStringLiteral("Velocity (m/s)"));
     speedUnit = 1;
     updateLayers();
+    reloadSectionWindow();
     return true;
 }
 

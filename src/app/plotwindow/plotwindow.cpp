@@ -302,7 +302,7 @@ void PlotWindow::Event_EnableMenuItems()
     };
     enable("EditCopy");
     enable("WindowModel");
-    // The data and section windows open through the model window's commands for them.
+    // The data window opens through the model window's command for it.
     enable("WindowData", myModelWindow && myModelWindow->hasMenuHandler(QStringLiteral("WindowData")));
     menuItemText("FileSaveModel", QStringLiteral("&Save Plot As..."));
     enable("FileSaveModel");
@@ -321,7 +321,7 @@ void PlotWindow::Event_EnableMenuItems()
     enable("ViewModelPoints");
     enable("ViewHideModelLines");
     enable("ViewDataPoints");
-    enable("WindowSection", myModelWindow && myModelWindow->hasMenuHandler(QStringLiteral("WindowSection")));
+    enable("WindowSection");
 }
 
 bool PlotWindow::_Unitsmillisecondsms_Action()
@@ -370,7 +370,7 @@ bool PlotWindow::_WindowData_Action()
 
 bool PlotWindow::_WindowSection_Action()
 {
-    return myModelWindow && myModelWindow->runMenuHandler(QStringLiteral("WindowSection"));
+    return myModelWindow && myModelWindow->OpenSectionWindow() != nullptr;
 }
 
 bool PlotWindow::_ViewModelPoints_Action()

@@ -3,6 +3,7 @@
 #include "app/modelwindow/modeltable.h"
 #include "app/preferences/prefslocation.h"
 #include "app/plotwindow/plotwindow.h"
+#include "app/sectionwindow/sectionwindow.h"
 #include "app/shell/editnumberfield.h"
 #include "app/shell/unixbutton.h"
 #include "app/shell/utilities.h"
@@ -348,8 +349,10 @@ bool PrefsWindow::SavePrefs(const QString& path)
         prefs.speedUnit = m->speedUnit;
         prefs.modelWindow = geometryOf(*m);
         prefs.dataWindow = remembered(m->dataWinLimits);
+        // An open plot or section window's own place and size, else where it was last left.
         prefs.plotWindow = m->myPlotWindow ? geometryOf(*m->myPlotWindow) : remembered(m->plotWinLimits);
-        prefs.sectionWindow = remembered(m->sectionWinLimits);
+        prefs.sectionWindow =
+            m->mySectionWindow ? geometryOf(*m->mySectionWindow) : remembered(m->sectionWinLimits);
     }
 
     std::ostringstream text;

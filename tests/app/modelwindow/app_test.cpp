@@ -73,9 +73,10 @@ TEST_F(AppTest, HelpGuideIsEnabledOnlyWithAHelpFolder)
     EXPECT_TRUE(Menu::instance().item("HelpGuide")->enabled());
     EXPECT_TRUE(Menu::instance().item("FileOpenModel")->enabled());
     EXPECT_TRUE(Menu::instance().item("WindowModel")->enabled());
-    // The windows these would open do not exist yet.
+    // The Window items follow the commands that the model window registers.
+    const ModelTable* m = ModelTable::existingDefaultWindow();
     for (const char* name : {"WindowPlot", "WindowData", "WindowSection"})
-        EXPECT_FALSE(Menu::instance().item(name)->enabled()) << name;
+        EXPECT_EQ(Menu::instance().item(name)->enabled(), m->hasMenuHandler(QLatin1String(name))) << name;
     EXPECT_TRUE(Menu::instance().item("Unitskms")->enabled());
 
     QTemporaryDir empty;

@@ -1,0 +1,37 @@
+// The model window's side of the cross-section window: making it, the Window > Section command
+// and the reloads after the times or the speed unit changed.
+
+#include "app/modelwindow/modeltable.h"
+#include "app/sectionwindow/sectionwindow.h"
+
+namespace quorvel {
+
+SectionWindow* ModelTable::OpenSectionWindow()
+{
+    if (mySectionWindow) {
+        mySectionWindow->bringToFront();
+        return mySectionWindow;
+    }
+    auto* w = new SectionWindow();
+    w->open();
+    w->show();
+    placeWindow(*w, sectionWinLimits);
+    if (!w->loadModelData(this))
+        return nullptr; // the window stays open, but this model window keeps no hold on it
+    mySectionWindow = w;
+    return w;
+}
+
+bool ModelTable::_WindowSection_Action()
+{
+    OpenSectionWindow();
+    return true;
+}
+
+void ModelTable::reloadSectionWindow()
+{
+    if (mySectionWindow)
+        mySectionWindow->loadModelData(this);
+}
+
+} // namespace quorvel

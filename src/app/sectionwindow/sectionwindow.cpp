@@ -1,0 +1,419 @@
+#include "app/sectionwindow/sectionwindow.h"
+
+#include "app/modelwindow/modeltable.h"
+#include "app/plotcanvas/sectioncanvas.h"
+#include "app/shell/app.h"
+#include "app/shell/menu.h"
+#include "app/shell/printjob.h"
+#include "core/section/crosssection.h"
+#include "framework/clipboard.h"
+#include "framework/dialogs.h"
+#include "framework/graphics.h"
+#include "framework/menubar.h"
+#include "framework/picture.h"
+
+#include <QEvent>
+#include <QLabel>
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kDesignWidth = 300;
+constexpr int kDesignHeight = 300;
+// The canvas leaves a strip on the right and one along the bottom, where the status line sits.
+constexpr int kRightStrip = 19;
+constexpr int kBottomStrip = 20;
+constexpr int kLabelLeft = 4;
+constexpr int kLabelHeight = 18;
+
+// The picture types that Save As offers; the file's extension picks the format.
+const fw::FileType& pictureFileType()
+{
+    static const fw::FileType type{QStringLiteral("Picture"),
+                                   {QStringLiteral(".png"), QStringLiteral(".svg"), QStringLiteral(".pdf")},
+                                   QString()};
+    return type;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the polygons
+
+SectionWindow::PolygonThing1::PolygonThing1(SectionWindow* owner)
+{
+    _SetWindow(owner);
+    applyDefaults();
+    attachHandlers();
+    Index = 0;
+}
+
+SectionWindow::PolygonThing1::PolygonThing1(SectionWindow* owner, int index)
+{
+    _SetWindow(owner);
+    Index = index;
+}
+
+void SectionWindow::PolygonThing1::applyDefaults()
+{
+    myColor = Rgb{0, 0, 0};
+    editing = false;
+    label.clear();
+    labelX = 0;
+    labelY = 0;
+}
+
+void SectionWindow::PolygonThing1::attachHandlers()
+{
+    // The window may go before a polygon that someone still holds: then every conversion gives 0.
+    QPointer<SectionWindow> w = ownerWindow;
+    ys = [this, w](double v) { return w ? w->PolygonThing1_ys(*this, v) : 0; };
+    xs = [this, w](double v) { return w ? w->PolygonThing1_xs(*this, v) : 0; };
+    ydata = [this, w](int p) { return w ? w->PolygonThing1_ydata(*this, p) : 0.0; };
+    xdata = [this, w](int p) { return w ? w->PolygonThing1_xdata(*this, p) : 0.0; };
+}
+
+// ---------------------------------------------------------------- building the window
+
+SectionWindow::SectionWindow()
+{
+    Layout();
+    CreateControls();
+    AddMenuHandlers();
+}
+
+SectionWindow::~SectionWindow() = default;
+
+void SectionWindow::Layout()
+{
+    useMenuBar(&Menu::instance());
+    setTitle(QStringLiteral("Cross section"));
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+    resize(kDesignWidth, kDesignHeight);
+}
+
+void SectionWindow::CreateControls()
+{
+    _CreateControls0();
+}
+
+void SectionWindow::_CreateControls0()
+{
+    m_content = new QWidget(this);
+    setCentralWidget(m_content);
+    m_content->installEventFilter(this);
+
+    m_canvas = new SectionCanvas(m_content);
+    m_canvas->setObjectName(QStringLiteral("mySectionCanvas"));
+    m_canvas->setGeometry(0, 0, 281, 280);
+    m_canvas->LockLeft = m_canvas->LockTop = m_canvas->LockRight = m_canvas->LockBottom = true;
+    m_canvas->setFocusPolicy(Qt::NoFocus);
+    m_canvas->onOpen = [this] { mySectionCanvas_Open(*m_canvas); };
+    m_canvas->onMessage = [this](const CanvasMessage& info) { mySectionCanvas_message(*m_canvas, info); };
+    m_canvas->installEventFilter(this); // the pointer leaving the canvas
+
+    m_polygonThing1 = std::make_shared<PolygonThing1>(this, 0);
+    PolygonThing1& member = *m_polygonThing1;
+    member.myColor = Rgb{0, 0, 0};
+    member.editing = false;
+    member.label.clear();
+    member.labelX = 0;
+    member.labelY = 0;
+    member.ys = [this, &member](double v) { return PolygonThing1_ys(member, v); };
+    member.xs = [this, &member](double v) { return PolygonThing1_xs(member, v); };
+    member.ydata = [this, &member](int p) { return PolygonThing1_ydata(member, p); };
+    member.xdata = [this, &member](int p) { return PolygonThing1_xdata(member, p); };
+
+    m_msgText = new QLabel(QStringLiteral(" "), m_content);
+    m_msgText->setObjectName(QStringLiteral("MsgText"));
+    m_msgText->setGeometry(kLabelLeft, 282, 275, kLabelHeight);
+    m_msgText->setToolTip(QStringLiteral("Shows the closest interface above or below cursor"));
+    m_msgText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_msgText->setWordWrap(false);
+    m_msgText->setTextInteractionFlags(Qt::NoTextInteraction);
+}
+
+void SectionWindow::layOutControls()
+{
+    if (!m_content)
+        return;
+    // Edge locks: the canvas follows all four edges, the status line the left, right and bottom.
+    const int w = m_content->width();
+    const int h = m_content->height();
+    m_canvas->setGeometry(0, 0, std::max(0, w - kRightStrip), std::max(0, h - kBottomStrip));
+    m_msgText->setGeometry(kLabelLeft, h - kLabelHeight, std::max(0, w - kRightStrip - kLabelLeft),
+                           kLabelHeight);
+}
+
+bool SectionWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_content && event->type() == QEvent::Resize)
+        layOutControls();
+    else if (watched == m_canvas && event->type() == QEvent::Leave)
+        mySectionCanvas_MouseExit(*m_canvas);
+    return fw::Window::eventFilter(watched, event);
+}
+
+fw::MenuItem* SectionWindow::item(const char* name) const
+{
+    return menuItem(QLatin1String(name));
+}
+
+// ---------------------------------------------------------------- canvas events
+
+void SectionWindow::mySectionCanvas_Open(SectionCanvas& canvas)
+{
+    canvas.ShowAxisLabels = true;
+}
+
+void SectionWindow::mySectionCanvas_message(SectionCanvas&, const CanvasMessage& info)
+{
+    const double du = myModelWindow ? myModelWindow->distanceUnit : 1;
+    const std::optional<std::string> text = depthReadout(info, du, [this](double v) {
+        return myModelWindow ? myModelWindow->formattedString(v).toStdString() : std::string();
+    });
+    if (text)
+        m_msgText->setText(QString::fromStdString(*text));
+}
+
+void SectionWindow::mySectionCanvas_MouseExit(SectionCanvas&)
+{
+    m_msgText->setText(QStringLiteral(" "));
+}
+
+int SectionWindow::PolygonThing1_ys(PolygonThing&, double y)
+{
+    return m_canvas->YS(y);
+}
+
+int SectionWindow::PolygonThing1_xs(PolygonThing&, double x)
+{
+    return m_canvas->XS(x);
+}
+
+double SectionWindow::PolygonThing1_ydata(PolygonThing&, int y)
+{
+    return m_canvas->YData(y);
+}
+
+double SectionWindow::PolygonThing1_xdata(PolygonThing&, int x)
+{
+    return m_canvas->XData(x);
+}
+
+// ---------------------------------------------------------------- menus
+
+void SectionWindow::AddMenuHandlers()
+{
+    addMenuHandler(QStringLiteral("FilePrint"), [this] { return _FilePrint_Action(); });
+    addMenuHandler(QStringLiteral("EditCopy"), [this] { return _EditCopy_Action(); });
+    addMenuHandler(QStringLiteral("WindowData"), [this] { return _WindowData_Action(); });
+    addMenuHandler(QStringLiteral("WindowModel"), [this] { return _WindowModel_Action(); });
+    addMenuHandler(QStringLiteral("WindowPlot"), [this] { return _WindowPlot_Action(); });
+    addMenuHandler(QStringLiteral("FileSaveModel"), [this] { return _FileSaveModel_Action(); });
+    addMenuHandler(QStringLiteral("Unitsmetersm"), [this] { return _Unitsmetersm_Action(); });
+    addMenuHandler(QStringLiteral("Unitskilometers"), [this] { return _Unitskilometers_Action(); });
+    addMenuHandler(QStringLiteral("Unitskms"), [this] { return _Unitskms_Action(); });
+    addMenuHandler(QStringLiteral("Unitsms"), [this] { return _Unitsms_Action(); });
+}
+
+void SectionWindow::Event_EnableMenuItems()
+{
+    for (fw::MenuItem* i :
+         {EditCopy(), FilePrint(), WindowModel(), WindowData(), WindowPlot(), FileSaveModel()})
+        if (i)
+            i->setEnabled(true);
+    if (fw::MenuItem* save = FileSaveModel())
+        save->setText(QStringLiteral("&Save As..."));
+    for (fw::MenuItem* i : {Unitskms(), Unitskilometers(), Unitsmetersm(), Unitsms()})
+        if (i)
+            i->setEnabled(true);
+}
+
+// ---------------------------------------------------------------- window events
+
+void SectionWindow::Event_Open()
+{
+    // The canvas sets its own defaults when it opens (edge tracking off among them), so it opens
+    // first and edge tracking is switched on after it.
+    m_canvas->open();
+    m_canvas->trackEdges = true;
+}
+
+bool SectionWindow::Event_CancelClose(bool)
+{
+    if (myModelWindow) {
+        if (myModelWindow->mySectionWindow == this)
+            myModelWindow->mySectionWindow = nullptr;
+        myModelWindow->sectionWinLimits[1] = top();
+        myModelWindow->sectionWinLimits[2] = left();
+        myModelWindow->sectionWinLimits[3] = height();
+        myModelWindow->sectionWinLimits[4] = width();
+    }
+    return false;
+}
+
+void SectionWindow::Event_Close()
+{
+    if (myModelWindow)
+        myModelWindow->checkClosedWindows();
+}
+
+// ---------------------------------------------------------------- menu commands
+
+bool SectionWindow::_FilePrint_Action()
+{
+    static QString noApplicationSettings; // only when no application object runs (never in the program)
+    App* app = App::app();
+    std::optional<PrintJob> job = preparePrintJob(app ? app->PageSettings : noApplicationSettings);
+    if (!job || !job->surface)
+        return false;
+    return m_canvas->PrintPicture(*job->surface, 0, job->surface->width(), job->resolution);
+}
+
+bool SectionWindow::_EditCopy_Action()
+{
+    if (std::unique_ptr<fw::Picture> pic = m_canvas->MakePicture())
+        fw::Clipboard::setPicture(pic->toImage());
+    return true;
+}
+
+bool SectionWindow::_WindowData_Action()
+{
+    if (myModelWindow)
+        myModelWindow->runMenuHandler(QStringLiteral("WindowData"));
+    return true;
+}
+
+bool SectionWindow::_WindowModel_Action()
+{
+    if (myModelWindow)
+        myModelWindow->bringToFront();
+    return true;
+}
+
+bool SectionWindow::_WindowPlot_Action()
+{
+    return myModelWindow && myModelWindow->runMenuHandler(QStringLiteral("WindowPlot"));
+}
+
+bool SectionWindow::_FileSaveModel_Action()
+{
+    std::unique_ptr<fw::Picture> pic = m_canvas->MakePicture();
+    if (!pic) {
+        fw::dialogs().messageBox(
+            QStringLiteral("Problem making a picture of the plot.  Please report this error"));
+        return true;
+    }
+    const std::optional<QString> path =
+        fw::dialogs().getSaveFile({pictureFileType()}, QStringLiteral("Cross section.png"));
+    if (!path)
+        return false;
+    if (!SectionCanvas::savePicture(*pic, *path)) {
+        fw::dialogs().messageBox(QStringLiteral("The picture could not be saved to \"") + *path +
+                                 QStringLiteral("\"."));
+        return false;
+    }
+    return true;
+}
+
+bool SectionWindow::_Unitsmetersm_Action()
+{
+    return myModelWindow && myModelWindow->changeToMeters();
+}
+
+bool SectionWindow::_Unitskilometers_Action()
+{
+    return myModelWindow && myModelWindow->changeTokm();
+}
+
+bool SectionWindow::_Unitskms_Action()
+{
+    return myModelWindow && myModelWindow->Changetokps();
+}
+
+bool SectionWindow::_Unitsms_Action()
+{
+    return myModelWindow && myModelWindow->ChangeTomps();
+}
+
+// ---------------------------------------------------------------- the drawing
+
+bool SectionWindow::loadModelData(ModelTable* model)
+{
+    if (!model)
+        return false;
+    const double du = model->distanceUnit;
+    const double su = model->speedUnit;
+    const ModelDocument& doc = model->model;
+    const std::optional<SectionFrame> frame = sectionFrame(doc, du);
+    if (!frame)
+        return false;
+
+    SectionCanvas& c = *m_canvas;
+    c.fixXlimits = true;
+    c.fixYlimits = true;
+    c.y_Min = frame->y_Min;
+    c.y_Max = frame->y_Max;
+    c.x_Min = frame->x_Min;
+    c.x_Max = frame->x_Max;
+    c.ShowAxisLabels = true;
+    if (du < 10) {
+        c.X_Label = QStringLiteral("Distance (m)");
+        c.Y_Label = QStringLiteral("Depth (m)");
+    } else {
+        c.X_Label = QStringLiteral("Distance (km)");
+        c.Y_Label = QStringLiteral("Depth (km)");
+    }
+
+    const std::size_t slotCount = frame->points.size() + 1;
+    c.xd_Data.assign(slotCount, 0);
+    c.yd_Data.assign(slotCount, 0);
+    c.shape.assign(slotCount, 0);
+    c.pt_vis.assign(slotCount, 0);
+    c.yd_err.assign(slotCount, 0);
+    for (std::size_t i = 1; i < slotCount; ++i) {
+        const SectionPoint& p = frame->points[i - 1];
+        c.xd_Data[i] = p.x;
+        c.yd_Data[i] = p.y;
+        c.shape[i] = p.shape;
+        c.pt_vis[i] = 1;
+        c.yd_err[i] = -1; // no error bar
+    }
+
+    // The canvas keeps these limits; it only widens an empty range (a section of length zero).
+    c.plot_bounds();
+    c.Resize_Canvas();
+
+    const double xL = c.x_Min;
+    const double xR = c.x_Max;
+    c.myPolygons.assign(1, nullptr);
+    const auto format = [model](double v) { return model->formattedString(v).toStdString(); };
+    const std::vector<LayerOutline> outlines = layerOutlines(doc, du, xL, xR, frame->zR);
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        const LayerOutline& o = outlines[i];
+        auto polygon = std::make_shared<PolygonThing1>(this);
+        polygon->appendRawPoint(o.x[0], o.y[0]);
+        polygon->appendRawPoint(o.x[1], o.y[1]);
+        const QColor colour = fw::hsv(o.hue, 0.9, 0.9);
+        polygon->myColor =
+            Rgb{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+                static_cast<std::uint8_t>(colour.blue())};
+        polygon->appendRawPoint(o.x[2], o.y[2]);
+        polygon->appendRawPoint(o.x[3], o.y[3]);
+        polygon->label = velocityLabel(doc.layers[i + 1].velocity, su, format);
+        c.myPolygons.push_back(polygon);
+    }
+
+    const QString title = model->title();
+    c.Graph_Title = title != QLatin1String("Model Table")
+                        ? title + QStringLiteral(" cross section (forward shot at left)")
+                        : QStringLiteral("Model cross section (forward shot at left)");
+    myModelWindow = model;
+    c.Refresh(true);
+    update();
+    return true;
+}
+
+} // namespace quorvel

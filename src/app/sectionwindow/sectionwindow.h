@@ -1,0 +1,153 @@
+#pragma once
+
+// The cross-section window: the model of one model window drawn as coloured layer polygons with
+// the geophones and both shots along the surface, and a status line that tells the depth of the
+// interface nearest above or below the pointer.
+//
+// The model window makes it (ModelTable::OpenSectionWindow) and rebuilds its drawing through
+// loadModelData() after every rewrite of its times and every change of the speed unit; the
+// window keeps no model of its own.
+
+#include "core/plot/canvasmessage.h"
+#include "core/plot/polygonthing.h"
+#include "framework/window.h"
+
+#include <QPointer>
+
+class QLabel;
+
+namespace quorvel {
+
+namespace fw {
+class MenuItem;
+}
+class ModelTable;
+class SectionCanvas;
+
+class SectionWindow : public fw::Window {
+    Q_OBJECT
+  public:
+    // A layer polygon of a section window: its four conversions are answered by the window's
+    // canvas, so its pixel vertices always follow the canvas's current layout.
+    class PolygonThing1 : public PolygonThing {
+      public:
+        // A polygon made at run time: defaults, the owner's conversions, index 0.
+        explicit PolygonThing1(SectionWindow* owner);
+        // The member that the window makes with its controls.
+        PolygonThing1(SectionWindow* owner, int index);
+
+        int Index = 0;
+
+        SectionWindow* Window() const { return ownerWindow; }
+        int _Index() const { return Index; }
+        void _SetIndex(int i) { Index = i; }
+
+      private:
+        void _SetWindow(SectionWindow* w) { ownerWindow = w; }
+        void applyDefaults();
+        void attachHandlers();
+
+        QPointer<SectionWindow> ownerWindow;
+    };
+
+    SectionWindow();
+    ~SectionWindow() override;
+
+    // The model window whose model is drawn; set by loadModelData once it has built the drawing.
+    QPointer<ModelTable> myModelWindow;
+
+    // ---- window building ----
+    void Layout();
+    void CreateControls();
+    void _CreateControls0();
+
+    // ---- controls ----
+    SectionCanvas* mySectionCanvas() const { return m_canvas; }
+    // The member of the window's polygon set with that index (only member 0 is kept).
+    PolygonThing1* polygonThing1(int index) const { return index == 0 ? m_polygonThing1.get() : nullptr; }
+    QLabel* MsgText() const { return m_msgText; }
+
+    // ---- canvas events ----
+    void mySectionCanvas_Open(SectionCanvas& canvas);
+    void mySectionCanvas_message(SectionCanvas& canvas, const CanvasMessage& info);
+    void mySectionCanvas_MouseExit(SectionCanvas& canvas);
+
+    // ---- polygon conversions ----
+    int PolygonThing1_ys(PolygonThing& polygon, double y);
+    int PolygonThing1_xs(PolygonThing& polygon, double x);
+    double PolygonThing1_ydata(PolygonThing& polygon, int y);
+    double PolygonThing1_xdata(PolygonThing& polygon, int x);
+
+    // ---- menu items of the window's bar, by name (nullptr when the bar has none) ----
+    fw::MenuItem* HelpMenu() const { return item("HelpMenu"); }
+    fw::MenuItem* HelpUpdatesweb() const { return item("HelpUpdatesweb"); }
+    fw::MenuItem* HelpGuide() const { return item("HelpGuide"); }
+    fw::MenuItem* WindowMenu() const { return item("WindowMenu"); }
+    fw::MenuItem* AppleQuorvelModelII() const { return item("AppleQuorvelModelII"); }
+    fw::MenuItem* WindowSection() const { return item("WindowSection"); }
+    fw::MenuItem* WindowData() const { return item("WindowData"); }
+    fw::MenuItem* WindowPlot() const { return item("WindowPlot"); }
+    fw::MenuItem* WindowModel() const { return item("WindowModel"); }
+    fw::MenuItem* UnitsMenu() const { return item("UnitsMenu"); }
+    fw::MenuItem* Unitsms() const { return item("Unitsms"); }
+    fw::MenuItem* Unitskms() const { return item("Unitskms"); }
+    fw::MenuItem* UntitledMenu0() const { return item("UntitledMenu0"); }
+    fw::MenuItem* Unitskilometers() const { return item("Unitskilometers"); }
+    fw::MenuItem* Unitsmetersm() const { return item("Unitsmetersm"); }
+    fw::MenuItem* UntitledMenu1() const { return item("UntitledMenu1"); }
+    fw::MenuItem* Unitssecondss() const { return item("Unitssecondss"); }
+    fw::MenuItem* Unitsmillisecondsms() const { return item("Unitsmillisecondsms"); }
+    fw::MenuItem* EditMenu() const { return item("EditMenu"); }
+    fw::MenuItem* EditPreferences() const { return item("EditPreferences"); }
+    fw::MenuItem* EditClear() const { return item("EditClear"); }
+    fw::MenuItem* EditPaste() const { return item("EditPaste"); }
+    fw::MenuItem* EditCopyModel() const { return item("EditCopyModel"); }
+    fw::MenuItem* EditCopy() const { return item("EditCopy"); }
+    fw::MenuItem* EditCut() const { return item("EditCut"); }
+    fw::MenuItem* UntitledMenu3() const { return item("UntitledMenu3"); }
+    fw::MenuItem* EditUndo() const { return item("EditUndo"); }
+    fw::MenuItem* FileMenu() const { return item("FileMenu"); }
+    fw::MenuItem* FileQuit() const { return item("FileQuit"); }
+    fw::MenuItem* UntitledMenu5() const { return item("UntitledMenu5"); }
+    fw::MenuItem* FilePrint() const { return item("FilePrint"); }
+    fw::MenuItem* FilePageSetup() const { return item("FilePageSetup"); }
+    fw::MenuItem* FileSaveModel() const { return item("FileSaveModel"); }
+    fw::MenuItem* UntitledMenu6() const { return item("UntitledMenu6"); }
+    fw::MenuItem* FileOpenModel() const { return item("FileOpenModel"); }
+
+    void AddMenuHandlers();
+    void Event_EnableMenuItems() override;
+    bool Event_CancelClose(bool quitting) override;
+
+    // ---- menu commands ----
+    bool _FilePrint_Action();
+    bool _EditCopy_Action();
+    bool _WindowData_Action();
+    bool _WindowModel_Action();
+    bool _WindowPlot_Action();
+    bool _FileSaveModel_Action();
+    bool _Unitsmetersm_Action();
+    bool _Unitskilometers_Action();
+    bool _Unitskms_Action();
+    bool _Unitsms_Action();
+
+    // Rebuilds the whole drawing from the model window's model. False (and no model window
+    // kept) when the model lacks a layer or geophone record it names.
+    bool loadModelData(ModelTable* model);
+
+  protected:
+    void Event_Open() override;
+    void Event_Close() override;
+
+  private:
+    fw::MenuItem* item(const char* name) const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void layOutControls();
+
+    QWidget* m_content = nullptr;
+    SectionCanvas* m_canvas = nullptr;
+    std::shared_ptr<PolygonThing1> m_polygonThing1;
+    QLabel* m_msgText = nullptr;
+};
+
+} // namespace quorvel
