@@ -42,7 +42,8 @@ struct Frame {
     }
     // Plot time of an unreduced time (s) at distance d (m) from its shot.
     double plotTime(double time, double d) const { return reduced ? (time - d / V) / tU : time / tU; }
-    // A layer faster than the one directly above it has a head wave (and so a head-wave line).
+    // A layer strictly faster than the one directly above it gets a head-wave line, any other a
+    // line hung from the vertical two-way time above it.
     bool faster(int j) const { return layers[j - 1].velocity < layers[j].velocity; }
 };
 
@@ -55,7 +56,7 @@ LineThing& lineAt(LineList& lines, std::size_t index)
     return *lines[index];
 }
 
-// The canvas's hit tests expect the left end not right of the right end. The rules above keep that
+// The canvas's hit tests expect the left end not right of the right end. The rules below keep that
 // order on every plot that spans the profile; on a plot whose right edge lies beyond the reverse shot
 // a reverse restart can turn a line round, and then the same segment is written the other way.
 void writeEnds(LineThing& line, Ends e)

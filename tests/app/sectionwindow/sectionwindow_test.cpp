@@ -1,0 +1,456 @@
+#include "app/modelwindow/modeltable.h"
+#include "app/plotcanvas/sectioncanvas.h"
+#include "app/preferences/prefslocation.h"
+#include "app/preferences/prefswindow.h"
+#include "app/sectionwindow/sectionwindow.h"
+#include "app/shell/app.h"
+#include "app/shell/menu.h"
+#include "app/shell/utilities.h"
+#include "core/model/constants.h"
+#include "framework/clipboard.h"
+#include "framework/folders.h"
+#include "framework/graphics.h"
+#include "framework/listbox.h"
+#include "framework/menubar.h"
+#include "framework/scripteddialogs.h"
+#include "support/screenshot.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace quorvel;
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+void useOwnConfigFolder()
+{
+    static const QByteArray folder =
+        (qEnvironmentVariable("XDG_CONFIG_HOME", QDir::temp().filePath("quorvel-config")) + "-sectionwindow")
+            .toUtf8();
+    qputenv("XDG_CONFIG_HOME", folder);
+}
+
+bool checked(const char* name)
+{
+    return Menu::instance().item(QLatin1String(name))->checked();
+}
+
+// One application and model window per test, with scripted dialogs.
+class SectionWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        useOwnConfigFolder();
+        QFile::remove(preferencesFilePath());
+        fw::setResourceFolder(QStringLiteral(QUORVEL_RESOURCE_DIR));
+        app = std::make_unique<App>();
+        app->setTerminateFunction([this] { ++quits; });
+        ModelTable::savePrefs = [] {};
+        app->start();
+        m = ModelTable::existingDefaultWindow();
+        ASSERT_NE(m, nullptr);
+    }
+
+    void TearDown() override
+    {
+        ModelTable::savePrefs = nullptr;
+        app->setTerminateFunction([] {});
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (fw::Window* w : std::vector<fw::Window*>(app->windows()))
+            delete w;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.reset();
+    }
+
+    // Layers {thickness, velocity, dip} over a half-space of 3000 m/s, computed.
+    void setModel(std::vector<layer> finite, int geophones = 10, double offset = 10, double spacing = 10)
+    {
+        ModelDocument& doc = m->model;
+        doc.layers = {ModelDocument::placeholderLayer()};
+        for (const layer& l : finite)
+            doc.layers.push_back(l);
+        doc.layers.push_back(layer{halfSpaceThickness, 3000, 0});
+        doc.shotOffset = offset;
+        doc.spacing = spacing;
+        doc.resizePhones(geophones);
+        doc.updatePhones();
+        while (m->ListBox1()->rowCount() < static_cast<int>(finite.size()) + 1)
+            m->ListBox1()->addRow(QString::number(m->ListBox1()->rowCount() + 1));
+        while (m->ListBox1()->rowCount() > static_cast<int>(finite.size()) + 1)
+            m->ListBox1()->removeRow(m->ListBox1()->rowCount() - 1);
+        m->updateLayers();
+        m->calculateTimes();
+    }
+
+    // The three-layer dipping model of the screenshots.
+    void setDippingModel() { setModel({{10, 500, 2}, {20, 1500, -1}}); }
+
+    SectionWindow* open()
+    {
+        SectionWindow* s = m->OpenSectionWindow();
+        if (s)
+            s->resize(600, 400);
+        return s;
+    }
+
+    static void moveTo(SectionCanvas& c, int x, int y)
+    {
+        const QPointF p(x, y);
+        QMouseEvent e(QEvent::MouseMove, p, c.mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&c, &e);
+    }
+
+    std::unique_ptr<App> app;
+    fw::ScriptedDialogs script;
+    ModelTable* m = nullptr;
+    int quits = 0;
+};
+
+QRect rectOf(QWidget* w)
+{
+    return w->geometry();
+}
+
+} // namespace
+
+TEST_F(SectionWindowTest, OpensAsDesignedAndOnlyOnce)
+{
+    SectionWindow* s = m->OpenSectionWindow();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(m->mySectionWindow, s);
+    EXPECT_EQ(s->myModelWindow, m);
+    EXPECT_EQ(s->title(), "Cross section");
+    EXPECT_EQ(s->width(), 300);
+    EXPECT_EQ(s->height(), 300);
+    const QWidget* content = s->centralWidget();
+    EXPECT_EQ(rectOf(s->mySectionCanvas()), QRect(0, 0, content->width() - 19, content->height() - 20));
+    EXPECT_EQ(rectOf(s->MsgText()), QRect(4, content->height() - 18, content->width() - 23, 18));
+    EXPECT_EQ(s->MsgText()->text(), " ");
+    EXPECT_EQ(s->MsgText()->toolTip(), "Shows the closest interface above or below cursor");
+    EXPECT_TRUE(s->mySectionCanvas()->trackEdges);
+    EXPECT_TRUE(s->mySectionCanvas()->ShowAxisLabels);
+    ASSERT_NE(s->polygonThing1(0), nullptr);
+    EXPECT_EQ(s->polygonThing1(0)->vertexCount(), 0);
+
+    // Asking again brings the same window forward without rebuilding it.
+    const auto firstPolygon = s->mySectionCanvas()->myPolygons.at(1);
+    EXPECT_EQ(m->OpenSectionWindow(), s);
+    EXPECT_EQ(s->mySectionCanvas()->myPolygons.at(1), firstPolygon);
+    int sections = 0;
+    for (fw::Window* w : app->windows())
+        sections += qobject_cast<SectionWindow*>(w) != nullptr;
+    EXPECT_EQ(sections, 1);
+
+    // Window > Section of the model window goes the same way; its item is available there.
+    m->bringToFront();
+    app->updateMenus();
+    EXPECT_TRUE(Menu::instance().item("WindowSection")->enabled());
+    EXPECT_TRUE(m->runMenuHandler("WindowSection"));
+    EXPECT_EQ(m->mySectionWindow, s);
+}
+
+TEST_F(SectionWindowTest, RememberedGeometryFollowsTheHeightRule)
+{
+    struct Case {
+        int height;
+        bool applied;
+    };
+    for (const Case c : {Case{0, false}, Case{100, false}, Case{101, true}, Case{400, true}}) {
+        SCOPED_TRACE(c.height);
+        m->sectionWinLimits = {0, 100, 200, c.height, 500};
+        SectionWindow* s = m->OpenSectionWindow();
+        ASSERT_NE(s, nullptr);
+        if (c.applied) {
+            EXPECT_EQ(s->height(), c.height);
+            EXPECT_EQ(s->width(), 500);
+            EXPECT_EQ(s->top(), 100);
+            EXPECT_EQ(s->left(), 200);
+        } else {
+            EXPECT_EQ(s->height(), 300);
+            EXPECT_EQ(s->width(), 300);
+        }
+        const QWidget* content = s->centralWidget();
+        EXPECT_EQ(s->mySectionCanvas()->size(), QSize(content->width() - 19, content->height() - 20));
+        EXPECT_EQ(s->MsgText()->height(), 18);
+        EXPECT_TRUE(s->closeWindow());
+        EXPECT_EQ(m->mySectionWindow, nullptr);
+    }
+}
+
+TEST_F(SectionWindowTest, ClosingStoresThePlaceAndReopensThere)
+{
+    SectionWindow* s = m->OpenSectionWindow();
+    s->setTop(120);
+    s->setLeft(220);
+    s->resize(480, 360);
+    // The preferences take an open window's own geometry.
+    QTemporaryDir dir;
+    const QString prefs = dir.filePath("prefs");
+    ASSERT_TRUE(PrefsWindow::SavePrefs(prefs));
+    QFile file(prefs);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains("SectionWindow,120,220,360,480"));
+
+    EXPECT_TRUE(s->closeWindow());
+    EXPECT_EQ(m->mySectionWindow, nullptr);
+    EXPECT_EQ(m->sectionWinLimits, (std::array<int, 5>{0, 120, 220, 360, 480}));
+    SectionWindow* again = m->OpenSectionWindow();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, s);
+    EXPECT_EQ(again->geometry(), QRect(220, 120, 480, 360));
+
+    // While quitting the window closes all the same and still stores its place.
+    again->resize(400, 300);
+    EXPECT_FALSE(again->Event_CancelClose(true));
+    EXPECT_EQ(m->sectionWinLimits[3], 300);
+    EXPECT_EQ(m->mySectionWindow, nullptr);
+}
+
+TEST_F(SectionWindowTest, LastWindowClosedWhileTheModelIsHiddenEndsTheProgram)
+{
+    SectionWindow* s = m->OpenSectionWindow();
+    m->closeWindow(); // with another window open, the model window only hides
+    EXPECT_FALSE(m->isVisible());
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(s->closeWindow());
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(SectionWindowTest, DrawsTheModelAsLayersMarkersAndTitles)
+{
+    setDippingModel();
+    SectionWindow* s = open();
+    SectionCanvas& c = *s->mySectionCanvas();
+    EXPECT_TRUE(c.fixXlimits && c.fixYlimits);
+    EXPECT_DOUBLE_EQ(c.x_Min, 0);
+    EXPECT_DOUBLE_EQ(c.x_Max, 110);
+    EXPECT_DOUBLE_EQ(c.y_Max, 0);
+    EXPECT_NEAR(c.y_Min, -1.1 * (30 + 110 * std::tan(degreesToRadians)), 1e-9);
+    EXPECT_EQ(c.X_Label, "Distance (m)");
+    EXPECT_EQ(c.Y_Label, "Depth (m)");
+    EXPECT_EQ(c.Graph_Title, "Model cross section (forward shot at left)");
+
+    ASSERT_EQ(c.xd_Data.size(), 13u);
+    EXPECT_EQ(c.xd_Data[1], 10);
+    EXPECT_EQ(c.xd_Data[10], 100);
+    EXPECT_EQ(c.xd_Data[11], 0);
+    EXPECT_EQ(c.xd_Data[12], 110);
+    EXPECT_EQ(c.shape[1], 7);
+    EXPECT_EQ(c.shape[12], 3);
+    EXPECT_EQ(c.pt_vis[12], 1);
+    EXPECT_EQ(c.yd_err[5], -1);
+
+    ASSERT_EQ(c.myPolygons.size(), 4u);
+    EXPECT_EQ(c.myPolygons[0], nullptr);
+    const std::string labels[] = {"500 m/s", "1500 m/s", "3000 m/s"};
+    for (int i = 1; i <= 3; ++i) {
+        const auto* p =
+            static_cast<SectionWindow::PolygonThing1*>(c.myPolygons[static_cast<std::size_t>(i)].get());
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->label, labels[i - 1]);
+        EXPECT_EQ(p->Index, 0);
+        EXPECT_EQ(p->Window(), s);
+        ASSERT_EQ(p->vertexCount(), 4);
+        // Pixel vertices follow the canvas's layout.
+        EXPECT_EQ(p->x[1], c.XS(0));
+        EXPECT_EQ(p->y[4], c.YS(p->y_raw[4]));
+        const QColor hue = fw::hsv(i == 1 ? 0.2 : i == 2 ? 0.4 : 0.6, 0.9, 0.9);
+        EXPECT_EQ(p->myColor,
+                  (Rgb{static_cast<std::uint8_t>(hue.red()), static_cast<std::uint8_t>(hue.green()),
+                       static_cast<std::uint8_t>(hue.blue())}));
+    }
+    // Resizing re-places the polygons from their data vertices.
+    s->resize(800, 500);
+    EXPECT_EQ(c.myPolygons[2]->x[2], c.XS(110));
+    EXPECT_EQ(c.myPolygons[2]->y[3], c.YS(c.myPolygons[2]->y_raw[3]));
+
+    // A fresh computation of fewer layers and geophones rebuilds everything.
+    setModel({{15, 800, 0}}, 4);
+    ASSERT_EQ(c.myPolygons.size(), 3u);
+    EXPECT_EQ(c.xd_Data.size(), 7u);
+    EXPECT_EQ(c.myPolygons[1]->label, "800 m/s");
+    EXPECT_DOUBLE_EQ(c.y_Min, -16.5);
+
+    // A model window showing a file names the caption.
+    m->setTitle("survey.txt");
+    m->calculateTimes();
+    EXPECT_EQ(c.Graph_Title, "survey.txt cross section (forward shot at left)");
+    EXPECT_EQ(s->title(), "Cross section");
+}
+
+TEST_F(SectionWindowTest, IncompleteModelIsNotKept)
+{
+    m->model.phones.resize(3); // fewer records than geophones
+    SectionWindow* s = m->OpenSectionWindow();
+    EXPECT_EQ(s, nullptr);
+    EXPECT_EQ(m->mySectionWindow, nullptr);
+    // The window that could not draw stays open and closes without its model window.
+    SectionWindow* orphan = nullptr;
+    for (fw::Window* w : app->windows())
+        if (auto* sw = qobject_cast<SectionWindow*>(w))
+            orphan = sw;
+    ASSERT_NE(orphan, nullptr);
+    EXPECT_EQ(orphan->myModelWindow, nullptr);
+    EXPECT_TRUE(orphan->closeWindow());
+}
+
+TEST_F(SectionWindowTest, UnitCommandsGoThroughTheModelWindow)
+{
+    setDippingModel();
+    SectionWindow* s = open();
+    SectionCanvas& c = *s->mySectionCanvas();
+
+    EXPECT_TRUE(s->runMenuHandler("Unitskilometers"));
+    EXPECT_EQ(m->distanceUnit, 1000);
+    EXPECT_TRUE(checked("Unitskilometers"));
+    EXPECT_FALSE(checked("Unitsmetersm"));
+    EXPECT_EQ(m->StaticText2()->text(), "Shot offset (km)");
+    EXPECT_EQ(c.X_Label, "Distance (km)");
+    EXPECT_EQ(c.Y_Label, "Depth (km)");
+    EXPECT_DOUBLE_EQ(c.x_Max, 0.11);
+    EXPECT_DOUBLE_EQ(c.xd_Data[12], 0.11);
+
+    EXPECT_TRUE(s->runMenuHandler("Unitskms"));
+    EXPECT_EQ(c.myPolygons[2]->label, "1.50 km/s");
+    EXPECT_TRUE(checked("Unitskms"));
+    EXPECT_FALSE(s->runMenuHandler("Unitskms")); // already in force: nothing changes
+    EXPECT_TRUE(s->runMenuHandler("Unitsms"));
+    EXPECT_EQ(c.myPolygons[2]->label, "1500 m/s");
+    EXPECT_TRUE(s->runMenuHandler("Unitsmetersm"));
+    EXPECT_EQ(c.X_Label, "Distance (m)");
+    // The time units are not the section's commands.
+    EXPECT_FALSE(s->hasMenuHandler("Unitssecondss"));
+    EXPECT_FALSE(s->hasMenuHandler("Unitsmillisecondsms"));
+}
+
+TEST_F(SectionWindowTest, DepthReadoutUnderThePointer)
+{
+    setDippingModel();
+    SectionWindow* s = open();
+    SectionCanvas& c = *s->mySectionCanvas();
+    // Inside layer 2 at 50 m, 15 m deep: its top (the base of layer 1) is nearer than its base.
+    moveTo(c, c.XS(50), c.YS(-15));
+    const QString top = m->formattedString(10 - 50 * std::tan(2 * degreesToRadians));
+    const double x = c.XData(c.XS(50));
+    EXPECT_EQ(s->MsgText()->text(), top + " m at " + m->formattedString(x) + " m on Top of 1500 m/s");
+    moveTo(c, c.XS(50), c.YS(-27));
+    EXPECT_TRUE(s->MsgText()->text().endsWith(" m on Base of 1500 m/s"))
+        << s->MsgText()->text().toStdString();
+    // A margin outside every polygon leaves the text; leaving the canvas clears it.
+    const QString before = s->MsgText()->text();
+    moveTo(c, 2, 2);
+    EXPECT_EQ(s->MsgText()->text(), before);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&c, &leave);
+    EXPECT_EQ(s->MsgText()->text(), " ");
+
+    // Kilometres: the same place in km, unit words in km.
+    m->changeTokm();
+    moveTo(c, c.XS(0.05), c.YS(-0.015));
+    EXPECT_TRUE(s->MsgText()->text().contains(" km at ")) << s->MsgText()->text().toStdString();
+    EXPECT_TRUE(s->MsgText()->text().endsWith(" km on Top of 1500 m/s"));
+    test::grabToPng(s, "section-readout-km");
+}
+
+TEST_F(SectionWindowTest, MenusWithTheSectionInFront)
+{
+    SectionWindow* s = open();
+    s->Event_EnableMenuItems();
+    EXPECT_EQ(s->FileSaveModel()->text(), "&Save As...");
+    for (fw::MenuItem* i :
+         {s->EditCopy(), s->FilePrint(), s->WindowModel(), s->WindowData(), s->WindowPlot(),
+          s->FileSaveModel(), s->Unitskms(), s->Unitskilometers(), s->Unitsmetersm(), s->Unitsms()})
+        EXPECT_TRUE(i->enabled()) << i->name().toStdString();
+    // The model window's enabling puts its own text back on the shared bar.
+    m->Event_EnableMenuItems();
+    EXPECT_EQ(Menu::instance().item("FileSaveModel")->text(), "&Save Model...");
+    EXPECT_NE(s->WindowSection(), nullptr);
+    EXPECT_FALSE(s->hasMenuHandler("WindowSection"));
+    EXPECT_FALSE(s->hasMenuHandler("EditCopyModel"));
+}
+
+TEST_F(SectionWindowTest, PrintCopyAndSaveAPicture)
+{
+    setDippingModel();
+    SectionWindow* s = open();
+    fw::setDialogs(&script);
+
+    // The first Print asks for a page setup; cancelling it prints nothing and keeps nothing.
+    script.answerCancel();
+    EXPECT_FALSE(s->runMenuHandler("FilePrint"));
+    EXPECT_TRUE(app->PageSettings.isEmpty());
+    // A confirmed setup, then a cancelled print dialog: the setup stays.
+    script.answerOk();
+    script.answerCancel();
+    EXPECT_FALSE(s->runMenuHandler("FilePrint"));
+    EXPECT_FALSE(app->PageSettings.isEmpty());
+    QTemporaryDir dir;
+    script.setPrintOutput(dir.filePath("section.pdf"));
+    script.answerPrint(300);
+    EXPECT_TRUE(s->runMenuHandler("FilePrint"));
+    EXPECT_GT(QFileInfo(dir.filePath("section.pdf")).size(), 0);
+    EXPECT_EQ(s->mySectionCanvas()->dpi, 72); // the screen layout is back
+
+    fw::Clipboard::setText("old");
+    EXPECT_TRUE(s->runMenuHandler("EditCopy"));
+    EXPECT_TRUE(fw::Clipboard::hasPicture());
+    EXPECT_EQ(fw::Clipboard::picture().width(), s->mySectionCanvas()->width());
+
+    const QString png = dir.filePath("section.png");
+    script.answerFile(png);
+    EXPECT_TRUE(s->runMenuHandler("FileSaveModel"));
+    QImage saved(png);
+    EXPECT_FALSE(saved.isNull());
+    script.answerCancel();
+    EXPECT_FALSE(s->runMenuHandler("FileSaveModel"));
+    // A folder that does not exist: the failure is reported.
+    script.answerFile(dir.filePath("missing/section.png"));
+    script.answerOk();
+    EXPECT_FALSE(s->runMenuHandler("FileSaveModel"));
+    ASSERT_FALSE(script.asked().empty());
+    EXPECT_EQ(script.asked().back().kind, fw::ScriptedDialogs::Kind::MessageBox);
+    EXPECT_TRUE(script.unanswered().empty());
+    fw::setDialogs(nullptr);
+}
+
+TEST_F(SectionWindowTest, WindowModelShowsAHiddenModelWindow)
+{
+    SectionWindow* s = open();
+    m->hide();
+    EXPECT_TRUE(s->runMenuHandler("WindowModel"));
+    EXPECT_TRUE(m->isVisible());
+}
+
+TEST_F(SectionWindowTest, Screenshots)
+{
+    setDippingModel();
+    SectionWindow* s = m->OpenSectionWindow();
+    test::grabToPng(s, "section-design-size");
+    setModel({}, 10, 10, 10);
+    s->resize(600, 400);
+    test::grabToPng(s, "section-start-model");
+    setDippingModel();
+    test::grabToPng(s, "section-dipping-m");
+    m->changeTokm();
+    m->Changetokps();
+    test::grabToPng(s, "section-dipping-km");
+    m->changeToMeters();
+    m->ChangeTomps();
+    // A pinched-out layer and interfaces that cross inside the spread.
+    setModel({{10, 600, 0}, {0, 1200, 4}, {15, 2000, -6}});
+    test::grabToPng(s, "section-pinched-crossing");
+    setModel({{20, 500, 0}}, 12, -5, 10);
+    test::grabToPng(s, "section-negative-offset");
+}
