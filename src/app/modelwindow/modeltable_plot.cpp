@@ -1,4 +1,5 @@
 // The model window's side of the travel-time plot: opening the plot window and "Model from Plot".
+#include "app/datawindow/datawindow.h"
 #include "app/modelwindow/modeltable.h"
 #include "app/plotwindow/plotwindow.h"
 #include "app/shell/unixbutton.h"
@@ -27,9 +28,18 @@ PlotWindow* ModelTable::OpenPlotWindow()
     plot->resetLines();
     myPlotWindow = plot;
     m_fromPlotButton->setEnabled(true);
-    // An open data window's misfit and observations follow once the data window exists.
+    if (!myDataWindow.isNull()) {
+        myDataWindow->updateRMS();
+        plot->loadObservations(myDataWindow);
+    }
     plot->bringToFront();
     return plot;
+}
+
+void ModelTable::reloadPlotObservations()
+{
+    if (!myPlotWindow.isNull() && !myDataWindow.isNull())
+        myPlotWindow->loadObservations(myDataWindow);
 }
 
 bool ModelTable::_WindowPlot_Action()
@@ -45,7 +55,8 @@ void ModelTable::FromPlotButton_Action()
     if (!myPlotWindow->invertLines())
         return;
     calculateTimes();
-    // An open data window recomputes its misfit once the data window exists.
+    if (!myDataWindow.isNull())
+        myDataWindow->updateRMS();
     m_calcButton->setEnabled(false);
     m_statusText->setText(QStringLiteral("Model derived from plot lines produced times and curves "));
 }

@@ -302,8 +302,7 @@ void PlotWindow::Event_EnableMenuItems()
     };
     enable("EditCopy");
     enable("WindowModel");
-    // The data window opens through the model window's command for it.
-    enable("WindowData", myModelWindow && myModelWindow->hasMenuHandler(QStringLiteral("WindowData")));
+    enable("WindowData");
     menuItemText("FileSaveModel", QStringLiteral("&Save Plot As..."));
     enable("FileSaveModel");
     if (myModelWindow) {
@@ -364,7 +363,7 @@ bool PlotWindow::_WindowModel_Action()
 bool PlotWindow::_WindowData_Action()
 {
     if (myModelWindow)
-        myModelWindow->runMenuHandler(QStringLiteral("WindowData"));
+        myModelWindow->OpenDataWindow();
     return true;
 }
 

@@ -113,6 +113,8 @@ class PlotWindow : public fw::Window {
 
     // ---- loading ----
     bool loadModelData(ModelTable& model);
+    // Binds the data window and loads the observed times from its table.
+    bool loadObservations(DataWindow* data);
     // The observed slots from a table's cells (what the plot reads of the data window's table).
     bool loadObservations(const ObservedCells& cells);
     void resetLines();

@@ -1,10 +1,12 @@
 // Loading the plot: the model's travel times and shots, the observed times of the data window,
 // and the show/hide of the model and observed markers.
+#include "app/datawindow/datawindow.h"
 #include "app/modelwindow/modeltable.h"
 #include "app/plotcanvas/sectioncanvas.h"
 #include "app/plotwindow/plotwindow.h"
 #include "app/shell/utilities.h"
 #include "core/text/numbertext.h"
+#include "framework/listbox.h"
 
 #include <cmath>
 
@@ -142,12 +144,28 @@ bool PlotWindow::loadModelData(ModelTable& model)
     c.DataChanged();
 
     // 12. The model window has a data window the plot has not seen yet.
-    // (The data window's observations are picked up here once that window exists.)
+    if (myDataWindow.isNull() && !model.myDataWindow.isNull())
+        loadObservations(model.myDataWindow);
 
     // 13.-14.
     c.Refresh(true);
     c.isChanged = false;
     return true;
+}
+
+bool PlotWindow::loadObservations(DataWindow* data)
+{
+    if (!data)
+        return false;
+    myDataWindow = data;
+    const fw::ListBox* table = data->DataListBox();
+    ObservedCells cells;
+    cells.rowCount = table ? table->rowCount() : 0;
+    cells.revTimeColumn = data->revTimeColumn;
+    cells.cell = [table](int row, int column) {
+        return column < table->columnCount() ? table->cell(row, column) : QString();
+    };
+    return loadObservations(cells);
 }
 
 bool PlotWindow::loadObservations(const ObservedCells& cells)

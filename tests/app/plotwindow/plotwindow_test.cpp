@@ -1,5 +1,6 @@
 #include "plotfixture.h"
 
+#include "app/datawindow/datawindow.h"
 #include "app/shell/alertwindow.h"
 #include "app/shell/unixbutton.h"
 #include "framework/clipboard.h"
@@ -414,4 +415,30 @@ TEST_F(PlotWindowTest, ModelFromPlotInvertsTheLineFitsOrReportsWhyNot)
     }
     EXPECT_NEAR(model->model.layers[1].thickness, 8, 1e-6);
     EXPECT_EQ(model->ListBox1()->rowCount(), 3);
+}
+
+TEST_F(PlotWindowTest, DataWindowEditsReachThePlotUntilItCloses)
+{
+    openPlot();
+    model->OpenDataWindow();
+    ASSERT_FALSE(model->myDataWindow.isNull());
+    DataWindow* data = model->myDataWindow;
+    data->DataListBox()->setCell(3, 1, QStringLiteral("12.5"));
+    data->DataListBox_Change();
+    ASSERT_EQ(canvas().xd_Data.size(), 43u);
+    EXPECT_EQ(plot->myDataWindow, data);
+    EXPECT_DOUBLE_EQ(y(canvas(), 29), 12.5);
+    EXPECT_EQ(canvas().pt_vis[29], 1);
+    EXPECT_EQ(canvas().pt_vis[30], 0);
+
+    // A recalculation and a time unit change keep the observations in step.
+    model->calculateTimes();
+    EXPECT_EQ(canvas().pt_vis[29], 1);
+    plot->_Unitssecondss_Action();
+    EXPECT_DOUBLE_EQ(y(canvas(), 29), 0.0125);
+
+    script.answerButton(QStringLiteral("Don't Save"));
+    EXPECT_TRUE(data->closeWindow());
+    EXPECT_TRUE(plot->myDataWindow.isNull());
+    EXPECT_EQ(canvas().xd_Data.size(), 23u);
 }
