@@ -156,6 +156,10 @@ void PlotWindow::Event_Open()
     addRow(Utilities::circleSymbol, QStringLiteral("Reverse Calc."), c.ColorSel);
     addRow(Utilities::upTriangle, QStringLiteral("Forward Obs."), c.ColorVis);
     addRow(Utilities::downTriangle, QStringLiteral("Reverse Obs."), c.ColorSel);
+    // The View texts belong to the shared bar and may still say what a closed plot window showed; a
+    // new window shows its model points and line fits, so the texts offer to hide them.
+    menuItemText("ViewModelPoints", QStringLiteral("Hide &Model Points"));
+    menuItemText("ViewHideModelLines", QStringLiteral("Hide &Line Fits"));
 }
 
 // ---- activation and closing ----

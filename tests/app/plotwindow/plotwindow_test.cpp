@@ -317,7 +317,13 @@ TEST_F(PlotWindowTest, ClosingForgetsTheWindowAndReopensAtItsPlace)
     EXPECT_EQ(model->plotWinLimits[4], 500);
 
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    MenuPlot::instance()
+        .item(QStringLiteral("ViewHideModelLines"))
+        ->setText(QStringLiteral("Show &Line Fits"));
     PlotWindow* again = openPlot();
+    // A new window shows its line fits, and its View item says so.
+    EXPECT_TRUE(again->myPlotCanvas()->showLines);
+    EXPECT_EQ(again->ViewHideModelLines()->text(), QStringLiteral("Hide &Line Fits"));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->top(), top);
     EXPECT_EQ(again->left(), left);
