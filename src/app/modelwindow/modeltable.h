@@ -91,6 +91,14 @@ class ModelTable : public fw::Window {
     void CalcButton_Action();
     void FromPlotButton_Action();
 
+    // ---- the plot window (modeltable_plot.cpp) ----
+    // Brings the plot window to the front, or creates, places and loads a new one; nullptr when
+    // it cannot be loaded.
+    PlotWindow* OpenPlotWindow();
+    bool _WindowPlot_Action();
+    // With both a plot and a data window open, the plot reloads the observed times.
+    void reloadPlotObservations();
+
     // ---- table configuration (modeltable.cpp) ----
     void ListBox1_Open();
     void TimesListBox_Open();
@@ -158,6 +166,11 @@ class ModelTable : public fw::Window {
     bool OpenModel(const QString& path);
     bool _FileSaveModel_Action();
     bool _FileOpenModel_Action();
+
+    // ---- the data window (modeltable_data.cpp) ----
+    // Brings the data window to the front, or makes one, places it and starts it.
+    void OpenDataWindow();
+    bool _WindowData_Action();
 
     // ---- printing and copying (modeltable_print.cpp) ----
     void printModel(fw::Graphics& g, int res);

@@ -3,6 +3,7 @@
 // decided in core/model (layeredits, spreadedits, layerops); here the controls follow.
 #include "app/modelwindow/modeltable.h"
 
+#include "app/datawindow/datawindow.h"
 #include "app/shell/alertwindow.h"
 #include "app/shell/editnumberfield.h"
 #include "app/shell/unixbutton.h"
@@ -48,10 +49,9 @@ bool showsModel(const QLineEdit* field)
 }
 
 // True while this window's data window holds observed times that were not saved.
-bool dataWindowHoldsUnsavedData(const ModelTable&)
+bool dataWindowHoldsUnsavedData(const ModelTable& window)
 {
-    // The data window (and its `changed`) comes with the observed-data window.
-    return false;
+    return !window.myDataWindow.isNull() && window.myDataWindow->changed;
 }
 
 } // namespace
@@ -87,7 +87,8 @@ void ModelTable::EditNumGeophones_LostFocus()
             setChanged(true);
             applyGeophoneCount(model, edit.count, Utilities::UseLayerDips);
             checkDipsOK();
-            // An open data window is resized to the new count by its start (it comes with the data window).
+            if (!myDataWindow.isNull())
+                myDataWindow->start(this);
             m_calcButton->setEnabled(true);
             m_statusText->setText(QString::fromLatin1(notCalculated));
         }
@@ -240,7 +241,8 @@ void ModelTable::DeleteLayerButton_Action()
         m_deleteLayerButton->setEnabled(false);
     m_calcButton->setEnabled(false);
     calculateTimes();
-    // An open data window recomputes its misfit (it comes with the data window).
+    if (!myDataWindow.isNull())
+        myDataWindow->updateRMS();
     checkDipsOK();
     m_statusText->setText(QStringLiteral("Model updated"));
 }
@@ -253,8 +255,6 @@ void ModelTable::CalcButton_Action()
     checkDipsOK();
     m_calcButton->setEnabled(false);
 }
-
-void ModelTable::FromPlotButton_Action() {}
 
 // ---- menu commands ----
 

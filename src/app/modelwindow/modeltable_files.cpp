@@ -1,6 +1,7 @@
 // The model file of the model window: saving, opening, and the File menu commands that lead to them.
 #include "app/modelwindow/modeltable.h"
 
+#include "app/datawindow/datawindow.h"
 #include "app/shell/alertwindow.h"
 #include "app/shell/editnumberfield.h"
 #include "app/shell/unixbutton.h"
@@ -102,6 +103,8 @@ bool ModelTable::OpenModel(const QString& path)
     EditGeophoneSpace()->setText(plain(model.spacing / distanceUnit));
     EditShotOffset()->setText(plain(model.shotOffset / distanceUnit));
     EditNumGeophones()->setText(plain(model.numGeophone));
+    if (!myDataWindow.isNull())
+        myDataWindow->start(this);
     updateLayers();
     updatePhones();
     calculateTimes();
@@ -123,12 +126,20 @@ bool ModelTable::_FileOpenModel_Action()
     if (!path)
         return true;
     const int kind = fileTypeOfFile(path->toStdString());
-    if (kind < 0)
+    if (kind < 0) {
         fw::dialogs().messageBox(QStringLiteral("Error reading this file.  Sorry."));
-    else if (kind == fileTypeBoth || kind == fileTypeModel)
-        OpenModel(*path);
-    else if (kind == fileTypeNeither)
+    } else if (kind == fileTypeNeither) {
         fw::dialogs().messageBox(QStringLiteral("File was missing needed parts for defining a model"));
+    } else {
+        // A file of both kinds gives its model first, then its observations.
+        if (kind == fileTypeBoth || kind == fileTypeModel)
+            OpenModel(*path);
+        if (kind == fileTypeBoth || kind == fileTypeData) {
+            OpenDataWindow();
+            if (!myDataWindow.isNull())
+                myDataWindow->OpenData(*path);
+        }
+    }
     return true;
 }
 

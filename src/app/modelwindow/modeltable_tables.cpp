@@ -1,6 +1,9 @@
 // The model window's two tables, its display units, the calculation and the model check.
 #include "app/modelwindow/modeltable.h"
+#include "app/plotcanvas/sectioncanvas.h"
+#include "app/plotwindow/plotwindow.h"
 
+#include "app/datawindow/datawindow.h"
 #include "app/shell/editnumberfield.h"
 #include "app/shell/unixbutton.h"
 #include "app/shell/utilities.h"
@@ -77,10 +80,14 @@ void ModelTable::calculateTimes()
 
     updateTimes();
     if (!myDataWindow.isNull()) {
-        // The data window's start, misfit and plotted observations come with the data window.
+        myDataWindow->start(this);
+        myDataWindow->updateRMS();
+        reloadPlotObservations();
     }
     if (!myPlotWindow.isNull()) {
-        // The plot window's line fits and refresh come with the plot window.
+        // The line fits (and their notice) come before the repaint.
+        myPlotWindow->resetLines();
+        myPlotWindow->myPlotCanvas()->Refresh(true);
     }
     m_statusText->setText(QStringLiteral("Model shown produced times and curves"));
     setChanged(true);
@@ -136,8 +143,11 @@ void ModelTable::updateTimes()
     box.setHeading(4,
                    timeUnit > 0.1 ? QStringLiteral("Reverse time (s)") : QStringLiteral("Reverse time (ms)"));
 
-    // The plot and section windows reload and the data window's misfit follows, once they exist.
+    if (!myPlotWindow.isNull())
+        myPlotWindow->loadModelData(*this);
     reloadSectionWindow();
+    if (!myDataWindow.isNull())
+        myDataWindow->updateRMS();
 }
 
 // ---- the layer table ----
@@ -261,7 +271,7 @@ bool ModelTable::changeTokm()
     m_staticText3->setText(QStringLiteral("Geophone spacing (km)"));
     m_editGeophoneSpace->setText(QString::fromStdString(numberToText(model.spacing / distanceUnit)));
     updateTimes();
-    // With a plot and a data window open, the plot reloads the observations (plot window).
+    reloadPlotObservations();
     return true;
 }
 
@@ -279,6 +289,7 @@ bool ModelTable::changeToMeters()
     m_staticText3->setText(QStringLiteral("Geophone spacing (m)"));
     m_editGeophoneSpace->setText(QString::fromStdString(numberToText(model.spacing / distanceUnit)));
     updateTimes();
+    reloadPlotObservations();
     return true;
 }
 
@@ -312,11 +323,14 @@ bool ModelTable::ChangeToMillisecond()
 {
     if (timeUnit == 0.001)
         return true;
-    // An open data window rescales its typed times first (data window).
+    // The typed observations are rescaled while timeUnit still holds the old factor.
+    if (!myDataWindow.isNull())
+        myDataWindow->timeUnitsChange(timeUnit, 0.001);
     timeUnit = 0.001;
     check(*this, "Unitssecondss", false);
     check(*this, "Unitsmillisecondsms", true);
     updateTimes();
+    reloadPlotObservations();
     return true;
 }
 
@@ -324,10 +338,13 @@ bool ModelTable::ChangeToSecond()
 {
     if (timeUnit == 1)
         return true;
+    if (!myDataWindow.isNull())
+        myDataWindow->timeUnitsChange(timeUnit, 1);
     timeUnit = 1;
     check(*this, "Unitssecondss", true);
     check(*this, "Unitsmillisecondsms", false);
     updateTimes();
+    reloadPlotObservations();
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "app/preferences/prefswindow.h"
 
+#include "app/datawindow/datawindow.h"
 #include "app/modelwindow/modeltable.h"
+#include "app/plotwindow/plotwindow.h"
 #include "app/preferences/prefslocation.h"
 #include "app/sectionwindow/sectionwindow.h"
 #include "app/shell/editnumberfield.h"
@@ -46,6 +48,16 @@ std::vector<ModelTable*> modelWindows()
         for (fw::Window* w : app->windows())
             if (auto* m = dynamic_cast<ModelTable*>(w))
                 result.push_back(m);
+    return result;
+}
+
+std::vector<DataWindow*> dataWindows()
+{
+    std::vector<DataWindow*> result;
+    if (const fw::Application* app = fw::Application::instance())
+        for (fw::Window* w : app->windows())
+            if (auto* d = dynamic_cast<DataWindow*>(w))
+                result.push_back(d);
     return result;
 }
 
@@ -269,6 +281,8 @@ void PrefsWindow::OKButton_Action()
     const double n = textToNumber(m_firstGeophEF->text().toStdString());
     if (n - 1 != static_cast<double>(Utilities::FirstGeophone)) {
         Utilities::FirstGeophone = std::clamp(toInteger(n - 1), -firstGeophoneLimit, firstGeophoneLimit);
+        for (DataWindow* d : dataWindows())
+            d->renumberGeophones();
         for (ModelTable* m : modelWindows())
             m->updateTimes();
     }
@@ -291,6 +305,8 @@ void PrefsWindow::OKButton_Action()
 
     // 4. Uncertainties.
     Utilities::useErrorBars = m_uncertaintyCheckbox->isChecked();
+    for (DataWindow* d : dataWindows())
+        d->changeErrorsView();
 
     // 5. The default model window rewrites its values in the new digits.
     ModelTable* model = ModelTable::defaultWindow();
@@ -304,6 +320,8 @@ void PrefsWindow::OKButton_Action()
     if (reductionChanged) {
         Utilities::UseReduction = useReduction;
         model->calculateTimes();
+        if (!model->myDataWindow.isNull())
+            model->myDataWindow->updateRMS();
         model->checkDipsOK();
     }
 
@@ -347,9 +365,10 @@ bool PrefsWindow::SavePrefs(const QString& path)
         prefs.timeUnit = m->timeUnit;
         prefs.speedUnit = m->speedUnit;
         prefs.modelWindow = geometryOf(*m);
-        prefs.dataWindow = remembered(m->dataWinLimits);
-        prefs.plotWindow = remembered(m->plotWinLimits);
-        // An open section window's own place and size, else where it was last left.
+        prefs.dataWindow =
+            m->myDataWindow.isNull() ? remembered(m->dataWinLimits) : geometryOf(*m->myDataWindow);
+        // An open plot or section window's own place and size, else where it was last left.
+        prefs.plotWindow = m->myPlotWindow ? geometryOf(*m->myPlotWindow) : remembered(m->plotWinLimits);
         prefs.sectionWindow =
             m->mySectionWindow ? geometryOf(*m->mySectionWindow) : remembered(m->sectionWinLimits);
     }

@@ -1,0 +1,314 @@
+// The data window: building it, binding it to a model window (start), the two table layouts, the
+// editing of the observation table, the misfit label and the rescaling of a time-unit change.
+#include "app/datawindow/datawindow.h"
+
+#include "app/modelwindow/modeltable.h"
+#include "app/shell/menu.h"
+#include "app/shell/utilities.h"
+#include "core/data/observationtable.h"
+#include "core/data/rmsmisfit.h"
+#include "core/text/numbertext.h"
+#include "framework/listbox.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kDesignWidth = 368;
+constexpr int kDesignHeight = 396;
+constexpr int kListTop = 24;
+// The strip left free below the table.
+constexpr int kBottomStrip = 16;
+
+QFont controlFont()
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(12);
+    return font;
+}
+
+QString wholeNumber(int n)
+{
+    return QString::number(n);
+}
+
+struct Cell {
+    int row;
+    int column;
+};
+
+// Where Tab (or Shift-Tab) moves the edit. Without error columns it runs down the forward-time
+// column, then down the reverse-time column; with them it runs through each row's forward time and
+// error, then each row's reverse time and error.
+Cell tabTarget(Cell from, int rowCount, bool withErrors, bool backwards)
+{
+    const int last = std::max(rowCount - 1, 0);
+    const int r = from.row;
+    if (!withErrors) {
+        const int other = from.column == 1 ? 2 : 1;
+        if (!backwards)
+            return r >= last ? Cell{0, other} : Cell{r + 1, from.column};
+        return r <= 0 ? Cell{last, other} : Cell{r - 1, from.column};
+    }
+    switch (from.column) {
+    case 1:
+        return backwards ? (r <= 0 ? Cell{last, 4} : Cell{r - 1, 2}) : Cell{r, 2};
+    case 2:
+        return backwards ? Cell{r, 1} : (r >= last ? Cell{0, 3} : Cell{r + 1, 1});
+    case 3:
+        return backwards ? (r <= 0 ? Cell{last, 2} : Cell{r - 1, 4}) : Cell{r, 4};
+    default:
+        return backwards ? Cell{r, 3} : (r >= last ? Cell{0, 1} : Cell{r + 1, 3});
+    }
+}
+
+// Keys of the cell editor itself: they edit the text or end the edit and are not characters of a
+// number, so the number filter never sees them.
+bool isEditingKey(const QString& key)
+{
+    static const QString keys[] = {QStringLiteral("\b"), QStringLiteral("\x7f"), QStringLiteral("\r"),
+                                   QStringLiteral("\n"), QStringLiteral("\x1b")};
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+}
+
+} // namespace
+
+DataWindow::DataWindow() : fw::Window(fw::Window::Kind::Document)
+{
+    // Layout: the shared bar first, then the design values.
+    useMenuBar(&MenuData::instance());
+    setTitle(QStringLiteral("Data"));
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+    resize(kDesignWidth, kDesignHeight);
+    createControls();
+    AddMenuHandlers();
+    show();
+}
+
+DataWindow::~DataWindow() = default;
+
+void DataWindow::createControls()
+{
+    m_content = new QWidget(this);
+    setCentralWidget(m_content);
+    const QFont font = controlFont();
+
+    m_dataListBox = new fw::ListBox(m_content);
+    m_dataListBox->setFont(font);
+    QFont headingFont = font;
+    headingFont.setPixelSize(11);
+    m_dataListBox->horizontalHeader()->setFont(headingFont);
+    m_dataListBox->setColumnCount(3);
+    m_dataListBox->setInitialHeadings(QStringLiteral("Geophone #\tForward time\tReverse time"));
+    m_dataListBox->setColumnsResizable(false);
+    m_dataListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_dataListBox->setGridLines(false);
+    // Every heading sorts its column when clicked, compared by DataListBox_CompareRows.
+    m_dataListBox->setColumnSortDirection(-1, fw::ListBox::SortAscending);
+    m_columnWidths = QStringLiteral("1*,1*,1*");
+
+    m_rmsText = new QLabel(QStringLiteral("RMS Misfit:"), m_content);
+    m_rmsText->setFont(font);
+    m_rmsText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_rmsText->setFocusPolicy(Qt::NoFocus);
+
+    m_dataListBox->compareRows = [this](int row1, int row2, int column, int& result) {
+        return DataListBox_CompareRows(row1, row2, column, result);
+    };
+    m_dataListBox->cellKeyDown = [this](int row, int column, const QString& key, Qt::KeyboardModifiers mods) {
+        if (isEditingKey(key))
+            return false;
+        return DataListBox_CellKeyDown(row, column, key, mods);
+    };
+    m_dataListBox->cellAction = [this](int, int) { DataListBox_Change(); };
+
+    Event_Resized();
+}
+
+void DataWindow::Event_Resized()
+{
+    if (!m_content)
+        return;
+    // The content area below the menu bar: the table keeps one pixel past each side edge and a
+    // strip below it; the label keeps its distance to the right edge.
+    const int width = std::max(m_content->width(), 1);
+    const int height = m_content->height() > 0 ? m_content->height() : kDesignHeight;
+    m_rmsText->setGeometry(4, 2, std::max(width - (kDesignWidth - 327), 1), 20);
+    m_dataListBox->setGeometry(-1, kListTop, width + 2, std::max(height - kListTop - kBottomStrip, 0));
+}
+
+// ---- binding to the model window ----
+
+bool DataWindow::start(ModelTable* model)
+{
+    myModelTable = model;
+    changeErrorsView();
+    fw::ListBox& box = *m_dataListBox;
+    const int n = box.rowCount();
+    const int wanted = model != nullptr ? std::max(model->model.numGeophone, 0) : n;
+    if (n < wanted) {
+        box.beginUpdate();
+        for (int i = n + 1; i <= wanted; ++i)
+            box.addRow(wholeNumber(i + Utilities::FirstGeophone));
+        box.endUpdate();
+    } else if (n > wanted) {
+        box.setRowCount(wanted);
+    }
+    box.setColumnType(1, fw::ListBox::TypeEditable);
+    box.setColumnType(2, fw::ListBox::TypeEditable);
+    if (Utilities::useErrorBars) {
+        box.setColumnType(3, fw::ListBox::TypeEditable);
+        box.setColumnType(4, fw::ListBox::TypeEditable);
+        revTimeColumn = 3;
+    } else {
+        revTimeColumn = 2;
+    }
+    box.setGridLines(true);
+    return true;
+}
+
+void DataWindow::changeErrorsView()
+{
+    fw::ListBox& box = *m_dataListBox;
+    if (Utilities::useErrorBars && box.columnCount() < 4) {
+        box.setColumnCount(5);
+        box.setHeading(2, QStringLiteral("Forward error"));
+        box.setHeading(3, QStringLiteral("Reverse time"));
+        box.setHeading(4, QStringLiteral("Reverse error"));
+        box.beginUpdate();
+        for (int r = 0; r < box.rowCount(); ++r) {
+            box.setCell(r, 3, box.cell(r, 2));
+            box.setCell(r, 2, QString());
+        }
+        box.endUpdate();
+        revTimeColumn = 3;
+        box.setColumnType(3, fw::ListBox::TypeEditable);
+        box.setColumnType(4, fw::ListBox::TypeEditable);
+        box.setColumnSortDirection(-1, fw::ListBox::SortAscending);
+        m_columnWidths = QStringLiteral("1*,1*,1*,1*,1*");
+    } else if (!Utilities::useErrorBars && box.columnCount() > 3) {
+        box.beginUpdate();
+        for (int r = 0; r < box.rowCount(); ++r)
+            box.setCell(r, 2, box.cell(r, 3));
+        box.endUpdate();
+        box.setColumnCount(3);
+        m_columnWidths = QStringLiteral("1*,1*,1*");
+        box.setHeading(2, QStringLiteral("Reverse time"));
+        revTimeColumn = 2;
+    }
+}
+
+// ---- editing the table ----
+
+bool DataWindow::DataListBox_CellKeyDown(int row, int column, const QString& key,
+                                         Qt::KeyboardModifiers modifiers)
+{
+    if (key == QStringLiteral("\t")) {
+        const Cell next = tabTarget({row, column}, m_dataListBox->rowCount(), Utilities::useErrorBars,
+                                    modifiers.testFlag(Qt::ShiftModifier));
+        m_dataListBox->editCell(next.row, next.column);
+        m_dataListBox->selectEditText(0, 999);
+        return true;
+    }
+    if (key == QStringLiteral(".") || key == QStringLiteral("-"))
+        return false;
+    // Compared as text, as the keys of a number are: anything outside "0" to "9" is no digit.
+    return key < QStringLiteral("0") || key > QStringLiteral("9");
+}
+
+bool DataWindow::DataListBox_KeyDown(const QString&)
+{
+    return false;
+}
+
+bool DataWindow::DataListBox_CompareRows(int row1, int row2, int column, int& result)
+{
+    const double first = textToNumber(m_dataListBox->cell(row1, column).toStdString());
+    const double second = textToNumber(m_dataListBox->cell(row2, column).toStdString());
+    if (first > second)
+        result = 1;
+    else if (first < second)
+        result = -1;
+    else
+        result = 0;
+    return true;
+}
+
+void DataWindow::DataListBox_Change()
+{
+    if (loading)
+        return;
+    updateRMS();
+    changed = true;
+    Utilities::SetWindowModified(this, true);
+    reloadPlotObservations();
+}
+
+void DataWindow::renumberGeophones()
+{
+    fw::ListBox& box = *m_dataListBox;
+    loading = true;
+    box.setColumnSortDirection(0, fw::ListBox::SortAscending);
+    box.sortByColumn(0);
+    box.beginUpdate();
+    for (int r = 0; r < box.rowCount(); ++r)
+        box.setCell(r, 0, wholeNumber(r + 1 + Utilities::FirstGeophone));
+    box.endUpdate();
+    loading = false;
+}
+
+// ---- misfit and time units ----
+
+ObservationTable DataWindow::observations() const
+{
+    const fw::ListBox& box = *m_dataListBox;
+    ObservationTable table;
+    table.revTimeColumn = revTimeColumn;
+    const int columns = box.columnCount();
+    table.rows.resize(static_cast<std::size_t>(box.rowCount()));
+    for (int r = 0; r < box.rowCount(); ++r) {
+        auto& row = table.rows[static_cast<std::size_t>(r)];
+        row.reserve(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c)
+            row.push_back(box.cell(r, c).toStdString());
+    }
+    return table;
+}
+
+void DataWindow::setObservations(const ObservationTable& table, int fromRow, int toRow)
+{
+    fw::ListBox& box = *m_dataListBox;
+    box.beginUpdate();
+    for (int r = std::max(fromRow, 0); r < toRow && r < box.rowCount(); ++r)
+        for (int c = 0; c < box.columnCount(); ++c) {
+            const QString text = QString::fromStdString(table.cell(static_cast<std::size_t>(r), c));
+            if (box.cell(r, c) != text)
+                box.setCell(r, c, text);
+        }
+    box.endUpdate();
+}
+
+void DataWindow::updateRMS()
+{
+    if (myModelTable.isNull())
+        return;
+    const ModelTable& m = *myModelTable;
+    const RmsMisfit rms = rmsMisfit(observations(), m.model, Utilities::FirstGeophone, m.timeUnit);
+    m_rmsText->setText(QString::fromStdString(rmsMisfitLabel(rms.seconds, m.timeUnit)));
+}
+
+void DataWindow::timeUnitsChange(double oldUnit, double newUnit)
+{
+    ObservationTable table = observations();
+    rescaleTimes(table, Utilities::useErrorBars, oldUnit, newUnit);
+    setObservations(table, 0, m_dataListBox->rowCount());
+}
+
+} // namespace quorvel

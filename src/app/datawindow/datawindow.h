@@ -1,0 +1,127 @@
+#pragma once
+
+#include "framework/window.h"
+
+#include <QPointer>
+#include <QString>
+
+class QLabel;
+
+namespace quorvel {
+
+namespace fw {
+class Graphics;
+class ListBox;
+} // namespace fw
+class ModelTable;
+struct ObservationTable;
+
+// The observed data window of one model window: a table of observed first-arrival times, one row
+// per geophone, and a label with their RMS misfit against the model's times.
+//
+// The table cells are the only store of the observations; everything that reads or writes them
+// goes through DataListBox():
+//   column 0               the geophone number (its place in the spread + Utilities::FirstGeophone)
+//   column 1               the forward time
+//   column revTimeColumn   the reverse time (2, or 3 while the error columns are shown)
+//   columns 2 and 4        the forward and reverse errors, only in the five-column layout
+// Times and errors are texts in the model window's display time unit; an empty cell is no
+// observation. Rows stand in geophone order (row r holds geophone r + 1) unless the user sorted
+// the table on a heading; column 0 always names the row's geophone.
+//
+// The implementation is spread over datawindow.cpp (building, start, the table's layout and
+// editing, the misfit and rescaling), datawindow_file.cpp (the data file) and
+// datawindow_commands.cpp (menu commands, closing, copying and printing).
+class DataWindow : public fw::Window {
+    Q_OBJECT
+  public:
+    DataWindow();
+    ~DataWindow() override;
+
+    // The model window this data window belongs to; set by start.
+    QPointer<ModelTable> myModelTable;
+    // The column of the reverse times: 2 in the three-column layout, 3 in the five-column one.
+    int revTimeColumn = 0;
+    // The table holds edits that are not saved in a data file.
+    bool changed = false;
+
+    bool isLoading() const { return loading; }
+
+    // ---- controls ----
+    fw::ListBox* DataListBox() const { return m_dataListBox; }
+    QLabel* RMSText() const { return m_rmsText; }
+
+    // ---- table events ----
+    bool DataListBox_CompareRows(int row1, int row2, int column, int& result);
+    // A key typed into the cell being edited; true consumes it.
+    bool DataListBox_CellKeyDown(int row, int column, const QString& key, Qt::KeyboardModifiers modifiers);
+    bool DataListBox_KeyDown(const QString& key);
+    void DataListBox_Change();
+
+    // ---- menus and window events ----
+    void AddMenuHandlers();
+    bool Event_CancelClose(bool appQuitting) override;
+    void Event_EnableMenuItems() override;
+
+    // ---- menu commands ----
+    bool _WindowModel_Action();
+    bool _FileSaveModel_Action();
+    bool _FileOpenModel_Action();
+    bool _Unitssecondss_Action();
+    bool _Unitsmillisecondsms_Action();
+    bool _FilePrint_Action();
+    bool _EditCopyModel_Action();
+    bool _EditPasteModelTimes_Action();
+    bool _WindowSection_Action();
+
+    // ---- operations ----
+    // Binds the window to a model window and fits the table to its spread and to the error-column
+    // setting. Always true.
+    bool start(ModelTable* model);
+    // Writes the data file; false (and reported) when it could not be written.
+    bool SaveData(const QString& path);
+    // Reads a data file into the table, reconciling the spread with the model window.
+    void OpenData(const QString& path);
+    // Makes the table's layout follow Utilities::useErrorBars.
+    void changeErrorsView();
+    void updateRMS();
+    // Rescales the time and error cells for a change of the display time unit (seconds per unit).
+    void timeUnitsChange(double oldUnit, double newUnit);
+    static QString copyListBox(const fw::ListBox& list);
+    // The text copyData puts on the clipboard: title, spread line, shots line, table.
+    QString dataText() const;
+    void copyData();
+    void PrintData(fw::Graphics& g, int resolution);
+    // Sorts the rows by geophone number and numbers them again from Utilities::FirstGeophone + 1.
+    void renumberGeophones();
+
+    // The relative column widths of the table as the printed table takes them ("1*,1*,1*").
+    const QString& columnWidths() const { return m_columnWidths; }
+
+  protected:
+    void Event_Resized() override;
+    void Event_Close() override;
+
+  private:
+    void createControls();
+    // The three-button save question of closing and pasting; false when it was cancelled.
+    enum class SaveQuestion { Closing, ClosingWhileQuitting, Pasting };
+    bool askToSave(SaveQuestion kind);
+    // The table's cells as plain texts, and back.
+    ObservationTable observations() const;
+    void setObservations(const ObservationTable& table, int fromRow, int toRow);
+    // Has the model window's plot reload the observed points, when a plot window is open.
+    void reloadPlotObservations();
+    // Lets the plot window forget this table and show the model's times alone.
+    void detachFromPlot();
+    QString spreadLine() const;
+    QString shotsLine() const;
+
+    bool loading = false;
+    fw::ListBox* m_dataListBox = nullptr;
+    QLabel* m_rmsText = nullptr;
+    QWidget* m_content = nullptr;
+    QString m_columnWidths;
+};
+
+} // namespace quorvel

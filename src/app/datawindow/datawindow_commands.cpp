@@ -1,0 +1,306 @@
+// The data window's menu commands and their enabling, the save question, closing, and copying and
+// printing the data.
+#include "app/datawindow/datawindow.h"
+
+#include "app/modelwindow/modeltable.h"
+#include "app/plotwindow/plotwindow.h"
+#include "app/sectionwindow/sectionwindow.h"
+#include "app/shell/app.h"
+#include "app/shell/printjob.h"
+#include "app/shell/utilities.h"
+#include "core/files/filetype.h"
+#include "core/text/numbertext.h"
+#include "framework/clipboard.h"
+#include "framework/dialogs.h"
+#include "framework/graphics.h"
+#include "framework/listbox.h"
+#include "framework/menubar.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+
+// A page coordinate made whole; nothing beyond the page reaches an integer conversion.
+int whole(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    constexpr double limit = 1e9;
+    return static_cast<int>(std::clamp(v, -limit, limit));
+}
+
+} // namespace
+
+// ---- menus ----
+
+void DataWindow::AddMenuHandlers()
+{
+    addMenuHandler(QStringLiteral("WindowModel"), [this] { return _WindowModel_Action(); });
+    addMenuHandler(QStringLiteral("FileSaveModel"), [this] { return _FileSaveModel_Action(); });
+    addMenuHandler(QStringLiteral("FileOpenModel"), [this] { return _FileOpenModel_Action(); });
+    addMenuHandler(QStringLiteral("Unitssecondss"), [this] { return _Unitssecondss_Action(); });
+    addMenuHandler(QStringLiteral("Unitsmillisecondsms"), [this] { return _Unitsmillisecondsms_Action(); });
+    addMenuHandler(QStringLiteral("FilePrint"), [this] { return _FilePrint_Action(); });
+    addMenuHandler(QStringLiteral("EditCopyModel"), [this] { return _EditCopyModel_Action(); });
+    addMenuHandler(QStringLiteral("EditPasteModelTimes"), [this] { return _EditPasteModelTimes_Action(); });
+    addMenuHandler(QStringLiteral("WindowSection"), [this] { return _WindowSection_Action(); });
+}
+
+void DataWindow::Event_EnableMenuItems()
+{
+    auto enable = [this](const char* name, bool on = true) {
+        if (fw::MenuItem* item = menuItem(QString::fromLatin1(name)))
+            item->setEnabled(on);
+    };
+    auto check = [this](const char* name, bool on) {
+        if (fw::MenuItem* item = menuItem(QString::fromLatin1(name)))
+            item->setChecked(on);
+    };
+    enable("WindowModel");
+    enable("FileOpenModel");
+    if (fw::MenuItem* save = menuItem(QStringLiteral("FileSaveModel")))
+        save->setVisible(true);
+    enable("FileSaveModel", changed);
+    // The plot window's item works once that window registers its command.
+    enable("WindowPlot", hasMenuHandler(QStringLiteral("WindowPlot")));
+    enable("FilePrint");
+    enable("EditCopyModel");
+    enable("EditPasteModelTimes");
+    enable("WindowSection");
+    const bool milliseconds = !myModelTable.isNull() && myModelTable->timeUnit < 0.1;
+    enable("Unitsmillisecondsms");
+    check("Unitsmillisecondsms", milliseconds);
+    enable("Unitssecondss");
+    check("Unitssecondss", !milliseconds);
+}
+
+bool DataWindow::_WindowModel_Action()
+{
+    if (!myModelTable.isNull())
+        myModelTable->bringToFront();
+    return true;
+}
+
+bool DataWindow::_FileSaveModel_Action()
+{
+    const std::optional<QString> path =
+        fw::dialogs().getSaveFile({fw::FileType::applicationText()}, QStringLiteral("myQuorvelData.txt"));
+    if (!path)
+        return false;
+    return SaveData(*path);
+}
+
+bool DataWindow::_FileOpenModel_Action()
+{
+    const std::optional<QString> path = fw::dialogs().getOpenFile({fw::FileType::textPlain()});
+    if (!path || myModelTable.isNull())
+        return true;
+    const int kind = fileTypeOfFile(path->toStdString());
+    if (kind < 0) {
+        fw::dialogs().messageBox(QStringLiteral("Error reading this file.  Sorry."));
+    } else if (kind == fileTypeBoth) {
+        myModelTable->OpenModel(*path);
+        OpenData(*path);
+    } else if (kind == fileTypeModel) {
+        myModelTable->OpenModel(*path);
+    } else if (kind == fileTypeData) {
+        OpenData(*path);
+    } else {
+        fw::dialogs().messageBox(QStringLiteral("File was missing needed parts for defining a model"));
+    }
+    return true;
+}
+
+bool DataWindow::_WindowSection_Action()
+{
+    return !myModelTable.isNull() && myModelTable->OpenSectionWindow() != nullptr;
+}
+
+bool DataWindow::_Unitssecondss_Action()
+{
+    return !myModelTable.isNull() && myModelTable->ChangeToSecond();
+}
+
+bool DataWindow::_Unitsmillisecondsms_Action()
+{
+    return !myModelTable.isNull() && myModelTable->ChangeToMillisecond();
+}
+
+// ---- the save question, pasting model times, closing ----
+
+bool DataWindow::askToSave(SaveQuestion kind)
+{
+    fw::MessageDialog question;
+    question.icon = fw::MessageDialog::Icon::Caution;
+    if (kind == SaveQuestion::Pasting) {
+        question.message =
+            QStringLiteral("Do you want to save changes to the data before pasting model values");
+        question.explanation = QStringLiteral("If you don't save, your current data will be lost. ");
+        question.actionButton = QStringLiteral("Save Data");
+        question.cancelButton = QStringLiteral("Cancel Paste");
+        question.alternateButton = QStringLiteral("Overwrite");
+    } else {
+        question.message = QStringLiteral("Do you want to save changes to the data before closing?");
+        question.explanation = QStringLiteral("If you don't save, your changes will be lost. ");
+        question.actionButton = QStringLiteral("Save");
+        question.cancelButton = kind == SaveQuestion::ClosingWhileQuitting ? QStringLiteral("Cancel Quit")
+                                                                           : QStringLiteral("Cancel");
+        question.alternateButton = QStringLiteral("Don't Save");
+    }
+    for (;;) {
+        const fw::MessageDialog::Button answer = fw::dialogs().messageDialog(question);
+        if (answer == fw::MessageDialog::Button::Cancel)
+            return false;
+        if (answer == fw::MessageDialog::Button::Alternate)
+            return true;
+        const std::optional<QString> file =
+            fw::dialogs().getSaveFile({fw::FileType::applicationText()}, QStringLiteral("myQuorvelData"));
+        if (!file)
+            continue; // a cancelled save dialog asks the question again
+        // A save that failed has been reported; the unsaved data are kept.
+        return SaveData(*file);
+    }
+}
+
+bool DataWindow::_EditPasteModelTimes_Action()
+{
+    if (myModelTable.isNull())
+        return true;
+    if (changed && !askToSave(SaveQuestion::Pasting))
+        return true;
+    const ModelTable& m = *myModelTable;
+    fw::ListBox& box = *m_dataListBox;
+    const int n = std::min(m.model.numGeophone, static_cast<int>(m.model.phones.size()) - 1);
+    box.beginUpdate();
+    for (int i = 1; i <= n; ++i) {
+        const geophone& g = m.model.phones[static_cast<std::size_t>(i)];
+        box.setCell(i - 1, 1, m.formattedString(g.forwardTime / m.timeUnit));
+        box.setCell(i - 1, revTimeColumn, m.formattedString(g.reverseTime / m.timeUnit));
+    }
+    box.endUpdate();
+    updateRMS();
+    reloadPlotObservations();
+    changed = true;
+    Utilities::SetWindowModified(this, true);
+    return true;
+}
+
+bool DataWindow::Event_CancelClose(bool appQuitting)
+{
+    if (changed && !askToSave(appQuitting ? SaveQuestion::ClosingWhileQuitting : SaveQuestion::Closing))
+        return true;
+    if (!myModelTable.isNull()) {
+        ModelTable& m = *myModelTable;
+        if (m.myDataWindow == this)
+            m.myDataWindow = nullptr;
+        // Unless the program quits, the plot goes back to the model's times alone.
+        if (!appQuitting)
+            detachFromPlot();
+        m.dataWinLimits = {0, top(), left(), height(), width()};
+    }
+    return false;
+}
+
+void DataWindow::Event_Close()
+{
+    if (!myModelTable.isNull())
+        myModelTable->checkClosedWindows();
+}
+
+// ---- copying and printing ----
+
+QString DataWindow::spreadLine() const
+{
+    const ModelTable& m = *myModelTable;
+    return QString::fromStdString(numberToText(m.model.numGeophone)) + QStringLiteral(" geophones spaced ") +
+           m.formattedString(m.model.spacing / m.distanceUnit) +
+           (m.distanceUnit < 10 ? QStringLiteral(" meters apart") : QStringLiteral(" km apart"));
+}
+
+QString DataWindow::shotsLine() const
+{
+    const ModelTable& m = *myModelTable;
+    return QStringLiteral("Shots ") + m.formattedString(m.model.shotOffset / m.distanceUnit) +
+           (m.distanceUnit < 10 ? QStringLiteral(" meters from end geophones")
+                                : QStringLiteral(" km from end geophones"));
+}
+
+QString DataWindow::copyListBox(const fw::ListBox& list)
+{
+    return ModelTable::copyListBox(list);
+}
+
+QString DataWindow::dataText() const
+{
+    if (myModelTable.isNull())
+        return title() + QLatin1Char('\n') + copyListBox(*m_dataListBox);
+    return title() + QLatin1Char('\n') + spreadLine() + QLatin1Char('\n') + shotsLine() + QLatin1Char('\n') +
+           copyListBox(*m_dataListBox);
+}
+
+void DataWindow::copyData()
+{
+    fw::Clipboard::setText(dataText());
+}
+
+bool DataWindow::_EditCopyModel_Action()
+{
+    copyData();
+    return true;
+}
+
+void DataWindow::PrintData(fw::Graphics& g, int resolution)
+{
+    const int r = std::max(resolution, 1);
+    g.setTextFont(Utilities::fontserif);
+    g.setForeColor(Qt::black);
+
+    g.setTextSize(14.0 * r / 72);
+    g.setBold(true);
+    const int t = g.textHeight();
+    const QString heading = title();
+    g.drawString(heading, whole(g.width() / 2.0 - whole(g.stringWidth(heading) / 2.0)), t);
+
+    g.setTextSize(12.0 * r / 72);
+    g.setBold(false);
+    const int h = g.textHeight();
+    const int indent = whole(r * 15.0 / 72);
+    if (!myModelTable.isNull()) {
+        g.drawString(spreadLine(), indent, 2 * t);
+        g.drawString(shotsLine(), indent, 2 * t + h);
+    }
+    ModelTable::printListbox(*m_dataListBox, &g, whole(2 * t + h + 1.5 * h), r, m_columnWidths);
+}
+
+bool DataWindow::_FilePrint_Action()
+{
+    App* app = App::app();
+    QString noSettings;
+    std::optional<PrintJob> job = preparePrintJob(app != nullptr ? app->PageSettings : noSettings);
+    if (!job || job->surface == nullptr)
+        return false;
+    PrintData(*job->surface, job->resolution);
+    return true;
+}
+
+// ---- the plot window ----
+
+void DataWindow::reloadPlotObservations()
+{
+    if (!myModelTable.isNull() && !myModelTable->myPlotWindow.isNull())
+        myModelTable->myPlotWindow->loadObservations(this);
+}
+
+void DataWindow::detachFromPlot()
+{
+    if (myModelTable.isNull() || myModelTable->myPlotWindow.isNull())
+        return;
+    PlotWindow& plot = *myModelTable->myPlotWindow;
+    plot.myDataWindow = nullptr;
+    plot.loadModelData(*myModelTable);
+}
+
+} // namespace quorvel

@@ -1,0 +1,153 @@
+// The data file of the data window: saving the table with its spread, and reading a file back
+// with the questions that bring the model window's spread in line with the file.
+#include "app/datawindow/datawindow.h"
+
+#include "app/modelwindow/modeltable.h"
+#include "app/shell/alertwindow.h"
+#include "app/shell/editnumberfield.h"
+#include "app/shell/unixbutton.h"
+#include "app/shell/utilities.h"
+#include "core/data/observationtable.h"
+#include "core/files/datafile.h"
+#include "framework/dialogs.h"
+#include "framework/listbox.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QSaveFile>
+
+#include <fstream>
+#include <sstream>
+
+namespace quorvel {
+
+namespace {
+
+// "Yes" on the default button, "No" on the other.
+bool askYesNo(const std::string& question)
+{
+    AlertWindow& box = AlertWindow::instance();
+    box.StaticText1()->setText(QString::fromStdString(question));
+    box.cancelButton()->setText(QStringLiteral("No"));
+    box.OKButton()->setText(QStringLiteral("Yes"));
+    box.ShowModal();
+    return box.ok;
+}
+
+} // namespace
+
+bool DataWindow::SaveData(const QString& path)
+{
+    if (myModelTable.isNull())
+        return false;
+    const ModelTable& m = *myModelTable;
+    std::ostringstream text;
+    bool written = writeDataFile(text, m.model, Utilities::FirstGeophone, Utilities::useErrorBars, m.timeUnit,
+                                 observations());
+    const std::string bytes = text.str();
+
+    // Written beside the old file and renamed over it, so a failed save leaves the old file whole.
+    QSaveFile file(path);
+    if (written)
+        written = file.open(QIODevice::WriteOnly);
+    if (written)
+        written =
+            file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+    if (written)
+        written = file.commit();
+    else
+        file.cancelWriting();
+    if (!written) {
+        fw::dialogs().messageBox(QStringLiteral("The data could not be saved to \"") +
+                                 QFileInfo(path).fileName() + QStringLiteral("\": ") + file.errorString());
+        return false;
+    }
+    changed = false;
+    Utilities::SetWindowModified(this, false);
+    setTitle(QFileInfo(path).fileName());
+    return true;
+}
+
+void DataWindow::OpenData(const QString& path)
+{
+    if (myModelTable.isNull())
+        return;
+    ModelTable& m = *myModelTable;
+
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    if (!in) {
+        fw::dialogs().messageBox(QStringLiteral("Error reading this file.  Sorry."));
+        return;
+    }
+    bringToFront();
+    // The whole file is read into a value of its own; nothing changes before it is read.
+    const DataFileRead read = readDataFile(in);
+    for (const std::string& notice : read.notices)
+        fw::dialogs().messageBox(QString::fromStdString(notice));
+    if (!read.ok) {
+        fw::dialogs().messageBox(QStringLiteral("This data file cannot be used.\n") +
+                                 QString::fromStdString(read.error));
+        return;
+    }
+    const DataFile& file = read.file;
+
+    // A spread value the user takes from the file goes into the model window's field, which
+    // applies it as a typed entry: at once here, so the table has the file's rows before it is
+    // filled.
+    auto handOver = [&](EditNumberField* field, const QString& text, void (ModelTable::*apply)()) {
+        field->setText(text);
+        m.bringToFront();
+        field->setFocus(Qt::OtherFocusReason);
+        bringToFront();
+        (m.*apply)();
+    };
+
+    // The number of geophones and the first geophone number.
+    const DataSpreadQuestions questions = dataSpreadQuestions(m.model, file);
+    const bool countYes = questions.count && askYesNo(*questions.count);
+    const DataFileCountPlan plan =
+        planDataFileCount(file, m.model.numGeophone, Utilities::FirstGeophone, countYes);
+    if (plan.writeCountField)
+        handOver(m.EditNumGeophones(), QString::fromStdString(plan.countFieldText),
+                 &ModelTable::EditNumGeophones_LostFocus);
+    if (plan.callStart)
+        start(&m);
+    if (plan.renumber) {
+        Utilities::FirstGeophone = plan.firstGeophone;
+        renumberGeophones();
+    }
+
+    // Shot offset and spacing.
+    if (questions.offset && askYesNo(*questions.offset))
+        handOver(m.EditShotOffset(), QString::fromStdString(spreadFieldText(file.shotOffset, m.distanceUnit)),
+                 &ModelTable::EditShotOffset_LostFocus);
+    if (questions.spacing && askYesNo(*questions.spacing))
+        handOver(m.EditGeophoneSpace(), QString::fromStdString(spreadFieldText(file.spacing, m.distanceUnit)),
+                 &ModelTable::EditGeophoneSpace_LostFocus);
+
+    // Rows in geophone order, so that row p - 1 takes place p.
+    fw::ListBox& box = *m_dataListBox;
+    loading = true;
+    box.setColumnSortDirection(0, fw::ListBox::SortAscending);
+    box.sortByColumn(0);
+    setTitle(QFileInfo(path).fileName());
+
+    if (file.hasErrors && !Utilities::useErrorBars) {
+        Utilities::useErrorBars = true;
+        changeErrorsView();
+    }
+    ObservationTable table = observations();
+    fillObservations(table, file, plan.fillCount, Utilities::FirstGeophone, Utilities::useErrorBars,
+                     m.timeUnit);
+    setObservations(table, 0, box.rowCount());
+
+    updateRMS();
+    loading = false;
+    reloadPlotObservations();
+    m.updatePhones();
+    m.calculateTimes();
+    changed = false;
+    Utilities::SetWindowModified(this, false);
+}
+
+} // namespace quorvel

@@ -1,0 +1,803 @@
+// The observed data window driven as a user drives it: the table's layouts, typing and tabbing,
+// sorting and renumbering, the misfit, time-unit changes, the data file, the menu commands with
+// their questions, closing, copying and printing, and the model window's and preferences' calls
+// into it. Headless, through the handlers, the menu routing and the scripted dialogs.
+#include "app/datawindow/datawindow.h"
+#include "app/modelwindow/modeltable.h"
+#include "app/preferences/prefslocation.h"
+#include "app/preferences/prefswindow.h"
+#include "app/shell/app.h"
+#include "app/shell/editnumberfield.h"
+#include "app/shell/menu.h"
+#include "app/shell/utilities.h"
+#include "core/text/numbertext.h"
+#include "framework/clipboard.h"
+#include "framework/graphics.h"
+#include "framework/listbox.h"
+#include "framework/menubar.h"
+#include "framework/scripteddialogs.h"
+#include "support/screenshot.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& texts, std::ostream* out)
+{
+    *out << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
+}
+
+namespace quorvel {
+namespace {
+
+void sendKey(QWidget* target, int key, Qt::KeyboardModifiers mods, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(target, &press);
+}
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+void writeText(const QString& path, const QString& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+}
+
+class DataWin : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite()
+    {
+        configFolder = new QTemporaryDir();
+        qputenv("XDG_CONFIG_HOME", configFolder->path().toLocal8Bit());
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete configFolder;
+        configFolder = nullptr;
+    }
+
+    void SetUp() override
+    {
+        app = std::make_unique<App>();
+        app->setTerminateFunction([this] { ++quits; });
+        ModelTable::savePrefs = [] {};
+        app->start();
+        model = ModelTable::existingDefaultWindow();
+        ASSERT_NE(model, nullptr);
+        Utilities::significantDigits = 3;
+        Utilities::useErrorBars = false;
+        Utilities::FirstGeophone = 0;
+        model->ChangeToMillisecond();
+        model->changeToMeters();
+        model->OpenDataWindow();
+        data = model->myDataWindow;
+        ASSERT_NE(data, nullptr);
+        data->bringToFront();
+        script.clear();
+    }
+
+    void TearDown() override
+    {
+        app->setTerminateFunction([] {});
+        ModelTable::savePrefs = nullptr;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (fw::Window* w : std::vector<fw::Window*>(app->windows()))
+            delete w;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.reset();
+        Utilities::useErrorBars = false;
+        Utilities::FirstGeophone = 0;
+    }
+
+    fw::ListBox& table() { return *data->DataListBox(); }
+    QString cell(int row, int column) { return table().cell(row, column); }
+    QStringList column(int c)
+    {
+        QStringList cells;
+        for (int r = 0; r < table().rowCount(); ++r)
+            cells << cell(r, c);
+        return cells;
+    }
+    QStringList headings()
+    {
+        QStringList h;
+        for (int c = 0; c < table().columnCount(); ++c)
+            h << table().heading(c);
+        return h;
+    }
+    QString label() { return data->RMSText()->text(); }
+
+    // Types into a cell and finishes the edit as Return does.
+    void enter(int row, int column, const QString& text)
+    {
+        table().editCell(row, column);
+        ASSERT_NE(table().activeEditor(), nullptr);
+        table().activeEditor()->setText(text);
+        table().commitEdit();
+    }
+
+    // A spread of n geophones with known model times: forward i, reverse 10 * i milliseconds.
+    void setSpread(int n)
+    {
+        model->EditNumGeophones()->setText(QString::number(n));
+        model->EditNumGeophones_LostFocus();
+        for (int i = 1; i <= n; ++i) {
+            model->model.phones[i].forwardTime = 0.001 * i;
+            model->model.phones[i].reverseTime = 0.01 * i;
+        }
+    }
+
+    void setErrorColumns(bool on)
+    {
+        Utilities::useErrorBars = on;
+        data->changeErrorsView();
+    }
+
+    QString path(const QString& name) { return dir.filePath(name); }
+
+    static inline QTemporaryDir* configFolder = nullptr;
+    std::unique_ptr<App> app;
+    fw::ScriptedDialogs script;
+    QPointer<ModelTable> model;
+    QPointer<DataWindow> data;
+    QTemporaryDir dir;
+    int quits = 0;
+};
+
+// ---- the window and its table layouts ----
+
+TEST_F(DataWin, ANewWindowShowsOneNumberedEmptyRowPerGeophone)
+{
+    EXPECT_EQ(data->title(), "Data");
+    EXPECT_EQ(headings(), (QStringList{"Geophone #", "Forward time", "Reverse time"}));
+    EXPECT_EQ(column(0), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+    EXPECT_EQ(column(1), QStringList(10, QString()));
+    EXPECT_EQ(data->revTimeColumn, 2);
+    EXPECT_EQ(label(), "RMS Misfit:");
+    EXPECT_FALSE(table().isCellEditable(0, 0));
+    EXPECT_TRUE(table().isCellEditable(0, 1));
+    EXPECT_TRUE(table().isCellEditable(0, 2));
+    test::grabToPng(data, QStringLiteral("datawindow-empty"));
+
+    // Window > Data again brings the same window forward.
+    model->bringToFront();
+    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("WindowData")));
+    EXPECT_EQ(model->myDataWindow, data);
+    EXPECT_EQ(app->frontWindow(), data);
+}
+
+TEST_F(DataWin, RowsAreNumberedFromTheFirstGeophoneAndFollowTheCount)
+{
+    data->changed = false;
+    data->closeWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Utilities::FirstGeophone = 100;
+    model->OpenDataWindow();
+    data = model->myDataWindow;
+    EXPECT_EQ(cell(0, 0), "101");
+    EXPECT_EQ(cell(9, 0), "110");
+
+    setSpread(12);
+    EXPECT_EQ(table().rowCount(), 12);
+    EXPECT_EQ(cell(11, 0), "112");
+    enter(2, 1, "7.5");
+    setSpread(3);
+    ASSERT_EQ(table().rowCount(), 3);
+    EXPECT_EQ(cell(2, 1), "7.5") << "rows that stay keep their cells";
+}
+
+TEST_F(DataWin, ErrorColumnsMoveTheReverseTimesAndBack)
+{
+    enter(0, 1, "12");
+    enter(0, 2, "30");
+    data->changed = false;
+    setErrorColumns(true);
+    EXPECT_EQ(headings(),
+              (QStringList{"Geophone #", "Forward time", "Forward error", "Reverse time", "Reverse error"}));
+    EXPECT_EQ(data->revTimeColumn, 3);
+    EXPECT_EQ((QStringList{cell(0, 1), cell(0, 2), cell(0, 3), cell(0, 4)}),
+              (QStringList{"12", "", "30", ""}));
+    for (int c = 1; c <= 4; ++c)
+        EXPECT_TRUE(table().isCellEditable(1, c)) << c;
+    EXPECT_EQ(data->columnWidths(), "1*,1*,1*,1*,1*");
+
+    // start on a matching table changes nothing.
+    data->start(model);
+    EXPECT_EQ(cell(0, 3), "30");
+    enter(0, 2, "0.5");
+    data->changed = false;
+    test::grabToPng(data, QStringLiteral("datawindow-errors"));
+
+    setErrorColumns(false);
+    EXPECT_EQ(headings(), (QStringList{"Geophone #", "Forward time", "Reverse time"}));
+    EXPECT_EQ((QStringList{cell(0, 1), cell(0, 2)}), (QStringList{"12", "30"}));
+    EXPECT_EQ(data->revTimeColumn, 2);
+    EXPECT_FALSE(data->changed) << "losing the errors is no unsaved change";
+    setErrorColumns(true);
+    EXPECT_EQ(cell(0, 2), "") << "the errors went with the columns";
+}
+
+TEST_F(DataWin, ResizingKeepsAStripBelowTheTable)
+{
+    QWidget* content = data->centralWidget();
+    for (int h : {300, 600}) {
+        data->resize(400, h + (data->height() - content->height()));
+        QApplication::processEvents();
+        EXPECT_EQ(table().height(), content->height() - 40) << h;
+        EXPECT_EQ(table().width(), content->width() + 2);
+    }
+}
+
+// ---- editing ----
+
+TEST_F(DataWin, TheCellFilterTakesOnlyTheCharactersOfANumber)
+{
+    table().editCell(0, 1);
+    QLineEdit* editor = table().activeEditor();
+    ASSERT_NE(editor, nullptr);
+    struct Key {
+        int key;
+        QString text;
+    };
+    const Key keys[] = {{Qt::Key_1, "1"},     {Qt::Key_E, "e"}, {Qt::Key_Period, "."},
+                        {Qt::Key_Space, " "}, {Qt::Key_2, "2"}, {Qt::Key_Plus, "+"},
+                        {Qt::Key_Comma, ","}, {Qt::Key_5, "5"}, {Qt::Key_A, "A"}};
+    for (const Key& k : keys)
+        sendKey(editor, k.key, Qt::NoModifier, k.text);
+    EXPECT_EQ(editor->text(), "1.25");
+    // Backspace edits the text as ever; the minus sign is a character of a number.
+    sendKey(editor, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+    editor->setCursorPosition(0);
+    sendKey(editor, Qt::Key_Minus, Qt::NoModifier, QStringLiteral("-"));
+    EXPECT_EQ(editor->text(), "-1.2");
+    sendKey(editor, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::processEvents(); // the editor closes from the event loop
+    EXPECT_FALSE(table().isEditing());
+    EXPECT_EQ(cell(0, 1), "-1.2");
+}
+
+TEST_F(DataWin, TabWalksTheTimeColumnsInACycle)
+{
+    struct Walk {
+        int rows;
+        bool errors;
+        bool backwards;
+        std::vector<std::pair<int, int>> cells; // from the first, each Tab's destination
+    };
+    const Walk walks[] = {
+        {3, false, false, {{0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}, {0, 1}}},
+        {3, false, true, {{0, 1}, {2, 2}, {1, 2}, {0, 2}, {2, 1}, {1, 1}, {0, 1}}},
+        {2, true, false, {{0, 1}, {0, 2}, {1, 1}, {1, 2}, {0, 3}, {0, 4}, {1, 3}, {1, 4}, {0, 1}}},
+        {2, true, true, {{0, 1}, {1, 4}, {1, 3}, {0, 4}, {0, 3}, {1, 2}, {1, 1}, {0, 2}, {0, 1}}},
+        {1, false, false, {{0, 1}, {0, 2}, {0, 1}}},
+        {1, true, false, {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 1}}},
+    };
+    for (const Walk& w : walks) {
+        setErrorColumns(w.errors);
+        setSpread(w.rows);
+        table().editCell(0, 1);
+        for (std::size_t i = 1; i < w.cells.size(); ++i) {
+            ASSERT_NE(table().activeEditor(), nullptr);
+            if (w.backwards)
+                sendKey(table().activeEditor(), Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("\t"));
+            else
+                sendKey(table().activeEditor(), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+            EXPECT_EQ(std::make_pair(table().editingRow(), table().editingColumn()), w.cells[i])
+                << w.rows << " rows, errors " << w.errors << ", backwards " << w.backwards << ", step " << i;
+        }
+        table().commitEdit();
+    }
+
+    // The text of the cell reached is selected, so typing replaces it.
+    setErrorColumns(false);
+    setSpread(3);
+    enter(1, 1, "12.5");
+    table().editCell(0, 1);
+    sendKey(table().activeEditor(), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    EXPECT_EQ(table().activeEditor()->selectedText(), "12.5");
+    table().commitEdit();
+}
+
+TEST_F(DataWin, AnEditUpdatesTheMisfitAndMarksTheDataUnsaved)
+{
+    setSpread(3);
+    enter(0, 1, "3"); // the model gives 1 ms
+    EXPECT_EQ(label(), "RMS Misfit = 2 ms");
+    EXPECT_TRUE(data->changed);
+    EXPECT_TRUE(data->isWindowModified());
+    test::grabToPng(data, QStringLiteral("datawindow-typed"));
+}
+
+TEST_F(DataWin, SortingIsNumericAndRenumberingRestoresGeophoneOrder)
+{
+    setSpread(3);
+    enter(0, 1, "10");
+    enter(1, 1, "9.5");
+    enter(2, 1, "100");
+    table().sortByColumn(1);
+    EXPECT_EQ(column(1), (QStringList{"9.5", "10", "100"}));
+    EXPECT_EQ(column(0), (QStringList{"2", "1", "3"}));
+
+    data->changed = false;
+    const QString before = label();
+    Utilities::FirstGeophone = 100;
+    data->renumberGeophones();
+    EXPECT_EQ(column(0), (QStringList{"101", "102", "103"}));
+    EXPECT_EQ(column(1), (QStringList{"10", "9.5", "100"}));
+    EXPECT_FALSE(data->changed);
+    EXPECT_EQ(label(), before);
+}
+
+// ---- misfit and time units ----
+
+TEST_F(DataWin, TheMisfitPoolsEveryObservationInTheDisplayUnit)
+{
+    setSpread(3);
+    data->updateRMS();
+    EXPECT_EQ(label(), "RMS Misfit = 0 ms") << "no observation";
+
+    model->ChangeToSecond();
+    model->model.phones[2].forwardTime = 1.0;
+    model->model.phones[2].reverseTime = 0.75;
+    table().setCell(1, 1, "1.5");
+    table().setCell(1, 2, "0.25");
+    data->updateRMS();
+    EXPECT_EQ(label(), "RMS Misfit = 0.5 s");
+    table().setCell(1, 2, "");
+    data->updateRMS();
+    EXPECT_EQ(label(), "RMS Misfit = 0.5 s") << "one observation";
+
+    // A table the user sorted still pairs every time with its own geophone.
+    table().setCell(0, 1, "0.001");
+    table().sortByColumn(1);
+    ASSERT_EQ(cell(0, 0), "3");
+    data->updateRMS();
+    EXPECT_EQ(label(), "RMS Misfit = " + QString::fromStdString(numberToText(std::sqrt(0.125))) + " s");
+}
+
+TEST_F(DataWin, ATimeUnitChangeRescalesTheTypedTimes)
+{
+    setSpread(2);
+    enter(0, 1, "250");
+    enter(1, 2, "12.5");
+    model->ChangeToSecond();
+    EXPECT_EQ(column(0), (QStringList{"1", "2"}));
+    EXPECT_EQ(column(1), (QStringList{"0.25", ""}));
+    EXPECT_EQ(column(2), (QStringList{"", "0.0125"}));
+    EXPECT_TRUE(label().endsWith(" s"));
+    test::grabToPng(data, QStringLiteral("datawindow-seconds"));
+
+    model->ChangeToMillisecond();
+    EXPECT_EQ(column(1), (QStringList{"250", ""}));
+    EXPECT_EQ(column(2), (QStringList{"", "12.5"}));
+
+    // Errors follow only while they are shown.
+    setErrorColumns(true);
+    enter(0, 2, "-1");
+    app->handleMenuItem(QStringLiteral("Unitssecondss"));
+    EXPECT_EQ(cell(0, 2), "-0.001");
+    EXPECT_EQ(cell(1, 3), "0.0125");
+}
+
+// ---- the data file ----
+
+TEST_F(DataWin, SavingWritesTheSpreadAndOneTimeLinePerRowInMilliseconds)
+{
+    setSpread(3);
+    model->EditShotOffset()->setText("10");
+    model->EditShotOffset_LostFocus();
+    model->EditGeophoneSpace()->setText("5");
+    model->EditGeophoneSpace_LostFocus();
+    const char* forward[] = {"12.5", "", "20"};
+    const char* reverse[] = {"30", "28", ""};
+    for (int r = 0; r < 3; ++r) {
+        table().setCell(r, 1, forward[r]);
+        table().setCell(r, 2, reverse[r]);
+    }
+    data->changed = true;
+    const QString expected = "NumberGeophones,3\nShotOffset,10\nGeophoneSpacing,5\nFirstGeophone,0\n"
+                             "Time,1,12.5,30\nTime,2, ,28\nTime,3,20, \n";
+    script.answerFile(path("a.txt"));
+    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileSaveModel")));
+    EXPECT_EQ(readText(path("a.txt")), expected);
+    EXPECT_FALSE(data->changed);
+    EXPECT_FALSE(data->isWindowModified());
+    EXPECT_EQ(data->title(), "a.txt");
+    EXPECT_EQ(script.asked().at(0).text, "myQuorvelData.txt");
+
+    // In seconds, the file holds the same milliseconds.
+    model->ChangeToSecond();
+    ASSERT_TRUE(data->SaveData(path("b.txt")));
+    EXPECT_EQ(readText(path("b.txt")), expected);
+
+    // The table sorted on a time column is saved in its row order, with each row's own place.
+    model->ChangeToMillisecond();
+    Utilities::FirstGeophone = 100;
+    data->renumberGeophones();
+    table().sortByColumn(2);
+    setErrorColumns(true);
+    table().setCell(0, 2, "0.5");
+    ASSERT_TRUE(data->SaveData(path("c.txt")));
+    EXPECT_EQ(readText(path("c.txt")),
+              "NumberGeophones,3\nShotOffset,10\nGeophoneSpacing,5\nFirstGeophone,100\n"
+              "Time,3,20,0.5, , \nTime,2, , ,28, \nTime,1,12.5, ,30, \n");
+
+    // Cancelling the dialog writes nothing.
+    data->changed = true;
+    script.answerCancel();
+    EXPECT_FALSE(data->_FileSaveModel_Action());
+    EXPECT_TRUE(data->changed);
+}
+
+TEST_F(DataWin, AFailedSaveIsReportedAndKeepsTheDataUnsaved)
+{
+    data->changed = true;
+    EXPECT_FALSE(data->SaveData(path("missing-folder/a.txt")));
+    EXPECT_TRUE(data->changed);
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].kind, fw::ScriptedDialogs::Kind::MessageBox);
+    EXPECT_EQ(data->title(), "Data");
+}
+
+TEST_F(DataWin, ASavedFileReadsBackWithoutQuestions)
+{
+    setSpread(4);
+    setErrorColumns(true);
+    const QStringList times[] = {{"1", "12.5", "0.5", "30", ""},
+                                 {"2", "", "", "28", "1"},
+                                 {"3", "20", "0.25", "", ""},
+                                 {"4", "0.001", "", "1e-05", ""}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 1; c <= 4; ++c)
+            table().setCell(r, c, times[r][c]);
+    ASSERT_TRUE(data->SaveData(path("round.txt")));
+    for (int r = 0; r < 4; ++r)
+        for (int c = 1; c <= 4; ++c)
+            table().setCell(r, c, "7");
+    table().sortByColumn(1);
+    data->changed = true;
+
+    data->OpenData(path("round.txt"));
+    EXPECT_TRUE(script.asked().empty());
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(cell(r, 0), times[r][0]);
+        // Blank times keep what the cell held; blank errors read as one blank.
+        EXPECT_EQ(cell(r, 1), times[r][1].isEmpty() ? "7" : times[r][1]) << r;
+        EXPECT_EQ(cell(r, 3), times[r][3].isEmpty() ? "7" : times[r][3]) << r;
+        EXPECT_EQ(cell(r, 2), times[r][2].isEmpty() ? " " : times[r][2]) << r;
+    }
+    EXPECT_FALSE(data->changed);
+    EXPECT_EQ(data->title(), "round.txt");
+    EXPECT_TRUE(label().startsWith("RMS Misfit = "));
+}
+
+TEST_F(DataWin, AFileWithErrorsTurnsTheErrorColumnsOn)
+{
+    setSpread(3);
+    writeText(path("e.txt"), "NumberGeophones,3\nShotOffset,10\nGeophoneSpacing,10\n"
+                             "Time,1,12.5,0.5,30,1\nTime,2,14,0.25,28,\nTime,3,x\n");
+    data->OpenData(path("e.txt"));
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text, "A time line was too short and was ignored");
+    EXPECT_TRUE(Utilities::useErrorBars);
+    EXPECT_EQ(data->revTimeColumn, 3);
+    EXPECT_EQ((QStringList{cell(0, 1), cell(0, 2), cell(0, 3), cell(0, 4)}),
+              (QStringList{"12.5", "0.5", "30", "1"}));
+    EXPECT_EQ(cell(1, 4), "0") << "an empty field reads as 0";
+    EXPECT_FALSE(data->changed);
+
+    // Four-field lines while the errors are shown write 0 into the error cells.
+    writeText(path("f.txt"), "NumberGeophones,3\nShotOffset,10\nGeophoneSpacing,10\nTime,1,11,31\n");
+    data->OpenData(path("f.txt"));
+    EXPECT_EQ((QStringList{cell(0, 1), cell(0, 2), cell(0, 3), cell(0, 4)}),
+              (QStringList{"11", "0", "31", "0"}));
+    EXPECT_TRUE(Utilities::useErrorBars);
+}
+
+TEST_F(DataWin, TheFilesSpreadReachesTheModelOnlyWhenTheUserSaysYes)
+{
+    model->changeTokm();
+    writeText(path("s.txt"), "NumberGeophones,4\nShotOffset,20\nGeophoneSpacing,10\nFirstGeophone,100\n"
+                             "Time,1,1,2\nTime,2,3,4\nTime,3,5,6\nTime,4,7,8\n");
+    // "No" to the count: the model and the first geophone stay; only the rows both allow are filled.
+    script.answerButton("No");
+    script.answerButton("Yes");
+    data->OpenData(path("s.txt"));
+    ASSERT_EQ(script.asked().size(), 2u);
+    EXPECT_EQ(script.asked()[0].text.left(55), "Currently have 10 geophones but file has 4.  Make model");
+    EXPECT_TRUE(script.asked()[1].text.startsWith("Currently have shots offset by 10 but data file has 20."))
+        << script.asked()[1].text.toStdString();
+    EXPECT_EQ(model->model.numGeophone, 10);
+    EXPECT_EQ(model->EditShotOffset()->text(), "0.02");
+    EXPECT_EQ(model->model.shotOffset, 20);
+    EXPECT_EQ(Utilities::FirstGeophone, 0);
+    EXPECT_EQ(column(1).mid(0, 5), (QStringList{"1", "3", "5", "7", ""}));
+
+    // "Yes": the model takes the file's count and the table its rows and numbers.
+    script.clear();
+    script.answerButton("Yes");
+    data->OpenData(path("s.txt"));
+    EXPECT_EQ(model->model.numGeophone, 4);
+    EXPECT_EQ(column(0), (QStringList{"101", "102", "103", "104"}));
+    EXPECT_EQ(column(2), (QStringList{"2", "4", "6", "8"}));
+    EXPECT_TRUE(script.unanswered().empty());
+}
+
+TEST_F(DataWin, OpenFileChoosesTheReaderByTheFilesKind)
+{
+    const QString files = QStringLiteral(QUORVEL_TEST_DATA_DIR) + "/files/";
+    struct Case {
+        QString file;
+        QString message;
+    };
+    for (const Case& c : {Case{"notes.txt", "File was missing needed parts for defining a model"},
+                          Case{"missing.txt", "Error reading this file.  Sorry."}}) {
+        script.clear();
+        script.answerFile(files + c.file);
+        EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
+        ASSERT_EQ(script.asked().size(), 2u) << c.file.toStdString();
+        EXPECT_EQ(script.asked()[1].text, c.message);
+    }
+
+    // From the model window, a data file opens the data window and reads into it.
+    data->closeWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(model->myDataWindow.isNull());
+    writeText(path("d.txt"), "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nTime,2,4.5,6\n");
+    script.clear();
+    script.answerFile(path("d.txt"));
+    model->bringToFront();
+    EXPECT_TRUE(model->_FileOpenModel_Action());
+    ASSERT_FALSE(model->myDataWindow.isNull());
+    data = model->myDataWindow;
+    EXPECT_EQ(cell(1, 1), "4.5");
+    EXPECT_EQ(script.asked().size(), 1u);
+}
+
+// ---- commands, questions and closing ----
+
+TEST_F(DataWin, TheMenuFollowsTheUnsavedDataAndTheTimeUnit)
+{
+    data->bringToFront();
+    auto item = [&](const char* name) { return data->menuItem(QString::fromLatin1(name)); };
+    app->updateMenus();
+    EXPECT_FALSE(item("FileSaveModel")->enabled());
+    EXPECT_EQ(item("FileSaveModel")->text(), "&Save Data...");
+    EXPECT_EQ(item("EditCopyModel")->text(), "Copy &Data");
+    for (const char* name : {"WindowModel", "FileOpenModel", "FilePrint", "EditCopyModel",
+                             "EditPasteModelTimes", "WindowSection"})
+        EXPECT_TRUE(item(name)->enabled()) << name;
+    EXPECT_TRUE(item("Unitsmillisecondsms")->checked());
+    EXPECT_FALSE(item("Unitssecondss")->checked());
+
+    enter(0, 1, "5");
+    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("Unitssecondss")));
+    EXPECT_EQ(model->timeUnit, 1);
+    app->updateMenus();
+    EXPECT_TRUE(item("FileSaveModel")->enabled());
+    EXPECT_TRUE(item("Unitssecondss")->checked());
+    EXPECT_FALSE(item("Unitsmillisecondsms")->checked());
+    // Window > Section and Window > Model reach the model window's windows.
+    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("WindowSection")));
+    EXPECT_FALSE(model->mySectionWindow.isNull());
+    data->bringToFront();
+    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("WindowModel")));
+    EXPECT_EQ(app->frontWindow(), model);
+}
+
+TEST_F(DataWin, ClosingWithUnsavedDataAsksUntilAnswered)
+{
+    model->dataWinLimits = {0, 0, 0, 0, 0};
+    enter(0, 1, "5");
+
+    // Cancel: nothing changes.
+    script.answerCancel();
+    EXPECT_FALSE(data->closeWindow());
+    EXPECT_EQ(model->myDataWindow, data);
+    EXPECT_EQ(model->dataWinLimits[3], 0);
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text, "Do you want to save changes to the data before closing?");
+    EXPECT_EQ(script.asked()[0].buttons, (QStringList{"Save", "Cancel", "Don't Save"}));
+
+    // Save, then a cancelled save dialog: the question comes again; Save with a file closes.
+    script.clear();
+    script.answerButton("Save");
+    script.answerCancel();
+    script.answerButton("Save");
+    script.answerFile(path("closing.txt"));
+    data->setGeometry(120, 130, 300, 350);
+    const QRect g = data->geometry();
+    EXPECT_TRUE(data->closeWindow());
+    EXPECT_EQ(script.asked().size(), 4u);
+    EXPECT_EQ(script.asked()[1].text, "myQuorvelData");
+    EXPECT_TRUE(QFile::exists(path("closing.txt")));
+    EXPECT_TRUE(model->myDataWindow.isNull());
+    EXPECT_EQ(model->dataWinLimits, (std::array<int, 5>{0, g.top(), g.left(), g.height(), g.width()}));
+
+    // The next data window opens where this one was left.
+    model->OpenDataWindow();
+    EXPECT_EQ(model->myDataWindow->geometry(), g);
+}
+
+TEST_F(DataWin, QuittingAsksWithCancelQuit)
+{
+    enter(0, 1, "5");
+    script.answerButton("Cancel Quit");
+    EXPECT_FALSE(app->quit());
+    ASSERT_FALSE(script.asked().empty());
+    EXPECT_EQ(script.asked()[0].buttons, (QStringList{"Save", "Cancel Quit", "Don't Save"}));
+    EXPECT_FALSE(data.isNull());
+}
+
+TEST_F(DataWin, PastingModelTimesOverwritesTheTimesOnly)
+{
+    setSpread(3);
+    setErrorColumns(true);
+    model->ChangeToSecond();
+    table().setCell(0, 2, "0.5");
+    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("EditPasteModelTimes")));
+    EXPECT_EQ(column(1), (QStringList{model->formattedString(0.001), model->formattedString(0.002),
+                                      model->formattedString(0.003)}));
+    EXPECT_EQ(column(3), (QStringList{model->formattedString(0.01), model->formattedString(0.02),
+                                      model->formattedString(0.03)}));
+    EXPECT_EQ(cell(0, 2), "0.5") << "errors stay";
+    EXPECT_EQ(label(), "RMS Misfit = 0 s");
+    EXPECT_TRUE(data->changed);
+
+    // With unsaved data the question comes first; Cancel Paste leaves the table.
+    table().setCell(0, 1, "9");
+    script.clear();
+    script.answerButton("Cancel Paste");
+    EXPECT_TRUE(data->_EditPasteModelTimes_Action());
+    EXPECT_EQ(cell(0, 1), "9");
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].buttons, (QStringList{"Save Data", "Cancel Paste", "Overwrite"}));
+    script.answerButton("Overwrite");
+    data->_EditPasteModelTimes_Action();
+    EXPECT_EQ(cell(0, 1), model->formattedString(0.001));
+}
+
+// ---- copying and printing ----
+
+TEST_F(DataWin, CopyDataGivesTitleSpreadAndTable)
+{
+    setSpread(2);
+    setErrorColumns(true);
+    table().setCell(0, 1, "12.5");
+    table().setCell(1, 3, "30");
+    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("EditCopyModel")));
+    EXPECT_EQ(fw::Clipboard::text(), "Data\n2 geophones spaced " + model->formattedString(10) +
+                                         " meters apart\nShots " + model->formattedString(10) +
+                                         " meters from end geophones\n" +
+                                         "Geophone #\tForward time\tForward error\tReverse time\tReverse "
+                                         "error\n1\t12.5\t\t\t\n2\t\t\t30\t\n");
+
+    model->changeTokm();
+    const QStringList lines = data->dataText().split('\n');
+    EXPECT_EQ(lines[1], "2 geophones spaced " + model->formattedString(0.01) + " km apart");
+    EXPECT_EQ(lines[2], "Shots " + model->formattedString(0.01) + " km from end geophones");
+}
+
+TEST_F(DataWin, PrintReturnsWhetherAPageWasPrinted)
+{
+    const QString pdf = path("print.pdf");
+    script.setPrintOutput(pdf);
+    script.answerCancel(); // page setup
+    EXPECT_FALSE(data->_FilePrint_Action());
+    script.answerOk();
+    script.answerCancel(); // print dialog
+    EXPECT_FALSE(data->_FilePrint_Action());
+    script.answerPrint(300);
+    EXPECT_TRUE(data->_FilePrint_Action());
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+
+    // The page at 72 dpi, to look at.
+    setSpread(3);
+    table().setCell(0, 1, "12.5");
+    table().setCell(2, 2, "30");
+    QImage page(612, 300, QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    {
+        fw::Graphics g(&page);
+        data->PrintData(g, 72);
+    }
+    QDir().mkpath(QStringLiteral(QUORVEL_SCREENSHOT_DIR));
+    EXPECT_TRUE(page.save(QStringLiteral(QUORVEL_SCREENSHOT_DIR "/datawindow-print.png")));
+}
+
+TEST_F(DataWin, ClosingTheLastWindowBesideAHiddenModelWindowQuits)
+{
+    EXPECT_FALSE(model->closeWindow()) << "only hidden while the data window is open";
+    EXPECT_FALSE(model->isVisible());
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(data->closeWindow());
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(DataWin, AModelFileWithAnotherCountResizesTheTable)
+{
+    enter(1, 1, "4.5");
+    data->changed = false;
+    writeText(path("m.txt"), "NumberGeophones,4\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,9e+10,2000,0\n");
+    script.answerButton("Yes");
+    model->OpenModel(path("m.txt"));
+    EXPECT_EQ(table().rowCount(), 4);
+    EXPECT_EQ(cell(1, 1), "4.5");
+    EXPECT_NE(label(), "RMS Misfit:") << "the recalculation refreshed the misfit";
+}
+
+// ---- the model window's and the preferences' calls ----
+
+TEST_F(DataWin, FewerGeophonesAskBeforeUnsavedObservationsGo)
+{
+    setSpread(4);
+    enter(3, 1, "5");
+    script.clear();
+    script.answerButton("No");
+    model->EditNumGeophones()->setText("2");
+    model->EditNumGeophones_LostFocus();
+    EXPECT_EQ(table().rowCount(), 4);
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_TRUE(
+        script.asked()[0].text.startsWith("Changing number of geophones will remove some unsaved data"));
+    script.answerButton("Yes");
+    model->EditNumGeophones()->setText("2");
+    model->EditNumGeophones_LostFocus();
+    EXPECT_EQ(table().rowCount(), 2);
+}
+
+TEST_F(DataWin, CalculatingRefreshesTheMisfit)
+{
+    table().setCell(0, 1, "1000");
+    model->CalcButton_Action();
+    EXPECT_NE(label(), "RMS Misfit:");
+    EXPECT_NE(label(), "RMS Misfit = 0 ms");
+}
+
+TEST_F(DataWin, ThePreferencesRenumberAndSwitchTheErrorColumns)
+{
+    data->setGeometry(140, 150, 310, 320);
+    PrefsWindow* prefs = PrefsWindow::instance();
+    prefs->FirstGeophEF()->setText("21");
+    prefs->UncertaintyCheckbox()->setChecked(true);
+    prefs->OKButton_Action();
+    EXPECT_EQ(cell(0, 0), "21");
+    EXPECT_EQ(table().columnCount(), 5);
+
+    // The preferences file keeps the open data window's place.
+    const QString file = path("prefs");
+    ASSERT_TRUE(PrefsWindow::SavePrefs(file));
+    const QRect g = data->geometry();
+    EXPECT_TRUE(readText(file).contains(
+        QStringLiteral("dataWindow,%1,%2,%3,%4").arg(g.top()).arg(g.left()).arg(g.height()).arg(g.width())));
+}
+
+} // namespace
+} // namespace quorvel
