@@ -3,6 +3,7 @@
 #include "app/datawindow/datawindow.h"
 
 #include "app/modelwindow/modeltable.h"
+#include "app/plotwindow/plotwindow.h"
 #include "app/sectionwindow/sectionwindow.h"
 #include "app/shell/app.h"
 #include "app/shell/printjob.h"
@@ -289,12 +290,17 @@ bool DataWindow::_FilePrint_Action()
 
 void DataWindow::reloadPlotObservations()
 {
-    // The plot window takes the observed points from this table once it exists.
+    if (!myModelTable.isNull() && !myModelTable->myPlotWindow.isNull())
+        myModelTable->myPlotWindow->loadObservations(this);
 }
 
 void DataWindow::detachFromPlot()
 {
-    // The plot window forgets this table and shows the model's times alone once it exists.
+    if (myModelTable.isNull() || myModelTable->myPlotWindow.isNull())
+        return;
+    PlotWindow& plot = *myModelTable->myPlotWindow;
+    plot.myDataWindow = nullptr;
+    plot.loadModelData(*myModelTable);
 }
 
 } // namespace quorvel

@@ -304,6 +304,7 @@ void ModelTable::AddMenuHandlers()
     addMenuHandler(QStringLiteral("FileOpenModel"), [this] { return _FileOpenModel_Action(); });
     addMenuHandler(QStringLiteral("FilePrint"), [this] { return _FilePrint_Action(); });
     addMenuHandler(QStringLiteral("EditCopyModel"), [this] { return _EditCopyModel_Action(); });
+    addMenuHandler(QStringLiteral("WindowPlot"), [this] { return _WindowPlot_Action(); });
     addMenuHandler(QStringLiteral("WindowData"), [this] { return _WindowData_Action(); });
     addMenuHandler(QStringLiteral("WindowSection"), [this] { return _WindowSection_Action(); });
 }

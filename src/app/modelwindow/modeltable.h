@@ -91,6 +91,14 @@ class ModelTable : public fw::Window {
     void CalcButton_Action();
     void FromPlotButton_Action();
 
+    // ---- the plot window (modeltable_plot.cpp) ----
+    // Brings the plot window to the front, or creates, places and loads a new one; nullptr when
+    // it cannot be loaded.
+    PlotWindow* OpenPlotWindow();
+    bool _WindowPlot_Action();
+    // With both a plot and a data window open, the plot reloads the observed times.
+    void reloadPlotObservations();
+
     // ---- table configuration (modeltable.cpp) ----
     void ListBox1_Open();
     void TimesListBox_Open();

@@ -256,8 +256,6 @@ void ModelTable::CalcButton_Action()
     m_calcButton->setEnabled(false);
 }
 
-void ModelTable::FromPlotButton_Action() {}
-
 // ---- menu commands ----
 
 bool ModelTable::_Unitsmillisecondsms_Action()

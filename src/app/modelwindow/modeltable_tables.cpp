@@ -1,5 +1,7 @@
 // The model window's two tables, its display units, the calculation and the model check.
 #include "app/modelwindow/modeltable.h"
+#include "app/plotcanvas/sectioncanvas.h"
+#include "app/plotwindow/plotwindow.h"
 
 #include "app/datawindow/datawindow.h"
 #include "app/shell/editnumberfield.h"
@@ -81,10 +83,12 @@ void ModelTable::calculateTimes()
     if (!myDataWindow.isNull()) {
         myDataWindow->start(this);
         myDataWindow->updateRMS();
-        // The plot's observed points follow with the plot window.
+        reloadPlotObservations();
     }
     if (!myPlotWindow.isNull()) {
-        // The plot window's line fits and refresh come with the plot window.
+        // The line fits (and their notice) come before the repaint.
+        myPlotWindow->resetLines();
+        myPlotWindow->myPlotCanvas()->Refresh(true);
     }
     m_statusText->setText(QStringLiteral("Model shown produced times and curves"));
     setChanged(true);
@@ -140,7 +144,8 @@ void ModelTable::updateTimes()
     box.setHeading(4,
                    timeUnit > 0.1 ? QStringLiteral("Reverse time (s)") : QStringLiteral("Reverse time (ms)"));
 
-    // The plot window reloads once it exists.
+    if (!myPlotWindow.isNull())
+        myPlotWindow->loadModelData(*this);
     reloadSectionWindow();
     if (!myDataWindow.isNull())
         myDataWindow->updateRMS();
@@ -267,7 +272,7 @@ bool ModelTable::changeTokm()
     m_staticText3->setText(QStringLiteral("Geophone spacing (km)"));
     m_editGeophoneSpace->setText(QString::fromStdString(numberToText(model.spacing / distanceUnit)));
     updateTimes();
-    // With a plot and a data window open, the plot reloads the observations (plot window).
+    reloadPlotObservations();
     return true;
 }
 
@@ -285,6 +290,7 @@ bool ModelTable::changeToMeters()
     m_staticText3->setText(QStringLiteral("Geophone spacing (m)"));
     m_editGeophoneSpace->setText(QString::fromStdString(numberToText(model.spacing / distanceUnit)));
     updateTimes();
+    reloadPlotObservations();
     return true;
 }
 
@@ -325,6 +331,7 @@ bool ModelTable::ChangeToMillisecond()
     check(*this, "Unitssecondss", false);
     check(*this, "Unitsmillisecondsms", true);
     updateTimes();
+    reloadPlotObservations();
     return true;
 }
 
@@ -338,6 +345,7 @@ bool ModelTable::ChangeToSecond()
     check(*this, "Unitssecondss", true);
     check(*this, "Unitsmillisecondsms", false);
     updateTimes();
+    reloadPlotObservations();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/datawindow/datawindow.h"
 #include "app/modelwindow/modeltable.h"
+#include "app/plotwindow/plotwindow.h"
 #include "app/preferences/prefslocation.h"
 #include "app/sectionwindow/sectionwindow.h"
 #include "app/shell/editnumberfield.h"
@@ -366,8 +367,8 @@ bool PrefsWindow::SavePrefs(const QString& path)
         prefs.modelWindow = geometryOf(*m);
         prefs.dataWindow =
             m->myDataWindow.isNull() ? remembered(m->dataWinLimits) : geometryOf(*m->myDataWindow);
-        prefs.plotWindow = remembered(m->plotWinLimits);
-        // An open section window's own place and size, else where it was last left.
+        // An open plot or section window's own place and size, else where it was last left.
+        prefs.plotWindow = m->myPlotWindow ? geometryOf(*m->myPlotWindow) : remembered(m->plotWinLimits);
         prefs.sectionWindow =
             m->mySectionWindow ? geometryOf(*m->mySectionWindow) : remembered(m->sectionWinLimits);
     }

@@ -25,6 +25,7 @@ constexpr int kDesignHeight = 300;
 constexpr int kRightStrip = 19;
 constexpr int kBottomStrip = 20;
 constexpr int kLabelLeft = 4;
+constexpr int kLabelRightMargin = 21; // the label is 25 pixels narrower than the window
 constexpr int kLabelHeight = 18;
 
 // The picture types that Save As offers; the file's extension picks the format.
@@ -142,7 +143,7 @@ void SectionWindow::layOutControls()
     const int w = m_content->width();
     const int h = m_content->height();
     m_canvas->setGeometry(0, 0, std::max(0, w - kRightStrip), std::max(0, h - kBottomStrip));
-    m_msgText->setGeometry(kLabelLeft, h - kLabelHeight, std::max(0, w - kRightStrip - kLabelLeft),
+    m_msgText->setGeometry(kLabelLeft, h - kLabelHeight, std::max(0, w - kLabelLeft - kLabelRightMargin),
                            kLabelHeight);
 }
 
@@ -282,7 +283,7 @@ bool SectionWindow::_EditCopy_Action()
 bool SectionWindow::_WindowData_Action()
 {
     if (myModelWindow)
-        myModelWindow->runMenuHandler(QStringLiteral("WindowData"));
+        myModelWindow->OpenDataWindow();
     return true;
 }
 
@@ -295,7 +296,7 @@ bool SectionWindow::_WindowModel_Action()
 
 bool SectionWindow::_WindowPlot_Action()
 {
-    return myModelWindow && myModelWindow->runMenuHandler(QStringLiteral("WindowPlot"));
+    return myModelWindow && myModelWindow->OpenPlotWindow() != nullptr;
 }
 
 bool SectionWindow::_FileSaveModel_Action()

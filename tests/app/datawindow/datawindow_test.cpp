@@ -12,6 +12,7 @@
 #include "app/shell/utilities.h"
 #include "core/text/numbertext.h"
 #include "framework/clipboard.h"
+#include "framework/graphics.h"
 #include "framework/listbox.h"
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -715,6 +717,40 @@ TEST_F(DataWin, PrintReturnsWhetherAPageWasPrinted)
     script.answerPrint(300);
     EXPECT_TRUE(data->_FilePrint_Action());
     EXPECT_GT(QFileInfo(pdf).size(), 0);
+
+    // The page at 72 dpi, to look at.
+    setSpread(3);
+    table().setCell(0, 1, "12.5");
+    table().setCell(2, 2, "30");
+    QImage page(612, 300, QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    {
+        fw::Graphics g(&page);
+        data->PrintData(g, 72);
+    }
+    QDir().mkpath(QStringLiteral(QUORVEL_SCREENSHOT_DIR));
+    EXPECT_TRUE(page.save(QStringLiteral(QUORVEL_SCREENSHOT_DIR "/datawindow-print.png")));
+}
+
+TEST_F(DataWin, ClosingTheLastWindowBesideAHiddenModelWindowQuits)
+{
+    EXPECT_FALSE(model->closeWindow()) << "only hidden while the data window is open";
+    EXPECT_FALSE(model->isVisible());
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(data->closeWindow());
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(DataWin, AModelFileWithAnotherCountResizesTheTable)
+{
+    enter(1, 1, "4.5");
+    data->changed = false;
+    writeText(path("m.txt"), "NumberGeophones,4\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,9e+10,2000,0\n");
+    script.answerButton("Yes");
+    model->OpenModel(path("m.txt"));
+    EXPECT_EQ(table().rowCount(), 4);
+    EXPECT_EQ(cell(1, 1), "4.5");
+    EXPECT_NE(label(), "RMS Misfit:") << "the recalculation refreshed the misfit";
 }
 
 // ---- the model window's and the preferences' calls ----

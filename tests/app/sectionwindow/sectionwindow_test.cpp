@@ -1,5 +1,7 @@
+#include "app/datawindow/datawindow.h"
 #include "app/modelwindow/modeltable.h"
 #include "app/plotcanvas/sectioncanvas.h"
+#include "app/plotwindow/plotwindow.h"
 #include "app/preferences/prefslocation.h"
 #include "app/preferences/prefswindow.h"
 #include "app/sectionwindow/sectionwindow.h"
@@ -136,11 +138,17 @@ TEST_F(SectionWindowTest, OpensAsDesignedAndOnlyOnce)
     EXPECT_EQ(s->height(), 300);
     const QWidget* content = s->centralWidget();
     EXPECT_EQ(rectOf(s->mySectionCanvas()), QRect(0, 0, content->width() - 19, content->height() - 20));
-    EXPECT_EQ(rectOf(s->MsgText()), QRect(4, content->height() - 18, content->width() - 23, 18));
+    EXPECT_EQ(rectOf(s->MsgText()), QRect(4, content->height() - 18, content->width() - 25, 18));
     EXPECT_EQ(s->MsgText()->text(), " ");
     EXPECT_EQ(s->MsgText()->toolTip(), "Shows the closest interface above or below cursor");
     EXPECT_TRUE(s->mySectionCanvas()->trackEdges);
     EXPECT_TRUE(s->mySectionCanvas()->ShowAxisLabels);
+    // At the minimum size the controls keep their strips.
+    s->resize(64, 64);
+    EXPECT_EQ(s->size(), QSize(64, 64));
+    EXPECT_EQ(s->mySectionCanvas()->width(), 45);
+    EXPECT_EQ(s->mySectionCanvas()->height(), std::max(0, content->height() - 20));
+    EXPECT_EQ(rectOf(s->MsgText()), QRect(4, content->height() - 18, 39, 18));
     ASSERT_NE(s->polygonThing1(0), nullptr);
     EXPECT_EQ(s->polygonThing1(0)->vertexCount(), 0);
 
@@ -183,7 +191,7 @@ TEST_F(SectionWindowTest, RememberedGeometryFollowsTheHeightRule)
         }
         const QWidget* content = s->centralWidget();
         EXPECT_EQ(s->mySectionCanvas()->size(), QSize(content->width() - 19, content->height() - 20));
-        EXPECT_EQ(s->MsgText()->height(), 18);
+        EXPECT_EQ(s->MsgText()->geometry(), QRect(4, content->height() - 18, content->width() - 25, 18));
         EXPECT_TRUE(s->closeWindow());
         EXPECT_EQ(m->mySectionWindow, nullptr);
     }
@@ -425,12 +433,28 @@ TEST_F(SectionWindowTest, PrintCopyAndSaveAPicture)
     fw::setDialogs(nullptr);
 }
 
-TEST_F(SectionWindowTest, WindowModelShowsAHiddenModelWindow)
+TEST_F(SectionWindowTest, WindowCommandsReachTheOtherWindows)
 {
     SectionWindow* s = open();
     m->hide();
     EXPECT_TRUE(s->runMenuHandler("WindowModel"));
     EXPECT_TRUE(m->isVisible());
+
+    EXPECT_EQ(m->myDataWindow, nullptr);
+    EXPECT_TRUE(s->runMenuHandler("WindowData"));
+    ASSERT_NE(m->myDataWindow, nullptr);
+    EXPECT_TRUE(s->runMenuHandler("WindowPlot"));
+    ASSERT_NE(m->myPlotWindow, nullptr);
+
+    // Window > Section in the plot and data windows brings the open section forward.
+    EXPECT_TRUE(m->myPlotWindow->runMenuHandler("WindowSection"));
+    EXPECT_TRUE(m->myDataWindow->runMenuHandler("WindowSection"));
+    EXPECT_EQ(m->mySectionWindow, s);
+    // ... and makes a new one once it was closed.
+    EXPECT_TRUE(s->closeWindow());
+    EXPECT_TRUE(m->myPlotWindow->runMenuHandler("WindowSection"));
+    ASSERT_NE(m->mySectionWindow, nullptr);
+    EXPECT_NE(m->mySectionWindow, s);
 }
 
 TEST_F(SectionWindowTest, Screenshots)

@@ -1,0 +1,476 @@
+#include "app/plotwindow/plotwindow.h"
+
+#include "app/modelwindow/modeltable.h"
+#include "app/plotcanvas/canvasscrollbar.h"
+#include "app/plotcanvas/sectioncanvas.h"
+#include "app/shell/app.h"
+#include "app/shell/menu.h"
+#include "app/shell/printjob.h"
+#include "app/shell/unixbutton.h"
+#include "app/shell/utilities.h"
+#include "framework/clipboard.h"
+#include "framework/dialogs.h"
+#include "framework/graphics.h"
+#include "framework/menubar.h"
+#include "framework/picture.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QResizeEvent>
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kDesignWidth = 587;
+constexpr int kDesignHeight = 358;
+constexpr int kBarThickness = 16;
+constexpr int kPlacardWidth = 234;
+
+QColor toQColor(Rgb c)
+{
+    return fw::rgb(c.r, c.g, c.b);
+}
+
+} // namespace
+
+PlotWindow::PlotWindow() : fw::Window(Kind::Document)
+{
+    // Layout: the shared plot bar first, then the design.
+    useMenuBar(&MenuPlot::instance());
+    setTitle(QStringLiteral("Plot Window"));
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+    resize(kDesignWidth, kDesignHeight);
+    CreateControls();
+    AddMenuHandlers();
+    // The canvas opens first (its defaults, then ours, then it links its bars); the window's own
+    // Open replaces the canvas's default colours, so it must come second.
+    m_canvas->open();
+    open();
+    show();
+}
+
+PlotWindow::~PlotWindow() = default;
+
+void PlotWindow::CreateControls()
+{
+    m_content = new QWidget(this);
+    setCentralWidget(m_content);
+
+    m_canvas = new SectionCanvas(m_content);
+    m_canvas->setObjectName(QStringLiteral("myPlotCanvas"));
+    m_canvas->setFocusPolicy(Qt::NoFocus);
+    m_canvas->onMessage = [this](const CanvasMessage& m) { myPlotCanvas_message(m); };
+    m_canvas->onLinesChanged = [this](LineThing& line) { myPlotCanvas_linesChanged(line); };
+    m_canvas->onOpen = [this] { myPlotCanvas_Open(); };
+
+    m_vertScrollBar = new CanvasScrollBar(Qt::Vertical, m_content);
+    m_vertScrollBar->setObjectName(QStringLiteral("VertScrollBar"));
+    m_horzScrollBar = new CanvasScrollBar(Qt::Horizontal, m_content);
+    m_horzScrollBar->setObjectName(QStringLiteral("HorzScrollBar"));
+    for (CanvasScrollBar* bar : {m_vertScrollBar, m_horzScrollBar}) {
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        bar->setSingleStep(1);
+        bar->setPageStep(20);
+        bar->setTracking(false);
+    }
+
+    // The placard: a sunken strip holding the readout.
+    m_infoPlacard = new QFrame(m_content);
+    m_infoPlacard->setObjectName(QStringLiteral("InfoPlacard"));
+    m_infoPlacard->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_infoPlacard->setLineWidth(1);
+    m_infoText = new QLabel(QStringLiteral("Info"), m_infoPlacard);
+    m_infoText->setObjectName(QStringLiteral("InfoText"));
+    m_infoText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_infoText->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_infoText->setAutoFillBackground(true);
+    QFont font = m_infoText->font();
+    font.setPixelSize(12);
+    font.setBold(false);
+    font.setItalic(false);
+    font.setUnderline(false);
+    m_infoText->setFont(font);
+    m_infoText->setStyleSheet(QStringLiteral("color: black"));
+
+    layOutControls();
+}
+
+// The controls keep their design distances to the window's edges: the canvas grows with the
+// window, the bars hug its right and bottom edges, the placard stays at the bottom left.
+void PlotWindow::layOutControls()
+{
+    if (!m_content)
+        return;
+    const int w = std::max(m_content->width(), kPlacardWidth + 2 * kBarThickness);
+    const int h = std::max(m_content->height(), 2 * kBarThickness);
+    const int canvasW = w - kDesignWidth + 573;
+    const int canvasH = h - kDesignHeight + 345;
+    m_canvas->setGeometry(-1, -1, canvasW, canvasH);
+    m_vertScrollBar->setGeometry(w - kDesignWidth + 572, -1, kBarThickness, canvasH);
+    m_horzScrollBar->setGeometry(kPlacardWidth, h - kDesignHeight + 343, canvasW - kPlacardWidth - 2,
+                                 kBarThickness);
+    m_infoPlacard->setGeometry(-1, h - kDesignHeight + 343, kPlacardWidth, kBarThickness);
+    m_infoText->setGeometry(2, 1, kPlacardWidth - 4, kBarThickness - 2);
+}
+
+void PlotWindow::resizeEvent(QResizeEvent* event)
+{
+    fw::Window::resizeEvent(event);
+    layOutControls();
+}
+
+// ---- opening ----
+
+void PlotWindow::myPlotCanvas_Open()
+{
+    m_canvas->hScrollBar = m_horzScrollBar;
+    m_canvas->vScrollBar = m_vertScrollBar;
+    m_canvas->scHeight = m_canvas->height();
+    m_canvas->scWidth = m_canvas->width();
+    // A zoom stretches the plot to the canvas in both directions independently.
+    m_canvas->AspectFixed = false;
+    showModelPoints = true;
+}
+
+void PlotWindow::Event_Open()
+{
+    forwardLineColor = Rgb::hex(0xFF2020);
+    lastForwardLineColor = Rgb::hex(0xD0A070);
+    reverseLineColor = Rgb::hex(0x2020FF);
+    lastReverseLineColor = Rgb::hex(0x7000A0);
+    currDistanceUnit = 1.0;
+    currTimeUnit = 1.0;
+    SectionCanvas& c = *m_canvas;
+    c.ColorVis = toQColor(Rgb::hex(0xFF2020)); // forward points
+    c.ColorSel = toQColor(Rgb::hex(0x2020FF)); // reverse points
+    c.showLines = true;
+    const auto addRow = [&c](int symbol, const QString& label, const QColor& colour) {
+        c.KeySymbol.push_back(symbol);
+        c.KeyLabel.push_back(label);
+        c.KeyColor.push_back(colour);
+    };
+    addRow(Utilities::circleSymbol, QStringLiteral("Forward Calc."), c.ColorVis);
+    addRow(Utilities::circleSymbol, QStringLiteral("Reverse Calc."), c.ColorSel);
+    addRow(Utilities::upTriangle, QStringLiteral("Forward Obs."), c.ColorVis);
+    addRow(Utilities::downTriangle, QStringLiteral("Reverse Obs."), c.ColorSel);
+    // The View texts belong to the shared bar and may still say what a closed plot window showed; a
+    // new window shows its model points and line fits, so the texts offer to hide them.
+    menuItemText("ViewModelPoints", QStringLiteral("Hide &Model Points"));
+    menuItemText("ViewHideModelLines", QStringLiteral("Hide &Line Fits"));
+}
+
+// ---- activation and closing ----
+
+void PlotWindow::Event_Activate()
+{
+    // The View menu is usable again whenever a plot window is in front (deactivation disabled it).
+    if (fw::MenuItem* item = ViewMenu()) {
+        item->setVisible(true);
+        item->setEnabled(true);
+    }
+    if (fw::MenuItem* item = ViewModelPoints())
+        item->setVisible(true);
+    if (fw::MenuItem* item = ViewHideModelLines())
+        item->setVisible(true);
+}
+
+void PlotWindow::Event_Deactivate()
+{
+    // The user has released the mouse on a line fit since the last load: offer the inversion.
+    if (m_canvas->isChanged && myModelWindow && myModelWindow->FromPlotButton())
+        myModelWindow->FromPlotButton()->setEnabled(true);
+    if (fw::MenuItem* item = ViewMenu())
+        item->setEnabled(false);
+    if (fw::MenuItem* item = ViewModelPoints())
+        item->setVisible(false);
+    if (fw::MenuItem* item = ViewHideModelLines())
+        item->setVisible(false);
+}
+
+bool PlotWindow::Event_CancelClose(bool /*appQuitting*/)
+{
+    if (myModelWindow) {
+        if (myModelWindow->myPlotWindow == this)
+            myModelWindow->myPlotWindow = nullptr;
+        if (myModelWindow->FromPlotButton())
+            myModelWindow->FromPlotButton()->setEnabled(false);
+        myModelWindow->plotWinLimits[1] = top();
+        myModelWindow->plotWinLimits[2] = left();
+        myModelWindow->plotWinLimits[3] = height();
+        myModelWindow->plotWinLimits[4] = width();
+    }
+    return false; // the plot window always closes
+}
+
+void PlotWindow::Event_Close()
+{
+    if (myModelWindow)
+        myModelWindow->checkClosedWindows();
+}
+
+// ---- the readout ----
+
+void PlotWindow::myPlotCanvas_message(const CanvasMessage& message)
+{
+    if (message.count() == 1 && message.has("text")) {
+        m_infoText->setText(QString::fromStdString(message.text("text")));
+        return;
+    }
+    if (message.count() != 2)
+        return;
+    m_infoText->setText(QString());
+    if (!myModelWindow)
+        return;
+    const ModelTable& m = *myModelWindow;
+    QString text;
+    if (message.has("App Vel")) {
+        const double v = PlotTrueVelToInternalVel(message.number("App Vel"));
+        text = QStringLiteral("App. Vel.=") + m.formattedString(v / m.speedUnit) +
+               (m.speedUnit > 500 ? QStringLiteral(" km/s") : QStringLiteral(" m/s"));
+    }
+    if (message.has("Intercept")) {
+        text += QStringLiteral(" Interc.=") + m.formattedString(message.number("Intercept")) +
+                (m.timeUnit > 0.1 ? QStringLiteral(" s") : QStringLiteral(" ms"));
+    }
+    m_infoText->setText(text);
+}
+
+void PlotWindow::myPlotCanvas_linesChanged(LineThing& /*line*/)
+{
+    if (myModelWindow && myModelWindow->StatusText())
+        myModelWindow->StatusText()->setText(QStringLiteral("Model produced times, plot edited"));
+}
+
+// ---- menus ----
+
+fw::MenuItem* PlotWindow::ViewModelPoints() const
+{
+    return menuItem(QStringLiteral("ViewModelPoints"));
+}
+
+fw::MenuItem* PlotWindow::ViewHideModelLines() const
+{
+    return menuItem(QStringLiteral("ViewHideModelLines"));
+}
+
+fw::MenuItem* PlotWindow::ViewDataPoints() const
+{
+    return menuItem(QStringLiteral("ViewDataPoints"));
+}
+
+fw::MenuItem* PlotWindow::ViewMenu() const
+{
+    return menuItem(QStringLiteral("ViewMenu"));
+}
+
+void PlotWindow::menuItemText(const char* name, const QString& text) const
+{
+    if (fw::MenuItem* item = menuItem(QString::fromLatin1(name)))
+        item->setText(text);
+}
+
+void PlotWindow::AddMenuHandlers()
+{
+    addMenuHandler(QStringLiteral("EditCopy"), [this] { return _EditCopy_Action(); });
+    addMenuHandler(QStringLiteral("WindowModel"), [this] { return _WindowModel_Action(); });
+    addMenuHandler(QStringLiteral("FileSaveModel"), [this] { return _FileSaveModel_Action(); });
+    addMenuHandler(QStringLiteral("Unitsmillisecondsms"), [this] { return _Unitsmillisecondsms_Action(); });
+    addMenuHandler(QStringLiteral("Unitssecondss"), [this] { return _Unitssecondss_Action(); });
+    addMenuHandler(QStringLiteral("Unitsmetersm"), [this] { return _Unitsmetersm_Action(); });
+    addMenuHandler(QStringLiteral("Unitskilometers"), [this] { return _Unitskilometers_Action(); });
+    addMenuHandler(QStringLiteral("Unitskms"), [this] { return _Unitskms_Action(); });
+    addMenuHandler(QStringLiteral("Unitsms"), [this] { return _Unitsms_Action(); });
+    addMenuHandler(QStringLiteral("FilePrint"), [this] { return _FilePrint_Action(); });
+    addMenuHandler(QStringLiteral("WindowData"), [this] { return _WindowData_Action(); });
+    addMenuHandler(QStringLiteral("ViewModelPoints"), [this] { return _ViewModelPoints_Action(); });
+    addMenuHandler(QStringLiteral("ViewHideModelLines"), [this] { return _ViewHideModelLines_Action(); });
+    addMenuHandler(QStringLiteral("WindowSection"), [this] { return _WindowSection_Action(); });
+    addMenuHandler(QStringLiteral("ViewDataPoints"), [this] { return _ViewDataPoints_Action(); });
+}
+
+void PlotWindow::Event_EnableMenuItems()
+{
+    const auto item = [this](const char* name) { return menuItem(QString::fromLatin1(name)); };
+    const auto enable = [&](const char* name, bool on = true) {
+        if (fw::MenuItem* i = item(name))
+            i->setEnabled(on);
+    };
+    const auto enableChecked = [&](const char* name, bool on) {
+        if (fw::MenuItem* i = item(name)) {
+            i->setEnabled(true);
+            i->setChecked(on);
+        }
+    };
+    enable("EditCopy");
+    enable("WindowModel");
+    enable("WindowData");
+    menuItemText("FileSaveModel", QStringLiteral("&Save Plot As..."));
+    enable("FileSaveModel");
+    if (myModelWindow) {
+        const bool km = myModelWindow->distanceUnit > 10;
+        const bool kms = myModelWindow->speedUnit > 10;
+        const bool ms = myModelWindow->timeUnit < 0.1;
+        enableChecked("Unitskilometers", km);
+        enableChecked("Unitskms", kms);
+        enableChecked("Unitsmetersm", !km);
+        enableChecked("Unitsmillisecondsms", ms);
+        enableChecked("Unitsms", !kms);
+        enableChecked("Unitssecondss", !ms);
+    }
+    enable("FilePrint");
+    enable("ViewModelPoints");
+    enable("ViewHideModelLines");
+    enable("ViewDataPoints");
+    enable("WindowSection");
+}
+
+bool PlotWindow::_Unitsmillisecondsms_Action()
+{
+    return myModelWindow ? myModelWindow->ChangeToMillisecond() : false;
+}
+
+bool PlotWindow::_Unitssecondss_Action()
+{
+    return myModelWindow ? myModelWindow->ChangeToSecond() : false;
+}
+
+bool PlotWindow::_Unitsmetersm_Action()
+{
+    return myModelWindow ? myModelWindow->changeToMeters() : false;
+}
+
+bool PlotWindow::_Unitskilometers_Action()
+{
+    return myModelWindow ? myModelWindow->changeTokm() : false;
+}
+
+bool PlotWindow::_Unitskms_Action()
+{
+    return myModelWindow ? myModelWindow->Changetokps() : false;
+}
+
+bool PlotWindow::_Unitsms_Action()
+{
+    return myModelWindow ? myModelWindow->ChangeTomps() : false;
+}
+
+bool PlotWindow::_WindowModel_Action()
+{
+    if (myModelWindow)
+        myModelWindow->bringToFront();
+    return true;
+}
+
+bool PlotWindow::_WindowData_Action()
+{
+    if (myModelWindow)
+        myModelWindow->OpenDataWindow();
+    return true;
+}
+
+bool PlotWindow::_WindowSection_Action()
+{
+    return myModelWindow && myModelWindow->OpenSectionWindow() != nullptr;
+}
+
+bool PlotWindow::_ViewModelPoints_Action()
+{
+    fw::MenuItem* item = ViewModelPoints();
+    if (item && item->text() == QStringLiteral("Show &Model Points")) {
+        changeModelPoints(Utilities::circleSymbol);
+        item->setText(QStringLiteral("Hide &Model Points"));
+        showModelPoints = true;
+    } else {
+        changeModelPoints(Utilities::noSymbol);
+        if (item)
+            item->setText(QStringLiteral("Show &Model Points"));
+        showModelPoints = false;
+    }
+    m_canvas->Refresh(true);
+    return true;
+}
+
+bool PlotWindow::_ViewHideModelLines_Action()
+{
+    fw::MenuItem* item = ViewHideModelLines();
+    if (item && item->text() == QStringLiteral("Hide &Line Fits")) {
+        m_canvas->showLines = false;
+        item->setText(QStringLiteral("Show &Line Fits"));
+    } else {
+        m_canvas->showLines = true;
+        if (item)
+            item->setText(QStringLiteral("Hide &Line Fits"));
+    }
+    m_canvas->Refresh(true);
+    return false;
+}
+
+bool PlotWindow::_ViewDataPoints_Action()
+{
+    // The text is the state: change it before changeDataPoints reads it.
+    fw::MenuItem* item = ViewDataPoints();
+    if (item) {
+        item->setText(item->text() == QStringLiteral("Hide &Data Points")
+                          ? QStringLiteral("Show &Data Points")
+                          : QStringLiteral("Hide &Data Points"));
+    }
+    changeDataPoints();
+    m_canvas->Refresh(true);
+    return false;
+}
+
+bool PlotWindow::dataPointsHidden() const
+{
+    const fw::MenuItem* item = ViewDataPoints();
+    return item && item->text() == QStringLiteral("Show &Data Points");
+}
+
+// ---- copying, saving, printing ----
+
+bool PlotWindow::_EditCopy_Action()
+{
+    fw::Clipboard::setText(QString());
+    if (std::unique_ptr<fw::Picture> picture = m_canvas->MakePicture())
+        fw::Clipboard::setPicture(picture->toImage());
+    return true;
+}
+
+bool PlotWindow::_FileSaveModel_Action()
+{
+    const std::unique_ptr<fw::Picture> picture = m_canvas->MakePicture();
+    if (!picture) {
+        fw::dialogs().messageBox(
+            QStringLiteral("Problem making a picture of the plot.  Please report this error"));
+        return true;
+    }
+    // The picture export: the format follows the extension chosen.
+    const std::vector<fw::FileType> types{
+        {QStringLiteral("PNG image"), {QStringLiteral(".png")}, QStringLiteral("PNGf")},
+        {QStringLiteral("PDF document"), {QStringLiteral(".pdf")}, QStringLiteral("PDF ")},
+        {QStringLiteral("SVG drawing"), {QStringLiteral(".svg")}, QStringLiteral("SVG ")},
+    };
+    const std::optional<QString> path = fw::dialogs().getSaveFile(types, QString());
+    if (!path)
+        return false;
+    if (!SectionCanvas::savePicture(*picture, *path)) {
+        fw::dialogs().messageBox(QStringLiteral("The picture of the plot could not be saved to \"") + *path +
+                                 QStringLiteral("\"."));
+        return false;
+    }
+    return true;
+}
+
+bool PlotWindow::_FilePrint_Action()
+{
+    App* app = App::app();
+    QString scratch;
+    std::optional<PrintJob> job = preparePrintJob(app ? app->PageSettings : scratch);
+    if (!job || !job->surface)
+        return false;
+    return m_canvas->PrintPicture(*job->surface, 0, job->surface->width(), job->resolution);
+}
+
+} // namespace quorvel

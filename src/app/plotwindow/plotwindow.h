@@ -1,0 +1,165 @@
+#pragma once
+// The travel-time plot window: the model's forward and reverse first-arrival times, both shots
+// and the observed times against distance, in the model window's display units (reduced times
+// while reduction is on), with one forward and one reverse line fit per layer laid over them.
+//
+//   PlotWindow* p = model.OpenPlotWindow();   // the model window creates and loads it
+//   p->loadModelData(model);                  // after every calculation and unit change
+//   p->loadObservations(cells);               // the data window's table
+//   p->resetLines();                          // line fits predicted from the model
+//   p->invertLines();                         // "Model from Plot"
+//
+// Point slots of the canvas's parallel arrays (from index 1), N geophones:
+//   2i - 1, 2i          model forward / reverse time of geophone i
+//   2N + 1, 2N + 2      forward and reverse shot
+//   2N + 2i + 1, + 2    observed forward / reverse time of geophone i (only while a data window
+//                       is on the plot: the arrays then end at 4N + 2, else at 2N + 2)
+#include "core/inversion/plotunits.h"
+#include "core/plot/rgb.h"
+#include "framework/window.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QFrame;
+class QLabel;
+
+namespace quorvel {
+
+class SectionCanvas;
+class CanvasScrollBar;
+class CanvasMessage;
+class LineThing;
+class ModelTable;
+class DataWindow;
+namespace fw {
+class MenuItem;
+}
+
+// What the plot reads of the data window's table: cell texts in the model window's display
+// time unit (an empty cell is a missing observation) and the column of the reverse times.
+struct ObservedCells {
+    std::function<QString(int row, int column)> cell;
+    int rowCount = 0;
+    int revTimeColumn = 2;
+};
+
+class PlotWindow : public fw::Window {
+    Q_OBJECT
+  public:
+    PlotWindow();
+    ~PlotWindow() override;
+
+    // ---- properties ----
+    QPointer<ModelTable> myModelWindow;
+    QPointer<DataWindow> myDataWindow;
+    Rgb forwardLineColor;
+    Rgb reverseLineColor;
+    Rgb lastForwardLineColor;
+    Rgb lastReverseLineColor;
+    bool showModelPoints = true;
+
+    double currentTimeUnit() const { return currTimeUnit; }
+    double currentDistanceUnit() const { return currDistanceUnit; }
+
+    // Point slots (indices of the canvas's point arrays) of geophone i of n.
+    static int modelForwardSlot(int i) { return 2 * i - 1; }
+    static int modelReverseSlot(int i) { return 2 * i; }
+    static int forwardShotSlot(int n) { return 2 * n + 1; }
+    static int reverseShotSlot(int n) { return 2 * n + 2; }
+    static int observedForwardSlot(int i, int n) { return 2 * n + 2 * i + 1; }
+    static int observedReverseSlot(int i, int n) { return 2 * n + 2 * i + 2; }
+
+    // ---- controls ----
+    SectionCanvas* myPlotCanvas() const { return m_canvas; }
+    CanvasScrollBar* VertScrollBar() const { return m_vertScrollBar; }
+    CanvasScrollBar* HorzScrollBar() const { return m_horzScrollBar; }
+    QFrame* InfoPlacard() const { return m_infoPlacard; }
+    QLabel* InfoText() const { return m_infoText; }
+
+    // ---- canvas events ----
+    void myPlotCanvas_message(const CanvasMessage& message);
+    void myPlotCanvas_linesChanged(LineThing& line);
+    void myPlotCanvas_Open();
+
+    // ---- menu items of the plot bar, by name ----
+    fw::MenuItem* ViewModelPoints() const;
+    fw::MenuItem* ViewHideModelLines() const;
+    fw::MenuItem* ViewDataPoints() const;
+    fw::MenuItem* ViewMenu() const;
+
+    // ---- window events ----
+    void Event_EnableMenuItems() override;
+    bool Event_CancelClose(bool appQuitting) override;
+
+    // ---- menu commands ----
+    bool _EditCopy_Action();
+    bool _WindowModel_Action();
+    bool _FileSaveModel_Action();
+    bool _Unitsmillisecondsms_Action();
+    bool _Unitssecondss_Action();
+    bool _Unitsmetersm_Action();
+    bool _Unitskilometers_Action();
+    bool _Unitskms_Action();
+    bool _Unitsms_Action();
+    bool _FilePrint_Action();
+    bool _WindowData_Action();
+    bool _ViewModelPoints_Action();
+    bool _ViewHideModelLines_Action();
+    bool _WindowSection_Action();
+    bool _ViewDataPoints_Action();
+
+    // ---- loading ----
+    bool loadModelData(ModelTable& model);
+    // Binds the data window and loads the observed times from its table.
+    bool loadObservations(DataWindow* data);
+    // The observed slots from a table's cells (what the plot reads of the data window's table).
+    bool loadObservations(const ObservedCells& cells);
+    void resetLines();
+    bool invertLines();
+    void changeModelPoints(int kind);
+    void changeDataPoints();
+
+    // A slope read on the plot as a true slowness (s/m) and a plotted velocity as a true one (m/s),
+    // in the model window's units with the reduction removed.
+    double PlotSlopelToInternalSlow(double slope) const
+    {
+        return plotUnits().PlotSlopelToInternalSlow(slope);
+    }
+    double PlotTrueVelToInternalVel(double velocity) const
+    {
+        return plotUnits().PlotTrueVelToInternalVel(velocity);
+    }
+    // Times are plotted reduced: reduction is on and its velocity is above zero.
+    static bool reductionOn();
+    // The plot's units from the model window's factors and the reduction settings.
+    PlotUnits plotUnits() const;
+
+  protected:
+    void Event_Open() override;
+    void Event_Activate() override;
+    void Event_Deactivate() override;
+    void Event_Close() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void CreateControls();
+    void AddMenuHandlers();
+    void layOutControls();
+    bool dataPointsHidden() const;
+    void menuItemText(const char* name, const QString& text) const;
+
+    double currTimeUnit = 0;
+    double currDistanceUnit = 0;
+
+    QWidget* m_content = nullptr;
+    SectionCanvas* m_canvas = nullptr;
+    CanvasScrollBar* m_vertScrollBar = nullptr;
+    CanvasScrollBar* m_horzScrollBar = nullptr;
+    QFrame* m_infoPlacard = nullptr;
+    QLabel* m_infoText = nullptr;
+};
+
+} // namespace quorvel

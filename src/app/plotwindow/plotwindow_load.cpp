@@ -1,0 +1,275 @@
+// Loading the plot: the model's travel times and shots, the observed times of the data window,
+// and the show/hide of the model and observed markers.
+#include "app/datawindow/datawindow.h"
+#include "app/modelwindow/modeltable.h"
+#include "app/plotcanvas/sectioncanvas.h"
+#include "app/plotwindow/plotwindow.h"
+#include "app/shell/utilities.h"
+#include "core/text/numbertext.h"
+#include "framework/listbox.h"
+
+#include <cmath>
+
+namespace quorvel {
+
+bool PlotWindow::reductionOn()
+{
+    // A velocity of zero (or a non-number from a damaged preferences file) would put every point
+    // at infinity: the times are then plotted unreduced.
+    return Utilities::UseReduction && std::isfinite(Utilities::ReductionVelocity) &&
+           Utilities::ReductionVelocity > 0;
+}
+
+namespace {
+
+void resizePoints(SectionCanvas& c, int upperBound)
+{
+    const auto size = static_cast<std::size_t>(upperBound) + 1;
+    c.xd_Data.resize(size, 0.0);
+    c.yd_Data.resize(size, 0.0);
+    c.shape.resize(size, Utilities::noSymbol);
+    c.pt_vis.resize(size, 0); // added slots stay hidden until written
+    c.yd_err.resize(size, -1.0);
+}
+
+double number(const QString& text)
+{
+    return textToNumber(text.toStdString());
+}
+
+} // namespace
+
+bool PlotWindow::loadModelData(ModelTable& model)
+{
+    SectionCanvas& c = *m_canvas;
+    const ModelDocument& doc = model.model;
+    const int n = std::min(doc.numGeophone, static_cast<int>(doc.phones.size()) - 1);
+    if (n < 1)
+        return false;
+    const double dU = model.distanceUnit;
+    const double tU = model.timeUnit;
+    const bool reduce = reductionOn();
+    const double V = Utilities::ReductionVelocity;
+    const double xN = doc.phones[static_cast<std::size_t>(n)].x;
+    const double reverseShot = xN + doc.shotOffset;
+
+    // 1. The model marker, in the points and in legend rows 1 and 2.
+    const int m = showModelPoints ? Utilities::circleSymbol : Utilities::noSymbol;
+    if (c.KeySymbol.size() > 2) {
+        c.KeySymbol[1] = m;
+        c.KeySymbol[2] = m;
+    }
+
+    // 2. The arrays hold the observed slots only while a data window is on the plot.
+    const int upper = myDataWindow.isNull() ? 2 * n + 2 : 4 * n + 2;
+    if (static_cast<int>(c.xd_Data.size()) - 1 != upper || c.yd_Data.size() != c.xd_Data.size() ||
+        c.shape.size() != c.xd_Data.size() || c.pt_vis.size() != c.xd_Data.size() ||
+        c.yd_err.size() != c.xd_Data.size())
+        resizePoints(c, upper);
+
+    // 3. A reload drops the line-fit selection.
+    c.LineEditing.reset();
+    c.EditHandles[1].reset();
+    c.EditHandles[2].reset();
+
+    // 4. The model points.
+    for (int i = 1; i <= n; ++i) {
+        const geophone& g = doc.phones[static_cast<std::size_t>(i)];
+        const auto f = static_cast<std::size_t>(modelForwardSlot(i));
+        const auto r = static_cast<std::size_t>(modelReverseSlot(i));
+        c.xd_Data[f] = g.x / dU;
+        c.yd_Data[f] = (reduce ? g.forwardTime - g.x / V : g.forwardTime) / tU;
+        c.yd_err[f] = -1;
+        c.shape[f] = m;
+        c.pt_vis[f] = 1;
+        c.xd_Data[r] = g.x / dU;
+        c.yd_Data[r] = (reduce ? g.reverseTime - (reverseShot - g.x) / V : g.reverseTime) / tU;
+        c.yd_err[r] = -1;
+        c.shape[r] = m;
+        c.pt_vis[r] = 2;
+    }
+
+    // 5. The shots, both in the forward colour.
+    const auto fs = static_cast<std::size_t>(forwardShotSlot(n));
+    const auto rs = static_cast<std::size_t>(reverseShotSlot(n));
+    c.xd_Data[fs] = 0;
+    c.xd_Data[rs] = reverseShot / dU;
+    for (std::size_t s : {fs, rs}) {
+        c.yd_Data[s] = 0;
+        c.shape[s] = Utilities::starSymbol;
+        c.pt_vis[s] = 1;
+        c.yd_err[s] = -1;
+    }
+
+    // 6.-7. Markers only, with tick labels and axis titles.
+    c.Lines = false;
+    c.ShowAxisLabels = true;
+    c.X_Label = dU < 10 ? QStringLiteral("Distance from forward shot (m)")
+                        : QStringLiteral("Distance from forward shot (km)");
+    c.Y_Label = tU > 0.1 ? QStringLiteral("Time (s)") : QStringLiteral("Time (ms)");
+    if (reduce) {
+        if (model.speedUnit > 1)
+            c.Y_Label += QStringLiteral(" - X/") + QString::fromStdString(numberToText(V / model.speedUnit)) +
+                         QStringLiteral(" km/s");
+        else
+            c.Y_Label +=
+                QStringLiteral(" - X/") + QString::fromStdString(numberToText(V)) + QStringLiteral(" m/s");
+    }
+
+    // 8.
+    myModelWindow = &model;
+
+    // 9. The line fits keep their place in the data when the units change.
+    if (dU != currDistanceUnit || tU != currTimeUnit) {
+        for (std::size_t k = 1; k < c.mLines.size(); ++k) {
+            LineThing* line = c.mLines[k].get();
+            if (!line)
+                continue;
+            line->x_raw_left = line->x_raw_left * currDistanceUnit / dU;
+            line->x_raw_right = line->x_raw_right * currDistanceUnit / dU;
+            line->y_raw_left = line->y_raw_left * currTimeUnit / tU;
+            line->y_raw_right = line->y_raw_right * currTimeUnit / tU;
+            c.SetLinesLimits(*line);
+        }
+        currDistanceUnit = dU;
+        currTimeUnit = tU;
+    }
+
+    // 10. The caption of copied, saved and printed plots.
+    c.Graph_Title = model.title() == QStringLiteral("Model Table")
+                        ? QStringLiteral("Model travel times")
+                        : model.title() + QStringLiteral(" travel times");
+
+    // 11. New limits, layout and scales (which re-lay the line fits).
+    c.DataChanged();
+
+    // 12. The model window has a data window the plot has not seen yet.
+    if (myDataWindow.isNull() && !model.myDataWindow.isNull())
+        loadObservations(model.myDataWindow);
+
+    // 13.-14.
+    c.Refresh(true);
+    c.isChanged = false;
+    return true;
+}
+
+bool PlotWindow::loadObservations(DataWindow* data)
+{
+    if (!data)
+        return false;
+    myDataWindow = data;
+    const fw::ListBox* table = data->DataListBox();
+    ObservedCells cells;
+    cells.rowCount = table ? table->rowCount() : 0;
+    cells.revTimeColumn = data->revTimeColumn;
+    cells.cell = [table](int row, int column) {
+        return column < table->columnCount() ? table->cell(row, column) : QString();
+    };
+    return loadObservations(cells);
+}
+
+bool PlotWindow::loadObservations(const ObservedCells& cells)
+{
+    if (!myModelWindow || !cells.cell)
+        return false;
+    SectionCanvas& c = *m_canvas;
+    const ModelTable& model = *myModelWindow;
+    const ModelDocument& doc = model.model;
+    const int n = std::min(doc.numGeophone, static_cast<int>(doc.phones.size()) - 1);
+    if (n < 1)
+        return false;
+    const double dU = model.distanceUnit;
+    const double tU = model.timeUnit;
+    const bool reduce = reductionOn();
+    const double V = Utilities::ReductionVelocity;
+    const int F = Utilities::FirstGeophone;
+    const double reverseShot = doc.phones[static_cast<std::size_t>(n)].x + doc.shotOffset;
+    const bool hidden = dataPointsHidden();
+    const int forwardKind = hidden ? Utilities::noSymbol : Utilities::upTriangle;
+    const int reverseKind = hidden ? Utilities::noSymbol : Utilities::downTriangle;
+
+    // 2. Room for the observed slots; the model and shot slots keep their values.
+    if (static_cast<int>(c.xd_Data.size()) - 1 != 4 * n + 2 || c.yd_err.size() != c.xd_Data.size() ||
+        c.shape.size() != c.xd_Data.size() || c.pt_vis.size() != c.xd_Data.size() ||
+        c.yd_Data.size() != c.xd_Data.size())
+        resizePoints(c, 4 * n + 2);
+
+    // A cell outside the table reads as empty: a short table or a missing error column gives
+    // missing observations, never a read past the table.
+    const auto cell = [&cells](int row, int column) {
+        if (row < 0 || row >= cells.rowCount || column < 0)
+            return QString();
+        return cells.cell(row, column);
+    };
+
+    for (int i = 1; i <= n; ++i) {
+        const double x = doc.phones[static_cast<std::size_t>(i)].x;
+        // The row that holds geophone i: its number, back to a row index.
+        const double rowNumber = number(cell(i - 1, 0)) - 1 - F;
+        const int r =
+            std::isfinite(rowNumber) && std::abs(rowNumber) < 1e9 ? static_cast<int>(rowNumber) : -1;
+        const QString forward = cell(r, 1);
+        const QString reverse = cell(r, cells.revTimeColumn);
+
+        const auto f = static_cast<std::size_t>(observedForwardSlot(i, n));
+        c.xd_Data[f] = x / dU;
+        c.yd_Data[f] = reduce ? number(forward) - (x / V) / tU : number(forward);
+        c.shape[f] = forwardKind;
+        c.pt_vis[f] = forward.isEmpty() ? 0 : 1;
+        c.yd_err[f] = Utilities::useErrorBars ? number(cell(r, 2)) : -1;
+
+        const auto b = static_cast<std::size_t>(observedReverseSlot(i, n));
+        c.xd_Data[b] = x / dU;
+        c.yd_Data[b] = reduce ? number(reverse) - ((reverseShot - x) / V) / tU : number(reverse);
+        c.shape[b] = reverseKind;
+        c.pt_vis[b] = reverse.isEmpty() ? 0 : 2;
+        c.yd_err[b] = Utilities::useErrorBars ? number(cell(r, 4)) : -1;
+    }
+    if (c.KeySymbol.size() > 4) {
+        c.KeySymbol[3] = forwardKind;
+        c.KeySymbol[4] = reverseKind;
+    }
+    c.DataChanged();
+    return false;
+}
+
+void PlotWindow::changeModelPoints(int kind)
+{
+    SectionCanvas& c = *m_canvas;
+    const int n = myModelWindow ? myModelWindow->model.numGeophone : 0;
+    // The arrays may still be sized for an earlier geophone count: stop at their end.
+    const int last = std::min(2 * n, static_cast<int>(c.shape.size()) - 1);
+    for (int k = 1; k <= last; ++k)
+        c.shape[static_cast<std::size_t>(k)] = kind;
+    if (c.KeySymbol.size() > 2) {
+        c.KeySymbol[1] = kind;
+        c.KeySymbol[2] = kind;
+    }
+}
+
+void PlotWindow::changeDataPoints()
+{
+    SectionCanvas& c = *m_canvas;
+    const bool hidden = dataPointsHidden();
+    const int f = hidden ? Utilities::noSymbol : Utilities::upTriangle;
+    const int b = hidden ? Utilities::noSymbol : Utilities::downTriangle;
+    c.showErrorBars = !hidden;
+    // Only arrays that hold observed slots (a data window is on the plot) have markers to change.
+    const int n = myModelWindow ? myModelWindow->model.numGeophone : 0;
+    if (n >= 1 && static_cast<int>(c.shape.size()) - 1 == 4 * n + 2) {
+        const int last = static_cast<int>(c.shape.size()) - 1;
+        for (int i = 1; i <= n; ++i) {
+            const int k = observedForwardSlot(i, n);
+            if (k + 1 > last)
+                break;
+            c.shape[static_cast<std::size_t>(k)] = f;
+            c.shape[static_cast<std::size_t>(k + 1)] = b;
+        }
+    }
+    if (c.KeySymbol.size() > 4) {
+        c.KeySymbol[3] = f;
+        c.KeySymbol[4] = b;
+    }
+}
+
+} // namespace quorvel

@@ -1,0 +1,450 @@
+#include "plotfixture.h"
+
+#include "app/datawindow/datawindow.h"
+#include "app/shell/alertwindow.h"
+#include "app/shell/unixbutton.h"
+#include "framework/clipboard.h"
+#include "framework/graphics.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+
+using namespace quorvel;
+using quorvel::test::PlotWindowTest;
+
+namespace {
+
+double y(const SectionCanvas& c, int slot)
+{
+    return c.yd_Data[static_cast<std::size_t>(slot)];
+}
+
+} // namespace
+
+TEST_F(PlotWindowTest, OpensWithItsDefaultsAndTheModelPoints)
+{
+    ASSERT_NE(openPlot(), nullptr);
+    EXPECT_EQ(model->myPlotWindow, plot);
+    EXPECT_TRUE(model->FromPlotButton()->isEnabled());
+    EXPECT_EQ(plot->InfoText()->text(), QStringLiteral("Info"));
+    const SectionCanvas& c = canvas();
+    EXPECT_FALSE(c.AspectFixed);
+    EXPECT_TRUE(c.showLines);
+    EXPECT_EQ(c.ColorVis, fw::rgb(0xFF, 0x20, 0x20));
+    EXPECT_EQ(c.ColorSel, fw::rgb(0x20, 0x20, 0xFF));
+    ASSERT_EQ(c.KeyLabel.size(), 5u);
+    EXPECT_EQ(c.KeyLabel[1], QStringLiteral("Forward Calc."));
+    EXPECT_EQ(c.KeyLabel[4], QStringLiteral("Reverse Obs."));
+    EXPECT_EQ(c.KeySymbol, (std::vector<int>{0, 1, 1, 5, 6}));
+    EXPECT_EQ(c.Graph_Title, QStringLiteral("Model travel times"));
+
+    // The start model: 10 geophones from 10 m, 10 m apart, 8000 m/s, in m and ms.
+    ASSERT_EQ(c.xd_Data.size(), 23u); // upper bound 2N + 2
+    EXPECT_DOUBLE_EQ(c.xd_Data[1], 10);
+    EXPECT_DOUBLE_EQ(y(c, 1), 1.25);
+    EXPECT_DOUBLE_EQ(y(c, 2), 12.5); // reverse: 100 m from the reverse shot
+    EXPECT_EQ(c.pt_vis[1], 1);
+    EXPECT_EQ(c.pt_vis[2], 2);
+    for (int shot : {21, 22}) {
+        EXPECT_EQ(c.shape[static_cast<std::size_t>(shot)], Utilities::starSymbol);
+        EXPECT_EQ(c.pt_vis[static_cast<std::size_t>(shot)], 1); // both in the forward colour
+        EXPECT_DOUBLE_EQ(y(c, shot), 0);
+    }
+    EXPECT_DOUBLE_EQ(c.xd_Data[22], 110);
+    EXPECT_LT(c.x_Min, c.x_Max);
+
+    // A second request brings the same window.
+    model->FromPlotButton()->setEnabled(false);
+    EXPECT_EQ(model->OpenPlotWindow(), plot);
+    EXPECT_TRUE(model->FromPlotButton()->isEnabled());
+}
+
+TEST_F(PlotWindowTest, TitlesFollowUnitsAndReduction)
+{
+    openPlot();
+    struct Case {
+        double dU, tU, sU;
+        bool reduce;
+        const char* x;
+        const char* y;
+    };
+    const Case cases[] = {
+        {1, 0.001, 1, false, "Distance from forward shot (m)", "Time (ms)"},
+        {1000, 1, 1, false, "Distance from forward shot (km)", "Time (s)"},
+        {1, 0.001, 1000, true, "Distance from forward shot (m)", "Time (ms) - X/5 km/s"},
+        {1, 0.001, 1, true, "Distance from forward shot (m)", "Time (ms) - X/5000 m/s"},
+    };
+    Utilities::ReductionVelocity = 5000;
+    for (const Case& k : cases) {
+        model->distanceUnit = k.dU;
+        model->timeUnit = k.tU;
+        model->speedUnit = k.sU;
+        Utilities::UseReduction = k.reduce;
+        plot->loadModelData(*model);
+        EXPECT_EQ(canvas().X_Label, QString::fromLatin1(k.x));
+        EXPECT_EQ(canvas().Y_Label, QString::fromLatin1(k.y));
+    }
+
+    model->setTitle(QStringLiteral("cliff.txt"));
+    plot->loadModelData(*model);
+    EXPECT_EQ(canvas().Graph_Title, QStringLiteral("cliff.txt travel times"));
+}
+
+TEST_F(PlotWindowTest, ReducedTimesMeasureFromTheirOwnShot)
+{
+    openPlot();
+    // Geophone 10 lies at 100 m, 10 m before the reverse shot.
+    model->model.phones[10].forwardTime = 0.05;
+    model->model.phones[10].reverseTime = 0.01;
+    Utilities::UseReduction = true;
+    Utilities::ReductionVelocity = 5000;
+    plot->loadModelData(*model);
+    EXPECT_NEAR(y(canvas(), 19), 30, 1e-9);            // (0.05 - 100 / 5000) / 0.001
+    EXPECT_NEAR(y(canvas(), 20), 10 - 10.0 / 5, 1e-9); // (0.01 - 10 / 5000) / 0.001
+    EXPECT_DOUBLE_EQ(y(canvas(), 21), 0);
+    EXPECT_DOUBLE_EQ(y(canvas(), 22), 0);
+
+    // A reduction velocity of zero plots the times unreduced rather than at infinity.
+    Utilities::ReductionVelocity = 0;
+    plot->loadModelData(*model);
+    EXPECT_NEAR(y(canvas(), 19), 50, 1e-9);
+    EXPECT_TRUE(canvas().limitsValid());
+}
+
+TEST_F(PlotWindowTest, UnitCommandsRescalePointsAndLineFitsAndCheckTheBar)
+{
+    openPlot();
+    ASSERT_EQ(canvas().mLines.size(), 3u); // 1F and 1R
+    const double right = canvas().mLines[1]->x_raw_right;
+    const double top = canvas().mLines[1]->y_raw_right;
+
+    EXPECT_TRUE(plot->_Unitskilometers_Action());
+    EXPECT_EQ(model->distanceUnit, 1000);
+    EXPECT_DOUBLE_EQ(canvas().xd_Data[22], 0.11);
+    EXPECT_DOUBLE_EQ(canvas().mLines[1]->x_raw_right, right / 1000);
+    EXPECT_TRUE(plot->_Unitskilometers_Action()); // already in force: nothing changes
+
+    EXPECT_TRUE(plot->_Unitssecondss_Action());
+    EXPECT_DOUBLE_EQ(canvas().mLines[1]->y_raw_right, top / 1000);
+    EXPECT_EQ(canvas().Y_Label, QStringLiteral("Time (s)"));
+
+    const QString title = canvas().Y_Label;
+    EXPECT_TRUE(plot->_Unitskms_Action());
+    EXPECT_FALSE(plot->_Unitskms_Action());
+    EXPECT_EQ(canvas().Y_Label, title); // the plot does not reload for a speed unit
+
+    plot->Event_EnableMenuItems();
+    const auto checked = [](const char* name) {
+        return MenuPlot::instance().item(QString::fromLatin1(name))->checked();
+    };
+    EXPECT_TRUE(checked("Unitskilometers"));
+    EXPECT_FALSE(checked("Unitsmetersm"));
+    EXPECT_TRUE(checked("Unitssecondss"));
+    EXPECT_FALSE(checked("Unitsmillisecondsms"));
+    EXPECT_TRUE(checked("Unitskms"));
+    EXPECT_FALSE(checked("Unitsms"));
+    EXPECT_FALSE(MenuPlot::instance().item(QStringLiteral("FileOpenModel"))->enabled());
+    EXPECT_FALSE(MenuPlot::instance().item(QStringLiteral("WindowPlot"))->enabled());
+}
+
+TEST_F(PlotWindowTest, ViewTogglesHideMarkersAndLinesAndLastAcrossReloads)
+{
+    openPlot();
+    const double xMax = canvas().x_Max;
+
+    EXPECT_TRUE(plot->_ViewModelPoints_Action());
+    EXPECT_EQ(plot->ViewModelPoints()->text(), QStringLiteral("Show &Model Points"));
+    model->calculateTimes();
+    for (int k = 1; k <= 20; ++k)
+        EXPECT_EQ(canvas().shape[static_cast<std::size_t>(k)], Utilities::noSymbol);
+    EXPECT_EQ(canvas().pt_vis[1], 1); // hidden points keep their place in the limits
+    EXPECT_EQ(canvas().shape[21], Utilities::starSymbol);
+    EXPECT_EQ(canvas().KeySymbol[1], Utilities::noSymbol);
+    EXPECT_DOUBLE_EQ(canvas().x_Max, xMax);
+    plot->_ViewModelPoints_Action();
+    EXPECT_EQ(canvas().shape[1], Utilities::circleSymbol);
+
+    EXPECT_FALSE(plot->_ViewHideModelLines_Action());
+    EXPECT_FALSE(canvas().showLines);
+    model->calculateTimes();
+    EXPECT_FALSE(canvas().showLines); // new line fits stay hidden
+    plot->_ViewHideModelLines_Action();
+    EXPECT_TRUE(canvas().showLines);
+
+    // Without a data window only the legend and the error-bar switch change.
+    EXPECT_FALSE(plot->_ViewDataPoints_Action());
+    EXPECT_EQ(plot->ViewDataPoints()->text(), QStringLiteral("Show &Data Points"));
+    EXPECT_EQ(canvas().KeySymbol[3], Utilities::noSymbol);
+    EXPECT_EQ(canvas().KeySymbol[4], Utilities::noSymbol);
+    EXPECT_FALSE(canvas().showErrorBars);
+    EXPECT_EQ(canvas().xd_Data.size(), 23u);
+}
+
+TEST_F(PlotWindowTest, ObservationsFillTheirSlotsFromTheTableCells)
+{
+    openPlot();
+    // Ten rows numbered from FirstGeophone + 1; row 3 holds geophone 4 with no reverse time.
+    const auto table = [](int first, std::vector<QStringList> extra) {
+        std::vector<QStringList> rows;
+        for (int r = 0; r < 10; ++r)
+            rows.push_back({QString::number(r + 1 + first), QString(), QString(), QString(), QString()});
+        for (QStringList& e : extra)
+            rows[static_cast<std::size_t>(e.takeFirst().toInt())] = e;
+        return rows;
+    };
+    const auto cells = [](const std::vector<QStringList>& rows, int revColumn) {
+        ObservedCells c;
+        c.rowCount = static_cast<int>(rows.size());
+        c.revTimeColumn = revColumn;
+        c.cell = [rows](int r, int col) { return rows[static_cast<std::size_t>(r)].value(col); };
+        return c;
+    };
+
+    for (int first : {0, 100}) {
+        Utilities::FirstGeophone = first;
+        plot->loadObservations(cells(table(first, {{"3", QString::number(4 + first), "12.5", ""}}), 2));
+        const SectionCanvas& c = canvas();
+        ASSERT_EQ(c.xd_Data.size(), 43u);
+        EXPECT_DOUBLE_EQ(c.xd_Data[29], 40);
+        EXPECT_DOUBLE_EQ(y(c, 29), 12.5);
+        EXPECT_EQ(c.shape[29], Utilities::upTriangle);
+        EXPECT_EQ(c.pt_vis[29], 1);
+        EXPECT_EQ(c.yd_err[29], -1);
+        EXPECT_EQ(c.shape[30], Utilities::downTriangle);
+        EXPECT_EQ(c.pt_vis[30], 0);      // empty cell: a missing observation
+        EXPECT_DOUBLE_EQ(y(c, 1), 1.25); // model slots kept
+    }
+    Utilities::FirstGeophone = 0;
+
+    // Error columns: times in 1 and 3, errors in 2 and 4; reduced times from their own shot.
+    Utilities::useErrorBars = true;
+    Utilities::UseReduction = true;
+    Utilities::ReductionVelocity = 5000;
+    plot->loadObservations(cells(table(0, {{"9", "10", "50", "2", "50", ""}}), 3));
+    const SectionCanvas& c = canvas();
+    EXPECT_NEAR(y(c, 41), 30, 1e-9); // geophone 10 at 100 m
+    EXPECT_NEAR(y(c, 42), 48, 1e-9); // 10 m from the reverse shot
+    EXPECT_DOUBLE_EQ(c.yd_err[41], 2);
+    EXPECT_DOUBLE_EQ(c.yd_err[42], 0);
+
+    // Hidden data points: markers go, visibility stays; a short table reads as missing data.
+    plot->_ViewDataPoints_Action();
+    EXPECT_EQ(c.shape[41], Utilities::noSymbol);
+    EXPECT_EQ(c.pt_vis[41], 1);
+    plot->loadObservations(cells({{"1", "5", "", "7", ""}}, 3));
+    EXPECT_EQ(c.shape[23], Utilities::noSymbol);
+    EXPECT_EQ(c.pt_vis[23], 1);
+    EXPECT_EQ(c.pt_vis[41], 0);
+    plot->_ViewDataPoints_Action();
+    EXPECT_EQ(c.shape[23], Utilities::upTriangle);
+    EXPECT_EQ(c.shape[24], Utilities::downTriangle);
+    EXPECT_TRUE(c.showErrorBars);
+}
+
+TEST_F(PlotWindowTest, ReadoutShowsVelocityAndInterceptInDisplayUnits)
+{
+    openPlot();
+    model->speedUnit = 1000;
+    plot->myPlotCanvas_message(lineMessage(2, 12.5)); // 2 m/ms = 2000 m/s
+    EXPECT_EQ(plot->InfoText()->text(), QStringLiteral("App. Vel.=") + model->formattedString(2) +
+                                            QStringLiteral(" km/s Interc.=") + model->formattedString(12.5) +
+                                            QStringLiteral(" ms"));
+    model->speedUnit = 1;
+    model->timeUnit = 1;
+    plot->myPlotCanvas_message(lineMessage(2, 0.5));
+    EXPECT_EQ(plot->InfoText()->text(), QStringLiteral("App. Vel.=") + model->formattedString(2) +
+                                            QStringLiteral(" m/s Interc.=") + model->formattedString(0.5) +
+                                            QStringLiteral(" s"));
+
+    // Reduced plot: the true apparent velocity, 1 / (1/2000 + 1/5000) for a plotted 2000 m/s.
+    Utilities::UseReduction = true;
+    Utilities::ReductionVelocity = 5000;
+    model->timeUnit = 0.001;
+    plot->myPlotCanvas_message(lineMessage(2, 0));
+    EXPECT_TRUE(plot->InfoText()->text().startsWith(QStringLiteral("App. Vel.=") +
+                                                    model->formattedString(1.0 / (1.0 / 2000 + 1.0 / 5000))));
+
+    plot->myPlotCanvas_message(blankTextMessage());
+    EXPECT_EQ(plot->InfoText()->text(), QString());
+    CanvasMessage other;
+    other.add("a", 1.0);
+    other.add("b", 2.0);
+    plot->InfoText()->setText(QStringLiteral("x"));
+    plot->myPlotCanvas_message(other);
+    EXPECT_EQ(plot->InfoText()->text(), QString());
+    plot->myPlotCanvas_message(noMatchMessage());
+    EXPECT_EQ(plot->InfoText()->text(), QString());
+}
+
+TEST_F(PlotWindowTest, DraggingALineFitEditsThePlotAndOffersTheInversion)
+{
+    openPlot();
+    canvas().Refresh(true);
+    QApplication::processEvents();
+    model->FromPlotButton()->setEnabled(false);
+
+    // Switching away untouched leaves the button alone.
+    QApplication::setActiveWindow(plot);
+    QApplication::setActiveWindow(model);
+    EXPECT_FALSE(model->FromPlotButton()->isEnabled());
+
+    dragLine(*canvas().mLines[1], 0, 20);
+    EXPECT_EQ(model->StatusText()->text(), QStringLiteral("Model produced times, plot edited"));
+    EXPECT_TRUE(canvas().isChanged);
+    QApplication::setActiveWindow(plot);
+    QApplication::setActiveWindow(model);
+    EXPECT_TRUE(model->FromPlotButton()->isEnabled());
+    EXPECT_FALSE(MenuPlot::instance().item(QStringLiteral("ViewModelPoints"))->visible());
+
+    // A reload forgets the edit and the selection.
+    model->calculateTimes();
+    EXPECT_FALSE(canvas().isChanged);
+    EXPECT_EQ(canvas().LineEditing, nullptr);
+}
+
+TEST_F(PlotWindowTest, ClosingForgetsTheWindowAndReopensAtItsPlace)
+{
+    openPlot();
+    plot->setTop(120);
+    plot->setLeft(140);
+    plot->setHeight(300);
+    plot->setWidth(500);
+    const int top = plot->top(), left = plot->left();
+    EXPECT_TRUE(plot->closeWindow());
+    EXPECT_TRUE(model->myPlotWindow.isNull());
+    EXPECT_FALSE(model->FromPlotButton()->isEnabled());
+    EXPECT_EQ(model->plotWinLimits[3], 300);
+    EXPECT_EQ(model->plotWinLimits[4], 500);
+
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    MenuPlot::instance()
+        .item(QStringLiteral("ViewHideModelLines"))
+        ->setText(QStringLiteral("Show &Line Fits"));
+    PlotWindow* again = openPlot();
+    // A new window shows its line fits, and its View item says so.
+    EXPECT_TRUE(again->myPlotCanvas()->showLines);
+    EXPECT_EQ(again->ViewHideModelLines()->text(), QStringLiteral("Hide &Line Fits"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->top(), top);
+    EXPECT_EQ(again->left(), left);
+    EXPECT_EQ(again->height(), 300);
+    EXPECT_EQ(again->width(), 500);
+}
+
+TEST_F(PlotWindowTest, CopySaveAndPrintThePlot)
+{
+    openPlot();
+    EXPECT_TRUE(plot->_EditCopy_Action());
+    EXPECT_TRUE(fw::Clipboard::hasPicture());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plot.png"));
+    script.answerFile(path);
+    EXPECT_TRUE(plot->_FileSaveModel_Action());
+    EXPECT_GT(QFileInfo(path).size(), 0);
+    script.answerCancel();
+    EXPECT_FALSE(plot->_FileSaveModel_Action());
+
+    // The first print asks for a page setup and keeps it; the next goes to the print dialog.
+    script.setPrintOutput(dir.filePath(QStringLiteral("plot.pdf")));
+    script.answerCancel();
+    EXPECT_FALSE(plot->_FilePrint_Action());
+    EXPECT_TRUE(app->PageSettings.isEmpty());
+    script.answerOk();
+    script.answerPrint(300);
+    EXPECT_TRUE(plot->_FilePrint_Action());
+    EXPECT_FALSE(app->PageSettings.isEmpty());
+    script.clear();
+    script.answerPrint(300);
+    EXPECT_TRUE(plot->_FilePrint_Action());
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].kind, fw::ScriptedDialogs::Kind::Print);
+    EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("plot.pdf"))).size(), 0);
+}
+
+TEST_F(PlotWindowTest, LineFitsFollowTheLayersAndWarnWhenAboveThePlot)
+{
+    openPlot();
+    dippingModel();
+    model->calculateTimes();
+    ASSERT_EQ(canvas().mLines.size(), 7u);
+    const char* labels[] = {"1F", "1R", "2F", "2R", "3F", "3R"};
+    for (int k = 1; k <= 6; ++k) {
+        const LineThing& line = *canvas().mLines[static_cast<std::size_t>(k)];
+        EXPECT_EQ(line.label, labels[k - 1]);
+        EXPECT_LE(line.x_raw_left, line.x_raw_right);
+    }
+    EXPECT_EQ(canvas().mLines[1]->myColor, Rgb::hex(0xFF2020));
+    EXPECT_EQ(canvas().mLines[6]->myColor, Rgb::hex(0x7000A0));
+    EXPECT_TRUE(script.asked().empty());
+
+    // A thick slow top layer: the refractor's lines lie above the plot; one notice, "OK" only.
+    setLayers({{100, 500, 0}, {0, 5000, 0}});
+    script.answerButton(QStringLiteral("OK"));
+    model->calculateTimes();
+    ASSERT_EQ(canvas().mLines.size(), 5u);
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].kind, fw::ScriptedDialogs::Kind::Modal);
+    EXPECT_TRUE(script.asked()[0].text.contains(QStringLiteral("will not show on the current plot")));
+    EXPECT_TRUE(script.unanswered().empty());
+    EXPECT_TRUE(AlertWindow::instance().cancelButton()->isVisibleTo(&AlertWindow::instance()));
+}
+
+TEST_F(PlotWindowTest, ModelFromPlotInvertsTheLineFitsOrReportsWhyNot)
+{
+    dippingModel();
+    openPlot();
+    const std::vector<layer> before = model->model.layers;
+
+    // Line 3 (2F) steeper than line 1 (1F): apparent velocities decrease with depth.
+    LineThing& f2 = *canvas().mLines[3];
+    f2.y_raw_right = f2.y_raw_left + 1000 * (f2.x_raw_right - f2.x_raw_left);
+    script.answerOk();
+    model->FromPlotButton_Action();
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_TRUE(script.asked()[0].text.startsWith(
+        QStringLiteral("You have apparent velocities decreasing with depth into layer 2.")));
+    EXPECT_TRUE(model->FromPlotButton()->isEnabled());
+    for (std::size_t k = 1; k < before.size(); ++k)
+        EXPECT_EQ(model->model.layers[k].velocity, before[k].velocity);
+
+    // The predicted lines give the model back.
+    model->calculateTimes();
+    model->FromPlotButton_Action();
+    EXPECT_EQ(model->StatusText()->text(),
+              QStringLiteral("Model derived from plot lines produced times and curves "));
+    EXPECT_FALSE(model->FromPlotButton()->isEnabled());
+    ASSERT_EQ(model->model.layers.size(), before.size());
+    for (std::size_t k = 1; k < before.size(); ++k) {
+        EXPECT_NEAR(model->model.layers[k].velocity, before[k].velocity, 1e-6 * before[k].velocity) << k;
+        EXPECT_NEAR(model->model.layers[k].dip, before[k].dip, 1e-6) << k;
+    }
+    EXPECT_NEAR(model->model.layers[1].thickness, 8, 1e-6);
+    EXPECT_EQ(model->ListBox1()->rowCount(), 3);
+}
+
+TEST_F(PlotWindowTest, DataWindowEditsReachThePlotUntilItCloses)
+{
+    openPlot();
+    model->OpenDataWindow();
+    ASSERT_FALSE(model->myDataWindow.isNull());
+    DataWindow* data = model->myDataWindow;
+    data->DataListBox()->setCell(3, 1, QStringLiteral("12.5"));
+    data->DataListBox_Change();
+    ASSERT_EQ(canvas().xd_Data.size(), 43u);
+    EXPECT_EQ(plot->myDataWindow, data);
+    EXPECT_DOUBLE_EQ(y(canvas(), 29), 12.5);
+    EXPECT_EQ(canvas().pt_vis[29], 1);
+    EXPECT_EQ(canvas().pt_vis[30], 0);
+
+    // A recalculation and a time unit change keep the observations in step.
+    model->calculateTimes();
+    EXPECT_EQ(canvas().pt_vis[29], 1);
+    plot->_Unitssecondss_Action();
+    EXPECT_DOUBLE_EQ(y(canvas(), 29), 0.0125);
+
+    script.answerButton(QStringLiteral("Don't Save"));
+    EXPECT_TRUE(data->closeWindow());
+    EXPECT_TRUE(plot->myDataWindow.isNull());
+    EXPECT_EQ(canvas().xd_Data.size(), 23u);
+}
