@@ -226,7 +226,7 @@ void ModelTable::layOutControls()
     const Placement placements[] = {
         {m_staticText1, {20, 14, 159, 20}, Left | Top},
         {m_editNumGeophones, {191, 13, 80, 22}, Left | Top},
-        {m_staticText2, {20, 38, 159, 20}, Left | Top},
+        {m_staticText2, {20, 38, 100, 20}, Left | Top},
         {m_editShotOffset, {191, 37, 80, 22}, Left | Top},
         {m_staticText3, {20, 63, 159, 20}, Left | Top},
         {m_editGeophoneSpace, {191, 62, 80, 22}, Left | Top},

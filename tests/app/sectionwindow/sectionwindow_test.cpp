@@ -14,6 +14,7 @@
 #include "framework/graphics.h"
 #include "framework/listbox.h"
 #include "framework/menubar.h"
+#include "framework/picture.h"
 #include "framework/scripteddialogs.h"
 #include "support/screenshot.h"
 
@@ -467,6 +468,12 @@ TEST_F(SectionWindowTest, Screenshots)
     test::grabToPng(s, "section-start-model");
     setDippingModel();
     test::grabToPng(s, "section-dipping-m");
+    // The copied and saved picture, with its caption.
+    m->setTitle("survey.txt");
+    m->calculateTimes();
+    QDir().mkpath(QStringLiteral(QUORVEL_SCREENSHOT_DIR));
+    ASSERT_TRUE(s->mySectionCanvas()->MakePicture()->savePng(QStringLiteral(QUORVEL_SCREENSHOT_DIR) +
+                                                             "/section-picture.png"));
     m->changeTokm();
     m->Changetokps();
     test::grabToPng(s, "section-dipping-km");
