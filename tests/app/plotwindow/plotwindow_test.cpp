@@ -24,7 +24,10 @@ double y(const SectionCanvas& c, int slot)
 
 TEST_F(PlotWindowTest, OpensWithItsDefaultsAndTheModelPoints)
 {
-    ASSERT_NE(openPlot(), nullptr);
+    // Window > Plot in the model window.
+    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("WindowPlot")));
+    plot = model->myPlotWindow;
+    ASSERT_NE(plot, nullptr);
     EXPECT_EQ(model->myPlotWindow, plot);
     EXPECT_TRUE(model->FromPlotButton()->isEnabled());
     EXPECT_EQ(plot->InfoText()->text(), QStringLiteral("Info"));
