@@ -221,6 +221,11 @@ TEST(PlotGeometry, ZoomRectangles)
     EXPECT_EQ(z.scHeight, 800);
     EXPECT_EQ(z.scTop, -200);
     EXPECT_EQ(z.scLeft, -200 - (2 * 60 - 600) / 2);
+    // The factor is taken from the new height in whole pixels: 345 * 345 / 27 = 4408.33 gives
+    // 4408, so N = 4408 / 345 and the width is 7321 (the unrounded 345 / 27 would give 7322).
+    z = zoomContent({0, 0, 573, 345}, 573, 345, 100, 100, 106, 127, true);
+    EXPECT_EQ(z.scHeight, 4408);
+    EXPECT_EQ(z.scWidth, 7321);
 
     // A zero extent along one axis is taken as one pixel.
     z = zoomContent(view, 600, 400, 100, 100, 106, 100, false);

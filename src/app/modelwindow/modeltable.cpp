@@ -226,17 +226,17 @@ void ModelTable::layOutControls()
     const Placement placements[] = {
         {m_staticText1, {20, 14, 159, 20}, Left | Top},
         {m_editNumGeophones, {191, 13, 80, 22}, Left | Top},
-        {m_staticText2, {20, 38, 159, 20}, Left | Top},
+        {m_staticText2, {20, 38, 100, 20}, Left | Top},
         {m_editShotOffset, {191, 37, 80, 22}, Left | Top},
         {m_staticText3, {20, 63, 159, 20}, Left | Top},
         {m_editGeophoneSpace, {191, 62, 80, 22}, Left | Top},
         {m_listBox1, {9, 95, 498, 100}, Left | Top | Right},
-        {m_addLayerButton, {20, 207, 107, 22}, Left | Top},
-        {m_deleteLayerButton, {177, 207, 137, 22}, Left | Top},
+        {m_addLayerButton, {20, 207, 107, 20}, Left | Top},
+        {m_deleteLayerButton, {177, 207, 137, 20}, Left | Top},
         {m_timesListBox, {9, 271, 498, 158}, Left | Top | Right | Bottom},
-        {m_calcButton, {20, 239, 164, 22}, Left | Top},
+        {m_calcButton, {20, 239, 164, 20}, Left | Top},
         {m_cautionBox, {427, 13, 75, 75}, Top | Right},
-        {m_fromPlotButton, {202, 239, 118, 22}, Left | Top},
+        {m_fromPlotButton, {202, 239, 118, 20}, Left | Top},
         {m_statusText, {278, 13, 137, 70}, Left | Top | Right},
     };
     const int dx = m_content->width() - kDesignWidth;

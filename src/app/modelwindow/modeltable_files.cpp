@@ -95,6 +95,9 @@ bool ModelTable::OpenModel(const QString& path)
     const bool takeOffset = questions.offset && askYesNo(*questions.offset);
     const bool takeSpacing = questions.spacing && askYesNo(*questions.spacing);
     model = modelFromFile(model, read.file, takeCount, takeOffset, takeSpacing);
+    // The data window's table follows the geophone count before the window shows the new model.
+    if (!myDataWindow.isNull())
+        myDataWindow->start(this);
 
     setTitle(QFileInfo(path).fileName());
     fw::ListBox* table = ListBox1();
@@ -103,8 +106,6 @@ bool ModelTable::OpenModel(const QString& path)
     EditGeophoneSpace()->setText(plain(model.spacing / distanceUnit));
     EditShotOffset()->setText(plain(model.shotOffset / distanceUnit));
     EditNumGeophones()->setText(plain(model.numGeophone));
-    if (!myDataWindow.isNull())
-        myDataWindow->start(this);
     updateLayers();
     updatePhones();
     calculateTimes();

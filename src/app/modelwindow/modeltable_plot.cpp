@@ -44,8 +44,7 @@ void ModelTable::reloadPlotObservations()
 
 bool ModelTable::_WindowPlot_Action()
 {
-    OpenPlotWindow();
-    return true;
+    return OpenPlotWindow() != nullptr;
 }
 
 void ModelTable::FromPlotButton_Action()

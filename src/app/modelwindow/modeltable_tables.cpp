@@ -67,7 +67,8 @@ void ModelTable::calculateTimes()
     QWidget* focused = focusWidget();
     const bool active = isActiveWindow();
     m_calcButton->setFocus(Qt::OtherFocusReason);
-    if (!active) {
+    // A disabled button takes no focus, so the field keeps it and hears of no focus change.
+    if (!active || focusWidget() == focused) {
         if (focused == m_editNumGeophones)
             EditNumGeophones_LostFocus();
         else if (focused == m_editShotOffset)

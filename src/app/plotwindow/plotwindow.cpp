@@ -180,7 +180,9 @@ void PlotWindow::Event_Activate()
 void PlotWindow::Event_Deactivate()
 {
     // The user has released the mouse on a line fit since the last load: offer the inversion.
-    if (m_canvas->isChanged && myModelWindow && myModelWindow->FromPlotButton())
+    // A window on its way out (closing disabled the button) offers nothing.
+    if (m_canvas->isChanged && myModelWindow && myModelWindow->myPlotWindow == this && !isClosed() &&
+        myModelWindow->FromPlotButton())
         myModelWindow->FromPlotButton()->setEnabled(true);
     if (fw::MenuItem* item = ViewMenu())
         item->setEnabled(false);

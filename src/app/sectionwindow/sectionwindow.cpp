@@ -283,7 +283,7 @@ bool SectionWindow::_EditCopy_Action()
 bool SectionWindow::_WindowData_Action()
 {
     if (myModelWindow)
-        myModelWindow->runMenuHandler(QStringLiteral("WindowData"));
+        myModelWindow->OpenDataWindow();
     return true;
 }
 
@@ -296,7 +296,7 @@ bool SectionWindow::_WindowModel_Action()
 
 bool SectionWindow::_WindowPlot_Action()
 {
-    return myModelWindow && myModelWindow->runMenuHandler(QStringLiteral("WindowPlot"));
+    return myModelWindow && myModelWindow->OpenPlotWindow() != nullptr;
 }
 
 bool SectionWindow::_FileSaveModel_Action()

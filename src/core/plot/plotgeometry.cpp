@@ -241,8 +241,9 @@ ContentRect zoomContent(const ContentRect& c, int viewWidth, int viewHeight, int
     const double ymin = std::min(y, startY);
     const double W = viewWidth;
     const double H = viewHeight;
-    const double newH = c.scHeight * (H / std::max(dy, 1.0));
-    const double newW = c.scWidth * (W / std::max(dx, 1.0));
+    // The new extents are whole pixels before the factors are taken from them.
+    const double newH = toPixel(c.scHeight * (H / std::max(dy, 1.0)));
+    const double newW = toPixel(c.scWidth * (W / std::max(dx, 1.0)));
 
     ContentRect z = c;
     if (aspectFixed) {

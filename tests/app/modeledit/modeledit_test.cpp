@@ -334,6 +334,19 @@ TEST_F(ModelEdit, UpdateCommitsThePendingEdit)
     EXPECT_EQ(window->model.phones[1].x, 20);
     EXPECT_NEAR(window->model.phones[1].forwardTime, 20.0 / 1500, 1e-12);
     EXPECT_FALSE(window->CalcButton()->isEnabled());
+
+    // A calculation started elsewhere (opening the plot window) while the button is disabled and
+    // a field of the active window is being typed in: the disabled button cannot take the focus,
+    // and the field's edit still goes in first.
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(window->isActiveWindow());
+    window->EditNumGeophones()->setFocus();
+    ASSERT_EQ(window->focusWidget(), window->EditNumGeophones());
+    window->EditNumGeophones()->setText("12");
+    window->calculateTimes();
+    ASSERT_EQ(window->model.numGeophone, 12);
+    EXPECT_EQ(window->TimesListBox()->rowCount(), 12);
+    EXPECT_GT(window->model.phones[12].forwardTime, 0);
 }
 
 TEST_F(ModelEdit, DeleteLayerWithAndWithoutSelection)

@@ -82,6 +82,46 @@ TEST(SectionCanvas, LoadingLaysOutAndPaints)
     EXPECT_EQ(shot(c).pixelColor(c.XS(10), c.YS(20)), QColor(Qt::white));
 }
 
+TEST(SectionCanvas, PointsAndSegmentsStopAtThePlotEdges)
+{
+    PlotHost host(false, 300, 250);
+    SectionCanvas& c = *host.canvas;
+    c.fixXlimits = c.fixYlimits = true;
+    c.x_Min = c.y_Min = 0;
+    c.x_Max = c.y_Max = 100;
+    c.Resize_Canvas();
+    const double outsideRight = c.XData(c.x_top + 1); // one pixel right of the plot
+    // Points in index order: a pair joined across the right edge, then a pair on the edges.
+    const std::vector<std::pair<double, double>> pts = {{20, 20}, {outsideRight, 20}, {0, 55}, {50, 100}};
+    const std::size_t n = pts.size();
+    c.xd_Data.assign(n + 1, 0);
+    c.yd_Data.assign(n + 1, 0);
+    c.pt_vis.assign(n + 1, 1);
+    c.shape.assign(n + 1, Utilities::squareSymbol);
+    c.yd_err.assign(n + 1, 0); // 0 is no error bar
+    for (std::size_t i = 0; i < n; ++i) {
+        c.xd_Data[i + 1] = pts[i].first;
+        c.yd_Data[i + 1] = pts[i].second;
+    }
+    c.Lines = true;
+    c.ColorVis = fw::rgb(0xFF, 0x20, 0x20);
+    c.Resize_Canvas();
+    c.Refresh(true);
+    const QImage img = shot(c);
+
+    // On the left and top edges: markers; one pixel outside: none.
+    EXPECT_EQ(img.pixelColor(c.x_bottom, c.YS(55)), c.ColorVis);
+    EXPECT_EQ(img.pixelColor(c.XS(50), c.y_top), c.ColorVis);
+    EXPECT_NE(img.pixelColor(c.x_top + 1, c.YS(20)), c.ColorVis);
+    // The segment between the edge points is drawn; the one reaching outside is not, though
+    // its other end is inside, and the outside point's next segment is not either.
+    EXPECT_TRUE(colourNear(img, c.XS(25), c.YS(77.5), QColor(Qt::black)));
+    EXPECT_FALSE(colourNear(img, c.XS(60), c.YS(20), QColor(Qt::black)));
+    EXPECT_FALSE(colourNear(img, c.XS(50), c.YS(55 - 35 * 50 / outsideRight), QColor(Qt::black)));
+    // No error bar for an error of 0 (the square marker is 7 pixels high).
+    EXPECT_EQ(img.pixelColor(c.XS(20), c.YS(20) - 6), c.ColorFill);
+}
+
 TEST(SectionCanvas, DrawPlotAtPrinterResolution)
 {
     PlotHost host;

@@ -1,6 +1,7 @@
 #include "plotfixture.h"
 
 #include "app/datawindow/datawindow.h"
+#include "app/preferences/prefswindow.h"
 #include "app/shell/alertwindow.h"
 #include "app/shell/unixbutton.h"
 #include "framework/clipboard.h"
@@ -23,7 +24,10 @@ double y(const SectionCanvas& c, int slot)
 
 TEST_F(PlotWindowTest, OpensWithItsDefaultsAndTheModelPoints)
 {
-    ASSERT_NE(openPlot(), nullptr);
+    // Window > Plot in the model window.
+    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("WindowPlot")));
+    plot = model->myPlotWindow;
+    ASSERT_NE(plot, nullptr);
     EXPECT_EQ(model->myPlotWindow, plot);
     EXPECT_TRUE(model->FromPlotButton()->isEnabled());
     EXPECT_EQ(plot->InfoText()->text(), QStringLiteral("Info"));
@@ -310,7 +314,10 @@ TEST_F(PlotWindowTest, ClosingForgetsTheWindowAndReopensAtItsPlace)
     plot->setHeight(300);
     plot->setWidth(500);
     const int top = plot->top(), left = plot->left();
+    QApplication::setActiveWindow(plot);
+    canvas().isChanged = true; // an edited plot closed: the button still goes off
     EXPECT_TRUE(plot->closeWindow());
+    QApplication::setActiveWindow(model);
     EXPECT_TRUE(model->myPlotWindow.isNull());
     EXPECT_FALSE(model->FromPlotButton()->isEnabled());
     EXPECT_EQ(model->plotWinLimits[3], 300);
@@ -447,4 +454,21 @@ TEST_F(PlotWindowTest, DataWindowEditsReachThePlotUntilItCloses)
     EXPECT_TRUE(data->closeWindow());
     EXPECT_TRUE(plot->myDataWindow.isNull());
     EXPECT_EQ(canvas().xd_Data.size(), 23u);
+}
+
+TEST_F(PlotWindowTest, PreferencesKeepTheOpenPlotWindowsPlace)
+{
+    openPlot();
+    plot->setTop(130);
+    plot->setLeft(150);
+    plot->setHeight(320);
+    plot->setWidth(480);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("prefs"));
+    ASSERT_TRUE(PrefsWindow::SavePrefs(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("plotWindow,%1,%2,320,480").arg(plot->top()).arg(plot->left())))
+        << text.toStdString();
 }

@@ -1,5 +1,7 @@
+#include "app/datawindow/datawindow.h"
 #include "app/modelwindow/modeltable.h"
 #include "app/plotcanvas/sectioncanvas.h"
+#include "app/plotwindow/plotwindow.h"
 #include "app/preferences/prefslocation.h"
 #include "app/preferences/prefswindow.h"
 #include "app/sectionwindow/sectionwindow.h"
@@ -12,6 +14,7 @@
 #include "framework/graphics.h"
 #include "framework/listbox.h"
 #include "framework/menubar.h"
+#include "framework/picture.h"
 #include "framework/scripteddialogs.h"
 #include "support/screenshot.h"
 
@@ -431,12 +434,28 @@ TEST_F(SectionWindowTest, PrintCopyAndSaveAPicture)
     fw::setDialogs(nullptr);
 }
 
-TEST_F(SectionWindowTest, WindowModelShowsAHiddenModelWindow)
+TEST_F(SectionWindowTest, WindowCommandsReachTheOtherWindows)
 {
     SectionWindow* s = open();
     m->hide();
     EXPECT_TRUE(s->runMenuHandler("WindowModel"));
     EXPECT_TRUE(m->isVisible());
+
+    EXPECT_EQ(m->myDataWindow, nullptr);
+    EXPECT_TRUE(s->runMenuHandler("WindowData"));
+    ASSERT_NE(m->myDataWindow, nullptr);
+    EXPECT_TRUE(s->runMenuHandler("WindowPlot"));
+    ASSERT_NE(m->myPlotWindow, nullptr);
+
+    // Window > Section in the plot and data windows brings the open section forward.
+    EXPECT_TRUE(m->myPlotWindow->runMenuHandler("WindowSection"));
+    EXPECT_TRUE(m->myDataWindow->runMenuHandler("WindowSection"));
+    EXPECT_EQ(m->mySectionWindow, s);
+    // ... and makes a new one once it was closed.
+    EXPECT_TRUE(s->closeWindow());
+    EXPECT_TRUE(m->myPlotWindow->runMenuHandler("WindowSection"));
+    ASSERT_NE(m->mySectionWindow, nullptr);
+    EXPECT_NE(m->mySectionWindow, s);
 }
 
 TEST_F(SectionWindowTest, Screenshots)
@@ -449,6 +468,12 @@ TEST_F(SectionWindowTest, Screenshots)
     test::grabToPng(s, "section-start-model");
     setDippingModel();
     test::grabToPng(s, "section-dipping-m");
+    // The copied and saved picture, with its caption.
+    m->setTitle("survey.txt");
+    m->calculateTimes();
+    QDir().mkpath(QStringLiteral(QUORVEL_SCREENSHOT_DIR));
+    ASSERT_TRUE(s->mySectionCanvas()->MakePicture()->savePng(QStringLiteral(QUORVEL_SCREENSHOT_DIR) +
+                                                             "/section-picture.png"));
     m->changeTokm();
     m->Changetokps();
     test::grabToPng(s, "section-dipping-km");
