@@ -892,7 +892,9 @@ void SectionCanvas::MouseDrag(int x, int y)
 
 void SectionCanvas::MouseUp(int, int)
 {
-    if (!m_pressOnLines || !LineEditing)
+    // While the lines are hidden no release reports the selected line, not even the release of
+    // a click with the zoom key, whose press never reached the plot.
+    if (!m_pressOnLines || !showLines || !LineEditing)
         return;
     setLinesRawData(*LineEditing);
     if (onLinesChanged)

@@ -318,6 +318,14 @@ TEST(SectionCanvas, HiddenLinesCannotBeGrabbedOrMoved)
     const double yl = f.y_raw_left;
 
     c.showLines = false;
+    // A click with the zoom key reaches the plot as a release although its press did not; with
+    // the lines hidden it reports nothing.
+    c.lastUpTicks = -1000;
+    press(host.canvas, f.x, f.y, Qt::ControlModifier);
+    release(host.canvas, f.x + 1, f.y, Qt::ControlModifier);
+    EXPECT_EQ(host.linesChanged, changes);
+    EXPECT_FALSE(c.isChanged);
+
     int drags = 0;
     fw::CanvasWidget::setDragHandler([&](const QImage&, const QString&) { ++drags; });
     press(host.canvas, f.x, f.y);
