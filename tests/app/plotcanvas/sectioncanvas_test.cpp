@@ -612,13 +612,18 @@ TEST(SectionCanvas, CollapsedOrDegenerateLayoutsStayResponsive)
     EXPECT_TRUE(std::isfinite(f.y_raw_left));
     EXPECT_DOUBLE_EQ(f.y_raw_left, yl);
 
-    // Equal fixed limits laid out after the first computation.
+    // Equal fixed limits laid out after the first computation: the canvas shows nothing, and
+    // a later repaint of part of it does not bring the old plot back.
     PlotHost section(false);
     loadSection(*section.canvas);
+    const QPoint middle(section.canvas->width() / 2, section.canvas->height() / 2);
+    const QColor layer = shot(*section.canvas).pixelColor(middle);
     section.canvas->y_Min = section.canvas->y_Max = -5;
     section.canvas->Resize_Canvas();
     EXPECT_EQ(section.canvas->Power, 0);
-    shot(*section.canvas);
+    section.canvas->Refresh(true);
+    EXPECT_NE(shot(*section.canvas).pixelColor(middle), layer);
+    EXPECT_NE(shot(*section.canvas).pixelColor(middle), layer);
     // A page too small for the plot.
     QImage tiny(40, 30, QImage::Format_RGB32);
     tiny.fill(Qt::white);
