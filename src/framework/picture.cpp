@@ -43,7 +43,7 @@ bool Picture::saveSvg(const QString& path) const
     QPainter p;
     if (!p.begin(&svg))
         return false;
-    p.drawPicture(0, 0, m_picture);
+    playOneToOne(p);
     return p.end();
 }
 
@@ -56,8 +56,20 @@ bool Picture::savePdf(const QString& path) const
     QPainter p;
     if (!p.begin(&pdf))
         return false;
-    p.drawPicture(0, 0, m_picture);
+    playOneToOne(p);
     return p.end();
+}
+
+void Picture::playOneToOne(QPainter& p) const
+{
+    // A recorded picture is played back scaled by the target's resolution over its own; the
+    // files are laid out one picture pixel to one unit of the page, so that scale is undone.
+    const QPaintDevice* target = p.device();
+    const double sx = static_cast<double>(m_picture.logicalDpiX()) / target->logicalDpiX();
+    const double sy = static_cast<double>(m_picture.logicalDpiY()) / target->logicalDpiY();
+    if (std::isfinite(sx) && std::isfinite(sy) && sx > 0 && sy > 0)
+        p.scale(sx, sy);
+    p.drawPicture(0, 0, m_picture);
 }
 
 } // namespace quorvel::fw

@@ -12,6 +12,8 @@
 #include <QPicture>
 #include <QString>
 
+class QPainter;
+
 namespace quorvel::fw {
 
 class Picture {
@@ -30,6 +32,8 @@ class Picture {
     bool savePdf(const QString& path) const;
 
   private:
+    void playOneToOne(QPainter& p) const;
+
     int m_width;
     int m_height;
     QPicture m_picture;

@@ -5,7 +5,9 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QPdfWriter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -83,6 +85,17 @@ TEST(Graphics, PictureRendersToImageSvgAndPdf)
     EXPECT_TRUE(pic.savePdf(dir.filePath("p.pdf")));
     EXPECT_GT(QFile(dir.filePath("p.svg")).size(), 0);
     EXPECT_GT(QFile(dir.filePath("p.pdf")).size(), 0);
+    // The file is laid out one picture pixel to one unit: the square stays where it was drawn.
+    QSvgRenderer svg(dir.filePath("p.svg"));
+    ASSERT_TRUE(svg.isValid());
+    QImage fromSvg(50, 40, QImage::Format_RGB32);
+    fromSvg.fill(Qt::white);
+    {
+        QPainter p(&fromSvg);
+        svg.render(&p, QRectF(0, 0, 50, 40));
+    }
+    EXPECT_EQ(fromSvg.pixelColor(18, 18), QColor(0, 128, 0));
+    EXPECT_EQ(fromSvg.pixelColor(12, 12), QColor(0, 128, 0));
 
     QPdfWriter pdf(dir.filePath("pages.pdf"));
     fw::Graphics g(&pdf);
