@@ -549,6 +549,16 @@ TEST_F(DataWin, TheFilesSpreadReachesTheModelOnlyWhenTheUserSaysYes)
     EXPECT_EQ(column(0), (QStringList{"101", "102", "103", "104"}));
     EXPECT_EQ(column(2), (QStringList{"2", "4", "6", "8"}));
     EXPECT_TRUE(script.unanswered().empty());
+    // A count below 1: reported, and refused by the model window when the user says "Yes".
+    writeText(path("z.txt"), "NumberGeophones,0\nShotOffset,20\nGeophoneSpacing,10\nTime,1,99,99\n");
+    script.clear();
+    script.answerOk();
+    script.answerButton("Yes");
+    data->OpenData(path("z.txt"));
+    EXPECT_EQ(script.asked().at(0).text, "Illegal number of geophones");
+    EXPECT_EQ(script.beeps(), 1);
+    EXPECT_EQ(model->model.numGeophone, 4);
+    EXPECT_EQ(cell(0, 1), "1") << "no row is filled";
 }
 
 TEST_F(DataWin, OpenFileChoosesTheReaderByTheFilesKind)
