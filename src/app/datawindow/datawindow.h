@@ -67,6 +67,7 @@ class DataWindow : public fw::Window {
     bool _WindowModel_Action();
     bool _FileSaveModel_Action();
     bool _FileOpenModel_Action();
+    bool _WindowPlot_Action();
     bool _Unitssecondss_Action();
     bool _Unitsmillisecondsms_Action();
     bool _FilePrint_Action();

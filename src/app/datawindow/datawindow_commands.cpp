@@ -41,6 +41,7 @@ void DataWindow::AddMenuHandlers()
     addMenuHandler(QStringLiteral("WindowModel"), [this] { return _WindowModel_Action(); });
     addMenuHandler(QStringLiteral("FileSaveModel"), [this] { return _FileSaveModel_Action(); });
     addMenuHandler(QStringLiteral("FileOpenModel"), [this] { return _FileOpenModel_Action(); });
+    addMenuHandler(QStringLiteral("WindowPlot"), [this] { return _WindowPlot_Action(); });
     addMenuHandler(QStringLiteral("Unitssecondss"), [this] { return _Unitssecondss_Action(); });
     addMenuHandler(QStringLiteral("Unitsmillisecondsms"), [this] { return _Unitsmillisecondsms_Action(); });
     addMenuHandler(QStringLiteral("FilePrint"), [this] { return _FilePrint_Action(); });
@@ -64,8 +65,7 @@ void DataWindow::Event_EnableMenuItems()
     if (fw::MenuItem* save = menuItem(QStringLiteral("FileSaveModel")))
         save->setVisible(true);
     enable("FileSaveModel", changed);
-    // The plot window's item works once that window registers its command.
-    enable("WindowPlot", hasMenuHandler(QStringLiteral("WindowPlot")));
+    enable("WindowPlot");
     enable("FilePrint");
     enable("EditCopyModel");
     enable("EditPasteModelTimes");
@@ -112,6 +112,11 @@ bool DataWindow::_FileOpenModel_Action()
         fw::dialogs().messageBox(QStringLiteral("File was missing needed parts for defining a model"));
     }
     return true;
+}
+
+bool DataWindow::_WindowPlot_Action()
+{
+    return !myModelTable.isNull() && myModelTable->OpenPlotWindow() != nullptr;
 }
 
 bool DataWindow::_WindowSection_Action()

@@ -320,8 +320,10 @@ void PrefsWindow::OKButton_Action()
     if (reductionChanged) {
         Utilities::UseReduction = useReduction;
         model->calculateTimes();
-        if (!model->myDataWindow.isNull())
+        if (!model->myDataWindow.isNull()) {
             model->myDataWindow->updateRMS();
+            model->reloadPlotObservations();
+        }
         model->checkDipsOK();
     }
 

@@ -4,6 +4,7 @@
 // into it. Headless, through the handlers, the menu routing and the scripted dialogs.
 #include "app/datawindow/datawindow.h"
 #include "app/modelwindow/modeltable.h"
+#include "app/plotwindow/plotwindow.h"
 #include "app/preferences/prefslocation.h"
 #include "app/preferences/prefswindow.h"
 #include "app/shell/app.h"
@@ -730,6 +731,18 @@ TEST_F(DataWin, PrintReturnsWhetherAPageWasPrinted)
     }
     QDir().mkpath(QStringLiteral(QUORVEL_SCREENSHOT_DIR));
     EXPECT_TRUE(page.save(QStringLiteral(QUORVEL_SCREENSHOT_DIR "/datawindow-print.png")));
+}
+
+TEST_F(DataWin, WindowPlotShowsTheDataAndQuittingKeepsThePlotsLink)
+{
+    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("WindowPlot")));
+    ASSERT_FALSE(model->myPlotWindow.isNull());
+    EXPECT_EQ(model->myPlotWindow->myDataWindow, data);
+
+    // While the program quits, the plot is left as it is.
+    data->Event_CancelClose(true);
+    EXPECT_TRUE(model->myDataWindow.isNull());
+    EXPECT_EQ(model->myPlotWindow->myDataWindow, data);
 }
 
 TEST_F(DataWin, ClosingTheLastWindowBesideAHiddenModelWindowQuits)
