@@ -412,7 +412,8 @@ void SectionCanvas::Paint(fw::Graphics& g)
 
 void SectionCanvas::paintDamaged(fw::Graphics& g, const QRect& r)
 {
-    if (mBuffer.isNull())
+    // While the limits are not valid the canvas shows nothing, not even the last composed image.
+    if (mBuffer.isNull() || !limitsValid())
         return;
     g.painter().drawImage(r.topLeft(), mBuffer, r);
 }

@@ -122,6 +122,85 @@ TEST(SectionCanvas, PointsAndSegmentsStopAtThePlotEdges)
     EXPECT_EQ(img.pixelColor(c.XS(20), c.YS(20) - 6), c.ColorFill);
 }
 
+TEST(SectionCanvas, ComposingFiguresOverTheStaticPlot)
+{
+    PlotHost host(false, 200, 150);
+    SectionCanvas& c = *host.canvas;
+    c.fixXlimits = c.fixYlimits = true;
+    c.x_Min = c.y_Min = 0;
+    c.x_Max = c.y_Max = 100;
+    c.Resize_Canvas(); // laid out but never painted: there is no static plot yet
+    ASSERT_TRUE(c.offscreenPicture.isNull());
+    const QColor red(0xFF, 0x20, 0x20), blue(0x20, 0x20, 0xFF), sand(0xE8, 0xD9, 0xA8);
+    auto addLine = [&c](const char* label, std::uint32_t colour) {
+        auto l = std::make_shared<LineThing>();
+        l->label = label;
+        l->myColor = Rgb::hex(colour);
+        l->x_raw_left = 0;
+        l->y_raw_left = 0;
+        l->x_raw_right = 100;
+        l->y_raw_right = 100;
+        c.mLines.push_back(l);
+        c.SetLinesLimits(*l);
+        return l;
+    };
+    const auto first = addLine("1F", 0xFF2020);
+    addLine("", 0x2020FF); // the same place, later in the list, no label
+    c.showLines = true;
+    c.LineEditing = first;
+    c.EditHandles[1] = std::make_shared<EditHandle>(first->rightHandle());
+    c.EditHandles[2] = std::make_shared<EditHandle>(first->leftHandle());
+    auto addPolygon = [&c](std::uint32_t colour, std::vector<std::pair<double, double>> vertices) {
+        auto p = std::make_shared<PolygonThing>();
+        c.connectPolygon(*p);
+        p->myColor = Rgb::hex(colour);
+        for (const auto& [x, y] : vertices)
+            p->appendRawPoint(x, y);
+        c.myPolygons.push_back(p);
+    };
+    addPolygon(0xE8D9A8, {{60, 10}, {95, 10}, {95, 45}});
+    addPolygon(0x00FF00, {{5, 60}, {40, 95}}); // two vertices: no figure
+
+    auto compose = [&c](int left, int width) {
+        QImage img(200, 150, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::green);
+        fw::Graphics g(&img);
+        c.Redraw(g, left, 0, width, 150);
+        return img;
+    };
+    QImage img = compose(0, 100);
+    // Without a static plot the rectangle is cleared; outside it the surface is untouched.
+    EXPECT_EQ(qAlpha(img.pixel(30, 5)), 0);
+    EXPECT_EQ(img.pixelColor(150, 5), QColor(Qt::green));
+    // Figures are drawn whole, beyond the rectangle too; the later line covers the earlier one.
+    const LineThing& l = *first;
+    EXPECT_TRUE(colourNear(img, c.XS(80), c.YS(80), blue));
+    EXPECT_FALSE(colourNear(img, c.XS(80), c.YS(80), red));
+    EXPECT_EQ(img.pixelColor(c.XS(75), c.YS(25)), sand);
+    EXPECT_NE(img.pixelColor(c.XS(10), c.YS(70)), QColor(0, 0xFF, 0));
+    // The label-less line still gets its white disc, over the first line's label.
+    EXPECT_EQ(img.pixelColor(l.x, l.y), QColor(Qt::white));
+    // The selected line's handles: black squares 9 pixels across on its ends.
+    EXPECT_EQ(img.pixelColor(l.x_right - 4, l.y_right + 4), QColor(Qt::black));
+    EXPECT_NE(img.pixelColor(l.x_right - 5, l.y_right + 5), QColor(Qt::black));
+
+    // With the lines hidden only the polygons are composed: no line and no handle.
+    c.showLines = false;
+    img = compose(0, 200);
+    EXPECT_FALSE(colourNear(img, c.XS(80), c.YS(80), blue));
+    EXPECT_NE(img.pixelColor(l.x_right - 4, l.y_right + 4), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(c.XS(75), c.YS(25)), sand);
+
+    // The buffer is remade only when the canvas's size changes.
+    ASSERT_TRUE(c.PrepareBuffer());
+    const qint64 key = c.mBuffer.cacheKey();
+    ASSERT_TRUE(c.PrepareBuffer());
+    EXPECT_EQ(c.mBuffer.cacheKey(), key);
+    host.canvas->setFixedSize(220, 150);
+    ASSERT_TRUE(c.PrepareBuffer());
+    EXPECT_EQ(c.mBuffer.width(), 220);
+}
+
 TEST(SectionCanvas, DrawPlotAtPrinterResolution)
 {
     PlotHost host;
@@ -533,13 +612,18 @@ TEST(SectionCanvas, CollapsedOrDegenerateLayoutsStayResponsive)
     EXPECT_TRUE(std::isfinite(f.y_raw_left));
     EXPECT_DOUBLE_EQ(f.y_raw_left, yl);
 
-    // Equal fixed limits laid out after the first computation.
+    // Equal fixed limits laid out after the first computation: the canvas shows nothing, and
+    // a later repaint of part of it does not bring the old plot back.
     PlotHost section(false);
     loadSection(*section.canvas);
+    const QPoint middle(section.canvas->width() / 2, section.canvas->height() / 2);
+    const QColor layer = shot(*section.canvas).pixelColor(middle);
     section.canvas->y_Min = section.canvas->y_Max = -5;
     section.canvas->Resize_Canvas();
     EXPECT_EQ(section.canvas->Power, 0);
-    shot(*section.canvas);
+    section.canvas->Refresh(true);
+    EXPECT_NE(shot(*section.canvas).pixelColor(middle), layer);
+    EXPECT_NE(shot(*section.canvas).pixelColor(middle), layer);
     // A page too small for the plot.
     QImage tiny(40, 30, QImage::Format_RGB32);
     tiny.fill(Qt::white);
