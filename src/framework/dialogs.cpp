@@ -136,12 +136,20 @@ QtDialogs& qtDialogs()
 }
 
 Dialogs* s_service = nullptr;
+Dialogs* s_fallback = nullptr;
 
 } // namespace
 
 Dialogs& dialogs()
 {
-    return s_service ? *s_service : qtDialogs();
+    if (s_service)
+        return *s_service;
+    return s_fallback ? *s_fallback : qtDialogs();
+}
+
+void setFallbackDialogs(Dialogs* service)
+{
+    s_fallback = service;
 }
 
 void setDialogs(Dialogs* service)

@@ -11,7 +11,8 @@
 //   fw::dialogs().showModal(questionBox);    // a QDialog of our own, shown modally
 //
 // Tests install a ScriptedDialogs (scripteddialogs.h), which answers from a queue and records what
-// was asked, so no test ever waits on a dialog. setDialogs(nullptr) puts the Qt dialogs back.
+// was asked, so no test ever waits on a dialog. setDialogs(nullptr) puts the fallback back: the Qt
+// dialogs in the program, a service that fails the test in the test programs.
 
 #include <QString>
 #include <QStringList>
@@ -77,7 +78,10 @@ class Dialogs {
 
 // The service in use.
 Dialogs& dialogs();
-// Installs a service (not owned); nullptr restores the Qt dialogs.
+// Installs a service (not owned); nullptr restores the fallback service.
 void setDialogs(Dialogs* service);
+// The service used while none is installed (not owned); nullptr means the Qt dialogs. Test
+// programs install one that fails the test instead of opening a dialog that nobody will close.
+void setFallbackDialogs(Dialogs* service);
 
 } // namespace quorvel::fw

@@ -1,12 +1,20 @@
 // Entry point of every window test binary: one QApplication for the whole run.
+#include "support/unscripteddialogs.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // A dialog asked for without a script fails its test at once instead of waiting forever.
+    quorvel::test::UnscriptedDialogs unscripted;
+    quorvel::fw::setFallbackDialogs(&unscripted);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    quorvel::fw::setFallbackDialogs(nullptr);
+    return result;
 }

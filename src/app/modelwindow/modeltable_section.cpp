@@ -24,8 +24,7 @@ SectionWindow* ModelTable::OpenSectionWindow()
 
 bool ModelTable::_WindowSection_Action()
 {
-    OpenSectionWindow();
-    return true;
+    return OpenSectionWindow() != nullptr;
 }
 
 void ModelTable::reloadSectionWindow()

@@ -106,6 +106,8 @@ class DataWin : public ::testing::Test {
 
     void TearDown() override
     {
+        for (const auto& asked : script.unanswered())
+            ADD_FAILURE() << "a dialog without an answer: " << asked.text.toStdString();
         app->setTerminateFunction([] {});
         ModelTable::savePrefs = nullptr;
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -209,7 +211,9 @@ TEST_F(DataWin, RowsAreNumberedFromTheFirstGeophoneAndFollowTheCount)
     EXPECT_EQ(table().rowCount(), 12);
     EXPECT_EQ(cell(11, 0), "112");
     enter(2, 1, "7.5");
+    script.answerButton("Yes"); // proceed without saving
     setSpread(3);
+    EXPECT_TRUE(script.asked().back().text.startsWith("Changing number of geophones"));
     ASSERT_EQ(table().rowCount(), 3);
     EXPECT_EQ(cell(2, 1), "7.5") << "rows that stay keep their cells";
 }
@@ -460,6 +464,7 @@ TEST_F(DataWin, SavingWritesTheSpreadAndOneTimeLinePerRowInMilliseconds)
 TEST_F(DataWin, AFailedSaveIsReportedAndKeepsTheDataUnsaved)
 {
     data->changed = true;
+    script.answerOk();
     EXPECT_FALSE(data->SaveData(path("missing-folder/a.txt")));
     EXPECT_TRUE(data->changed);
     ASSERT_EQ(script.asked().size(), 1u);
@@ -504,6 +509,7 @@ TEST_F(DataWin, AFileWithErrorsTurnsTheErrorColumnsOn)
     setSpread(3);
     writeText(path("e.txt"), "NumberGeophones,3\nShotOffset,10\nGeophoneSpacing,10\n"
                              "Time,1,12.5,0.5,30,1\nTime,2,14,0.25,28,\nTime,3,x\n");
+    script.answerOk();
     data->OpenData(path("e.txt"));
     ASSERT_EQ(script.asked().size(), 1u);
     EXPECT_EQ(script.asked()[0].text, "A time line was too short and was ignored");
@@ -549,6 +555,16 @@ TEST_F(DataWin, TheFilesSpreadReachesTheModelOnlyWhenTheUserSaysYes)
     EXPECT_EQ(column(0), (QStringList{"101", "102", "103", "104"}));
     EXPECT_EQ(column(2), (QStringList{"2", "4", "6", "8"}));
     EXPECT_TRUE(script.unanswered().empty());
+    // A count below 1: reported, and refused by the model window when the user says "Yes".
+    writeText(path("z.txt"), "NumberGeophones,0\nShotOffset,20\nGeophoneSpacing,10\nTime,1,99,99\n");
+    script.clear();
+    script.answerOk();
+    script.answerButton("Yes");
+    data->OpenData(path("z.txt"));
+    EXPECT_EQ(script.asked().at(0).text, "Illegal number of geophones");
+    EXPECT_EQ(script.beeps(), 1);
+    EXPECT_EQ(model->model.numGeophone, 4);
+    EXPECT_EQ(cell(0, 1), "1") << "no row is filled";
 }
 
 TEST_F(DataWin, OpenFileChoosesTheReaderByTheFilesKind)
@@ -562,7 +578,9 @@ TEST_F(DataWin, OpenFileChoosesTheReaderByTheFilesKind)
                           Case{"missing.txt", "Error reading this file.  Sorry."}}) {
         script.clear();
         script.answerFile(files + c.file);
+        script.answerOk();
         EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
+        EXPECT_TRUE(script.unanswered().empty()) << c.file.toStdString();
         ASSERT_EQ(script.asked().size(), 2u) << c.file.toStdString();
         EXPECT_EQ(script.asked()[1].text, c.message);
     }

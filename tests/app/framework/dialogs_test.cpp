@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -70,6 +71,28 @@ TEST(ScriptedDialogs, ModalDialogIsAnsweredByClickingItsButton)
     EXPECT_EQ(script.asked()[0].text, "Question?");
     EXPECT_EQ(script.asked()[0].buttons, (QStringList{"&Yes", "No"}));
     EXPECT_EQ(script.unanswered().size(), 1u) << "a scripted caption with no button is reported";
+}
+
+// Outside a script the test programs' fallback answers: a forgotten script fails the test that
+// forgot it, naming the dialog, and nothing waits for a user.
+TEST(ScriptedDialogs, WithoutAScriptADialogFailsTheTestAndIsCancelled)
+{
+    EXPECT_NONFATAL_FAILURE(fw::dialogs().messageBox(QStringLiteral("Illegal number of geophones")),
+                            "message box was shown with no scripted answer");
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(fw::dialogs().getOpenFile({fw::FileType::textPlain()})),
+                            "open-file dialog");
+    static QDialog* box = nullptr;
+    QDialog dialog;
+    box = &dialog;
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(fw::dialogs().showModal(*box), int(QDialog::Rejected)), "modal window");
+    fw::dialogs().beep(); // the alert sound needs no script
+
+    {
+        fw::ScriptedDialogs script; // a script takes over while it lives
+        fw::dialogs().messageBox(QStringLiteral("scripted"));
+        EXPECT_EQ(script.asked().size(), 1u);
+    }
+    EXPECT_NONFATAL_FAILURE(fw::dialogs().messageBox(QStringLiteral("again")), "message box");
 }
 
 TEST(FileTypes, FiltersListEveryExtension)
