@@ -50,31 +50,36 @@ void DataWindow::AddMenuHandlers()
     addMenuHandler(QStringLiteral("WindowSection"), [this] { return _WindowSection_Action(); });
 }
 
+fw::MenuItem* DataWindow::item(const char* name) const
+{
+    return menuItem(QLatin1String(name));
+}
+
 void DataWindow::Event_EnableMenuItems()
 {
-    auto enable = [this](const char* name, bool on = true) {
-        if (fw::MenuItem* item = menuItem(QString::fromLatin1(name)))
+    const auto enable = [](fw::MenuItem* item, bool on = true) {
+        if (item)
             item->setEnabled(on);
     };
-    auto check = [this](const char* name, bool on) {
-        if (fw::MenuItem* item = menuItem(QString::fromLatin1(name)))
+    const auto check = [](fw::MenuItem* item, bool on) {
+        if (item)
             item->setChecked(on);
     };
-    enable("WindowModel");
-    enable("FileOpenModel");
-    if (fw::MenuItem* save = menuItem(QStringLiteral("FileSaveModel")))
-        save->setVisible(true);
-    enable("FileSaveModel", changed);
-    enable("WindowPlot");
-    enable("FilePrint");
-    enable("EditCopyModel");
-    enable("EditPasteModelTimes");
-    enable("WindowSection");
+    enable(WindowModel());
+    enable(FileOpenModel());
+    if (FileSaveModel())
+        FileSaveModel()->setVisible(true);
+    enable(FileSaveModel(), changed);
+    enable(WindowPlot());
+    enable(FilePrint());
+    enable(EditCopyModel());
+    enable(EditPasteModelTimes());
+    enable(WindowSection());
     const bool milliseconds = !myModelTable.isNull() && myModelTable->timeUnit < 0.1;
-    enable("Unitsmillisecondsms");
-    check("Unitsmillisecondsms", milliseconds);
-    enable("Unitssecondss");
-    check("Unitssecondss", !milliseconds);
+    enable(Unitsmillisecondsms());
+    check(Unitsmillisecondsms(), milliseconds);
+    enable(Unitssecondss());
+    check(Unitssecondss(), !milliseconds);
 }
 
 bool DataWindow::_WindowModel_Action()
