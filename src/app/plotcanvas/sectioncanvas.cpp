@@ -88,12 +88,12 @@ void clippedFill(fw::Graphics& g, int left, int top, int right, int bottom)
         g.fillRect(l, t, r - l + 1, b - t + 1);
 }
 
-// Text of n/72 inch. The surfaces the canvas draws on are laid out at their own resolution (the
-// screen's pictures and copied pictures at 72, a page at the printer's), where the drawing
-// surface's points are exactly that.
-void setTextSizeAt(fw::Graphics& g, double n72, int)
+// Text of n/72 inch at the resolution the plot is laid out for: text sizes of a drawing surface
+// are its pixels, like every other length (n on the screen and on pictures, n x 300 / 72 on a
+// 300-dpi page).
+void setTextSizeAt(fw::Graphics& g, double n72, int dpi)
 {
-    g.setTextSize(n72);
+    g.setTextSize(n72 * dpi / 72.0);
 }
 
 // Whether a label or handle at this point can show on the surface at all.

@@ -217,6 +217,9 @@ TEST(SectionCanvas, DrawPlotAtPrinterResolution)
     {
         fw::Graphics g(&page);
         EXPECT_TRUE(c.PrintPicture(g, 0, page.width(), 300));
+        // Texts follow the resolution as every other length: the page's context ends at the
+        // legend's 12/72 inch, 50 pixels at 300 dpi (the tick labels' 9/72 inch is 37.5).
+        EXPECT_NEAR(g.textSize(), 50, 0.5);
     }
     EXPECT_EQ(c.symbolSize, 13); // 3/72 inch at 300 dpi, kept until the next paint
     // The screen layout, scales and lines come back.
