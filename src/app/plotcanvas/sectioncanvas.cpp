@@ -504,9 +504,12 @@ void SectionCanvas::DrawPlot(fw::Graphics& g)
                        y_bottom + L + 2 * g.textHeight());
     }
 
-    // Legend above the plot: rows with kind 4 take no room. Texts are measured and drawn at the
-    // tick-label size, which the top margin leaves room for; the context is left at 12/72 inch.
+    // Legend above the plot: rows with kind 4 take no room. The rows are spaced by the widths of
+    // their texts in the context's 12/72 inch; the texts themselves are drawn at the tick-label
+    // size, which the top margin leaves room for, centred in that room. The context is left at
+    // 12/72 inch.
     g.setForeColor(ColorTicks);
+    setTextSizeAt(g, 12, dpi);
     int x = x_bottom;
     const int y = y_top - 5;
     const std::size_t rows = std::min({KeySymbol.size(), KeyLabel.size(), KeyColor.size()});
@@ -518,10 +521,11 @@ void SectionCanvas::DrawPlot(fw::Graphics& g)
         g.setForeColor(ColorTicks);
         const int w = g.stringWidth(KeyLabel[i]);
         const int c = toPixel(x + symbolSize + w / 2.0);
+        setTextSizeAt(g, 9, dpi);
         drawTextObject(g, KeyLabel[i], c, y);
+        setTextSizeAt(g, 12, dpi);
         x = toPixel(c + w / 2.0 + 10);
     }
-    setTextSizeAt(g, 12, dpi);
 }
 
 void SectionCanvas::Plot_Data(fw::Graphics& g)
