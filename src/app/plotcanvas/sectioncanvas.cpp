@@ -870,7 +870,13 @@ void SectionCanvas::MouseDrag(int x, int y)
         return;
 
     LineThing& line = *LineEditing;
-    const QRect oldDisc = labelDiscRect(line);
+    // The line, its handles and its label as they are before the step and after it: the drag
+    // rules' own rectangle measures from the midpoint, which can lie half a pixel off centre.
+    const auto extent = [this](const LineThing& l) {
+        const PixelRect r = refreshRect(l, EditHandles[1].get());
+        return QRect(r.left, r.top, r.width, r.height).united(labelDiscRect(l));
+    };
+    const QRect before = extent(line);
     PixelRect pr;
     if (grabbed) {
         const std::shared_ptr<EditHandle>& other =
@@ -881,8 +887,7 @@ void SectionCanvas::MouseDrag(int x, int y)
     } else {
         pr = dragLineStep(line, EditHandles, x, y, mLastX, mLastY);
     }
-    const QRect damage =
-        QRect(pr.left, pr.top, pr.width, pr.height).united(oldDisc).united(labelDiscRect(line));
+    const QRect damage = QRect(pr.left, pr.top, pr.width, pr.height).united(before).united(extent(line));
     if (PrepareBuffer()) {
         fw::Graphics g(&mBuffer);
         Redraw(g, damage.x(), damage.y(), damage.width(), damage.height());
