@@ -2,6 +2,8 @@
 // the same picture as a full repaint, whatever odd sizes the line and the steps have.
 #include "sampleplot.h"
 
+#include "framework/picture.h"
+
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -60,6 +62,50 @@ TEST(LineDrag, StepsLeaveNothingOfTheLineOrItsHandlesBehind)
         c.Refresh(true);
         EXPECT_EQ(differingPixels(composed, shot(c)), 0);
     }
+}
+
+// Rows of the picture, from top to bottom, that hold a pixel of the colour.
+std::vector<int> rowsWith(const QImage& img, QRgb colour)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) {
+                rows.push_back(y);
+                break;
+            }
+    return rows;
+}
+
+TEST(LineDrag, LineFitsAreDrawnInsideThePlotBoxOnly)
+{
+    PlotHost host;
+    SectionCanvas& c = *host.canvas;
+    loadTravelTimes(c);
+    // The reverse line starts above the top of the plot (as a dragged line may) and runs down
+    // and to the right past the right edge.
+    LineThing& r = *c.mLines[2];
+    r.myColor = Rgb::hex(0x00A000);
+    r.x_raw_left = 10;
+    r.y_raw_left = c.y_Max + 40 / c.scale_y;
+    r.x_raw_right = c.x_Max + 30 / c.scale_x;
+    r.y_raw_right = 30;
+    c.SetLinesLimits(r);
+    c.Refresh(true);
+    const QRgb green = qRgb(0x00, 0xA0, 0x00);
+
+    const QImage screen = shot(c);
+    const std::vector<int> rows = rowsWith(screen, green);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_GE(rows.front(), c.y_top - 1); // the 2-pixel pen straddles the box's top edge
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = c.x_top + 2; x < screen.width(); ++x)
+            ASSERT_NE(screen.pixel(x, y) & 0xFFFFFF, green & 0xFFFFFF) << x << "," << y;
+
+    const QImage picture = c.MakePicture()->toImage().convertToFormat(QImage::Format_RGB32);
+    const std::vector<int> pictureRows = rowsWith(picture, green);
+    ASSERT_FALSE(pictureRows.empty());
+    EXPECT_GE(pictureRows.front(), c.y_top - 1);
 }
 
 } // namespace
