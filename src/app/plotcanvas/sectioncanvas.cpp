@@ -77,6 +77,18 @@ void clippedLine(fw::Graphics& g, int x1, int y1, int x2, int y2)
     g.drawLine(toPixel(a.x), toPixel(a.y), toPixel(b.x), toPixel(b.y));
 }
 
+// A line fit belongs to the plot: only its part inside the plot box (left, top, right, bottom in
+// pixels) is drawn, so a line dragged past the box's edge does not run into the legend, the
+// titles or the tick labels.
+void boxedLine(fw::Graphics& g, int x1, int y1, int x2, int y2, int left, int top, int right, int bottom)
+{
+    PixelPoint a{static_cast<double>(x1), static_cast<double>(y1)};
+    PixelPoint b{static_cast<double>(x2), static_cast<double>(y2)};
+    if (!clipSegment(a, b, left, top, right, bottom))
+        return;
+    clippedLine(g, toPixel(a.x), toPixel(a.y), toPixel(b.x), toPixel(b.y));
+}
+
 // A filled rectangle from (left, top) to (right, bottom), edges included, cut to the surface.
 void clippedFill(fw::Graphics& g, int left, int top, int right, int bottom)
 {
@@ -632,7 +644,7 @@ void SectionCanvas::Redraw(fw::Graphics& g, int left, int top, int width, int he
         // A 2-pixel pen straddles the line here, where the original pen hung below and right of
         // it; the stored ends give the pixels that (x - 1, y - 1) gave there.
         g.setForeColor(toColor(l->myColor));
-        clippedLine(g, l->x_left, l->y_left, l->x_right, l->y_right);
+        boxedLine(g, l->x_left, l->y_left, l->x_right, l->y_right, x_bottom, y_top, x_top, y_bottom);
         if (!nearSurface(g, l->x, l->y))
             continue;
         g.setTextFont(Utilities::fontsans);
@@ -714,7 +726,8 @@ void SectionCanvas::drawFigures(fw::Graphics& g, bool, int linePen)
         if (l == nullptr)
             continue;
         g.setForeColor(toColor(l->myColor));
-        clippedLine(g, XS(l->x_raw_left), YS(l->y_raw_left), XS(l->x_raw_right), YS(l->y_raw_right));
+        boxedLine(g, XS(l->x_raw_left), YS(l->y_raw_left), XS(l->x_raw_right), YS(l->y_raw_right), x_bottom,
+                  y_top, x_top, y_bottom);
     }
 }
 
@@ -870,7 +883,13 @@ void SectionCanvas::MouseDrag(int x, int y)
         return;
 
     LineThing& line = *LineEditing;
-    const QRect oldDisc = labelDiscRect(line);
+    // The line, its handles and its label as they are before the step and after it: the drag
+    // rules' own rectangle measures from the midpoint, which can lie half a pixel off centre.
+    const auto extent = [this](const LineThing& l) {
+        const PixelRect r = refreshRect(l, EditHandles[1].get());
+        return QRect(r.left, r.top, r.width, r.height).united(labelDiscRect(l));
+    };
+    const QRect before = extent(line);
     PixelRect pr;
     if (grabbed) {
         const std::shared_ptr<EditHandle>& other =
@@ -881,8 +900,7 @@ void SectionCanvas::MouseDrag(int x, int y)
     } else {
         pr = dragLineStep(line, EditHandles, x, y, mLastX, mLastY);
     }
-    const QRect damage =
-        QRect(pr.left, pr.top, pr.width, pr.height).united(oldDisc).united(labelDiscRect(line));
+    const QRect damage = QRect(pr.left, pr.top, pr.width, pr.height).united(before).united(extent(line));
     if (PrepareBuffer()) {
         fw::Graphics g(&mBuffer);
         Redraw(g, damage.x(), damage.y(), damage.width(), damage.height());
