@@ -159,6 +159,9 @@ bool ScriptedDialogs::printDialog(PrinterSetup& setup)
                             : m_printOutput;
     setup.printer().setOutputFormat(QPrinter::PdfFormat);
     setup.printer().setOutputFileName(out);
+    // The printer draws at the resolution it reports, as a real one does.
+    if (a->type == Answer::Type::Print && a->resolution > 0)
+        setup.printer().setResolution(a->resolution);
     setup.horizontalResolution =
         a->type == Answer::Type::Print ? a->resolution : setup.printer().resolution();
     return true;

@@ -77,6 +77,18 @@ void clippedLine(fw::Graphics& g, int x1, int y1, int x2, int y2)
     g.drawLine(toPixel(a.x), toPixel(a.y), toPixel(b.x), toPixel(b.y));
 }
 
+// A line fit belongs to the plot: only its part inside the plot box (left, top, right, bottom in
+// pixels) is drawn, so a line dragged past the box's edge does not run into the legend, the
+// titles or the tick labels.
+void boxedLine(fw::Graphics& g, int x1, int y1, int x2, int y2, int left, int top, int right, int bottom)
+{
+    PixelPoint a{static_cast<double>(x1), static_cast<double>(y1)};
+    PixelPoint b{static_cast<double>(x2), static_cast<double>(y2)};
+    if (!clipSegment(a, b, left, top, right, bottom))
+        return;
+    clippedLine(g, toPixel(a.x), toPixel(a.y), toPixel(b.x), toPixel(b.y));
+}
+
 // A filled rectangle from (left, top) to (right, bottom), edges included, cut to the surface.
 void clippedFill(fw::Graphics& g, int left, int top, int right, int bottom)
 {
@@ -88,12 +100,12 @@ void clippedFill(fw::Graphics& g, int left, int top, int right, int bottom)
         g.fillRect(l, t, r - l + 1, b - t + 1);
 }
 
-// Text of n/72 inch. The surfaces the canvas draws on are laid out at their own resolution (the
-// screen's pictures and copied pictures at 72, a page at the printer's), where the drawing
-// surface's points are exactly that.
-void setTextSizeAt(fw::Graphics& g, double n72, int)
+// Text of n/72 inch at the resolution the plot is laid out for: text sizes of a drawing surface
+// are its pixels, like every other length (n on the screen and on pictures, n x 300 / 72 on a
+// 300-dpi page).
+void setTextSizeAt(fw::Graphics& g, double n72, int dpi)
 {
-    g.setTextSize(n72);
+    g.setTextSize(n72 * dpi / 72.0);
 }
 
 // Whether a label or handle at this point can show on the surface at all.
@@ -504,9 +516,12 @@ void SectionCanvas::DrawPlot(fw::Graphics& g)
                        y_bottom + L + 2 * g.textHeight());
     }
 
-    // Legend above the plot: rows with kind 4 take no room. Texts are measured and drawn at the
-    // tick-label size, which the top margin leaves room for; the context is left at 12/72 inch.
+    // Legend above the plot: rows with kind 4 take no room. The rows are spaced by the widths of
+    // their texts in the context's 12/72 inch; the texts themselves are drawn at the tick-label
+    // size, which the top margin leaves room for, centred in that room. The context is left at
+    // 12/72 inch.
     g.setForeColor(ColorTicks);
+    setTextSizeAt(g, 12, dpi);
     int x = x_bottom;
     const int y = y_top - 5;
     const std::size_t rows = std::min({KeySymbol.size(), KeyLabel.size(), KeyColor.size()});
@@ -518,10 +533,11 @@ void SectionCanvas::DrawPlot(fw::Graphics& g)
         g.setForeColor(ColorTicks);
         const int w = g.stringWidth(KeyLabel[i]);
         const int c = toPixel(x + symbolSize + w / 2.0);
+        setTextSizeAt(g, 9, dpi);
         drawTextObject(g, KeyLabel[i], c, y);
+        setTextSizeAt(g, 12, dpi);
         x = toPixel(c + w / 2.0 + 10);
     }
-    setTextSizeAt(g, 12, dpi);
 }
 
 void SectionCanvas::Plot_Data(fw::Graphics& g)
@@ -628,7 +644,7 @@ void SectionCanvas::Redraw(fw::Graphics& g, int left, int top, int width, int he
         // A 2-pixel pen straddles the line here, where the original pen hung below and right of
         // it; the stored ends give the pixels that (x - 1, y - 1) gave there.
         g.setForeColor(toColor(l->myColor));
-        clippedLine(g, l->x_left, l->y_left, l->x_right, l->y_right);
+        boxedLine(g, l->x_left, l->y_left, l->x_right, l->y_right, x_bottom, y_top, x_top, y_bottom);
         if (!nearSurface(g, l->x, l->y))
             continue;
         g.setTextFont(Utilities::fontsans);
@@ -710,7 +726,8 @@ void SectionCanvas::drawFigures(fw::Graphics& g, bool, int linePen)
         if (l == nullptr)
             continue;
         g.setForeColor(toColor(l->myColor));
-        clippedLine(g, XS(l->x_raw_left), YS(l->y_raw_left), XS(l->x_raw_right), YS(l->y_raw_right));
+        boxedLine(g, XS(l->x_raw_left), YS(l->y_raw_left), XS(l->x_raw_right), YS(l->y_raw_right), x_bottom,
+                  y_top, x_top, y_bottom);
     }
 }
 
@@ -866,7 +883,13 @@ void SectionCanvas::MouseDrag(int x, int y)
         return;
 
     LineThing& line = *LineEditing;
-    const QRect oldDisc = labelDiscRect(line);
+    // The line, its handles and its label as they are before the step and after it: the drag
+    // rules' own rectangle measures from the midpoint, which can lie half a pixel off centre.
+    const auto extent = [this](const LineThing& l) {
+        const PixelRect r = refreshRect(l, EditHandles[1].get());
+        return QRect(r.left, r.top, r.width, r.height).united(labelDiscRect(l));
+    };
+    const QRect before = extent(line);
     PixelRect pr;
     if (grabbed) {
         const std::shared_ptr<EditHandle>& other =
@@ -877,8 +900,7 @@ void SectionCanvas::MouseDrag(int x, int y)
     } else {
         pr = dragLineStep(line, EditHandles, x, y, mLastX, mLastY);
     }
-    const QRect damage =
-        QRect(pr.left, pr.top, pr.width, pr.height).united(oldDisc).united(labelDiscRect(line));
+    const QRect damage = QRect(pr.left, pr.top, pr.width, pr.height).united(before).united(extent(line));
     if (PrepareBuffer()) {
         fw::Graphics g(&mBuffer);
         Redraw(g, damage.x(), damage.y(), damage.width(), damage.height());

@@ -76,6 +76,16 @@ TEST(SectionCanvas, LoadingLaysOutAndPaints)
     EXPECT_EQ(img.pixelColor(f.x_left + 10,
                              toPixel(f.y_left + 10.0 * (f.y_right - f.y_left) / (f.x_right - f.x_left))),
               QColor(0xFF, 0x20, 0x20));
+    // The legend rows are spaced by their texts' widths at 12/72 inch: the second row's marker
+    // (the first row's text is "Forward Calc.") is centred 3 + w + 10 pixels right of the first.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    scratch.setDotsPerMeterX(2835);
+    scratch.setDotsPerMeterY(2835);
+    fw::Graphics m(&scratch);
+    m.setTextFont(Utilities::fontmono);
+    m.setTextSize(12);
+    const int second = c.x_bottom + 3 + m.stringWidth(QStringLiteral("Forward Calc.")) + 10;
+    EXPECT_EQ(img.pixelColor(second, c.y_top - 5 - 3), QColor(0x20, 0x20, 0xFF));
     // A hidden point is neither drawn nor counted.
     c.pt_vis[1] = 0;
     c.DataChanged();
@@ -217,6 +227,9 @@ TEST(SectionCanvas, DrawPlotAtPrinterResolution)
     {
         fw::Graphics g(&page);
         EXPECT_TRUE(c.PrintPicture(g, 0, page.width(), 300));
+        // Texts follow the resolution as every other length: the page's context ends at the
+        // legend's 12/72 inch, 50 pixels at 300 dpi (the tick labels' 9/72 inch is 37.5).
+        EXPECT_NEAR(g.textSize(), 50, 0.5);
     }
     EXPECT_EQ(c.symbolSize, 13); // 3/72 inch at 300 dpi, kept until the next paint
     // The screen layout, scales and lines come back.

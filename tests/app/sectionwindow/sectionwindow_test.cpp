@@ -299,6 +299,27 @@ TEST_F(SectionWindowTest, DrawsTheModelAsLayersMarkersAndTitles)
     EXPECT_EQ(s->title(), "Cross section");
 }
 
+TEST_F(SectionWindowTest, SectionOfLengthZeroIsWidened)
+{
+    // One geophone at the forward shot: the section has no length; the canvas widens the range
+    // as it widens its own, and the layers span the widened plot.
+    setModel({{20, 500, 0}}, 1, 0, 10);
+    SectionWindow* s = open();
+    ASSERT_NE(s, nullptr);
+    SectionCanvas& c = *s->mySectionCanvas();
+    EXPECT_DOUBLE_EQ(c.x_Min, -0.1);
+    EXPECT_DOUBLE_EQ(c.x_Max, 0.1);
+    ASSERT_EQ(c.myPolygons.size(), 3u);
+    EXPECT_DOUBLE_EQ(c.myPolygons[1]->x_raw[1], -0.1);
+    EXPECT_DOUBLE_EQ(c.myPolygons[1]->x_raw[2], 0.1);
+    EXPECT_GT(c.XS(0.1), c.XS(-0.1));
+    test::grabToPng(s, "section-zero-length");
+    // A second construction widens it again.
+    m->calculateTimes();
+    EXPECT_DOUBLE_EQ(c.x_Min, -0.1);
+    EXPECT_DOUBLE_EQ(c.x_Max, 0.1);
+}
+
 TEST_F(SectionWindowTest, IncompleteModelIsNotKept)
 {
     m->model.phones.resize(3); // fewer records than geophones
@@ -376,12 +397,17 @@ TEST_F(SectionWindowTest, DepthReadoutUnderThePointer)
 TEST_F(SectionWindowTest, MenusWithTheSectionInFront)
 {
     SectionWindow* s = open();
-    s->Event_EnableMenuItems();
+    ASSERT_EQ(app->frontWindow(), s);
+    app->updateMenus();
     EXPECT_EQ(s->FileSaveModel()->text(), "&Save As...");
     for (fw::MenuItem* i :
          {s->EditCopy(), s->FilePrint(), s->WindowModel(), s->WindowData(), s->WindowPlot(),
           s->FileSaveModel(), s->Unitskms(), s->Unitskilometers(), s->Unitsmetersm(), s->Unitsms()})
         EXPECT_TRUE(i->enabled()) << i->name().toStdString();
+    // Nobody enables the section window's unanswered items while it is in front.
+    for (fw::MenuItem* i : {s->WindowSection(), s->Unitsmillisecondsms(), s->Unitssecondss(),
+                            s->EditCopyModel(), s->EditUndo(), s->EditCut(), s->EditPaste(), s->EditClear()})
+        EXPECT_FALSE(i->enabled()) << i->name().toStdString();
     // The model window's enabling puts its own text back on the shared bar.
     m->Event_EnableMenuItems();
     EXPECT_EQ(Menu::instance().item("FileSaveModel")->text(), "&Save Model...");
@@ -468,6 +494,9 @@ TEST_F(SectionWindowTest, Screenshots)
     test::grabToPng(s, "section-start-model");
     setDippingModel();
     test::grabToPng(s, "section-dipping-m");
+    s->resize(320, 260);
+    test::grabToPng(s, "section-dipping-shrunk");
+    s->resize(600, 400);
     // The copied and saved picture, with its caption.
     m->setTitle("survey.txt");
     m->calculateTimes();
@@ -484,4 +513,12 @@ TEST_F(SectionWindowTest, Screenshots)
     test::grabToPng(s, "section-pinched-crossing");
     setModel({{20, 500, 0}}, 12, -5, 10);
     test::grabToPng(s, "section-negative-offset");
+    // A printed page, to look at through a PDF.
+    setDippingModel();
+    fw::setDialogs(&script);
+    script.answerOk();
+    script.setPrintOutput(QStringLiteral(QUORVEL_SCREENSHOT_DIR) + "/section-print.pdf");
+    script.answerPrint(300);
+    EXPECT_TRUE(s->runMenuHandler("FilePrint"));
+    fw::setDialogs(nullptr);
 }
