@@ -214,6 +214,8 @@ void ListBox::setColumnCount(int count)
     ListBoxModel& m = *m_model;
     if (count == m.m_columns)
         return;
+    // The view drops its editors when the cells are rebuilt: the typed text is entered first.
+    commitEdit();
     m.beginResetModel();
     std::vector<QString> cells(static_cast<std::size_t>(m.m_rows) * count);
     std::vector<std::uint8_t> types(cells.size(), TypeDefault);
@@ -371,6 +373,7 @@ void ListBox::removeRow(int row)
     ListBoxModel& m = *m_model;
     if (row < 0 || row >= m.m_rows)
         return;
+    commitEdit();
     m.beginRemoveRows(QModelIndex(), row, row);
     const auto at = static_cast<std::ptrdiff_t>(row) * m.m_columns;
     m.m_cells.erase(m.m_cells.begin() + at, m.m_cells.begin() + at + m.m_columns);
@@ -398,6 +401,7 @@ void ListBox::setRowCount(int count)
         m.m_rows = count;
         m.endInsertRows();
     } else {
+        commitEdit();
         m.beginRemoveRows(QModelIndex(), count, m.m_rows - 1);
         m.m_cells.resize(size);
         m.m_types.resize(size);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QPointer>
 #include <QString>
 #include <QTableView>
 
@@ -157,7 +158,7 @@ class ListBox : public QTableView {
     bool m_columnsResizable = false;
     bool m_userResized = false;
     bool m_dividing = false;
-    QWidget* m_editor = nullptr;
+    QPointer<QWidget> m_editor;
     QPersistentModelIndex m_editIndex;
     QString m_textBeforeEdit;
     bool m_committed = false;

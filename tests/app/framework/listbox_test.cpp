@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -48,6 +49,38 @@ TEST(ListBoxHeadings, LongHeadingsWrapAndTheRowShrinksBackWhenTheyFit)
     box.resize(600, 200);
     QApplication::processEvents();
     EXPECT_EQ(box.horizontalHeader()->height(), oneLine);
+}
+
+// A change of the table's shape while a cell is being edited enters the typed text first and
+// leaves no editor behind.
+TEST(ListBoxEditing, ColumnAndRowChangesFinishTheEditFirst)
+{
+    ListBox box;
+    box.setColumnCount(3);
+    box.setColumnType(1, ListBox::TypeEditable);
+    box.setRowCount(2);
+    box.resize(300, 200);
+    box.show();
+    int actions = 0;
+    box.cellAction = [&](int, int) { ++actions; };
+
+    box.editCell(1, 1);
+    ASSERT_NE(box.activeEditor(), nullptr);
+    box.activeEditor()->setText(QStringLiteral("7"));
+    box.setColumnCount(5);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(box.cell(1, 1), "7");
+    EXPECT_EQ(actions, 1);
+    EXPECT_FALSE(box.isEditing());
+    EXPECT_FALSE(box.commitEdit());
+
+    box.editCell(1, 1);
+    ASSERT_NE(box.activeEditor(), nullptr);
+    box.activeEditor()->setText(QStringLiteral("8"));
+    box.setRowCount(1);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(box.isEditing());
+    EXPECT_FALSE(box.commitEdit());
 }
 
 } // namespace
