@@ -13,6 +13,13 @@
 
 namespace quorvel::fw {
 
+namespace {
+
+// The room a heading's text leaves to the section's frame and margins, in pixels.
+constexpr int kHeadingPadding = 8;
+
+} // namespace
+
 // ---- the cell store ----
 
 ListBoxModel::ListBoxModel(QObject* parent)
@@ -83,8 +90,8 @@ QVariant ListBoxModel::headerData(int section, Qt::Orientation orientation, int 
         return {};
     if (role == Qt::DisplayRole)
         return m_headings[section];
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    if (role == Qt::TextAlignmentRole) // a heading too long for its column goes on in a second line
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap);
     return {};
 }
 
@@ -314,6 +321,24 @@ void ListBox::setColumnsResizable(bool resizable)
 {
     m_columnsResizable = resizable;
     horizontalHeader()->setSectionResizeMode(resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
+    m_userResized = false;
+    divideColumnWidths();
+}
+
+void ListBox::setColumnWidths(const QString& widths)
+{
+    // Entries "k*" (k a whole number, "*" alone for 1) share the width in proportion to k.
+    m_relativeWidths.clear();
+    for (const QString& entry : widths.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString text = entry.trimmed();
+        bool ok = text.endsWith(QLatin1Char('*'));
+        const int share = text.size() == 1 ? 1 : text.left(text.size() - 1).toInt(&ok);
+        if (!ok || share < 1 || share > 1000) {
+            m_relativeWidths.clear();
+            break;
+        }
+        m_relativeWidths.push_back(share);
+    }
     m_userResized = false;
     divideColumnWidths();
 }
@@ -588,23 +613,51 @@ void ListBox::divideColumnWidths()
     const int width = viewport()->width();
     if (n <= 0 || width <= 0 || (m_columnsResizable && m_userResized))
         return;
-    // The width is shared in proportion to the headings, so that each heading gets its room.
+    // The width is shared by the relative widths given, or else in proportion to the headings, so
+    // that each heading gets its room.
     const QFontMetrics metrics(horizontalHeader()->font());
     std::vector<int> wanted(static_cast<std::size_t>(n));
     int total = 0;
+    const bool relative = static_cast<int>(m_relativeWidths.size()) == n;
     for (int c = 0; c < n; ++c) {
-        wanted[c] = std::max(metrics.horizontalAdvance(m_model->m_headings[c]) + 18, 30);
+        wanted[c] = relative ? m_relativeWidths[c]
+                             : std::max(metrics.horizontalAdvance(m_model->m_headings[c]) + 18, 30);
         total += wanted[c];
     }
     m_dividing = true;
+    // Each column ends at its share of the running total, so the pixels left over by rounding are
+    // spread over the columns instead of all going to the last one.
     int used = 0;
+    long long sharesSoFar = 0;
     for (int c = 0; c < n; ++c) {
-        const int w =
-            c == n - 1 ? width - used : static_cast<int>(static_cast<long long>(width) * wanted[c] / total);
-        setColumnWidth(c, w);
-        used += w;
+        sharesSoFar += wanted[c];
+        const int end = static_cast<int>((static_cast<long long>(width) * sharesSoFar + total / 2) / total);
+        setColumnWidth(c, end - used);
+        used = end;
     }
     m_dividing = false;
+    fitHeadingHeight();
+}
+
+void ListBox::fitHeadingHeight()
+{
+    // The heading row grows to the lines that its longest wrapped heading needs at the column
+    // widths, and shrinks back to one line when every heading fits.
+    QHeaderView* header = horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    int lines = 1;
+    for (int c = 0; c < m_model->m_columns; ++c) {
+        const int room = std::max(columnWidth(c) - kHeadingPadding, 1);
+        const QRect wrapped =
+            metrics.boundingRect(QRect(0, 0, room, 1 << 16), Qt::TextWordWrap, m_model->m_headings[c]);
+        lines = std::max(lines, (wrapped.height() + metrics.lineSpacing() - 1) / metrics.lineSpacing());
+    }
+    lines = std::min(lines, 2);
+    const int height = lines > 1 ? lines * metrics.lineSpacing() + kHeadingPadding : 0;
+    if (header->minimumHeight() != height) {
+        header->setMinimumHeight(height);
+        updateGeometries();
+    }
 }
 
 void ListBox::resizeEvent(QResizeEvent* event)

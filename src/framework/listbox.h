@@ -73,6 +73,9 @@ class ListBox : public QTableView {
     int columnAlignmentOffset(int column) const;
     // The user may drag the column borders. Widths are otherwise divided evenly.
     void setColumnsResizable(bool resizable);
+    // Relative column widths, one "k*" entry per column ("1*,1*,1*": equal shares). Without a
+    // list for every column the widths follow the headings.
+    void setColumnWidths(const QString& widths);
     void setGridLines(bool shown);
 
     // Rows.
@@ -140,6 +143,7 @@ class ListBox : public QTableView {
     bool validCell(int row, int column) const;
     void cellChanged(int row, int column);
     void divideColumnWidths();
+    void fitHeadingHeight();
     bool keyInEditor(QWidget* editor, const QString& key, Qt::KeyboardModifiers modifiers);
 
     ListBoxModel* m_model;
@@ -149,6 +153,7 @@ class ListBox : public QTableView {
     int m_sortedColumn = -1;
     int m_sortCount = 0;
     std::vector<std::uint8_t> m_sortDirections;
+    std::vector<int> m_relativeWidths;
     bool m_columnsResizable = false;
     bool m_userResized = false;
     bool m_dividing = false;

@@ -113,6 +113,7 @@ void DataWindow::createControls()
     // Every heading sorts its column when clicked, compared by DataListBox_CompareRows.
     m_dataListBox->setColumnSortDirection(-1, fw::ListBox::SortAscending);
     m_columnWidths = QStringLiteral("1*,1*,1*");
+    m_dataListBox->setColumnWidths(m_columnWidths);
 
     m_rmsText = new QLabel(QStringLiteral("RMS Misfit:"), m_content);
     m_rmsText->setFont(font);
@@ -193,6 +194,7 @@ void DataWindow::changeErrorsView()
         box.setColumnType(4, fw::ListBox::TypeEditable);
         box.setColumnSortDirection(-1, fw::ListBox::SortAscending);
         m_columnWidths = QStringLiteral("1*,1*,1*,1*,1*");
+        box.setColumnWidths(m_columnWidths);
     } else if (!Utilities::useErrorBars && box.columnCount() > 3) {
         box.beginUpdate();
         for (int r = 0; r < box.rowCount(); ++r)
@@ -200,6 +202,7 @@ void DataWindow::changeErrorsView()
         box.endUpdate();
         box.setColumnCount(3);
         m_columnWidths = QStringLiteral("1*,1*,1*");
+        box.setColumnWidths(m_columnWidths);
         box.setHeading(2, QStringLiteral("Reverse time"));
         revTimeColumn = 2;
     }

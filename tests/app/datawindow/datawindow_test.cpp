@@ -24,6 +24,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -232,6 +234,16 @@ TEST_F(DataWin, ErrorColumnsMoveTheReverseTimesAndBack)
     for (int c = 1; c <= 4; ++c)
         EXPECT_TRUE(table().isCellEditable(1, c)) << c;
     EXPECT_EQ(data->columnWidths(), "1*,1*,1*,1*,1*");
+    // At the design width the five equal columns show their whole headings, on two lines.
+    QApplication::processEvents();
+    const QFontMetrics metrics(table().horizontalHeader()->font());
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_LE(std::abs(table().columnWidth(c) - table().columnWidth(0)), 1) << c;
+        const QRect text = metrics.boundingRect(QRect(0, 0, table().columnWidth(c) - 8, 1000),
+                                                Qt::TextWordWrap, table().heading(c));
+        EXPECT_LE(text.width(), table().columnWidth(c) - 8) << c;
+        EXPECT_LE(text.height(), table().horizontalHeader()->height()) << c;
+    }
 
     // start on a matching table changes nothing.
     data->start(model);
