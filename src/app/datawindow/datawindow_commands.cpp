@@ -8,6 +8,7 @@
 #include "app/shell/app.h"
 #include "app/shell/printjob.h"
 #include "app/shell/utilities.h"
+#include "core/data/observationtable.h"
 #include "core/files/filetype.h"
 #include "core/text/numbertext.h"
 #include "framework/clipboard.h"
@@ -184,11 +185,15 @@ bool DataWindow::_EditPasteModelTimes_Action()
     const ModelTable& m = *myModelTable;
     fw::ListBox& box = *m_dataListBox;
     const int n = std::min(m.model.numGeophone, static_cast<int>(m.model.phones.size()) - 1);
+    // Geophone i's times go into the row that names geophone i, so that a table the user sorted
+    // on a time column keeps every time with its own geophone (row i - 1 in geophone order).
+    const std::vector<int> rowOf = rowsOfPlaces(observations(), Utilities::FirstGeophone, n);
     box.beginUpdate();
     for (int i = 1; i <= n; ++i) {
         const geophone& g = m.model.phones[static_cast<std::size_t>(i)];
-        box.setCell(i - 1, 1, m.formattedString(g.forwardTime / m.timeUnit));
-        box.setCell(i - 1, revTimeColumn, m.formattedString(g.reverseTime / m.timeUnit));
+        const int row = rowOf[static_cast<std::size_t>(i)] >= 0 ? rowOf[static_cast<std::size_t>(i)] : i - 1;
+        box.setCell(row, 1, m.formattedString(g.forwardTime / m.timeUnit));
+        box.setCell(row, revTimeColumn, m.formattedString(g.reverseTime / m.timeUnit));
     }
     box.endUpdate();
     updateRMS();

@@ -713,6 +713,20 @@ TEST_F(DataWin, PastingModelTimesOverwritesTheTimesOnly)
     script.answerButton("Overwrite");
     data->_EditPasteModelTimes_Action();
     EXPECT_EQ(cell(0, 1), model->formattedString(0.001));
+
+    // A table sorted on a time column gets each geophone's times in the row that names it.
+    setErrorColumns(false);
+    model->ChangeToMillisecond();
+    for (int r = 0; r < 3; ++r)
+        table().setCell(r, 1, QString::number(30 - r));
+    table().sortByColumn(1);
+    ASSERT_EQ(column(0), (QStringList{"3", "2", "1"}));
+    data->changed = false;
+    data->_EditPasteModelTimes_Action();
+    EXPECT_EQ(column(1),
+              (QStringList{model->formattedString(3), model->formattedString(2), model->formattedString(1)}));
+    EXPECT_EQ(column(2), (QStringList{model->formattedString(30), model->formattedString(20),
+                                      model->formattedString(10)}));
 }
 
 // ---- copying and printing ----
