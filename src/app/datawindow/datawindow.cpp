@@ -309,6 +309,8 @@ void DataWindow::updateRMS()
 
 void DataWindow::timeUnitsChange(double oldUnit, double newUnit)
 {
+    // A number still being typed is in the old unit: it is entered before the cells are rescaled.
+    m_dataListBox->commitEdit();
     ObservationTable table = observations();
     rescaleTimes(table, Utilities::useErrorBars, oldUnit, newUnit);
     setObservations(table, 0, m_dataListBox->rowCount());

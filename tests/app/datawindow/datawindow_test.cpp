@@ -415,6 +415,15 @@ TEST_F(DataWin, ATimeUnitChangeRescalesTheTypedTimes)
     EXPECT_EQ(column(1), (QStringList{"250", ""}));
     EXPECT_EQ(column(2), (QStringList{"", "12.5"}));
 
+    // A number still being typed when the unit changes is taken in the unit it was typed in.
+    table().editCell(1, 1);
+    ASSERT_NE(table().activeEditor(), nullptr);
+    table().activeEditor()->setText("500");
+    model->ChangeToSecond();
+    EXPECT_EQ(cell(1, 1), "0.5");
+    model->ChangeToMillisecond();
+    table().setCell(1, 1, QString());
+
     // Errors follow only while they are shown.
     setErrorColumns(true);
     enter(0, 2, "-1");
