@@ -299,6 +299,28 @@ TEST_F(SectionWindowTest, DrawsTheModelAsLayersMarkersAndTitles)
     EXPECT_EQ(s->title(), "Cross section");
 }
 
+TEST_F(SectionWindowTest, NewPolygonsFollowTheWindowsCanvas)
+{
+    setDippingModel();
+    SectionWindow* s = open();
+    SectionCanvas& c = *s->mySectionCanvas();
+    auto p = std::make_shared<SectionWindow::PolygonThing1>(s);
+    EXPECT_EQ(p->Index, 0);
+    EXPECT_EQ(p->myColor, (Rgb{0, 0, 0}));
+    EXPECT_TRUE(p->label.empty());
+    EXPECT_FALSE(p->editing);
+    // The first vertex already has its pixels, and a pixel goes back through the same canvas.
+    p->appendRawPoint(50, -10);
+    EXPECT_EQ(p->x[1], c.XS(50));
+    EXPECT_EQ(p->y[1], c.YS(-10));
+    EXPECT_DOUBLE_EQ(p->xdata(c.XS(50)), c.XData(c.XS(50)));
+    EXPECT_DOUBLE_EQ(p->ydata(c.YS(-10)), c.YData(c.YS(-10)));
+    // A polygon that outlives its window converts to 0 instead of reaching a dead canvas.
+    delete s;
+    EXPECT_EQ(p->xs(50), 0);
+    EXPECT_EQ(p->ydata(10), 0.0);
+}
+
 TEST_F(SectionWindowTest, SectionOfLengthZeroIsWidened)
 {
     // One geophone at the forward shot: the section has no length; the canvas widens the range
@@ -486,8 +508,9 @@ TEST_F(SectionWindowTest, WindowCommandsReachTheOtherWindows)
 
 TEST_F(SectionWindowTest, Screenshots)
 {
-    setDippingModel();
     SectionWindow* s = m->OpenSectionWindow();
+    test::grabToPng(s, "section-program-start");
+    setDippingModel();
     test::grabToPng(s, "section-design-size");
     setModel({}, 10, 10, 10);
     s->resize(600, 400);
@@ -513,6 +536,9 @@ TEST_F(SectionWindowTest, Screenshots)
     test::grabToPng(s, "section-pinched-crossing");
     setModel({{20, 500, 0}}, 12, -5, 10);
     test::grabToPng(s, "section-negative-offset");
+    // An interface that rises above the surface inside the section.
+    setModel({{5, 500, 10}, {10, 1500, 0}});
+    test::grabToPng(s, "section-above-surface");
     // A printed page, to look at through a PDF.
     setDippingModel();
     fw::setDialogs(&script);
