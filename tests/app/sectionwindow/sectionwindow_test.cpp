@@ -526,6 +526,8 @@ TEST_F(SectionWindowTest, Screenshots)
     QDir().mkpath(QStringLiteral(QUORVEL_SCREENSHOT_DIR));
     ASSERT_TRUE(s->mySectionCanvas()->MakePicture()->savePng(QStringLiteral(QUORVEL_SCREENSHOT_DIR) +
                                                              "/section-picture.png"));
+    ASSERT_TRUE(SectionCanvas::savePicture(*s->mySectionCanvas()->MakePicture(),
+                                           QStringLiteral(QUORVEL_SCREENSHOT_DIR) + "/section-picture.pdf"));
     m->changeTokm();
     m->Changetokps();
     test::grabToPng(s, "section-dipping-km");
