@@ -257,6 +257,8 @@ void DataWindow::DataListBox_Change()
 void DataWindow::renumberGeophones()
 {
     fw::ListBox& box = *m_dataListBox;
+    // A number still being typed is the user's edit, not part of the renumbering.
+    box.commitEdit();
     loading = true;
     box.setColumnSortDirection(0, fw::ListBox::SortAscending);
     box.sortByColumn(0);

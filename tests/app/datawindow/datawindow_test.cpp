@@ -853,9 +853,16 @@ TEST_F(DataWin, ThePreferencesRenumberAndSwitchTheErrorColumns)
     PrefsWindow* prefs = PrefsWindow::instance();
     prefs->FirstGeophEF()->setText("21");
     prefs->UncertaintyCheckbox()->setChecked(true);
+    // A reverse time still being typed is kept as the user's edit.
+    data->changed = false;
+    table().editCell(0, 2);
+    ASSERT_NE(table().activeEditor(), nullptr);
+    table().activeEditor()->setText("30");
     prefs->OKButton_Action();
     EXPECT_EQ(cell(0, 0), "21");
     EXPECT_EQ(table().columnCount(), 5);
+    EXPECT_EQ(cell(0, 3), "30");
+    EXPECT_TRUE(data->changed);
 
     // The preferences file keeps the open data window's place.
     const QString file = path("prefs");
