@@ -5,6 +5,7 @@
 #include "app/plotcanvas/sectioncanvas.h"
 #include "app/plotwindow/plotwindow.h"
 #include "app/shell/utilities.h"
+#include "core/data/observationtable.h"
 #include "core/text/numbertext.h"
 #include "framework/listbox.h"
 
@@ -202,12 +203,17 @@ bool PlotWindow::loadObservations(const ObservedCells& cells)
         return cells.cell(row, column);
     };
 
+    // The row that holds each geophone, found by the number in column 0 as the misfit finds it, so a table
+    // the user sorted on a time column still plots every time at its own geophone.
+    ObservationTable numbers;
+    numbers.rows.resize(static_cast<std::size_t>(std::max(cells.rowCount, 0)));
+    for (std::size_t row = 0; row < numbers.rows.size(); ++row)
+        numbers.rows[row].push_back(cell(static_cast<int>(row), 0).toStdString());
+    const std::vector<int> rowOf = rowsOfPlaces(numbers, F, n);
+
     for (int i = 1; i <= n; ++i) {
         const double x = doc.phones[static_cast<std::size_t>(i)].x;
-        // The row that holds geophone i: its number, back to a row index.
-        const double rowNumber = number(cell(i - 1, 0)) - 1 - F;
-        const int r =
-            std::isfinite(rowNumber) && std::abs(rowNumber) < 1e9 ? static_cast<int>(rowNumber) : -1;
+        const int r = rowOf[static_cast<std::size_t>(i)];
         const QString forward = cell(r, 1);
         const QString reverse = cell(r, cells.revTimeColumn);
 

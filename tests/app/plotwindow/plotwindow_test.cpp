@@ -245,6 +245,28 @@ TEST_F(PlotWindowTest, ObservationsFillTheirSlotsFromTheTableCells)
     EXPECT_TRUE(c.showErrorBars);
 }
 
+TEST_F(PlotWindowTest, ObservationsOfASortedTableStayAtTheirGeophones)
+{
+    openPlot();
+    // The user sorted the table the other way round: row r holds geophone 10 - r.
+    std::vector<QStringList> rows;
+    for (int r = 0; r < 10; ++r) {
+        const int g = 10 - r;
+        rows.push_back({QString::number(g), QString::number(10 * g), QString::number(100 - g)});
+    }
+    ObservedCells cells;
+    cells.rowCount = 10;
+    cells.revTimeColumn = 2;
+    cells.cell = [rows](int r, int col) { return rows[static_cast<std::size_t>(r)].value(col); };
+    plot->loadObservations(cells);
+    const SectionCanvas& c = canvas();
+    for (int g = 1; g <= 10; ++g) {
+        EXPECT_DOUBLE_EQ(c.xd_Data[static_cast<std::size_t>(21 + 2 * g)], 10.0 * g) << g;
+        EXPECT_DOUBLE_EQ(y(c, 21 + 2 * g), 10.0 * g) << g;
+        EXPECT_DOUBLE_EQ(y(c, 22 + 2 * g), 100.0 - g) << g;
+    }
+}
+
 TEST_F(PlotWindowTest, ReadoutShowsVelocityAndInterceptInDisplayUnits)
 {
     openPlot();
