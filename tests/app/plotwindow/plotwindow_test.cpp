@@ -248,10 +248,10 @@ TEST_F(PlotWindowTest, ObservationsFillTheirSlotsFromTheTableCells)
 TEST_F(PlotWindowTest, ObservationsOfASortedTableStayAtTheirGeophones)
 {
     openPlot();
-    // The user sorted the table the other way round: row r holds geophone 10 - r.
+    // The user sorted the table on a time column: row r holds geophone (r + 3) mod 10 + 1.
     std::vector<QStringList> rows;
     for (int r = 0; r < 10; ++r) {
-        const int g = 10 - r;
+        const int g = (r + 3) % 10 + 1;
         rows.push_back({QString::number(g), QString::number(10 * g), QString::number(100 - g)});
     }
     ObservedCells cells;
