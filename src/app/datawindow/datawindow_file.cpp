@@ -11,10 +11,10 @@
 #include "core/files/datafile.h"
 #include "framework/dialogs.h"
 #include "framework/listbox.h"
+#include "framework/savefile.h"
 
 #include <QFileInfo>
 #include <QLabel>
-#include <QSaveFile>
 
 #include <fstream>
 #include <sstream>
@@ -47,19 +47,12 @@ bool DataWindow::SaveData(const QString& path)
     const std::string bytes = text.str();
 
     // Written beside the old file and renamed over it, so a failed save leaves the old file whole.
-    QSaveFile file(path);
+    QString error = QStringLiteral("Unknown error");
     if (written)
-        written = file.open(QIODevice::WriteOnly);
-    if (written)
-        written =
-            file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
-    if (written)
-        written = file.commit();
-    else
-        file.cancelWriting();
+        written = fw::saveFileAtomically(path, bytes, error);
     if (!written) {
         fw::dialogs().messageBox(QStringLiteral("The data could not be saved to \"") +
-                                 QFileInfo(path).fileName() + QStringLiteral("\": ") + file.errorString());
+                                 QFileInfo(path).fileName() + QStringLiteral("\": ") + error);
         return false;
     }
     changed = false;

@@ -10,11 +10,11 @@
 #include "core/text/numbertext.h"
 #include "framework/dialogs.h"
 #include "framework/listbox.h"
+#include "framework/savefile.h"
 
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSaveFile>
 
 #include <fstream>
 #include <sstream>
@@ -48,18 +48,10 @@ bool ModelTable::SaveModel(const QString& path)
     const std::string bytes = text.str();
 
     // Written beside the old file and renamed over it, so a failed save leaves the old file whole.
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written)
-        written =
-            file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
-    if (written)
-        written = file.commit();
-    else
-        file.cancelWriting();
-    if (!written) {
+    QString error;
+    if (!fw::saveFileAtomically(path, bytes, error)) {
         fw::dialogs().messageBox(QStringLiteral("The model could not be saved to \"") +
-                                 QFileInfo(path).fileName() + QStringLiteral("\": ") + file.errorString());
+                                 QFileInfo(path).fileName() + QStringLiteral("\": ") + error);
         return false;
     }
     setTitle(QFileInfo(path).fileName());

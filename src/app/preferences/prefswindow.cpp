@@ -13,6 +13,7 @@
 #include "framework/application.h"
 #include "framework/dialogs.h"
 #include "framework/menubar.h"
+#include "framework/savefile.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -24,7 +25,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -379,19 +379,11 @@ bool PrefsWindow::SavePrefs(const QString& path)
     writePreferences(text, prefs);
     const std::string bytes = text.str();
 
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written)
-        written =
-            file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
-    if (written)
-        written = file.commit();
-    else
-        file.cancelWriting();
+    QString error;
+    const bool written = fw::saveFileAtomically(path, bytes, error);
     if (!written)
         fw::dialogs().messageBox(QStringLiteral("The preferences could not be saved to \"") +
-                                 QDir::toNativeSeparators(path) + QStringLiteral("\": ") +
-                                 file.errorString());
+                                 QDir::toNativeSeparators(path) + QStringLiteral("\": ") + error);
     return written;
 }
 
