@@ -21,21 +21,6 @@
 
 namespace quorvel {
 
-namespace {
-
-// "Yes" on the default button, "No" on the other.
-bool askYesNo(const std::string& question)
-{
-    AlertWindow& box = AlertWindow::instance();
-    box.StaticText1()->setText(QString::fromStdString(question));
-    box.cancelButton()->setText(QStringLiteral("No"));
-    box.OKButton()->setText(QStringLiteral("Yes"));
-    box.ShowModal();
-    return box.ok;
-}
-
-} // namespace
-
 bool DataWindow::SaveData(const QString& path)
 {
     if (myModelTable.isNull())
@@ -97,7 +82,7 @@ void DataWindow::OpenData(const QString& path)
 
     // The number of geophones and the first geophone number.
     const DataSpreadQuestions questions = dataSpreadQuestions(m.model, file);
-    const bool countYes = questions.count && askYesNo(*questions.count);
+    const bool countYes = questions.count && AlertWindow::askYesNo(*questions.count);
     const DataFileCountPlan plan =
         planDataFileCount(file, m.model.numGeophone, Utilities::FirstGeophone, countYes);
     if (plan.writeCountField)
@@ -111,10 +96,10 @@ void DataWindow::OpenData(const QString& path)
     }
 
     // Shot offset and spacing.
-    if (questions.offset && askYesNo(*questions.offset))
+    if (questions.offset && AlertWindow::askYesNo(*questions.offset))
         handOver(m.EditShotOffset(), QString::fromStdString(spreadFieldText(file.shotOffset, m.distanceUnit)),
                  &ModelTable::EditShotOffset_LostFocus);
-    if (questions.spacing && askYesNo(*questions.spacing))
+    if (questions.spacing && AlertWindow::askYesNo(*questions.spacing))
         handOver(m.EditGeophoneSpace(), QString::fromStdString(spreadFieldText(file.spacing, m.distanceUnit)),
                  &ModelTable::EditGeophoneSpace_LostFocus);
 

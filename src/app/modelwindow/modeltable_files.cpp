@@ -23,17 +23,6 @@ namespace quorvel {
 
 namespace {
 
-// "Yes" on the default button, "No" on the other, as the model file's questions ask.
-bool askYesNo(const std::string& question)
-{
-    AlertWindow& box = AlertWindow::instance();
-    box.StaticText1()->setText(QString::fromStdString(question));
-    box.cancelButton()->setText(QStringLiteral("No"));
-    box.OKButton()->setText(QStringLiteral("Yes"));
-    box.ShowModal();
-    return box.ok;
-}
-
 QString plain(double v)
 {
     return QString::fromStdString(numberToText(v));
@@ -83,9 +72,9 @@ bool ModelTable::OpenModel(const QString& path)
     }
 
     const SpreadQuestions questions = spreadQuestions(model, read.file);
-    const bool takeCount = questions.count && askYesNo(*questions.count);
-    const bool takeOffset = questions.offset && askYesNo(*questions.offset);
-    const bool takeSpacing = questions.spacing && askYesNo(*questions.spacing);
+    const bool takeCount = questions.count && AlertWindow::askYesNo(*questions.count);
+    const bool takeOffset = questions.offset && AlertWindow::askYesNo(*questions.offset);
+    const bool takeSpacing = questions.spacing && AlertWindow::askYesNo(*questions.spacing);
     model = modelFromFile(model, read.file, takeCount, takeOffset, takeSpacing);
     // The data window's table follows the geophone count before the window shows the new model.
     if (!myDataWindow.isNull())

@@ -22,6 +22,16 @@ AlertWindow& AlertWindow::instance()
     return *box;
 }
 
+bool AlertWindow::askYesNo(const std::string& question)
+{
+    AlertWindow& box = instance();
+    box.StaticText1()->setText(QString::fromStdString(question));
+    box.cancelButton()->setText(QStringLiteral("No"));
+    box.OKButton()->setText(QStringLiteral("Yes"));
+    box.ShowModal();
+    return box.ok;
+}
+
 AlertWindow::AlertWindow()
 {
     Layout();

@@ -14,6 +14,8 @@
 
 #include <QDialog>
 
+#include <string>
+
 class QLabel;
 
 namespace quorvel {
@@ -24,6 +26,9 @@ class AlertWindow : public QDialog {
     Q_OBJECT
   public:
     static AlertWindow& instance();
+
+    // Asks `question` with "Yes" on the default button and "No" on the other; true for Yes.
+    static bool askYesNo(const std::string& question);
 
     // True when OKButton ended the last showing, False when cancelButton (or the close box,
     // or Escape) did.
