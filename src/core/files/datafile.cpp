@@ -2,6 +2,7 @@
 
 #include "core/data/unitconversion.h"
 #include "core/files/modelfile.h"
+#include "core/files/spreadlines.h"
 #include "core/files/textlines.h"
 #include "core/model/constants.h"
 #include "core/text/numbertext.h"
@@ -23,9 +24,7 @@ constexpr double fileTimeUnit = 0.001;
 bool writeDataFile(std::ostream& out, const ModelDocument& model, int firstGeophone, bool useErrorBars,
                    double timeUnit, const ObservationTable& table)
 {
-    out << "NumberGeophones," << model.numGeophone << '\n';
-    out << "ShotOffset," << numberToText(model.shotOffset) << '\n';
-    out << "GeophoneSpacing," << numberToText(model.spacing) << '\n';
+    writeSpreadLines(out, model);
     out << "FirstGeophone," << firstGeophone << '\n';
     const int lastColumn = useErrorBars ? 4 : 2;
     for (std::size_t r = 0; r < table.rowCount(); ++r) {
@@ -68,25 +67,14 @@ DataFileRead readDataFile(std::istream& in)
         ++lineNumber;
         const auto fields = splitFields(line);
         const std::string_view key = field(fields, 1);
-        if (keyEquals(key, "NumberGeophones")) {
-            const int count = toInteger(textToNumber(field(fields, 2)));
-            if (count > maxGeophoneCount)
-                return refuse(lineNumber, "the file has " + std::to_string(count) + " geophones; at most " +
-                                              std::to_string(maxGeophoneCount) + " are allowed.");
-            file.numGeophone = count;
-            if (count < 1)
-                result.notices.push_back(illegalGeophoneCountMessage);
-        } else if (keyEquals(key, "ShotOffset")) {
-            const double offset = textToNumber(field(fields, 2));
-            if (!std::isfinite(offset))
-                return refuse(lineNumber, "the shot offset is out of range.");
-            file.shotOffset = offset;
-        } else if (keyEquals(key, "GeophoneSpacing")) {
-            const double spacing = std::fabs(textToNumber(field(fields, 2)));
-            if (!std::isfinite(spacing))
-                return refuse(lineNumber, "the geophone spacing is out of range.");
-            file.spacing = spacing;
-        } else if (keyEquals(key, "FirstGeophone")) {
+        std::string refusal;
+        const SpreadLine spread = readSpreadLine(fields, {file.numGeophone, file.shotOffset, file.spacing},
+                                                 result.notices, refusal);
+        if (spread == SpreadLine::Refused)
+            return refuse(lineNumber, refusal);
+        if (spread == SpreadLine::Read)
+            continue;
+        if (keyEquals(key, "FirstGeophone")) {
             const int first = toInteger(textToNumber(field(fields, 2)));
             if (std::abs(static_cast<long long>(first)) > maxFirstGeophone)
                 return refuse(lineNumber, "the first geophone number is out of range.");

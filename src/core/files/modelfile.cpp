@@ -1,5 +1,6 @@
 #include "core/files/modelfile.h"
 
+#include "core/files/spreadlines.h"
 #include "core/files/textlines.h"
 #include "core/model/constants.h"
 #include "core/text/numbertext.h"
@@ -11,9 +12,7 @@ namespace quorvel {
 
 bool writeModelFile(std::ostream& out, const ModelDocument& model)
 {
-    out << "NumberGeophones," << model.numGeophone << '\n';
-    out << "ShotOffset," << numberToText(model.shotOffset) << '\n';
-    out << "GeophoneSpacing," << numberToText(model.spacing) << '\n';
+    writeSpreadLines(out, model);
     for (int k = 1; k <= model.layerCount(); ++k) {
         const layer& l = model.layers[k];
         out << "Layer," << k << ',' << numberToText(l.thickness) << ',' << numberToText(l.velocity) << ','
@@ -46,25 +45,14 @@ ModelFileRead readModelFile(std::istream& in)
         ++lineNumber;
         const auto fields = splitFields(line);
         const std::string_view key = field(fields, 1);
-        if (keyEquals(key, "NumberGeophones")) {
-            const int count = toInteger(textToNumber(field(fields, 2)));
-            if (count > maxGeophoneCount)
-                return refuse(lineNumber, "the file has " + std::to_string(count) + " geophones; at most " +
-                                              std::to_string(maxGeophoneCount) + " are allowed.");
-            file.numGeophone = count;
-            if (count < 1)
-                result.notices.push_back(illegalGeophoneCountMessage);
-        } else if (keyEquals(key, "ShotOffset")) {
-            const double offset = textToNumber(field(fields, 2));
-            if (!std::isfinite(offset))
-                return refuse(lineNumber, "the shot offset is out of range.");
-            file.shotOffset = offset;
-        } else if (keyEquals(key, "GeophoneSpacing")) {
-            const double spacing = std::fabs(textToNumber(field(fields, 2)));
-            if (!std::isfinite(spacing))
-                return refuse(lineNumber, "the geophone spacing is out of range.");
-            file.spacing = spacing;
-        } else if (keyEquals(key, "Layer")) {
+        std::string refusal;
+        const SpreadLine spread = readSpreadLine(fields, {file.numGeophone, file.shotOffset, file.spacing},
+                                                 result.notices, refusal);
+        if (spread == SpreadLine::Refused)
+            return refuse(lineNumber, refusal);
+        if (spread == SpreadLine::Read)
+            continue;
+        if (keyEquals(key, "Layer")) {
             if (fields.size() < 5) {
                 result.notices.push_back(shortLayerLineMessage);
                 continue;

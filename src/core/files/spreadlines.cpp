@@ -1,0 +1,56 @@
+#include "core/files/spreadlines.h"
+
+#include "core/files/modelfile.h"
+#include "core/files/textlines.h"
+#include "core/model/constants.h"
+#include "core/text/numbertext.h"
+
+#include <cmath>
+
+namespace quorvel {
+
+SpreadLine readSpreadLine(const std::vector<std::string_view>& fields, SpreadValues values,
+                          std::vector<std::string>& notices, std::string& refusal)
+{
+    const std::string_view key = field(fields, 1);
+    if (keyEquals(key, "NumberGeophones")) {
+        const int count = toInteger(textToNumber(field(fields, 2)));
+        if (count > maxGeophoneCount) {
+            refusal = "the file has " + std::to_string(count) + " geophones; at most " +
+                      std::to_string(maxGeophoneCount) + " are allowed.";
+            return SpreadLine::Refused;
+        }
+        values.numGeophone = count;
+        if (count < 1)
+            notices.push_back(illegalGeophoneCountMessage);
+        return SpreadLine::Read;
+    }
+    if (keyEquals(key, "ShotOffset")) {
+        const double offset = textToNumber(field(fields, 2));
+        if (!std::isfinite(offset)) {
+            refusal = "the shot offset is out of range.";
+            return SpreadLine::Refused;
+        }
+        values.shotOffset = offset;
+        return SpreadLine::Read;
+    }
+    if (keyEquals(key, "GeophoneSpacing")) {
+        const double spacing = std::fabs(textToNumber(field(fields, 2)));
+        if (!std::isfinite(spacing)) {
+            refusal = "the geophone spacing is out of range.";
+            return SpreadLine::Refused;
+        }
+        values.spacing = spacing;
+        return SpreadLine::Read;
+    }
+    return SpreadLine::Other;
+}
+
+void writeSpreadLines(std::ostream& out, const ModelDocument& model)
+{
+    out << "NumberGeophones," << model.numGeophone << '\n';
+    out << "ShotOffset," << numberToText(model.shotOffset) << '\n';
+    out << "GeophoneSpacing," << numberToText(model.spacing) << '\n';
+}
+
+} // namespace quorvel
