@@ -5,7 +5,6 @@
 #include "app/modelwindow/modeltable.h"
 #include "app/plotwindow/plotwindow.h"
 #include "app/sectionwindow/sectionwindow.h"
-#include "app/shell/app.h"
 #include "app/shell/printjob.h"
 #include "app/shell/utilities.h"
 #include "core/data/observationtable.h"
@@ -292,13 +291,10 @@ void DataWindow::PrintData(fw::Graphics& g, int resolution)
 
 bool DataWindow::_FilePrint_Action()
 {
-    App* app = App::app();
-    QString noSettings;
-    std::optional<PrintJob> job = preparePrintJob(app != nullptr ? app->PageSettings : noSettings);
-    if (!job || job->surface == nullptr)
-        return false;
-    PrintData(*job->surface, job->resolution);
-    return true;
+    return runPrintCommand([this](fw::Graphics& surface, int resolution) {
+        PrintData(surface, resolution);
+        return true;
+    });
 }
 
 // ---- the plot window ----

@@ -2,7 +2,6 @@
 // table, printed as ruled grids over as many pages as they need, or copied as tab-separated text.
 #include "app/modelwindow/modeltable.h"
 
-#include "app/shell/app.h"
 #include "app/shell/printjob.h"
 #include "app/shell/utilities.h"
 #include "core/text/numbertext.h"
@@ -264,13 +263,10 @@ void ModelTable::copyModel()
 
 bool ModelTable::_FilePrint_Action()
 {
-    App* app = App::app();
-    QString noSettings;
-    std::optional<PrintJob> job = preparePrintJob(app != nullptr ? app->PageSettings : noSettings);
-    if (!job || job->surface == nullptr)
-        return false;
-    printModel(*job->surface, job->resolution);
-    return true;
+    return runPrintCommand([this](fw::Graphics& surface, int resolution) {
+        printModel(surface, resolution);
+        return true;
+    });
 }
 
 bool ModelTable::_EditCopyModel_Action()

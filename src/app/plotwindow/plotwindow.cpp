@@ -3,7 +3,6 @@
 #include "app/modelwindow/modeltable.h"
 #include "app/plotcanvas/canvasscrollbar.h"
 #include "app/plotcanvas/sectioncanvas.h"
-#include "app/shell/app.h"
 #include "app/shell/menu.h"
 #include "app/shell/printjob.h"
 #include "app/shell/unixbutton.h"
@@ -467,12 +466,9 @@ bool PlotWindow::_FileSaveModel_Action()
 
 bool PlotWindow::_FilePrint_Action()
 {
-    App* app = App::app();
-    QString scratch;
-    std::optional<PrintJob> job = preparePrintJob(app ? app->PageSettings : scratch);
-    if (!job || !job->surface)
-        return false;
-    return m_canvas->PrintPicture(*job->surface, 0, job->surface->width(), job->resolution);
+    return runPrintCommand([this](fw::Graphics& surface, int resolution) {
+        return m_canvas->PrintPicture(surface, 0, surface.width(), resolution);
+    });
 }
 
 } // namespace quorvel

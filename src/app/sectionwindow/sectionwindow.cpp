@@ -2,7 +2,6 @@
 
 #include "app/modelwindow/modeltable.h"
 #include "app/plotcanvas/sectioncanvas.h"
-#include "app/shell/app.h"
 #include "app/shell/menu.h"
 #include "app/shell/printjob.h"
 #include "core/section/crosssection.h"
@@ -265,12 +264,9 @@ void SectionWindow::Event_Close()
 
 bool SectionWindow::_FilePrint_Action()
 {
-    static QString noApplicationSettings; // only when no application object runs (never in the program)
-    App* app = App::app();
-    std::optional<PrintJob> job = preparePrintJob(app ? app->PageSettings : noApplicationSettings);
-    if (!job || !job->surface)
-        return false;
-    return m_canvas->PrintPicture(*job->surface, 0, job->surface->width(), job->resolution);
+    return runPrintCommand([this](fw::Graphics& surface, int resolution) {
+        return m_canvas->PrintPicture(surface, 0, surface.width(), resolution);
+    });
 }
 
 bool SectionWindow::_EditCopy_Action()

@@ -1,5 +1,6 @@
 #include "app/shell/printjob.h"
 
+#include "app/shell/app.h"
 #include "framework/dialogs.h"
 
 #include <QPrinter>
@@ -40,6 +41,16 @@ std::optional<PrintJob> preparePrintJob(QString& pageSettings)
     }
     job.resolution = printResolution(setup.horizontalResolution, setup.maxHorizontalResolution);
     return job;
+}
+
+bool runPrintCommand(const std::function<bool(fw::Graphics& surface, int resolution)>& draw)
+{
+    App* app = App::app();
+    QString noSettings;
+    std::optional<PrintJob> job = preparePrintJob(app != nullptr ? app->PageSettings : noSettings);
+    if (!job || job->surface == nullptr)
+        return false;
+    return draw(*job->surface, job->resolution);
 }
 
 bool pageSetupCommand(QString& pageSettings)

@@ -15,6 +15,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,6 +32,11 @@ struct PrintJob {
 // Applies the stored page setup, or asks for one (storing it when confirmed; nullopt when
 // cancelled), then shows the print dialog and works out the resolution.
 std::optional<PrintJob> preparePrintJob(QString& pageSettings);
+
+// A window's Print command: prepares the job with the application's page setup (a throwaway one
+// when no application object runs) and, unless a dialog was cancelled, lets `draw` print on the
+// surface at the job's resolution. Returns false when cancelled, else what `draw` returned.
+bool runPrintCommand(const std::function<bool(fw::Graphics& surface, int resolution)>& draw);
 
 // The printer's horizontal resolution, else its maximum, else 72.
 int printResolution(int horizontalResolution, int maxHorizontalResolution);
