@@ -213,7 +213,7 @@ bool DataWindow::Event_CancelClose(bool appQuitting)
         // Unless the program quits, the plot goes back to the model's times alone.
         if (!appQuitting)
             detachFromPlot();
-        m.dataWinLimits = {0, top(), left(), height(), width()};
+        ModelTable::rememberPlace(*this, m.dataWinLimits);
     }
     return false;
 }

@@ -533,6 +533,14 @@ void ModelTable::placeWindow(fw::Window& window, const std::array<int, 5>& limit
     window.setWidth(limits[4]);
 }
 
+void ModelTable::rememberPlace(const fw::Window& window, std::array<int, 5>& limits)
+{
+    limits[1] = window.top();
+    limits[2] = window.left();
+    limits[3] = window.height();
+    limits[4] = window.width();
+}
+
 void ModelTable::checkClosedWindows()
 {
     if (isVisible())

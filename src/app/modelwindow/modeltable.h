@@ -140,6 +140,9 @@ class ModelTable : public fw::Window {
     // Places a new secondary window where one of its kind was last left: only when the remembered
     // height (element 3) is above 100; otherwise the window keeps its own place and size.
     static void placeWindow(fw::Window& window, const std::array<int, 5>& limits);
+    // Keeps where a secondary window is as it closes (elements 1 to 4: top, left, height, width),
+    // for placeWindow to put the next one of its kind there.
+    static void rememberPlace(const fw::Window& window, std::array<int, 5>& limits);
     void ToggleDipDisplay();
     double layerDepth(double x, int k) const;
     void refreshAllValues();

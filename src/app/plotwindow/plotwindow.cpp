@@ -198,10 +198,7 @@ bool PlotWindow::Event_CancelClose(bool /*appQuitting*/)
             myModelWindow->myPlotWindow = nullptr;
         if (myModelWindow->FromPlotButton())
             myModelWindow->FromPlotButton()->setEnabled(false);
-        myModelWindow->plotWinLimits[1] = top();
-        myModelWindow->plotWinLimits[2] = left();
-        myModelWindow->plotWinLimits[3] = height();
-        myModelWindow->plotWinLimits[4] = width();
+        ModelTable::rememberPlace(*this, myModelWindow->plotWinLimits);
     }
     return false; // the plot window always closes
 }

@@ -246,10 +246,7 @@ bool SectionWindow::Event_CancelClose(bool)
     if (myModelWindow) {
         if (myModelWindow->mySectionWindow == this)
             myModelWindow->mySectionWindow = nullptr;
-        myModelWindow->sectionWinLimits[1] = top();
-        myModelWindow->sectionWinLimits[2] = left();
-        myModelWindow->sectionWinLimits[3] = height();
-        myModelWindow->sectionWinLimits[4] = width();
+        ModelTable::rememberPlace(*this, myModelWindow->sectionWinLimits);
     }
     return false;
 }
