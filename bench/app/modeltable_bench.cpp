@@ -2,9 +2,10 @@
 // accepts: it should take less than one frame (16 ms).
 #include <benchmark/benchmark.h>
 
+#include "benchmodel.h"
+
 #include "app/modelwindow/modeltable.h"
 #include "app/shell/app.h"
-#include "core/model/constants.h"
 #include "framework/listbox.h"
 
 namespace {
@@ -18,13 +19,7 @@ void BM_CalculateTimesWithTableRefresh(benchmark::State& state)
     window->open();
     window->show();
     ModelDocument& model = window->model;
-    const int layers = static_cast<int>(state.range(1));
-    model.layers.resize(static_cast<std::size_t>(layers) + 1);
-    for (int k = 1; k <= layers; ++k)
-        model.layers[static_cast<std::size_t>(k)] =
-            layer{k == layers ? halfSpaceThickness : 5.0, 300.0 * k, 0.5};
-    model.resizePhones(static_cast<int>(state.range(0)));
-    model.updatePhones();
+    bench::setBenchModel(model, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     window->calculateTimes(); // the table gets its rows once, as after the spread was changed
     const bool newSpread = state.range(2) != 0;
     for (auto _ : state) {

@@ -2,11 +2,12 @@
 // the model points reloaded, the line fits laid again and the plot repainted, within one frame.
 #include <benchmark/benchmark.h>
 
+#include "benchmodel.h"
+
 #include "app/modelwindow/modeltable.h"
 #include "app/plotcanvas/sectioncanvas.h"
 #include "app/plotwindow/plotwindow.h"
 #include "app/shell/app.h"
-#include "core/model/constants.h"
 
 namespace {
 
@@ -18,14 +19,7 @@ void BM_CalculateWithPlotOpen(benchmark::State& state)
     auto* window = new ModelTable();
     window->open();
     window->show();
-    ModelDocument& model = window->model;
-    const int layers = static_cast<int>(state.range(1));
-    model.layers.resize(static_cast<std::size_t>(layers) + 1);
-    for (int k = 1; k <= layers; ++k)
-        model.layers[static_cast<std::size_t>(k)] =
-            layer{k == layers ? halfSpaceThickness : 5.0, 300.0 * k, 0.5};
-    model.resizePhones(static_cast<int>(state.range(0)));
-    model.updatePhones();
+    bench::setBenchModel(window->model, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     PlotWindow* plot = window->OpenPlotWindow();
     for (auto _ : state) {
         window->calculateTimes();

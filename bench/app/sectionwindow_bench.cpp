@@ -3,6 +3,8 @@
 // stay well inside one frame (16 ms).
 #include <benchmark/benchmark.h>
 
+#include "benchmodel.h"
+
 #include "app/modelwindow/modeltable.h"
 #include "app/plotcanvas/sectioncanvas.h"
 #include "app/sectionwindow/sectionwindow.h"
@@ -20,14 +22,7 @@ void BM_SectionLoadAndPaint(benchmark::State& state)
     app.setTerminateFunction([] {});
     auto* window = new ModelTable();
     window->open();
-    ModelDocument& model = window->model;
-    const int layers = static_cast<int>(state.range(1));
-    model.layers.resize(static_cast<std::size_t>(layers) + 1);
-    for (int k = 1; k <= layers; ++k)
-        model.layers[static_cast<std::size_t>(k)] =
-            layer{k == layers ? halfSpaceThickness : 5.0, 300.0 * k, 0.5};
-    model.resizePhones(static_cast<int>(state.range(0)));
-    model.updatePhones();
+    bench::setBenchModel(window->model, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     auto* section = new SectionWindow();
     section->open();
     section->resize(800, 500);
@@ -41,6 +36,9 @@ void BM_SectionLoadAndPaint(benchmark::State& state)
     delete section;
     delete window;
 }
-BENCHMARK(BM_SectionLoadAndPaint)->Args({10, 3})->Args({quorvel::maxGeophoneCount, 10})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SectionLoadAndPaint)
+    ->Args({10, 3})
+    ->Args({quorvel::maxGeophoneCount, 10})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
