@@ -256,9 +256,8 @@ int UniHelpViewer::selectedContentsEntry() const
     return item->data(0, Qt::UserRole).toInt();
 }
 
-bool UniHelpViewer::openSource(const QString& source)
+bool UniHelpViewer::go(const HelpTarget& target)
 {
-    const HelpTarget target = resolveHelpSource(m_helpFolder, source);
     switch (target.kind) {
     case HelpTarget::Browser:
         openSystemBrowser(QUrl(target.text));
@@ -275,23 +274,14 @@ bool UniHelpViewer::openSource(const QString& source)
     return false;
 }
 
+bool UniHelpViewer::openSource(const QString& source)
+{
+    return go(resolveHelpSource(m_helpFolder, source));
+}
+
 void UniHelpViewer::followLink(const QUrl& link)
 {
-    const HelpTarget target = resolveHelpLink(m_helpFolder, m_currentFile, link);
-    switch (target.kind) {
-    case HelpTarget::Browser:
-        openSystemBrowser(QUrl(target.text));
-        break;
-    case HelpTarget::Script:
-        if (m_engine)
-            m_engine->runScript(target.text);
-        break;
-    case HelpTarget::File:
-        visit({target.text, target.fragment});
-        break;
-    case HelpTarget::Nothing:
-        break;
-    }
+    go(resolveHelpLink(m_helpFolder, m_currentFile, link));
 }
 
 void UniHelpViewer::goHome()

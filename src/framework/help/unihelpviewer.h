@@ -20,6 +20,7 @@ class QTreeWidgetItem;
 namespace quorvel::fw {
 
 class UniHelpEngine;
+struct HelpTarget;
 
 // The page area: refuses every resource (page, picture, style sheet) outside the help folder.
 class HelpPageBrowser : public QTextBrowser {
@@ -79,6 +80,8 @@ class UniHelpViewer : public Window {
     };
     bool display(const Place& place);
     bool visit(const Place& place);
+    // Opens what a chosen entry or a clicked link leads to; true when it showed a page in the viewer.
+    bool go(const HelpTarget& target);
     void selectContentsEntry();
     void highlight(const QString& text);
     void updateButtons();
