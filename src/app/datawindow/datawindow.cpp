@@ -233,14 +233,8 @@ bool DataWindow::DataListBox_KeyDown(const QString&)
 
 bool DataWindow::DataListBox_CompareRows(int row1, int row2, int column, int& result)
 {
-    const double first = textToNumber(m_dataListBox->cell(row1, column).toStdString());
-    const double second = textToNumber(m_dataListBox->cell(row2, column).toStdString());
-    if (first > second)
-        result = 1;
-    else if (first < second)
-        result = -1;
-    else
-        result = 0;
+    result =
+        Utilities::compareAsNumbers(m_dataListBox->cell(row1, column), m_dataListBox->cell(row2, column));
     return true;
 }
 

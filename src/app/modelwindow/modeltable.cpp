@@ -281,14 +281,8 @@ void ModelTable::TimesListBox_Open()
 
 bool ModelTable::TimesListBox_CompareRows(int row1, int row2, int column, int& result)
 {
-    const double second = textToNumber(m_timesListBox->cell(row2, column).toStdString());
-    const double first = textToNumber(m_timesListBox->cell(row1, column).toStdString());
-    if (second < first)
-        result = 1;
-    else if (first < second)
-        result = -1;
-    else
-        result = 0;
+    result =
+        Utilities::compareAsNumbers(m_timesListBox->cell(row1, column), m_timesListBox->cell(row2, column));
     return true;
 }
 

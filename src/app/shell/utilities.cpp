@@ -1,5 +1,6 @@
 #include "app/shell/utilities.h"
 
+#include "core/text/numbertext.h"
 #include "framework/folders.h"
 #include "framework/graphics.h"
 
@@ -216,6 +217,17 @@ void SetWindowModified(QWidget* w, bool modified)
 {
     if (w)
         w->setWindowModified(modified);
+}
+
+int compareAsNumbers(const QString& a, const QString& b)
+{
+    const double first = textToNumber(a.toStdString());
+    const double second = textToNumber(b.toStdString());
+    if (first > second)
+        return 1;
+    if (first < second)
+        return -1;
+    return 0;
 }
 
 int GetDoubleClickTime()

@@ -104,5 +104,10 @@ void SetWindowModified(QWidget* w, bool modified);
 // The platform's double-click interval in ticks of 1/60 s.
 int GetDoubleClickTime();
 
+// ---- Tables ----
+// The order of two cells sorted as numbers: 1 when a comes after b, -1 when before, else 0 (also
+// when either is not a number).
+int compareAsNumbers(const QString& a, const QString& b);
+
 } // namespace Utilities
 } // namespace quorvel

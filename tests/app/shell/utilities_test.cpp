@@ -1,4 +1,4 @@
-// Window placement, the double-click interval and the modified mark.
+// Window placement, the double-click interval, the modified mark and the numeric order of cells.
 #include "app/shell/utilities.h"
 
 #include <QWidget>
@@ -44,4 +44,22 @@ TEST(WindowUtilities, ModifiedMarkAndDoubleClickTicks)
     const int ticks = Utilities::GetDoubleClickTime();
     EXPECT_GT(ticks, 0);
     EXPECT_LT(ticks, 600);
+}
+
+TEST(TableUtilities, CellsCompareAsNumbers)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        int expected;
+    } cases[] = {
+        {"10", "9", 1},   // by value, not by text
+        {"-1", "2", -1},  // signs count
+        {"1.0", "1", 0},  // the same number written two ways
+        {"", "0", 0},     // an empty cell reads as 0
+        {"3.5", "", 1},   // and sorts with it
+        {"1e999", "5", 1} // too large: infinity, after every number
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Utilities::compareAsNumbers(c.a, c.b), c.expected) << c.a << " vs " << c.b;
 }
