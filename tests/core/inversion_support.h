@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared fixtures of the line-fit and inversion tests.
+// Shared fixtures of the travel-time, line-fit and inversion tests.
 
 #include "core/model/modeldocument.h"
 #include "core/plot/lineediting.h"
@@ -15,7 +15,8 @@ struct LayerSpec {
 };
 
 // A model on a spread of `geophones` geophones, `offset` and `spacing` in metres (branch fields
-// not computed).
+// not computed); by default the standard test spread: 10 geophones, shot offset and spacing 10 m
+// (x = 10..100, reverse shot at 110 m).
 inline ModelDocument inversionModel(const std::vector<LayerSpec>& specs, int geophones = 10,
                                     double offset = 10, double spacing = 10)
 {

@@ -1,5 +1,6 @@
 #include "core/model/constants.h"
 #include "core/model/traveltimes.h"
+#include "inversion_support.h"
 
 #include <gtest/gtest.h>
 
@@ -10,29 +11,8 @@
 namespace quorvel {
 namespace {
 
-struct LayerSpec {
-    double thickness, velocity, dip;
-};
-
-// A model on the standard test spread: 10 geophones, shot offset and spacing 10 m (x = 10..100, L = 110).
-ModelDocument makeModel(const std::vector<LayerSpec>& specs, int geophones = 10, double offset = 10,
-                        double spacing = 10)
-{
-    ModelDocument model;
-    model.layers.push_back(ModelDocument::placeholderLayer());
-    for (const auto& s : specs) {
-        layer l;
-        l.thickness = s.thickness;
-        l.velocity = s.velocity;
-        l.dip = s.dip;
-        model.layers.push_back(l);
-    }
-    model.shotOffset = offset;
-    model.spacing = spacing;
-    model.resizePhones(geophones);
-    model.updatePhones();
-    return model;
-}
+using test::inversionModel;
+using test::LayerSpec;
 
 void expectRelative(double actual, double expected, double tolerance, const char* what, int index)
 {
@@ -41,7 +21,7 @@ void expectRelative(double actual, double expected, double tolerance, const char
 
 TEST(TravelTimes, HalfSpaceAloneGivesTheDirectWave)
 {
-    ModelDocument model = makeModel({{halfSpaceThickness, 8000, 0}});
+    ModelDocument model = inversionModel({{halfSpaceThickness, 8000, 0}});
     calculateTimes(model);
     EXPECT_EQ(model.layers[1].forwardIntercept, 0);
     EXPECT_EQ(model.layers[1].reverseIntercept, 0);
@@ -56,7 +36,7 @@ TEST(TravelTimes, HalfSpaceAloneGivesTheDirectWave)
 
 TEST(TravelTimes, TwoFlatLayers)
 {
-    ModelDocument model = makeModel({{10, 1000, 0}, {halfSpaceThickness, 2000, 0}});
+    ModelDocument model = inversionModel({{10, 1000, 0}, {halfSpaceThickness, 2000, 0}});
     calculateTimes(model);
     const layer& l2 = model.layers[2];
     EXPECT_NEAR(l2.forwardIntercept, 0.0173205, 1e-7);
@@ -76,7 +56,7 @@ const std::vector<LayerSpec> threeDipping = {{10, 1000, 2}, {20, 2000, -3}, {hal
 
 TEST(TravelTimes, ThreeDippingLayers)
 {
-    ModelDocument model = makeModel(threeDipping);
+    ModelDocument model = inversionModel(threeDipping);
     calculateTimes(model);
     const struct {
         int k;
@@ -104,9 +84,9 @@ TEST(TravelTimes, ThreeDippingLayers)
 
 TEST(TravelTimes, SetLayerTimesMatchesTheFullCalculation)
 {
-    ModelDocument full = makeModel(threeDipping);
+    ModelDocument full = inversionModel(threeDipping);
     calculateTimes(full);
-    ModelDocument single = makeModel(threeDipping);
+    ModelDocument single = inversionModel(threeDipping);
     for (auto& p : single.phones)
         p.forwardTime = p.reverseTime = -1;
     for (int k = 1; k <= 3; ++k) {
@@ -120,7 +100,7 @@ TEST(TravelTimes, SetLayerTimesMatchesTheFullCalculation)
         EXPECT_EQ(p.forwardTime, -1);
 
     // Layer 1 takes the direct wave whatever its dip; a k outside the model changes nothing.
-    ModelDocument model = makeModel({{10, 1500, 7}, {halfSpaceThickness, 3000, 0}});
+    ModelDocument model = inversionModel({{10, 1500, 7}, {halfSpaceThickness, 3000, 0}});
     setLayerTimes(model, 1);
     EXPECT_EQ(model.layers[1].forwardIntercept, 0);
     EXPECT_EQ(model.layers[1].forwardSpeed, 1500);
@@ -133,7 +113,7 @@ TEST(TravelTimes, SetLayerTimesMatchesTheFullCalculation)
 
 TEST(TravelTimes, PositiveDipSpeedsUpTheForwardBranch)
 {
-    ModelDocument model = makeModel({{10, 1000, 3}, {halfSpaceThickness, 2000, 0}});
+    ModelDocument model = inversionModel({{10, 1000, 3}, {halfSpaceThickness, 2000, 0}});
     setLayerTimes(model, 2);
     const layer& l2 = model.layers[2];
     EXPECT_GT(l2.forwardSpeed, 2000);
@@ -159,7 +139,7 @@ TEST(TravelTimes, NoHeadWaveUnderAnEqualOrFasterLayer)
         {"slower", {{10, 1000, 0}, {halfSpaceThickness, 800, 0}}},
     };
     for (const auto& c : cases) {
-        ModelDocument model = makeModel(c.layers);
+        ModelDocument model = inversionModel(c.layers);
         model.layers[2].forwardSpeed = 1234; // from an earlier run
         model.layers[2].reverseSpeed = 4321;
         model.layers[2].forwardIntercept = 0.5;
@@ -178,7 +158,7 @@ TEST(TravelTimes, NoHeadWaveUnderAnEqualOrFasterLayer)
 // A slow layer higher up stops the ray of a deeper head wave from climbing back (arcsine argument > 1).
 TEST(TravelTimes, RayThatCannotReturnGivesNoHeadWaveAndNoNaN)
 {
-    ModelDocument model = makeModel({{10, 2000, 0}, {10, 1000, 0}, {halfSpaceThickness, 1500, 4}});
+    ModelDocument model = inversionModel({{10, 2000, 0}, {10, 1000, 0}, {halfSpaceThickness, 1500, 4}});
     model.layers[3].forwardSpeed = 7;
     calculateTimes(model);
     EXPECT_EQ(model.layers[3].forwardIntercept, 0);
@@ -234,8 +214,8 @@ ModelDocument randomModel(std::mt19937& rng)
         specs.push_back({k == n ? halfSpaceThickness : thickness(rng), v, k == n ? 0 : dip(rng)});
         v *= growth(rng);
     }
-    return makeModel(specs, geophones(rng), std::uniform_real_distribution<double>(1, 30)(rng),
-                     std::uniform_real_distribution<double>(1, 20)(rng));
+    return inversionModel(specs, geophones(rng), std::uniform_real_distribution<double>(1, 30)(rng),
+                          std::uniform_real_distribution<double>(1, 20)(rng));
 }
 
 TEST(TravelTimes, AgreesWithTheArcsineFormulasOnRandomModels)
