@@ -54,11 +54,7 @@ DataFileRead readDataFile(std::istream& in)
     DataFile& file = result.file;
 
     const auto refuse = [&](int lineNumber, const std::string& what) {
-        result.ok = false;
-        result.error = "Line " + std::to_string(lineNumber) + ": " + what;
-        result.file = DataFile{};
-        result.notices.clear();
-        return result;
+        return refusedRead(result, lineMessage(lineNumber, what));
     };
 
     std::string line;

@@ -32,11 +32,7 @@ ModelFileRead readModelFile(std::istream& in)
     int highest = 0;
 
     const auto refuse = [&](int lineNumber, const std::string& what) {
-        result.ok = false;
-        result.error = "Line " + std::to_string(lineNumber) + ": " + what;
-        result.file = ModelFile{};
-        result.notices.clear();
-        return result;
+        return refusedRead(result, lineMessage(lineNumber, what));
     };
 
     std::string line;
@@ -84,13 +80,8 @@ ModelFileRead readModelFile(std::istream& in)
     }
     if (in.bad())
         return refuse(lineNumber + 1, "the file could not be read.");
-    if (highest == 0) {
-        result.ok = false;
-        result.error = "The file holds no layer.";
-        result.file = ModelFile{};
-        result.notices.clear();
-        return result;
-    }
+    if (highest == 0)
+        return refusedRead(result, "The file holds no layer.");
     for (int k = 1; k < highest; ++k)
         if (layerLine[k] == 0) {
             int next = k + 1;

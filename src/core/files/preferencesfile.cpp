@@ -55,8 +55,8 @@ PreferencesRead readPreferences(std::istream& in, const Preferences& start)
         const std::string_view text = field(fields, 2);
         const double value = textToNumber(text);
         const auto refuse = [&](std::string_view what) {
-            result.ignored.push_back("Line " + std::to_string(lineNumber) + ": " + std::string(key) + " " +
-                                     std::string(what) + "; the setting was kept.");
+            result.ignored.push_back(lineMessage(lineNumber, std::string(key) + " " + std::string(what) +
+                                                                 "; the setting was kept."));
         };
 
         if (keyEquals(key, "SigDigits")) {

@@ -3,6 +3,7 @@
 #include <istream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quorvel {
@@ -28,5 +29,22 @@ bool keyEquals(std::string_view a, std::string_view b);
 
 // The text before the first comma (the whole line without one).
 std::string_view lineKey(std::string_view line);
+
+// A reader's refusal: `result` (a read result with ok, error, file and notices) becomes not ok with
+// `error`, keeping nothing it read; the reader returns the copy this gives.
+template <class Read> Read refusedRead(Read& result, std::string error)
+{
+    result.ok = false;
+    result.error = std::move(error);
+    result.file = {};
+    result.notices.clear();
+    return result;
+}
+
+// The message of a refusal that names its line: "Line <lineNumber>: <what>".
+inline std::string lineMessage(int lineNumber, const std::string& what)
+{
+    return "Line " + std::to_string(lineNumber) + ": " + what;
+}
 
 } // namespace quorvel
