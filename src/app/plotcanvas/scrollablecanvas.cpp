@@ -141,12 +141,17 @@ void ScrollableCanvas::Event_MouseUp(int x, int y)
 void ScrollableCanvas::unzoom()
 {
     unzoomed = true;
+    showWhole();
+    Refresh(true);
+}
+
+void ScrollableCanvas::showWhole()
+{
     scHeight = height();
     scWidth = width();
     scLeft = 0;
     scTop = 0;
     ResetScrollBars();
-    Refresh(true);
 }
 
 void ScrollableCanvas::zoom(int x, int y)
@@ -165,13 +170,8 @@ void ScrollableCanvas::zoom(int x, int y)
 
 void ScrollableCanvas::Event_Paint(fw::Graphics& g)
 {
-    if (unzoomed && (scHeight != g.height() || scWidth != g.width())) {
-        scHeight = height();
-        scWidth = width();
-        scLeft = 0;
-        scTop = 0;
-        ResetScrollBars();
-    }
+    if (unzoomed && (scHeight != g.height() || scWidth != g.width()))
+        showWhole();
     Paint(g);
     drawBand(g);
 }

@@ -78,6 +78,8 @@ class ScrollableCanvas : public fw::CanvasWidget {
   private:
     bool zoomPress() const;
     void unzoom();
+    // The content shown whole, at the canvas's own size, and the scroll bars set to match.
+    void showWhole();
     void zoom(int x, int y);
     QRect bandRect(int x, int y) const;
     void drawBand(fw::Graphics& g);
