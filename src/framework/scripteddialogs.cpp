@@ -118,9 +118,8 @@ MessageDialog::Button ScriptedDialogs::messageDialog(const MessageDialog& d)
     return MessageDialog::Button::Cancel;
 }
 
-std::optional<QString> ScriptedDialogs::getOpenFile(const std::vector<FileType>& types)
+std::optional<QString> ScriptedDialogs::nextFile(Asked& asked, const std::vector<FileType>& types)
 {
-    Asked asked{Kind::OpenFile, {}, {}, {}, {}, {}};
     for (const FileType& t : types)
         asked.fileTypes << t.name;
     const auto a = next(asked);
@@ -129,16 +128,17 @@ std::optional<QString> ScriptedDialogs::getOpenFile(const std::vector<FileType>&
     return a->value;
 }
 
+std::optional<QString> ScriptedDialogs::getOpenFile(const std::vector<FileType>& types)
+{
+    Asked asked{Kind::OpenFile, {}, {}, {}, {}, {}};
+    return nextFile(asked, types);
+}
+
 std::optional<QString> ScriptedDialogs::getSaveFile(const std::vector<FileType>& types,
                                                     const QString& defaultName)
 {
     Asked asked{Kind::SaveFile, defaultName, {}, {}, {}, {}};
-    for (const FileType& t : types)
-        asked.fileTypes << t.name;
-    const auto a = next(asked);
-    if (!a || a->type != Answer::Type::File)
-        return std::nullopt;
-    return a->value;
+    return nextFile(asked, types);
 }
 
 bool ScriptedDialogs::pageSetup(PrinterSetup& setup)

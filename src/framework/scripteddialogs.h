@@ -73,6 +73,8 @@ class ScriptedDialogs final : public Dialogs {
         int resolution = 0;
     };
     std::optional<Answer> next(Asked& asked);
+    // A file dialog: notes the offered file types and takes a File answer; nullopt otherwise.
+    std::optional<QString> nextFile(Asked& asked, const std::vector<FileType>& types);
 
     std::deque<Answer> m_answers;
     std::vector<Asked> m_asked;
