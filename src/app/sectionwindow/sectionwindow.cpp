@@ -155,11 +155,6 @@ bool SectionWindow::eventFilter(QObject* watched, QEvent* event)
     return fw::Window::eventFilter(watched, event);
 }
 
-fw::MenuItem* SectionWindow::item(const char* name) const
-{
-    return menuItem(QLatin1String(name));
-}
-
 // ---------------------------------------------------------------- canvas events
 
 void SectionWindow::mySectionCanvas_Open(SectionCanvas& canvas)

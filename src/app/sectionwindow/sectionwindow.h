@@ -8,6 +8,7 @@
 // loadModelData() after every rewrite of its times and every change of the speed unit; the
 // window keeps no model of its own.
 
+#include "app/shell/standardmenuitems.h"
 #include "core/plot/canvasmessage.h"
 #include "core/plot/polygonthing.h"
 #include "framework/window.h"
@@ -18,13 +19,10 @@ class QLabel;
 
 namespace quorvel {
 
-namespace fw {
-class MenuItem;
-}
 class ModelTable;
 class SectionCanvas;
 
-class SectionWindow : public fw::Window {
+class SectionWindow : public fw::Window, public StandardMenuItems<SectionWindow> {
     Q_OBJECT
   public:
     // A layer polygon of a section window: its four conversions are answered by the window's
@@ -78,43 +76,6 @@ class SectionWindow : public fw::Window {
     double PolygonThing1_ydata(PolygonThing& polygon, int y);
     double PolygonThing1_xdata(PolygonThing& polygon, int x);
 
-    // ---- menu items of the window's bar, by name (nullptr when the bar has none) ----
-    fw::MenuItem* HelpMenu() const { return item("HelpMenu"); }
-    fw::MenuItem* HelpUpdatesweb() const { return item("HelpUpdatesweb"); }
-    fw::MenuItem* HelpGuide() const { return item("HelpGuide"); }
-    fw::MenuItem* WindowMenu() const { return item("WindowMenu"); }
-    fw::MenuItem* AppleQuorvelModelII() const { return item("AppleQuorvelModelII"); }
-    fw::MenuItem* WindowSection() const { return item("WindowSection"); }
-    fw::MenuItem* WindowData() const { return item("WindowData"); }
-    fw::MenuItem* WindowPlot() const { return item("WindowPlot"); }
-    fw::MenuItem* WindowModel() const { return item("WindowModel"); }
-    fw::MenuItem* UnitsMenu() const { return item("UnitsMenu"); }
-    fw::MenuItem* Unitsms() const { return item("Unitsms"); }
-    fw::MenuItem* Unitskms() const { return item("Unitskms"); }
-    fw::MenuItem* UntitledMenu0() const { return item("UntitledMenu0"); }
-    fw::MenuItem* Unitskilometers() const { return item("Unitskilometers"); }
-    fw::MenuItem* Unitsmetersm() const { return item("Unitsmetersm"); }
-    fw::MenuItem* UntitledMenu1() const { return item("UntitledMenu1"); }
-    fw::MenuItem* Unitssecondss() const { return item("Unitssecondss"); }
-    fw::MenuItem* Unitsmillisecondsms() const { return item("Unitsmillisecondsms"); }
-    fw::MenuItem* EditMenu() const { return item("EditMenu"); }
-    fw::MenuItem* EditPreferences() const { return item("EditPreferences"); }
-    fw::MenuItem* EditClear() const { return item("EditClear"); }
-    fw::MenuItem* EditPaste() const { return item("EditPaste"); }
-    fw::MenuItem* EditCopyModel() const { return item("EditCopyModel"); }
-    fw::MenuItem* EditCopy() const { return item("EditCopy"); }
-    fw::MenuItem* EditCut() const { return item("EditCut"); }
-    fw::MenuItem* UntitledMenu3() const { return item("UntitledMenu3"); }
-    fw::MenuItem* EditUndo() const { return item("EditUndo"); }
-    fw::MenuItem* FileMenu() const { return item("FileMenu"); }
-    fw::MenuItem* FileQuit() const { return item("FileQuit"); }
-    fw::MenuItem* UntitledMenu5() const { return item("UntitledMenu5"); }
-    fw::MenuItem* FilePrint() const { return item("FilePrint"); }
-    fw::MenuItem* FilePageSetup() const { return item("FilePageSetup"); }
-    fw::MenuItem* FileSaveModel() const { return item("FileSaveModel"); }
-    fw::MenuItem* UntitledMenu6() const { return item("UntitledMenu6"); }
-    fw::MenuItem* FileOpenModel() const { return item("FileOpenModel"); }
-
     void AddMenuHandlers();
     void Event_EnableMenuItems() override;
     bool Event_CancelClose(bool quitting) override;
@@ -140,7 +101,6 @@ class SectionWindow : public fw::Window {
     void Event_Close() override;
 
   private:
-    fw::MenuItem* item(const char* name) const;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void layOutControls();
 
