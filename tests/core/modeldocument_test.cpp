@@ -85,6 +85,18 @@ TEST(ModelDocument, DefaultModelAndSpread)
     EXPECT_EQ(model.profileLength() - model.phones[3].x, model.phones[1].x);
 }
 
+TEST(ModelDocument, PlacedGeophonesNeverExceedTheRecords)
+{
+    ModelDocument model = ModelDocument::defaultModel();
+    EXPECT_EQ(model.placedGeophoneCount(), 10);
+    model.numGeophone = 12; // a count changed before the records follow
+    EXPECT_EQ(model.placedGeophoneCount(), 10);
+    model.numGeophone = 4;
+    EXPECT_EQ(model.placedGeophoneCount(), 4);
+    model.phones.clear();
+    EXPECT_EQ(model.placedGeophoneCount(), -1);
+}
+
 TEST(ModelDocument, LayerDepth)
 {
     ModelDocument model = ModelDocument::defaultModel();

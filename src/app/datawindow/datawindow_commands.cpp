@@ -183,7 +183,7 @@ bool DataWindow::_EditPasteModelTimes_Action()
         return true;
     const ModelTable& m = *myModelTable;
     fw::ListBox& box = *m_dataListBox;
-    const int n = std::min(m.model.numGeophone, static_cast<int>(m.model.phones.size()) - 1);
+    const int n = m.model.placedGeophoneCount();
     // Geophone i's times go into the row that names geophone i, so that a table the user sorted
     // on a time column keeps every time with its own geophone (row i - 1 in geophone order).
     const std::vector<int> rowOf = rowsOfPlaces(observations(), Utilities::FirstGeophone, n);

@@ -111,7 +111,7 @@ void ModelTable::writeTimesRow(int row, int i)
 void ModelTable::updateTimes()
 {
     fw::ListBox& box = *m_timesListBox;
-    const int n = std::max(std::min(model.numGeophone, static_cast<int>(model.phones.size()) - 1), 0);
+    const int n = std::max(model.placedGeophoneCount(), 0);
     const TimesKey key{model.numGeophone,
                        model.spacing,
                        model.shotOffset,

@@ -44,7 +44,7 @@ bool PlotWindow::loadModelData(ModelTable& model)
 {
     SectionCanvas& c = *m_canvas;
     const ModelDocument& doc = model.model;
-    const int n = std::min(doc.numGeophone, static_cast<int>(doc.phones.size()) - 1);
+    const int n = doc.placedGeophoneCount();
     if (n < 1)
         return false;
     const double dU = model.distanceUnit;
@@ -176,7 +176,7 @@ bool PlotWindow::loadObservations(const ObservedCells& cells)
     SectionCanvas& c = *m_canvas;
     const ModelTable& model = *myModelWindow;
     const ModelDocument& doc = model.model;
-    const int n = std::min(doc.numGeophone, static_cast<int>(doc.phones.size()) - 1);
+    const int n = doc.placedGeophoneCount();
     if (n < 1)
         return false;
     const double dU = model.distanceUnit;

@@ -12,7 +12,7 @@ RmsMisfit rmsMisfit(const ObservationTable& table, const ModelDocument& model, i
                     double timeUnit)
 {
     // The spread and its geophone records always agree; the smaller of the two keeps a half-made model safe.
-    const int count = std::min(model.numGeophone, static_cast<int>(model.phones.size()) - 1);
+    const int count = model.placedGeophoneCount();
     const std::vector<int> rowOf = rowsOfPlaces(table, firstGeophone, count);
     double sum = 0;
     RmsMisfit result;

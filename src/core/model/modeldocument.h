@@ -3,6 +3,7 @@
 #include "core/model/geophone.h"
 #include "core/model/layer.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace quorvel {
@@ -32,6 +33,10 @@ struct ModelDocument {
 
     // n, the index of the half-space (0 when the model has no layer yet).
     int layerCount() const { return layers.empty() ? 0 : static_cast<int>(layers.size()) - 1; }
+
+    // The geophones that have a record in phones: numGeophone, or fewer while the two disagree (below 1
+    // when there is none).
+    int placedGeophoneCount() const { return std::min(numGeophone, static_cast<int>(phones.size()) - 1); }
 
     // The distance of the reverse shot: 2 * shotOffset + (numGeophone - 1) * spacing.
     double profileLength() const;
