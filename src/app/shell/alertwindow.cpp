@@ -27,6 +27,7 @@ bool AlertWindow::askYesNo(const std::string& question)
     AlertWindow& box = instance();
     box.StaticText1()->setText(QString::fromStdString(question));
     box.cancelButton()->setText(QStringLiteral("No"));
+    box.cancelButton()->setVisible(true); // a one-button notice may have hidden it
     box.OKButton()->setText(QStringLiteral("Yes"));
     box.ShowModal();
     return box.ok;
