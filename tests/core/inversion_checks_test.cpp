@@ -55,22 +55,35 @@ TEST(LineFitChecks, ApparentVelocitiesMustNotDecreaseWithDepth)
     }
 }
 
-TEST(LineFitChecks, ReciprocityWithinFifteenPercent)
+TEST(LineFitChecks, ReciprocityWithinFifteenPercentOfTheTrueTimes)
 {
     const struct {
-        double tf, tr; // deepest forward line at the reverse shot, deepest reverse line at the forward shot
+        double tf, tr; // plotted: deepest forward line at the reverse shot, deepest reverse line at the forward shot
+        double reductionVelocity; // m/s; 0: not reduced
         bool passes;
     } cases[] = {
-        {100, 114.9, true}, {100, 85.1, true}, {100, 115.1, false}, {100, 84.9, false},
-        {0, 0, true},       {-10, -10, false}, // reduced times below 0: 15 % of a negative time
+        {100, 114.9, 0, true},
+        {100, 85.1, 0, true},
+        {100, 115.1, 0, false},
+        {100, 84.9, 0, false},
+        {0, 0, 0, true},
+        // Reduced at 1000 m/s, both points lie 110 m from their shot: 110 ms are added back to each,
+        // so the same true times pass or fail as on the unreduced plot.
+        {-10, -10, 1000, true},
+        {-10, 4.9, 1000, true},
+        {-10, 5.1, 1000, false},
+        {-100, -100, 1000, true},
+        {-110, -110, 1000, true}, // true times of 0
     };
     const double X = 110;
     for (const auto& c : cases) {
         // Two pairs; only the deepest pair counts, at x = X for the forward and 0 for the reverse line.
         const LineList lines =
             lineList({{0, 0, 1, 1}, {0, 1e6, 1, 0}, {0, c.tf - 22, X, c.tf}, {0, c.tr, X, 3}});
-        const auto message = checkReciprocity(lines, 2, X);
-        EXPECT_EQ(message.value_or(""), c.passes ? "" : reciprocityMessage) << c.tf << " " << c.tr;
+        const PlotUnits units{1, 0.001, c.reductionVelocity > 0, c.reductionVelocity};
+        const auto message = checkReciprocity(lines, 2, X, units);
+        EXPECT_EQ(message.value_or(""), c.passes ? "" : reciprocityMessage)
+            << c.tf << " " << c.tr << " " << c.reductionVelocity;
     }
 }
 

@@ -227,6 +227,36 @@ TEST(LineFits, SlowerLayerGetsAVerticalTimeLine)
     expectEnds(*lines[3], {0, 20, R, 20 + R * (1 / 1000.0 - 1 / 2000.0) / 0.001});
 }
 
+TEST(LineFits, SlowerLayerAboveThePlotKeepsItsOwnLines)
+{
+    // 100 m at 1000 m/s, 50 m at 500 m/s over 3000 m/s on the standard spread: layer 2 has no head
+    // wave and its lines (from 200 ms up at 2 ms/m) lie wholly above a plot that ends near 115 ms.
+    // They stay on their own line rather than restart from the intercept the engine gives a layer
+    // without a head wave (0), which would lay 2F over 1F and 2R over 1R; the notice says so.
+    ModelDocument model = inversionModel({{100, 1000, 0}, {50, 500, 0}, {halfSpaceThickness, 3000, 0}});
+    calculateTimes(model);
+    const double R = 110;
+    for (const PlotUnits& units : {metresMs, PlotUnits{1, 0.001, true, 2000}}) {
+        LineList lines;
+        EXPECT_TRUE(resetLineFits(lines, model, units, limits(0, R, 115), defaultColours));
+        const double slope = (1 / 500.0 - (units.useReduction ? 1 / 2000.0 : 0)) / 0.001;
+        expectEnds(*lines[3], {0, 200, R, 200 + R * slope});
+        expectEnds(*lines[4], {0, 200 + R * slope, R, 200});
+        for (int k : {3, 4}) {
+            const LineThing& slow = *lines[static_cast<std::size_t>(k)];
+            const LineThing& top = *lines[static_cast<std::size_t>(k - 2)];
+            EXPECT_NE(slow.trueSlope(), top.trueSlope()) << slow.label;
+            EXPECT_GT(std::min(slow.y_raw_left, slow.y_raw_right), 115) << slow.label;
+        }
+        // 1F and 1R span the plot, so layer 3's lines run from their own intercepts.
+        expectEnds(*lines[1], {0, 0, R, R * (1 - (units.useReduction ? 0.5 : 0))});
+        EXPECT_DOUBLE_EQ(lines[5]->x_raw_left, 0);
+        EXPECT_DOUBLE_EQ(lines[5]->y_raw_left, model.layers[3].forwardIntercept / 0.001);
+        EXPECT_DOUBLE_EQ(lines[6]->x_raw_right, R);
+        EXPECT_DOUBLE_EQ(lines[6]->y_raw_right, model.layers[3].reverseIntercept / 0.001);
+    }
+}
+
 TEST(LineFits, ColoursRunFromTheFirstToTheLastLayer)
 {
     EXPECT_EQ(lineFitColour(Rgb::hex(0xFF2020), Rgb::hex(0xD0A070), 1, 3), Rgb::hex(0xFF2020));

@@ -55,10 +55,32 @@ TEST(Inversion, OneLayerBecomesTheHalfSpace)
     EXPECT_EQ(model.layers[1].dip, 0);
     EXPECT_EQ(model.layers[1].thickness, halfSpaceThickness);
     EXPECT_EQ(model.layers[1].forwardIntercept, 0);
-    // Layers beyond the inverted ones keep their records, the placeholder too.
-    EXPECT_EQ(model.layers.size(), 3u);
-    EXPECT_EQ(model.layers[2].velocity, 900);
+    // The model has exactly the layers of the lines; the placeholder stays.
+    EXPECT_EQ(model.layers.size(), 2u);
     EXPECT_EQ(model.layers[0].velocity, before.layers[0].velocity);
+}
+
+TEST(Inversion, TheModelGetsExactlyTheLayersOfTheLines)
+{
+    // Three layers on the plot, four in the model (a layer added since the lines were laid): the
+    // result is the lines' three-layer model, its half-space last, nothing of the old model below.
+    ModelDocument threeLayers = inversionModel({{10, 800, 1}, {20, 1500, -2}, {halfSpaceThickness, 4000, 0}});
+    calculateTimes(threeLayers);
+    LineList lines;
+    resetLineFits(lines, threeLayers, metresMs, {0, 110, 0, 1e6}, LineFitColours{});
+    ModelDocument model =
+        inversionModel({{10, 800, 1}, {20, 1500, -2}, {25, 4000, 0}, {halfSpaceThickness, 6000, 0}});
+    const auto result = invertLineFits(lines, model, metresMs);
+    ASSERT_TRUE(result.ok()) << result.message;
+    ASSERT_EQ(model.layerCount(), 3);
+    EXPECT_EQ(model.layers[3].thickness, halfSpaceThickness);
+    EXPECT_NEAR(model.layers[3].velocity, 4000, 1e-6);
+    EXPECT_NEAR(model.layers[2].thickness, 20, 1e-7);
+
+    // Fewer layers in the model than on the plot: it grows to the lines' count.
+    ModelDocument one = inversionModel({{halfSpaceThickness, 8000, 0}});
+    ASSERT_TRUE(invertLineFits(lines, one, metresMs).ok());
+    EXPECT_EQ(one.layerCount(), 3);
 }
 
 TEST(Inversion, TwoFlatLayers)
@@ -231,7 +253,6 @@ TEST(Inversion, PredictedLinesGiveBackTheirModel)
     };
     std::mt19937 random(20261212);
     int checked = 0;
-    int refused = 0;
     for (int n = 1; n <= 7; ++n)
         for (int round = 0; round < 6; ++round)
             for (const auto& s : settings) {
@@ -245,14 +266,8 @@ TEST(Inversion, PredictedLinesGiveBackTheirModel)
 
                 ModelDocument inverted = model;
                 const auto result = invertLineFits(lines, inverted, s.units);
-                if (lines[2 * n - 1]->TrueIntercept(R) <= 0) {
-                    // Reduced so far that the deepest forward time at the reverse shot is not above 0:
-                    // reciprocity is judged on plotted times and fails however well the lines agree.
-                    EXPECT_NE(result.message.find("reciprocity"), std::string::npos) << result.message;
-                    ++refused;
-                    continue;
-                }
                 ASSERT_TRUE(result.ok()) << result.message << " n " << n;
+                ASSERT_EQ(inverted.layerCount(), n);
                 ++checked;
                 for (int k = 1; k <= n; ++k) {
                     const layer& got = inverted.layers[k];
@@ -265,8 +280,47 @@ TEST(Inversion, PredictedLinesGiveBackTheirModel)
                 }
                 EXPECT_EQ(inverted.layers[n].thickness, halfSpaceThickness);
             }
-    EXPECT_EQ(checked + refused, 7 * 6 * 4);
-    EXPECT_GT(checked, 7 * 6 * 3);
+    EXPECT_EQ(checked, 7 * 6 * 4);
+}
+
+// The same random models with their lines laid on a plot reduced at a velocity below the fastest
+// layer (so that deep branches fall and the reduced times at the far shot go below 0) come back
+// exactly as from the unreduced plot.
+TEST(Inversion, ReducedPlotsGiveBackTheSameModels)
+{
+    const LineFitColours colours{};
+    std::mt19937 random(20261213);
+    for (int n = 1; n <= 7; ++n)
+        for (int round = 0; round < 8; ++round) {
+            const ModelDocument model = randomModel(random, n);
+            const double fastest = model.layers[static_cast<std::size_t>(n)].velocity;
+            const auto invert = [&](const PlotUnits& units) {
+                const double R = reverseShotX(model, units.distanceUnit);
+                LineList lines;
+                resetLineFits(lines, model, units, {0, R, -1e9, 1e9}, colours);
+                ModelDocument inverted = model;
+                const auto result = invertLineFits(lines, inverted, units);
+                EXPECT_TRUE(result.ok()) << result.message << " n " << n << " reduced " << units.useReduction;
+                return inverted;
+            };
+            const ModelDocument plain = invert({1, 0.001, false, 5000});
+            for (const double fraction : {0.3, 0.7, 0.95}) {
+                const ModelDocument reduced = invert({1, 0.001, true, fastest * fraction});
+                ASSERT_EQ(reduced.layerCount(), n);
+                for (int k = 1; k <= n; ++k) {
+                    const layer& got = reduced.layers[static_cast<std::size_t>(k)];
+                    const layer& want = plain.layers[static_cast<std::size_t>(k)];
+                    const layer& truth = model.layers[static_cast<std::size_t>(k)];
+                    EXPECT_NEAR(got.velocity, want.velocity, want.velocity * 1e-9) << "n " << n << " k " << k;
+                    EXPECT_NEAR(got.velocity, truth.velocity, truth.velocity * 1e-9) << "n " << n << " k " << k;
+                    if (k < n) {
+                        EXPECT_NEAR(got.thickness, want.thickness, 1e-7) << "n " << n << " k " << k;
+                        EXPECT_NEAR(got.dip, want.dip, 1e-8) << "n " << n << " k " << k;
+                        EXPECT_NEAR(got.thickness, truth.thickness, 1e-7) << "n " << n << " k " << k;
+                    }
+                }
+            }
+        }
 }
 
 } // namespace

@@ -64,7 +64,7 @@ LineFitInversion solveLineFits(const LineList& lines, const ModelDocument& model
     if (auto message = checkApparentVelocities(lines, n))
         return failure(*message);
     const double X = reverseShotX(model, units.distanceUnit);
-    if (auto message = checkReciprocity(lines, n, X))
+    if (auto message = checkReciprocity(lines, n, X, units))
         return failure(*message);
 
     std::vector<layer> inv(static_cast<std::size_t>(n) + 1);
@@ -154,8 +154,9 @@ LineFitInversion invertLineFits(const LineList& lines, ModelDocument& model, con
     const std::size_t n = result.layers.size() - 1;
     if (model.layers.empty())
         model.layers.push_back(ModelDocument::placeholderLayer());
-    if (model.layers.size() < n + 1)
-        model.layers.resize(n + 1);
+    // The model gets exactly the layers the lines give: layers of the old model below them (one
+    // added since the lines were laid) would otherwise sit under a 9e10 m layer n.
+    model.layers.resize(n + 1);
     for (std::size_t k = 1; k <= n; ++k)
         model.layers[k] = result.layers[k];
     model.layers[n].thickness = halfSpaceThickness;

@@ -39,9 +39,8 @@ struct LineFitInversion {
 // non-finite value, a velocity not above 0 or not above the velocity of the layer over it.
 LineFitInversion solveLineFits(const LineList& lines, const ModelDocument& model, const PlotUnits& units);
 
-// Solves and, on success only, writes the solved layers into model.layers[1 .. n] (growing the
-// list when the model has fewer layers) with layer n made the half-space; layers beyond n keep
-// their records. The caller then recomputes the times (calculateTimes) and redisplays. On failure
+// Solves and, on success only, makes the solved layers the model's layers 1 .. n (the model then
+// has exactly n layers, whatever it held before) with layer n the half-space. The caller then recomputes the times (calculateTimes) and redisplays. On failure
 // the model is left exactly as it was and the result carries the message.
 LineFitInversion invertLineFits(const LineList& lines, ModelDocument& model, const PlotUnits& units);
 

@@ -26,10 +26,14 @@ std::optional<std::string> checkApparentVelocities(const LineList& lines, int n)
     return std::nullopt;
 }
 
-std::optional<std::string> checkReciprocity(const LineList& lines, int n, double reverseShotX)
+std::optional<std::string> checkReciprocity(const LineList& lines, int n, double reverseShotX,
+                                            const PlotUnits& units)
 {
-    const double tf = lines[2 * static_cast<std::size_t>(n) - 1]->TrueIntercept(reverseShotX);
-    const double tr = lines[2 * static_cast<std::size_t>(n)]->TrueIntercept(0);
+    // Both points lie the profile length from their own shot, so both were reduced by the same time.
+    const double reduction =
+        units.useReduction ? (reverseShotX * units.distanceUnit / units.reductionVelocity) / units.timeUnit : 0;
+    const double tf = lines[2 * static_cast<std::size_t>(n) - 1]->TrueIntercept(reverseShotX) + reduction;
+    const double tr = lines[2 * static_cast<std::size_t>(n)]->TrueIntercept(0) + reduction;
     if (0.15 * tf < std::fabs(tf - tr))
         return std::string("You have violated reciprocity.  Travel time from shot 1 to 2 is more than 15% "
                            "different from time from shot 2 to 1.  Cannot solve");

@@ -3,6 +3,7 @@
 // The checks that line fits must pass before they are inverted into a model. Each returns the
 // message to show when it fails, nothing when it passes.
 
+#include "core/inversion/plotunits.h"
 #include "core/model/layer.h"
 #include "core/plot/lineediting.h"
 
@@ -21,8 +22,10 @@ std::optional<std::string> checkApparentVelocities(const LineList& lines, int n)
 
 // Reciprocity: the deepest forward line's time at the reverse shot (plot x reverseShotX) and the
 // deepest reverse line's time at the forward shot must differ by no more than 15 % of the former.
-// Plotted (possibly reduced) times.
-std::optional<std::string> checkReciprocity(const LineList& lines, int n, double reverseShotX);
+// The times are compared unreduced: on a reduced plot both points lie a whole profile length from
+// their shot, and 15 % of a reduced time (small, or below 0) would refuse exactly reciprocal lines.
+std::optional<std::string> checkReciprocity(const LineList& lines, int n, double reverseShotX,
+                                            const PlotUnits& units);
 
 // No solved layer 1 .. n - 1 may be thinner than 0 under the forward shot (its thickness) or under
 // the reverse shot (its thick() at profileLength, in metres). layers[0] is the placeholder above

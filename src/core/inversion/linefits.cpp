@@ -157,12 +157,14 @@ Ends forwardLine(const Frame& f, int i, BranchPoint& b)
     // instead. A line restarted in its crossover search already runs from there; restarting it
     // again would hang it on the previous layer's chain point, off its own branch. A head-wave line
     // keeps its end as the next layer's start: that is where the deeper branch takes over, so the
-    // next line stays on its own branch.
-    if (!restarted && (std::min(e.xl, e.xr) >= f.X || std::min(e.yl, e.yr) > f.Y)) {
+    // next line stays on its own branch. A layer without a head wave has no intercept of its own
+    // (the engine gives it 0): restarted, its line would run from the origin to the chain point,
+    // right over the line of the layer above. It keeps its own line, above the plot if need be,
+    // and the notice tells the user so.
+    if (!vertical && !restarted && (std::min(e.xl, e.xr) >= f.X || std::min(e.yl, e.yr) > f.Y)) {
         const BranchPoint end = b;
         forwardRestart(e, b, intercept);
-        if (!vertical)
-            b = end;
+        b = end;
     }
 
     // Clip at the top edge along the line; the next line still starts at the unclipped end.
@@ -222,12 +224,13 @@ Ends reverseLine(const Frame& f, int i, BranchPoint& b)
 
     // Out of view (wholly at or left of the left edge, or above the top): drawn to its own
     // intercept at the reverse shot instead, unless its crossover search did that already; a
-    // head-wave line keeps its far end as the next layer's start, as forward lines do.
-    if (!restarted && ((!(e.xl > f.xMin) && !(e.xr > f.xMin)) || std::min(e.yl, e.yr) > f.Y)) {
+    // head-wave line keeps its far end as the next layer's start, as forward lines do. A layer
+    // without a head wave keeps its own line, as forward lines do.
+    if (!vertical && !restarted &&
+        ((!(e.xl > f.xMin) && !(e.xr > f.xMin)) || std::min(e.yl, e.yr) > f.Y)) {
         const BranchPoint end = b;
         reverseRestart(e, b, f.R, intercept);
-        if (!vertical)
-            b = end;
+        b = end;
     }
 
     if (e.yl > f.Y && e.yr < f.Y) {
