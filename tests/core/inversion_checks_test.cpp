@@ -58,7 +58,9 @@ TEST(LineFitChecks, ApparentVelocitiesMustNotDecreaseWithDepth)
 TEST(LineFitChecks, ReciprocityWithinFifteenPercentOfTheTrueTimes)
 {
     const struct {
-        double tf, tr; // plotted: deepest forward line at the reverse shot, deepest reverse line at the forward shot
+        // Plotted: the deepest forward line at the reverse shot, the deepest reverse line at the forward
+        // shot.
+        double tf, tr;
         double reductionVelocity; // m/s; 0: not reduced
         bool passes;
     } cases[] = {

@@ -312,7 +312,8 @@ TEST(Inversion, ReducedPlotsGiveBackTheSameModels)
                     const layer& want = plain.layers[static_cast<std::size_t>(k)];
                     const layer& truth = model.layers[static_cast<std::size_t>(k)];
                     EXPECT_NEAR(got.velocity, want.velocity, want.velocity * 1e-9) << "n " << n << " k " << k;
-                    EXPECT_NEAR(got.velocity, truth.velocity, truth.velocity * 1e-9) << "n " << n << " k " << k;
+                    EXPECT_NEAR(got.velocity, truth.velocity, truth.velocity * 1e-9)
+                        << "n " << n << " k " << k;
                     if (k < n) {
                         EXPECT_NEAR(got.thickness, want.thickness, 1e-7) << "n " << n << " k " << k;
                         EXPECT_NEAR(got.dip, want.dip, 1e-8) << "n " << n << " k " << k;

@@ -95,7 +95,11 @@ TEST(LineEditing, HitTests)
     auto vertical = pixelLine(100, 50, 100, 150);
     EXPECT_TRUE(hitThisLine(vertical.get(), 104, 100));
     EXPECT_FALSE(hitThisLine(vertical.get(), 105, 100));
-    EXPECT_FALSE(hitThisLine(pixelLine(10, 10, 10, 10).get(), 10, 10));
+    // A line whose ends meet is a point, hit within 5 pixels of it.
+    const auto point = pixelLine(10, 10, 10, 10);
+    EXPECT_TRUE(hitThisLine(point.get(), 10, 10));
+    EXPECT_TRUE(hitThisLine(point.get(), 14, 6));
+    EXPECT_FALSE(hitThisLine(point.get(), 15, 10));
     EXPECT_FALSE(hitThisLine(nullptr, 0, 0));
 
     // Far-away ends (deep zoom) neither overflow nor miss.
@@ -209,6 +213,17 @@ TEST(LineEditing, HandleDragStep)
     EXPECT_EQ(l->x_left, 100);
     EXPECT_EQ(l->y_left, 260);
     EXPECT_FALSE(l->ascending);
+    // Dropped on the other end it stops a pixel short on the side it came from: never a point.
+    dragHandleStep(*l, *h[1], *h[2], 100, 200, 100, 260);
+    EXPECT_EQ(h[1]->x, 100);
+    EXPECT_EQ(h[1]->y, 201);
+    l = pixelLine(100, 200, 160, 170);
+    h = {nullptr, std::make_shared<EditHandle>(l->rightHandle()),
+         std::make_shared<EditHandle>(l->leftHandle())};
+    dragHandleStep(*l, *h[1], *h[2], 100, 200, 160, 170);
+    EXPECT_EQ(l->x_left, 100);
+    EXPECT_EQ(l->x_right, 101);
+    EXPECT_EQ(l->y_right, 200);
 }
 
 TEST(LineEditing, WholeLineDragStep)

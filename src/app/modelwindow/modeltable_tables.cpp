@@ -92,6 +92,9 @@ void ModelTable::calculateTimes()
     }
     m_statusText->setText(QStringLiteral("Model shown produced times and curves"));
     setChanged(true);
+    // The caution box describes the model now held, however it came (Model from Plot, a model
+    // file, a deleted layer), not only after a typed edit.
+    checkDipsOK();
 }
 
 // ---- the times table ----

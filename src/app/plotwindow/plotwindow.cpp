@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QResizeEvent>
 
+#include <cmath>
+
 namespace quorvel {
 
 namespace {
@@ -224,14 +226,25 @@ void PlotWindow::myPlotCanvas_message(const CanvasMessage& message)
         return;
     const ModelTable& m = *myModelWindow;
     QString text;
+    // A level line has an infinite apparent velocity; a vertical line (or one whose ends meet)
+    // has no time at the shot and no slope. These read as words, never as "inf" or "nan".
     if (message.has("App Vel")) {
         const double v = PlotTrueVelToInternalVel(message.number("App Vel"));
-        text = QStringLiteral("App. Vel.=") + m.formattedString(v / m.speedUnit) +
-               (m.speedUnit > 500 ? QStringLiteral(" km/s") : QStringLiteral(" m/s"));
+        text = QStringLiteral("App. Vel.=");
+        if (std::isinf(v))
+            text += QStringLiteral("infinite");
+        else if (std::isnan(v))
+            text += QStringLiteral("undefined");
+        else
+            text += m.formattedString(v / m.speedUnit) +
+                    (m.speedUnit > 500 ? QStringLiteral(" km/s") : QStringLiteral(" m/s"));
     }
     if (message.has("Intercept")) {
-        text += QStringLiteral(" Interc.=") + m.formattedString(message.number("Intercept")) +
-                (m.timeUnit > 0.1 ? QStringLiteral(" s") : QStringLiteral(" ms"));
+        const double t = message.number("Intercept");
+        text += QStringLiteral(" Interc.=") +
+                (std::isfinite(t) ? m.formattedString(t) +
+                                        (m.timeUnit > 0.1 ? QStringLiteral(" s") : QStringLiteral(" ms"))
+                                  : QStringLiteral("undefined"));
     }
     m_infoText->setText(text);
 }

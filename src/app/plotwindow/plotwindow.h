@@ -22,6 +22,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 
 class QFrame;
 class QLabel;
@@ -153,6 +154,11 @@ class PlotWindow : public fw::Window {
 
     double currTimeUnit = 0;
     double currDistanceUnit = 0;
+    // The geophone count the point slots were last laid out for (loadModelData).
+    int m_plottedGeophones = 0;
+    // The reverse shot (m from the forward shot) of the spread the line fits were last laid for;
+    // NaN before the first lay.
+    double m_linesReverseShot = std::numeric_limits<double>::quiet_NaN();
 
     QWidget* m_content = nullptr;
     SectionCanvas* m_canvas = nullptr;

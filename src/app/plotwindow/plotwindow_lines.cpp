@@ -29,6 +29,7 @@ void PlotWindow::resetLines()
     if (!myModelWindow)
         return;
     SectionCanvas& c = *m_canvas;
+    const bool relaid = c.mLines.size() > 1;
     const PlotLimits limits{c.x_Min, c.x_Max, c.y_Min, c.y_Max};
     const LineFitColours colours{forwardLineColor, lastForwardLineColor, reverseLineColor,
                                  lastReverseLineColor};
@@ -42,8 +43,12 @@ void PlotWindow::resetLines()
         c.EditHandles[1].reset();
         c.EditHandles[2].reset();
     }
-    if (c.LineOver && std::find(c.mLines.begin(), c.mLines.end(), c.LineOver) == c.mLines.end())
-        c.LineOver.reset();
+    m_linesReverseShot = reverseShotX(myModelWindow->model, 1);
+    // The readout showed a line as it was: the lines laid now say something else. The line under
+    // the pointer is forgotten too, so the next move reads the new line there.
+    c.LineOver.reset();
+    if (relaid)
+        m_infoText->setText(QString());
 
     if (linesNotShown) {
         // The shared question box as a one-button notice; its cancel button is put back after.
@@ -62,6 +67,14 @@ bool PlotWindow::invertLines()
     if (!myModelWindow)
         return false;
     ModelTable& m = *myModelWindow;
+    // The inversion reads the lines' times at the reverse shot: lines laid for another spread (a
+    // count, offset or spacing typed without Update) would be read at the wrong place.
+    if (!(reverseShotX(m.model, 1) == m_linesReverseShot)) {
+        fw::dialogs().messageBox(QStringLiteral(
+            "The line fits were laid for another spread of geophones.  Click \"Update Times and Plots\" to "
+            "lay them for this spread, then fit them again."));
+        return false;
+    }
     const LineFitInversion result = invertLineFits(m_canvas->mLines, m.model, plotUnits());
     if (!result.ok()) {
         fw::dialogs().messageBox(QString::fromStdString(result.message));
@@ -72,6 +85,8 @@ bool PlotWindow::invertLines()
     while (table.rowCount() < m.model.layerCount())
         table.addRow(QString::number(table.rowCount() + 1));
     m.updateLayers();
+    if (m.DeleteLayerButton())
+        m.DeleteLayerButton()->setEnabled(m.model.layerCount() > 1);
     if (m.FromPlotButton())
         m.FromPlotButton()->setEnabled(false);
     return true;

@@ -117,8 +117,10 @@ bool PlotWindow::loadModelData(ModelTable& model)
                 QStringLiteral(" - X/") + QString::fromStdString(numberToText(V)) + QStringLiteral(" m/s");
     }
 
-    // 8.
+    // 8. The slots above are laid out for n geophones until the next load, whatever the model
+    // window's count does meanwhile.
     myModelWindow = &model;
+    m_plottedGeophones = n;
 
     // 9. The line fits keep their place in the data when the units change.
     if (dU != currDistanceUnit || tU != currTimeUnit) {
@@ -175,16 +177,20 @@ bool PlotWindow::loadObservations(const ObservedCells& cells)
         return false;
     SectionCanvas& c = *m_canvas;
     const ModelTable& model = *myModelWindow;
-    const ModelDocument& doc = model.model;
-    const int n = doc.placedGeophoneCount();
-    if (n < 1)
+    // The observed points go beside the model points the plot shows: the plot's own layout and
+    // geophone places, which a count or spread typed since the last load has not changed yet.
+    const int n = m_plottedGeophones;
+    if (n < 1 || static_cast<int>(c.xd_Data.size()) < 2 * n + 3)
         return false;
     const double dU = model.distanceUnit;
     const double tU = model.timeUnit;
     const bool reduce = reductionOn();
     const double V = Utilities::ReductionVelocity;
     const int F = Utilities::FirstGeophone;
-    const double reverseShot = doc.phones[static_cast<std::size_t>(n)].x + doc.shotOffset;
+    const auto metres = [&](int slot) {
+        return c.xd_Data[static_cast<std::size_t>(slot)] * currDistanceUnit;
+    };
+    const double reverseShot = metres(reverseShotSlot(n));
     const bool hidden = dataPointsHidden();
     const int forwardKind = hidden ? Utilities::noSymbol : Utilities::upTriangle;
     const int reverseKind = hidden ? Utilities::noSymbol : Utilities::downTriangle;
@@ -212,7 +218,7 @@ bool PlotWindow::loadObservations(const ObservedCells& cells)
     const std::vector<int> rowOf = rowsOfPlaces(numbers, F, n);
 
     for (int i = 1; i <= n; ++i) {
-        const double x = doc.phones[static_cast<std::size_t>(i)].x;
+        const double x = metres(modelForwardSlot(i));
         const int r = rowOf[static_cast<std::size_t>(i)];
         const QString forward = cell(r, 1);
         const QString reverse = cell(r, cells.revTimeColumn);
@@ -242,8 +248,8 @@ bool PlotWindow::loadObservations(const ObservedCells& cells)
 void PlotWindow::changeModelPoints(int kind)
 {
     SectionCanvas& c = *m_canvas;
-    const int n = myModelWindow ? myModelWindow->model.numGeophone : 0;
-    // The arrays may still be sized for an earlier geophone count: stop at their end.
+    // The model slots of the plot's own layout, not of a count typed since the last load.
+    const int n = m_plottedGeophones;
     const int last = std::min(2 * n, static_cast<int>(c.shape.size()) - 1);
     for (int k = 1; k <= last; ++k)
         c.shape[static_cast<std::size_t>(k)] = kind;
@@ -260,8 +266,9 @@ void PlotWindow::changeDataPoints()
     const int f = hidden ? Utilities::noSymbol : Utilities::upTriangle;
     const int b = hidden ? Utilities::noSymbol : Utilities::downTriangle;
     c.showErrorBars = !hidden;
-    // Only arrays that hold observed slots (a data window is on the plot) have markers to change.
-    const int n = myModelWindow ? myModelWindow->model.numGeophone : 0;
+    // Only arrays that hold observed slots (a data window is on the plot) have markers to change,
+    // laid out for the geophones of the last load.
+    const int n = m_plottedGeophones;
     if (n >= 1 && static_cast<int>(c.shape.size()) - 1 == 4 * n + 2) {
         const int last = static_cast<int>(c.shape.size()) - 1;
         for (int i = 1; i <= n; ++i) {

@@ -40,8 +40,9 @@ struct LineFitInversion {
 LineFitInversion solveLineFits(const LineList& lines, const ModelDocument& model, const PlotUnits& units);
 
 // Solves and, on success only, makes the solved layers the model's layers 1 .. n (the model then
-// has exactly n layers, whatever it held before) with layer n the half-space. The caller then recomputes the times (calculateTimes) and redisplays. On failure
-// the model is left exactly as it was and the result carries the message.
+// has exactly n layers, whatever it held before) with layer n the half-space. The caller then recomputes the
+// times (calculateTimes) and redisplays. On failure the model is left exactly as it was and the result
+// carries the message.
 LineFitInversion invertLineFits(const LineList& lines, ModelDocument& model, const PlotUnits& units);
 
 } // namespace quorvel

@@ -226,8 +226,7 @@ Ends reverseLine(const Frame& f, int i, BranchPoint& b)
     // intercept at the reverse shot instead, unless its crossover search did that already; a
     // head-wave line keeps its far end as the next layer's start, as forward lines do. A layer
     // without a head wave keeps its own line, as forward lines do.
-    if (!vertical && !restarted &&
-        ((!(e.xl > f.xMin) && !(e.xr > f.xMin)) || std::min(e.yl, e.yr) > f.Y)) {
+    if (!vertical && !restarted && ((!(e.xl > f.xMin) && !(e.xr > f.xMin)) || std::min(e.yl, e.yr) > f.Y)) {
         const BranchPoint end = b;
         reverseRestart(e, b, f.R, intercept);
         b = end;

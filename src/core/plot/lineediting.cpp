@@ -20,8 +20,11 @@ bool hitThisLine(const LineThing* line, int px, int py)
     // Pixels stay within +-2^26, so these products fit in 64 bits.
     const std::int64_t n = X * (yl - yr) + Y * (xr - xl) + yr * xl - xr * yl;
     const std::int64_t d = (xl - xr) * (xl - xr) + (yl - yr) * (yl - yr);
+    // Ends that coincide make a point: the box test above already put the pointer within 5 pixels.
+    if (d == 0)
+        return true;
     const double distance = static_cast<double>(n) / std::sqrt(static_cast<double>(d));
-    return std::fabs(distance) < 5; // coinciding ends give NaN and are never hit
+    return std::fabs(distance) < 5;
 }
 
 std::shared_ptr<LineThing> lineHit(const LineList& lines, int px, int py)
@@ -100,9 +103,17 @@ PixelRect dragHandleStep(LineThing& line, EditHandle& grabbed, const EditHandle&
     const double I = std::fabs(static_cast<double>(line.x_left) - line.x_right);
     const double J = std::fabs(static_cast<double>(line.y_left) - line.y_right);
     const double cx = line.x, cy = line.y;
-    const int nx = toPixel(static_cast<double>(px) + L - lastX);
-    const int ny = toPixel(static_cast<double>(py) + K - lastY);
+    int nx = toPixel(static_cast<double>(px) + L - lastX);
+    int ny = toPixel(static_cast<double>(py) + K - lastY);
     const int vx = other.x, vy = other.y;
+    // A handle dropped on the other end would leave a line of no length, with no slope to read or
+    // invert: it stops one pixel short, on the side it came from.
+    if (nx == vx && ny == vy) {
+        if (L != vx)
+            nx = vx + (L > vx ? 1 : -1);
+        else
+            ny = vy + (K > vy ? 1 : -1);
+    }
 
     grabbed.x = nx;
     grabbed.y = ny;
