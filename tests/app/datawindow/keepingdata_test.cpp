@@ -63,6 +63,15 @@ QString writeText(const QString& path, const QString& text)
 const QString tenGeophones = QStringLiteral("NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\n");
 const QString fiveGeophones = QStringLiteral("NumberGeophones,5\nShotOffset,10\nGeophoneSpacing,10\n");
 
+// Forward 4.5 ms and reverse 6 ms at every place from 1 to n: a file that fills every time cell.
+QString timeLines(int n)
+{
+    QString lines;
+    for (int p = 1; p <= n; ++p)
+        lines += QStringLiteral("Time,%1,4.5,6\n").arg(p);
+    return lines;
+}
+
 class KeepingData : public ::testing::Test {
   protected:
     static void SetUpTestSuite()
@@ -192,7 +201,7 @@ const QString modelQuestion =
 
 TEST_F(KeepingData, OpenFileAsksBeforeADataFileReplacesUnsavedObservations)
 {
-    const QString file = writeText(path("d.txt"), tenGeophones + "Time,1,4.5,6\n");
+    const QString file = writeText(path("d.txt"), tenGeophones + timeLines(10));
     // From the data window's menu and from the model window's.
     for (const bool fromModelWindow : {false, true}) {
         SCOPED_TRACE(fromModelWindow ? "model window" : "data window");
@@ -234,7 +243,7 @@ TEST_F(KeepingData, OpenFileAsksBeforeADataFileReplacesUnsavedObservations)
         script.answerFile(saved);
         openFile();
         EXPECT_EQ(script.asked().size(), 5u);
-        EXPECT_TRUE(readText(saved).contains("Time,2,7.25, \n"));
+        EXPECT_TRUE(readText(saved).contains("Time,2,7.25,"));
         EXPECT_EQ(cell(0, 1), "4.5");
         EXPECT_EQ(data->title(), "d.txt");
         EXPECT_FALSE(data->changed);
@@ -246,7 +255,7 @@ TEST_F(KeepingData, OpenFileAsksBeforeADataFileReplacesUnsavedObservations)
         script.answerFile(file);
         script.answerButton("Don't Save");
         openFile();
-        EXPECT_EQ(cell(0, 1), "4.5");
+        EXPECT_EQ((QStringList{cell(0, 1), cell(1, 1)}), (QStringList{"4.5", "4.5"}));
         EXPECT_FALSE(data->changed);
         // Saved observations are replaced without a question.
         script.clear();
@@ -314,7 +323,7 @@ TEST_F(KeepingData, OpenFileAsksBeforeAModelFileReplacesAnUnsavedModel)
 
 TEST_F(KeepingData, AFileOfBothKindsAsksAboutEachOnceAndNotAgainAboutFewerGeophones)
 {
-    const QString both = writeText(path("both.txt"), fiveGeophones + "Layer,1,9e+10,2000,0\nTime,1,4.5,6\n");
+    const QString both = writeText(path("both.txt"), fiveGeophones + "Layer,1,9e+10,2000,0\n" + timeLines(5));
     model->setChanged(true);
     enter(7, 1, "7.25");
 
@@ -344,7 +353,7 @@ TEST_F(KeepingData, AFileOfBothKindsAsksAboutEachOnceAndNotAgainAboutFewerGeopho
     EXPECT_EQ(cell(0, 1), "4.5");
 
     // The same for a data file alone, whose count reaches the model through the count field.
-    const QString ten = writeText(path("ten.txt"), tenGeophones + "Time,1,4.5,6\n");
+    const QString ten = writeText(path("ten.txt"), tenGeophones + timeLines(10));
     script.clear();
     script.answerFile(ten);
     script.answerButton("Yes");
@@ -352,7 +361,7 @@ TEST_F(KeepingData, AFileOfBothKindsAsksAboutEachOnceAndNotAgainAboutFewerGeopho
     ASSERT_EQ(model->model.numGeophone, 10);
     enter(7, 1, "7.25");
     script.clear();
-    script.answerFile(writeText(path("five.txt"), fiveGeophones + "Time,1,4.5,6\n"));
+    script.answerFile(writeText(path("five.txt"), fiveGeophones + timeLines(5)));
     script.answerButton("Don't Save");
     script.answerButton("Yes");
     data->bringToFront();
@@ -547,7 +556,7 @@ TEST_F(KeepingData, HiddenErrorsFollowSavingReadingAndTheCount)
     // A data file read while they are hidden replaces them with the rest of the observations.
     setErrorsInPreferences(false);
     script.clear();
-    script.answerFile(writeText(path("d.txt"), tenGeophones + "Time,1,4.5,6\n"));
+    script.answerFile(writeText(path("d.txt"), tenGeophones + timeLines(10)));
     script.answerButton("Don't Save");
     EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
     setErrorsInPreferences(true);
