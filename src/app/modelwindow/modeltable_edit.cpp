@@ -48,7 +48,6 @@ bool showsModel(const QLineEdit* field)
     return field->property(showsModelProperty).toBool();
 }
 
-// True while this window's data window holds observed times that were not saved.
 } // namespace
 
 // ---- spread fields ----
