@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -69,6 +73,35 @@ TEST(FileType, TestsOfEachKey)
     };
     for (const auto& c : cases)
         EXPECT_EQ(kindOf(c.text), c.kind) << c.name;
+}
+
+TEST(FileType, OnlyRegularFilesAreRead)
+{
+    // A named pipe would block the reading until a writer came, and a device may never end: both are
+    // told apart without being opened.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("quorvel-filetype-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_symlink(dataDir + "model.txt", folder / "link");
+
+    const struct {
+        std::filesystem::path path;
+        const char* what;
+    } cases[] = {
+        {pipe, "a named pipe"},      {"/dev/zero", "a device"},     {"/dev/null", "a device"},
+        {folder, "a folder"},        {folder / "link", ""},         // a link to a regular file is that file
+        {dataDir + "model.txt", ""}, {folder / "no-such-file", ""}, // reading it fails on its own
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(notARegularFile(c.path), c.what) << c.path;
+        if (*c.what) {
+            EXPECT_EQ(fileTypeOfFile(c.path), fileTypeUnreadable) << c.path;
+        }
+    }
+    EXPECT_EQ(fileTypeOfFile(folder / "link"), fileTypeModel);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

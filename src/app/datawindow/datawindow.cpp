@@ -38,6 +38,12 @@ QString wholeNumber(int n)
     return QString::number(n);
 }
 
+// The place in the spread of the geophone a row names.
+int placeOfRow(const fw::ListBox& box, int row)
+{
+    return box.cell(row, 0).toInt() - Utilities::FirstGeophone;
+}
+
 struct Cell {
     int row;
     int column;
@@ -160,7 +166,12 @@ bool DataWindow::start(ModelTable* model)
             box.addRow(wholeNumber(i + Utilities::FirstGeophone));
         box.endUpdate();
     } else if (n > wanted) {
+        // The rows that go are those of the last geophones, wherever a sort on a time column put
+        // them: the table is put in geophone order first.
+        box.setColumnSortDirection(0, fw::ListBox::SortAscending);
+        box.sortByColumn(0);
         box.setRowCount(wanted);
+        m_hiddenErrors.erase(m_hiddenErrors.upper_bound(wanted), m_hiddenErrors.end());
     }
     box.setColumnType(1, fw::ListBox::TypeEditable);
     box.setColumnType(2, fw::ListBox::TypeEditable);
@@ -183,12 +194,27 @@ void DataWindow::changeErrorsView()
         box.setHeading(2, QStringLiteral("Forward error"));
         box.setHeading(3, QStringLiteral("Reverse time"));
         box.setHeading(4, QStringLiteral("Reverse error"));
+        bool restored = false;
         box.beginUpdate();
         for (int r = 0; r < box.rowCount(); ++r) {
             box.setCell(r, 3, box.cell(r, 2));
             box.setCell(r, 2, QString());
+            // Errors hidden with the columns come back to their own geophones.
+            const auto hidden = m_hiddenErrors.find(placeOfRow(box, r));
+            if (hidden != m_hiddenErrors.end()) {
+                box.setCell(r, 2, hidden->second.first);
+                box.setCell(r, 4, hidden->second.second);
+                restored = true;
+            }
         }
         box.endUpdate();
+        m_hiddenErrors.clear();
+        // Saved while they were hidden, the file lacks the errors now shown.
+        if (restored && m_savedWithoutHiddenErrors && !loading) {
+            changed = true;
+            Utilities::SetWindowModified(this, true);
+        }
+        m_savedWithoutHiddenErrors = false;
         revTimeColumn = 3;
         box.setColumnType(3, fw::ListBox::TypeEditable);
         box.setColumnType(4, fw::ListBox::TypeEditable);
@@ -196,9 +222,14 @@ void DataWindow::changeErrorsView()
         m_columnWidths = QStringLiteral("1*,1*,1*,1*,1*");
         box.setColumnWidths(m_columnWidths);
     } else if (!Utilities::useErrorBars && box.columnCount() > 3) {
+        // The errors are kept aside, not lost: ticking the setting again shows them again.
+        m_hiddenErrors.clear();
         box.beginUpdate();
-        for (int r = 0; r < box.rowCount(); ++r)
+        for (int r = 0; r < box.rowCount(); ++r) {
+            if (!box.cell(r, 2).isEmpty() || !box.cell(r, 4).isEmpty())
+                m_hiddenErrors[placeOfRow(box, r)] = {box.cell(r, 2), box.cell(r, 4)};
             box.setCell(r, 2, box.cell(r, 3));
+        }
         box.endUpdate();
         box.setColumnCount(3);
         m_columnWidths = QStringLiteral("1*,1*,1*");
@@ -310,6 +341,12 @@ void DataWindow::timeUnitsChange(double oldUnit, double newUnit)
     ObservationTable table = observations();
     rescaleTimes(table, Utilities::useErrorBars, oldUnit, newUnit);
     setObservations(table, 0, m_dataListBox->rowCount());
+    // Hidden errors come back in the unit shown then.
+    for (auto& [place, errors] : m_hiddenErrors) {
+        errors.first = QString::fromStdString(rescaledTimeText(errors.first.toStdString(), oldUnit, newUnit));
+        errors.second =
+            QString::fromStdString(rescaledTimeText(errors.second.toStdString(), oldUnit, newUnit));
+    }
 }
 
 } // namespace quorvel

@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <map>
+#include <utility>
+
 class QLabel;
 
 namespace quorvel {
@@ -46,6 +49,9 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     int revTimeColumn = 0;
     // The table holds edits that are not saved in a data file.
     bool changed = false;
+    // Set while an Open File command runs after the user chose "Don't Save" for these observations:
+    // the file they are about to give way to does not ask about them again when it lowers the count.
+    bool unsavedDataMayGo = false;
 
     bool isLoading() const { return loading; }
 
@@ -84,6 +90,9 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     // Binds the window to a model window and fits the table to its spread and to the error-column
     // setting. Always true.
     bool start(ModelTable* model);
+    // The save question before Open File reads a data file over unsaved observations: false when the
+    // user cancelled (or the save failed). Asks nothing while the data are saved.
+    bool askToSaveBeforeOpening();
     // Writes the data file; false (and reported) when it could not be written.
     bool SaveData(const QString& path);
     // Reads a data file into the table, reconciling the spread with the model window.
@@ -112,7 +121,7 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     fw::MenuItem* item(const char* name) const;
     void createControls();
     // The three-button save question of closing and pasting; false when it was cancelled.
-    enum class SaveQuestion { Closing, ClosingWhileQuitting, Pasting };
+    enum class SaveQuestion { Closing, ClosingWhileQuitting, Pasting, Opening };
     bool askToSave(SaveQuestion kind);
     // The table's cells as plain texts, and back.
     ObservationTable observations() const;
@@ -125,6 +134,12 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     QString shotsLine() const;
 
     bool loading = false;
+    // The forward and reverse errors of each place (geophone number - Utilities::FirstGeophone)
+    // while the error columns are hidden, in the display time unit: showing the columns again
+    // puts them back. A data file read drops them with the rest of the old observations.
+    std::map<int, std::pair<QString, QString>> m_hiddenErrors;
+    // The data were saved while errors were hidden: the file lacks them.
+    bool m_savedWithoutHiddenErrors = false;
     fw::ListBox* m_dataListBox = nullptr;
     QLabel* m_rmsText = nullptr;
     QWidget* m_content = nullptr;

@@ -8,7 +8,6 @@
 #include "app/shell/printjob.h"
 #include "app/shell/utilities.h"
 #include "core/data/observationtable.h"
-#include "core/files/filetype.h"
 #include "core/text/numbertext.h"
 #include "framework/clipboard.h"
 #include "framework/dialogs.h"
@@ -103,19 +102,8 @@ bool DataWindow::_FileOpenModel_Action()
     const std::optional<QString> path = fw::dialogs().getOpenFile({fw::FileType::textPlain()});
     if (!path || myModelTable.isNull())
         return true;
-    const int kind = fileTypeOfFile(path->toStdString());
-    if (kind < 0) {
-        fw::dialogs().messageBox(QStringLiteral("Error reading this file.  Sorry."));
-    } else if (kind == fileTypeBoth) {
-        myModelTable->OpenModel(*path);
-        OpenData(*path);
-    } else if (kind == fileTypeModel) {
-        myModelTable->OpenModel(*path);
-    } else if (kind == fileTypeData) {
-        OpenData(*path);
-    } else {
-        fw::dialogs().messageBox(QStringLiteral("File was missing needed parts for defining a model"));
-    }
+    // The model window reads a model into itself and data into this window, its data window.
+    myModelTable->openFile(*path);
     return true;
 }
 
@@ -152,6 +140,13 @@ bool DataWindow::askToSave(SaveQuestion kind)
         question.actionButton = QStringLiteral("Save Data");
         question.cancelButton = QStringLiteral("Cancel Paste");
         question.alternateButton = QStringLiteral("Overwrite");
+    } else if (kind == SaveQuestion::Opening) {
+        question.message =
+            QStringLiteral("Do you want to save changes to the data before opening another file?");
+        question.explanation = QStringLiteral("If you don't save, your changes will be lost. ");
+        question.actionButton = QStringLiteral("Save");
+        question.cancelButton = QStringLiteral("Cancel");
+        question.alternateButton = QStringLiteral("Don't Save");
     } else {
         question.message = QStringLiteral("Do you want to save changes to the data before closing?");
         question.explanation = QStringLiteral("If you don't save, your changes will be lost. ");
@@ -173,6 +168,17 @@ bool DataWindow::askToSave(SaveQuestion kind)
         // A save that failed has been reported; the unsaved data are kept.
         return SaveData(*file);
     }
+}
+
+bool DataWindow::askToSaveBeforeOpening()
+{
+    if (!changed)
+        return true;
+    if (!askToSave(SaveQuestion::Opening))
+        return false;
+    // After "Don't Save" the observations stay unsaved until the file has replaced them.
+    unsavedDataMayGo = changed;
+    return true;
 }
 
 bool DataWindow::_EditPasteModelTimes_Action()

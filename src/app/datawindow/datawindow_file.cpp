@@ -27,6 +27,8 @@ bool DataWindow::SaveData(const QString& path)
         return false;
     const ModelTable& m = *myModelTable;
     std::ostringstream text;
+    // Errors hidden with their columns are not written; showing them again marks the data unsaved.
+    const bool withoutHiddenErrors = !Utilities::useErrorBars && !m_hiddenErrors.empty();
     bool written = writeDataFile(text, m.model, Utilities::FirstGeophone, Utilities::useErrorBars, m.timeUnit,
                                  observations());
     const std::string bytes = text.str();
@@ -41,6 +43,7 @@ bool DataWindow::SaveData(const QString& path)
         return false;
     }
     changed = false;
+    m_savedWithoutHiddenErrors = m_savedWithoutHiddenErrors || withoutHiddenErrors;
     Utilities::SetWindowModified(this, false);
     setTitle(QFileInfo(path).fileName());
     return true;
@@ -110,6 +113,9 @@ void DataWindow::OpenData(const QString& path)
     box.sortByColumn(0);
     setTitle(QFileInfo(path).fileName());
 
+    // The file's observations replace the table's, errors kept aside with hidden columns included.
+    m_hiddenErrors.clear();
+    m_savedWithoutHiddenErrors = false;
     if (file.hasErrors && !Utilities::useErrorBars) {
         Utilities::useErrorBars = true;
         changeErrorsView();

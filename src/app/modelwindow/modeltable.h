@@ -169,6 +169,15 @@ class ModelTable : public fw::Window {
     bool OpenModel(const QString& path);
     bool _FileSaveModel_Action();
     bool _FileOpenModel_Action();
+    // File > Open File of this window and of its data window once a file is chosen: refuses what
+    // is not a regular file, tells the file's kind, offers to save what the file would replace,
+    // then reads the model into this window and the data into its data window.
+    void openFile(const QString& path);
+    // The save question before a file replaces this window's unsaved model: false when the user
+    // cancelled (or the save failed). Asks nothing while the model is saved.
+    bool askToSaveModelBeforeOpening();
+    // The data window holds observations not saved, which the user has not agreed to lose.
+    bool dataWindowHoldsUnsavedData() const;
 
     // ---- the data window (modeltable_data.cpp) ----
     // Brings the data window to the front, or makes one, places it and starts it.
@@ -207,6 +216,8 @@ class ModelTable : public fw::Window {
     bool modeCells(int i, double& column1, double& column3) const;
     void writeTimesRow(int row, int i);
     void quitProgram();
+    // Asked before fewer geophones drop unsaved observations: true when the user goes on.
+    bool proceedWithoutSavingData();
 
     QLabel* m_staticText1 = nullptr;
     EditNumberField* m_editNumGeophones = nullptr;

@@ -48,12 +48,6 @@ bool showsModel(const QLineEdit* field)
     return field->property(showsModelProperty).toBool();
 }
 
-// True while this window's data window holds observed times that were not saved.
-bool dataWindowHoldsUnsavedData(const ModelTable& window)
-{
-    return !window.myDataWindow.isNull() && window.myDataWindow->changed;
-}
-
 } // namespace
 
 // ---- spread fields ----
@@ -63,26 +57,16 @@ void ModelTable::EditNumGeophones_LostFocus()
     QLineEdit* field = m_editNumGeophones;
     if (!loading) {
         const GeophoneCountEdit edit =
-            decideGeophoneCount(model, field->text().toStdString(), dataWindowHoldsUnsavedData(*this));
+            decideGeophoneCount(model, field->text().toStdString(), dataWindowHoldsUnsavedData());
         if (edit.outcome == SpreadEditOutcome::Rejected) {
             fw::dialogs().beep();
             field->setText(QString::number(model.numGeophone));
             return;
         }
         if (edit.outcome == SpreadEditOutcome::Apply) {
-            if (edit.askAboutData) {
-                AlertWindow& alert = AlertWindow::instance();
-                alert.StaticText1()->setText(
-                    QStringLiteral("Changing number of geophones will remove some unsaved data"));
-                alert.StaticText1()->setText(alert.StaticText1()->text() +
-                                             QStringLiteral(".  Proceed without saving data?"));
-                alert.cancelButton()->setText(QStringLiteral("Yes"));
-                alert.OKButton()->setText(QStringLiteral("No"));
-                alert.ShowModal();
-                if (alert.ok) {
-                    field->setText(QString::number(model.numGeophone));
-                    return;
-                }
+            if (edit.askAboutData && !proceedWithoutSavingData()) {
+                field->setText(QString::number(model.numGeophone));
+                return;
             }
             setChanged(true);
             applyGeophoneCount(model, edit.count, Utilities::UseLayerDips);
@@ -97,6 +81,26 @@ void ModelTable::EditNumGeophones_LostFocus()
 }
 
 void ModelTable::EditNumGeophones_TextChange() {}
+
+bool ModelTable::dataWindowHoldsUnsavedData() const
+{
+    return !myDataWindow.isNull() && myDataWindow->changed && !myDataWindow->unsavedDataMayGo;
+}
+
+bool ModelTable::proceedWithoutSavingData()
+{
+    AlertWindow& alert = AlertWindow::instance();
+    alert.StaticText1()->setText(
+        QStringLiteral("Changing number of geophones will remove some unsaved data"));
+    alert.StaticText1()->setText(alert.StaticText1()->text() +
+                                 QStringLiteral(".  Proceed without saving data?"));
+    alert.cancelButton()->setText(QStringLiteral("Yes"));
+    alert.cancelButton()->setVisible(true); // a one-button notice may have hidden it
+    alert.OKButton()->setText(QStringLiteral("No"));
+    alert.ShowModal();
+    // "No" is the default button, OKButton.
+    return !alert.ok;
+}
 
 namespace {
 

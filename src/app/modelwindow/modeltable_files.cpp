@@ -4,6 +4,7 @@
 #include "app/datawindow/datawindow.h"
 #include "app/shell/alertwindow.h"
 #include "app/shell/editnumberfield.h"
+#include "app/shell/fileopening.h"
 #include "app/shell/unixbutton.h"
 #include "core/files/filetype.h"
 #include "core/files/modelfile.h"
@@ -72,7 +73,12 @@ bool ModelTable::OpenModel(const QString& path)
     }
 
     const SpreadQuestions questions = spreadQuestions(model, read.file);
-    const bool takeCount = questions.count && AlertWindow::askYesNo(*questions.count);
+    bool takeCount = questions.count && AlertWindow::askYesNo(*questions.count);
+    // Fewer geophones drop the data rows beyond them: unsaved observations are asked about first,
+    // as when the count is typed, and "No" keeps the window's count.
+    if (takeCount && read.file.numGeophone < model.numGeophone && dataWindowHoldsUnsavedData() &&
+        !proceedWithoutSavingData())
+        takeCount = false;
     const bool takeOffset = questions.offset && AlertWindow::askYesNo(*questions.offset);
     const bool takeSpacing = questions.spacing && AlertWindow::askYesNo(*questions.spacing);
     model = modelFromFile(model, read.file, takeCount, takeOffset, takeSpacing);
@@ -105,24 +111,77 @@ bool ModelTable::_FileSaveModel_Action()
 bool ModelTable::_FileOpenModel_Action()
 {
     const std::optional<QString> path = fw::dialogs().getOpenFile({fw::FileType::textPlain()});
-    if (!path)
-        return true;
-    const int kind = fileTypeOfFile(path->toStdString());
+    if (path)
+        openFile(*path);
+    return true;
+}
+
+void ModelTable::openFile(const QString& path)
+{
+    if (!acceptedForOpening(path))
+        return;
+    const int kind = fileTypeOfFile(path.toStdString());
     if (kind < 0) {
         fw::dialogs().messageBox(QStringLiteral("Error reading this file.  Sorry."));
-    } else if (kind == fileTypeNeither) {
-        fw::dialogs().messageBox(QStringLiteral("File was missing needed parts for defining a model"));
-    } else {
-        // A file of both kinds gives its model first, then its observations.
-        if (kind == fileTypeBoth || kind == fileTypeModel)
-            OpenModel(*path);
-        if (kind == fileTypeBoth || kind == fileTypeData) {
-            OpenDataWindow();
-            if (!myDataWindow.isNull())
-                myDataWindow->OpenData(*path);
-        }
+        return;
     }
-    return true;
+    if (kind == fileTypeNeither) {
+        fw::dialogs().messageBox(QStringLiteral("File was missing needed parts for defining a model"));
+        return;
+    }
+    const bool hasModel = kind == fileTypeBoth || kind == fileTypeModel;
+    const bool hasData = kind == fileTypeBoth || kind == fileTypeData;
+    // What the file would replace is offered for saving first; a cancel reads nothing.
+    if (hasModel && !askToSaveModelBeforeOpening())
+        return;
+    const QPointer<DataWindow> data = myDataWindow;
+    if (hasData && !data.isNull() && !data->askToSaveBeforeOpening())
+        return;
+    // Observations given up with "Don't Save" are asked about no more while this file is read.
+    struct Forget {
+        QPointer<DataWindow> window;
+        ~Forget()
+        {
+            if (!window.isNull())
+                window->unsavedDataMayGo = false;
+        }
+    } forget{data};
+
+    // A file of both kinds gives its model first, then its observations.
+    if (hasModel)
+        OpenModel(path);
+    if (hasData) {
+        OpenDataWindow();
+        if (!myDataWindow.isNull())
+            myDataWindow->OpenData(path);
+    }
+}
+
+bool ModelTable::askToSaveModelBeforeOpening()
+{
+    if (!changed)
+        return true;
+    fw::MessageDialog question;
+    question.icon = fw::MessageDialog::Icon::Caution;
+    question.message =
+        QStringLiteral("Do you want to save changes to the model before opening another file?");
+    question.explanation = QStringLiteral("If you don't save, your changes will be lost. ");
+    question.actionButton = QStringLiteral("Save");
+    question.cancelButton = QStringLiteral("Cancel");
+    question.alternateButton = QStringLiteral("Don't Save");
+    for (;;) {
+        const fw::MessageDialog::Button answer = fw::dialogs().messageDialog(question);
+        if (answer == fw::MessageDialog::Button::Cancel)
+            return false;
+        if (answer == fw::MessageDialog::Button::Alternate)
+            return true;
+        const std::optional<QString> file =
+            fw::dialogs().getSaveFile({fw::FileType::applicationText()}, QStringLiteral("myQuorvelModel"));
+        if (!file)
+            continue; // a cancelled save dialog asks the question again
+        // A failed save has been reported; the model stays as it is.
+        return SaveModel(*file);
+    }
 }
 
 } // namespace quorvel

@@ -3,6 +3,7 @@
 #include "app/modelwindow/modeltable.h"
 #include "app/preferences/prefswindow.h"
 #include "app/shell/aboutbox.h"
+#include "app/shell/fileopening.h"
 #include "app/shell/helpconfig.h"
 #include "app/shell/menu.h"
 #include "app/shell/printjob.h"
@@ -80,6 +81,8 @@ bool App::_FileOpenModel_Action()
     const std::optional<QString> path = fw::dialogs().getOpenFile({fw::FileType::textPlain()});
     if (!path)
         return false;
+    if (!acceptedForOpening(*path))
+        return false;
     // Only a model file goes on; nothing else reaches a model window.
     const int kind = fileTypeOfFile(path->toStdString());
     if (kind < 0) {
@@ -97,6 +100,9 @@ bool App::_FileOpenModel_Action()
             if (auto* m = qobject_cast<ModelTable*>(w))
                 target = m;
     const bool created = target == nullptr;
+    // A model window that holds an unsaved model offers to save it before the file replaces it.
+    if (!created && !target->askToSaveModelBeforeOpening())
+        return false;
     if (created) {
         target = new ModelTable();
         target->open();

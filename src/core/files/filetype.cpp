@@ -37,13 +37,36 @@ int fileType(std::istream& in)
 
 int fileTypeOfFile(const std::filesystem::path& path)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
+    if (!notARegularFile(path).empty())
         return fileTypeUnreadable;
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open())
         return fileTypeUnreadable;
     return fileType(in);
+}
+
+std::string notARegularFile(const std::filesystem::path& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    switch (status.type()) {
+    case fs::file_type::regular:
+    case fs::file_type::not_found:
+    case fs::file_type::none:
+        return {};
+    case fs::file_type::directory:
+        return "a folder";
+    case fs::file_type::fifo:
+        return "a named pipe";
+    case fs::file_type::block:
+    case fs::file_type::character:
+        return "a device";
+    case fs::file_type::socket:
+        return "a socket";
+    default:
+        return "a special file";
+    }
 }
 
 } // namespace quorvel

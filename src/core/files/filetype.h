@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <istream>
+#include <string>
 
 namespace quorvel {
 
@@ -19,7 +20,13 @@ inline constexpr int fileTypeBoth = 3;
 // found stays found. Returns fileTypeUnreadable when reading the stream fails.
 int fileType(std::istream& in);
 
-// The same for a file on disk; fileTypeUnreadable when it cannot be opened.
+// The same for a file on disk; fileTypeUnreadable when it cannot be opened or is not a regular file.
 int fileTypeOfFile(const std::filesystem::path& path);
+
+// What the path names when that is something other than a regular file ("a folder", "a named pipe",
+// "a device", "a socket", "a special file"); empty for a regular file (symbolic links followed) and for a
+// path that names nothing, whose reading fails on its own. Asked of the file system without opening the
+// path: opening a named pipe blocks until a writer comes, and a device may never end.
+std::string notARegularFile(const std::filesystem::path& path);
 
 } // namespace quorvel

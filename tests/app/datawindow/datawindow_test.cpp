@@ -256,9 +256,12 @@ TEST_F(DataWin, ErrorColumnsMoveTheReverseTimesAndBack)
     EXPECT_EQ(headings(), (QStringList{"Geophone #", "Forward time", "Reverse time"}));
     EXPECT_EQ((QStringList{cell(0, 1), cell(0, 2)}), (QStringList{"12", "30"}));
     EXPECT_EQ(data->revTimeColumn, 2);
-    EXPECT_FALSE(data->changed) << "losing the errors is no unsaved change";
+    EXPECT_FALSE(data->changed) << "hiding the errors is no unsaved change";
     setErrorColumns(true);
-    EXPECT_EQ(cell(0, 2), "") << "the errors went with the columns";
+    EXPECT_EQ((QStringList{cell(0, 1), cell(0, 2), cell(0, 3), cell(0, 4)}),
+              (QStringList{"12", "0.5", "30", ""}))
+        << "the hidden errors come back";
+    EXPECT_FALSE(data->changed);
 }
 
 TEST_F(DataWin, ResizingKeepsAStripBelowTheTable)

@@ -223,13 +223,17 @@ TEST_F(ModelFilesTest, FileOpenOfTheWindowActsOnTheFileKind)
         EXPECT_EQ(layersOf(*m), layers);
     }
 
-    // A file of both kinds gives its model to the window.
+    // A file of both kinds gives its model to the window. The data read recalculated the model,
+    // which is unsaved since: the file's model replaces it after the save question.
     script.clear();
     script.answerFile(writeFile("both.txt", "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\n"
                                             "Layer,1,9e+10,4000,0\nFirstGeophone,0\nTime,1,2,3\n"));
+    script.answerButton("Don't Save");
     EXPECT_TRUE(m->_FileOpenModel_Action());
     EXPECT_EQ(layersOf(*m), (std::vector<LayerValues>{{9e10, 4000, 0}}));
-    EXPECT_EQ(script.asked().size(), 1u) << "no message for the data lines";
+    ASSERT_EQ(script.asked().size(), 2u) << "no message for the data lines";
+    EXPECT_EQ(script.asked()[1].text,
+              "Do you want to save changes to the model before opening another file?");
 }
 
 TEST_F(ModelFilesTest, SaveModelCommandProposesTheDefaultName)

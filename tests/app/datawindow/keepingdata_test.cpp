@@ -1,0 +1,615 @@
+// Typed and observed values are never lost on the way in: File > Open File offers to save what a file
+// would replace, a lower geophone count drops the last geophones of a sorted table, hidden error columns
+// keep their values, a model file with fewer geophones asks about unsaved observations, and only
+// regular files are opened. Through the real model, data and plot windows, the menu routing, the
+// preferences dialog and the scripted dialogs.
+#include "app/datawindow/datawindow.h"
+#include "app/modelwindow/modeltable.h"
+#include "app/plotwindow/plotwindow.h"
+#include "app/preferences/prefswindow.h"
+#include "app/shell/app.h"
+#include "app/shell/editnumberfield.h"
+#include "app/shell/utilities.h"
+#include "core/text/numbertext.h"
+#include "framework/listbox.h"
+#include "framework/scripteddialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& texts, std::ostream* out)
+{
+    *out << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
+}
+
+namespace quorvel {
+namespace {
+
+using Kind = fw::ScriptedDialogs::Kind;
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+QString writeText(const QString& path, const QString& text)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+    return path;
+}
+
+const QString tenGeophones = QStringLiteral("NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\n");
+const QString fiveGeophones = QStringLiteral("NumberGeophones,5\nShotOffset,10\nGeophoneSpacing,10\n");
+
+// Forward 4.5 ms and reverse 6 ms at every place from 1 to n: a file that fills every time cell.
+QString timeLines(int n)
+{
+    QString lines;
+    for (int p = 1; p <= n; ++p)
+        lines += QStringLiteral("Time,%1,4.5,6\n").arg(p);
+    return lines;
+}
+
+class KeepingData : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite()
+    {
+        configFolder = new QTemporaryDir();
+        qputenv("XDG_CONFIG_HOME", configFolder->path().toLocal8Bit());
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete configFolder;
+        configFolder = nullptr;
+    }
+
+    void SetUp() override
+    {
+        app = std::make_unique<App>();
+        app->setTerminateFunction([] {});
+        ModelTable::savePrefs = [] {};
+        app->start();
+        model = ModelTable::existingDefaultWindow();
+        ASSERT_NE(model, nullptr);
+        Utilities::significantDigits = 3;
+        Utilities::useErrorBars = false;
+        Utilities::FirstGeophone = 0;
+        model->ChangeToMillisecond();
+        model->changeToMeters();
+        model->OpenDataWindow();
+        data = model->myDataWindow;
+        ASSERT_NE(data, nullptr);
+        data->bringToFront();
+        model->setChanged(false);
+        script.clear();
+    }
+
+    void TearDown() override
+    {
+        for (const auto& asked : script.unanswered())
+            ADD_FAILURE() << "a dialog without an answer: " << asked.text.toStdString();
+        ModelTable::savePrefs = nullptr;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (fw::Window* w : std::vector<fw::Window*>(app->windows()))
+            delete w;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.reset();
+        Utilities::useErrorBars = false;
+        Utilities::FirstGeophone = 0;
+    }
+
+    fw::ListBox& table() { return *data->DataListBox(); }
+    QString cell(int row, int column) { return table().cell(row, column); }
+    QStringList column(int c)
+    {
+        QStringList cells;
+        for (int r = 0; r < table().rowCount(); ++r)
+            cells << cell(r, c);
+        return cells;
+    }
+    static QStringList numbers(int from, int to, int step = 1)
+    {
+        QStringList list;
+        for (int i = from; step > 0 ? i <= to : i >= to; i += step)
+            list << QString::number(i);
+        return list;
+    }
+
+    void enter(int row, int column, const QString& text)
+    {
+        table().editCell(row, column);
+        ASSERT_NE(table().activeEditor(), nullptr);
+        table().activeEditor()->setText(text);
+        table().commitEdit();
+    }
+
+    void typeCount(int n)
+    {
+        model->EditNumGeophones()->setText(QString::number(n));
+        model->EditNumGeophones_LostFocus();
+    }
+
+    // Paste Model Times with geophone i at forward i ms and reverse 2 * (11 - i) ms, then the
+    // "Reverse time" heading clicked: the rows read 10 down to 1.
+    void pasteAndSortOnReverseTime()
+    {
+        for (int i = 1; i <= 10; ++i) {
+            model->model.phones[i].forwardTime = 0.001 * i;
+            model->model.phones[i].reverseTime = 0.002 * (11 - i);
+        }
+        data->bringToFront();
+        ASSERT_TRUE(app->handleMenuItem(QStringLiteral("EditPasteModelTimes")));
+        table().sortByColumn(2);
+        ASSERT_EQ(column(0), numbers(10, 1, -1));
+    }
+
+    bool asked(const QString& start) const
+    {
+        for (const auto& a : script.asked())
+            if (a.text.startsWith(start))
+                return true;
+        return false;
+    }
+
+    void setErrorsInPreferences(bool on)
+    {
+        PrefsWindow* prefs = PrefsWindow::instance();
+        prefs->UncertaintyCheckbox()->setChecked(on);
+        prefs->OKButton_Action();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QString path(const QString& name) { return dir.filePath(name); }
+
+    static inline QTemporaryDir* configFolder = nullptr;
+    std::unique_ptr<App> app;
+    fw::ScriptedDialogs script;
+    QPointer<ModelTable> model;
+    QPointer<DataWindow> data;
+    QTemporaryDir dir;
+};
+
+const QString dataQuestion =
+    QStringLiteral("Do you want to save changes to the data before opening another file?");
+const QString modelQuestion =
+    QStringLiteral("Do you want to save changes to the model before opening another file?");
+
+// ---- File > Open File offers to save what the file replaces ----
+
+TEST_F(KeepingData, OpenFileAsksBeforeADataFileReplacesUnsavedObservations)
+{
+    const QString file = writeText(path("d.txt"), tenGeophones + timeLines(10));
+    // From the data window's menu and from the model window's.
+    for (const bool fromModelWindow : {false, true}) {
+        SCOPED_TRACE(fromModelWindow ? "model window" : "data window");
+        const auto openFile = [&] {
+            if (fromModelWindow)
+                model->bringToFront();
+            else
+                data->bringToFront();
+            EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
+        };
+        enter(1, 1, "7.25");
+        ASSERT_TRUE(data->changed);
+        const QString title = data->title();
+
+        // Cancel: nothing is read and the typed time stays unsaved.
+        script.clear();
+        script.answerFile(file);
+        script.answerCancel();
+        openFile();
+        ASSERT_EQ(script.asked().size(), 2u);
+        EXPECT_EQ(script.asked()[1].kind, Kind::MessageDialog);
+        EXPECT_EQ(script.asked()[1].text, dataQuestion);
+        EXPECT_EQ(script.asked()[1].explanation, "If you don't save, your changes will be lost. ");
+        EXPECT_EQ(script.asked()[1].buttons, (QStringList{"Save", "Cancel", "Don't Save"}));
+        EXPECT_EQ(cell(1, 1), "7.25");
+        EXPECT_EQ(cell(0, 1), "");
+        EXPECT_TRUE(data->changed);
+        EXPECT_TRUE(data->isWindowModified());
+        EXPECT_EQ(data->title(), title);
+
+        // Save, a cancelled save dialog, the question again, Save into a file: the typed time is in
+        // that file, then the chosen file is read.
+        const QString saved = path(fromModelWindow ? "saved-m.txt" : "saved-d.txt");
+        script.clear();
+        script.answerFile(file);
+        script.answerButton("Save");
+        script.answerCancel();
+        script.answerButton("Save");
+        script.answerFile(saved);
+        openFile();
+        EXPECT_EQ(script.asked().size(), 5u);
+        EXPECT_TRUE(readText(saved).contains("Time,2,7.25,"));
+        EXPECT_EQ(cell(0, 1), "4.5");
+        EXPECT_EQ(data->title(), "d.txt");
+        EXPECT_FALSE(data->changed);
+
+        // Don't Save: the file is read.
+        table().setCell(0, 1, QString());
+        enter(1, 1, "8.25");
+        script.clear();
+        script.answerFile(file);
+        script.answerButton("Don't Save");
+        openFile();
+        EXPECT_EQ((QStringList{cell(0, 1), cell(1, 1)}), (QStringList{"4.5", "4.5"}));
+        EXPECT_FALSE(data->changed);
+        // Saved observations are replaced without a question.
+        script.clear();
+        script.answerFile(file);
+        openFile();
+        EXPECT_EQ(script.asked().size(), 1u);
+        model->setChanged(false);
+        table().setCell(0, 1, QString());
+        table().setCell(1, 1, QString());
+    }
+}
+
+TEST_F(KeepingData, OpenFileAsksBeforeAModelFileReplacesAnUnsavedModel)
+{
+    const QString file = writeText(path("m.txt"), tenGeophones + "Layer,1,9e+10,2000,0\n");
+    ASSERT_TRUE(app->handleMenuItem(QStringLiteral("WindowPlot")));
+    ASSERT_FALSE(model->myPlotWindow.isNull());
+    // From the model window, the data window, and the plot window (the application's command).
+    const std::pair<const char*, std::function<fw::Window*()>> origins[] = {
+        {"model window", [&]() -> fw::Window* { return model; }},
+        {"data window", [&]() -> fw::Window* { return data; }},
+        {"plot window", [&]() -> fw::Window* { return model->myPlotWindow; }},
+    };
+    for (const auto& [name, window] : origins) {
+        SCOPED_TRACE(name);
+        const auto openFile = [&] {
+            window()->bringToFront();
+            app->handleMenuItem(QStringLiteral("FileOpenModel"));
+        };
+        model->model.layers[1].velocity = 8000;
+        model->setChanged(true);
+
+        script.clear();
+        script.answerFile(file);
+        script.answerCancel();
+        openFile();
+        ASSERT_EQ(script.asked().size(), 2u);
+        EXPECT_EQ(script.asked()[1].text, modelQuestion);
+        EXPECT_EQ(script.asked()[1].buttons, (QStringList{"Save", "Cancel", "Don't Save"}));
+        EXPECT_EQ(model->model.layers[1].velocity, 8000);
+        EXPECT_TRUE(model->isChanged());
+
+        const QString saved = path(QStringLiteral("saved-%1.txt").arg(name));
+        script.clear();
+        script.answerFile(file);
+        script.answerButton("Save");
+        script.answerCancel();
+        script.answerButton("Save");
+        script.answerFile(saved);
+        openFile();
+        EXPECT_EQ(script.asked().size(), 5u);
+        EXPECT_EQ(script.asked()[2].text, "myQuorvelModel");
+        EXPECT_TRUE(readText(saved).contains("Layer,1,9e+10,8000,0"));
+        EXPECT_EQ(model->model.layers[1].velocity, 2000);
+
+        model->model.layers[1].velocity = 8000;
+        script.clear();
+        script.answerFile(file);
+        script.answerButton("Don't Save");
+        openFile();
+        EXPECT_EQ(model->model.layers[1].velocity, 2000);
+        EXPECT_TRUE(script.unanswered().empty());
+    }
+}
+
+TEST_F(KeepingData, AFileOfBothKindsAsksAboutEachOnceAndNotAgainAboutFewerGeophones)
+{
+    const QString both = writeText(path("both.txt"), fiveGeophones + "Layer,1,9e+10,2000,0\n" + timeLines(5));
+    model->setChanged(true);
+    enter(7, 1, "7.25");
+
+    // The model's question, then the data's; a cancel of the second reads nothing.
+    script.answerFile(both);
+    script.answerButton("Don't Save");
+    script.answerCancel();
+    EXPECT_TRUE(model->_FileOpenModel_Action());
+    ASSERT_EQ(script.asked().size(), 3u);
+    EXPECT_EQ(script.asked()[1].text, modelQuestion);
+    EXPECT_EQ(script.asked()[2].text, dataQuestion);
+    EXPECT_EQ(model->model.layers[1].velocity, 8000);
+    EXPECT_EQ(cell(7, 1), "7.25");
+
+    // "Don't Save" to both and "Yes" to the file's count: the observations given up are not asked
+    // about a second time.
+    script.clear();
+    script.answerFile(both);
+    script.answerButton("Don't Save");
+    script.answerButton("Don't Save");
+    script.answerButton("Yes");
+    EXPECT_TRUE(model->_FileOpenModel_Action());
+    EXPECT_EQ(script.asked().size(), 4u);
+    EXPECT_FALSE(asked("Changing number of geophones"));
+    EXPECT_EQ(model->model.numGeophone, 5);
+    EXPECT_EQ(column(0), numbers(1, 5));
+    EXPECT_EQ(cell(0, 1), "4.5");
+
+    // The same for a data file alone, whose count reaches the model through the count field.
+    const QString ten = writeText(path("ten.txt"), tenGeophones + timeLines(10));
+    script.clear();
+    script.answerFile(ten);
+    script.answerButton("Yes");
+    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
+    ASSERT_EQ(model->model.numGeophone, 10);
+    enter(7, 1, "7.25");
+    script.clear();
+    script.answerFile(writeText(path("five.txt"), fiveGeophones + timeLines(5)));
+    script.answerButton("Don't Save");
+    script.answerButton("Yes");
+    data->bringToFront();
+    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
+    EXPECT_FALSE(asked("Changing number of geophones"));
+    EXPECT_EQ(model->model.numGeophone, 5);
+
+    // Once the command is over, lowering the count by hand asks again.
+    enter(0, 2, "3");
+    script.clear();
+    script.answerButton("No");
+    typeCount(4);
+    EXPECT_TRUE(asked("Changing number of geophones"));
+    EXPECT_EQ(model->model.numGeophone, 5);
+}
+
+// ---- a model file with fewer geophones ----
+
+TEST_F(KeepingData, AModelFileWithFewerGeophonesAsksAboutUnsavedObservations)
+{
+    const QString file = writeText(path("m5.txt"), fiveGeophones + "Layer,1,9e+10,2000,0\n");
+    enter(7, 1, "7.25");
+
+    // "No": the window keeps its count and the observations; the layers come from the file.
+    script.answerFile(file);
+    script.answerButton("Yes"); // take the file's count
+    script.answerButton("No");  // do not proceed without saving the data
+    EXPECT_TRUE(model->_FileOpenModel_Action());
+    ASSERT_EQ(script.asked().size(), 3u);
+    EXPECT_EQ(script.asked()[2].kind, Kind::Modal);
+    EXPECT_TRUE(script.asked()[2].text.startsWith(
+        "Changing number of geophones will remove some unsaved data.  Proceed without saving data?"));
+    EXPECT_EQ(script.asked()[2].buttons.size(), 2);
+    EXPECT_EQ(model->model.numGeophone, 10);
+    EXPECT_EQ(model->EditNumGeophones()->text(), "10");
+    EXPECT_EQ(model->model.layers[1].velocity, 2000);
+    EXPECT_EQ(table().rowCount(), 10);
+    EXPECT_EQ(cell(7, 1), "7.25");
+    EXPECT_TRUE(data->changed);
+
+    // "Yes": the rows beyond the count go.
+    script.clear();
+    script.answerFile(file);
+    script.answerButton("Don't Save"); // the model is unsaved since the last read
+    script.answerButton("Yes");
+    script.answerButton("Yes");
+    data->bringToFront();
+    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
+    EXPECT_TRUE(asked("Changing number of geophones"));
+    EXPECT_EQ(model->model.numGeophone, 5);
+    EXPECT_EQ(table().rowCount(), 5);
+
+    // Saved observations, or more geophones, ask nothing more than the count.
+    script.clear();
+    script.answerButton("Yes");
+    model->setChanged(false);
+    data->changed = false;
+    ASSERT_TRUE(model->OpenModel(writeText(path("m10.txt"), tenGeophones + "Layer,1,9e+10,2000,0\n")));
+    enter(7, 1, "7.25");
+    script.answerButton("Yes");
+    ASSERT_TRUE(
+        model->OpenModel(writeText(path("m12.txt"), "NumberGeophones,12\nShotOffset,10\nGeophoneSpacing,10\n"
+                                                    "Layer,1,9e+10,2000,0\n")));
+    EXPECT_EQ(script.asked().size(), 2u);
+    EXPECT_EQ(table().rowCount(), 12);
+}
+
+// ---- a sorted table and a lower count ----
+
+TEST_F(KeepingData, ALowerCountDropsTheLastGeophonesOfASortedTable)
+{
+    const QString modelFile = writeText(path("m5.txt"), fiveGeophones + "Layer,1,9e+10,8000,0\n");
+    const QString dataFile = writeText(path("d5.txt"), fiveGeophones + "Time,1,0.5,30\n");
+    struct Caller {
+        const char* name;
+        std::function<void()> lower;
+        bool timesFromTheTable; // a data file fills the times of the places it holds
+    };
+    const Caller callers[] = {
+        {"count field",
+         [&] {
+             script.answerButton("Yes"); // proceed without saving the pasted times
+             typeCount(5);
+         },
+         true},
+        {"model file",
+         [&] {
+             script.answerButton("Yes"); // the file's count
+             script.answerButton("Yes"); // proceed without saving
+             ASSERT_TRUE(model->OpenModel(modelFile));
+         },
+         true},
+        {"data file",
+         [&] {
+             script.answerButton("Yes"); // the file's count
+             script.answerButton("Yes"); // proceed without saving
+             data->OpenData(dataFile);
+         },
+         false},
+    };
+    for (const Caller& c : callers) {
+        SCOPED_TRACE(c.name);
+        typeCount(10);
+        model->calculateTimes();
+        pasteAndSortOnReverseTime();
+        script.clear();
+        c.lower();
+        EXPECT_TRUE(script.unanswered().empty());
+        ASSERT_EQ(model->model.numGeophone, 5);
+        EXPECT_EQ(column(0), numbers(1, 5)) << "geophones 1 to 5 stay, in geophone order";
+        // Each row keeps its own geophone's pasted times (place 1 may hold the file's).
+        for (int r = c.timesFromTheTable ? 0 : 1; r < 5; ++r) {
+            const int g = r + 1;
+            EXPECT_TRUE(cell(r, 1) == model->formattedString(g) || cell(r, 1).isEmpty())
+                << g << " " << cell(r, 1).toStdString();
+            EXPECT_TRUE(cell(r, 2) == model->formattedString(2 * (11 - g)) || cell(r, 2).isEmpty())
+                << g << " " << cell(r, 2).toStdString();
+        }
+        if (c.timesFromTheTable) {
+            EXPECT_EQ(column(1), (QStringList{model->formattedString(1), model->formattedString(2),
+                                              model->formattedString(3), model->formattedString(4),
+                                              model->formattedString(5)}));
+        }
+
+        // Raising the count again adds geophones 6 and 7 once each, and a save holds each place once.
+        typeCount(7);
+        EXPECT_EQ(column(0), numbers(1, 7));
+        ASSERT_TRUE(data->SaveData(path("after.txt")));
+        const QString saved = readText(path("after.txt"));
+        for (int place = 1; place <= 7; ++place)
+            EXPECT_EQ(saved.count(QStringLiteral("Time,%1,").arg(place)), 1) << place;
+        data->changed = false;
+        model->setChanged(false);
+    }
+}
+
+// ---- the error columns turned off and on in the preferences ----
+
+TEST_F(KeepingData, UntickingUncertaintiesKeepsTheErrorsForTickingAgain)
+{
+    setErrorsInPreferences(true);
+    ASSERT_EQ(table().columnCount(), 5);
+    enter(0, 1, "12");
+    enter(0, 2, "0.5");
+    enter(0, 3, "30");
+    enter(3, 4, "1.5");
+    const bool changedBefore = data->changed;
+
+    const auto inSeconds = [](double ms) { return QString::fromStdString(numberToText(ms / 1000)); };
+    setErrorsInPreferences(false);
+    EXPECT_EQ(table().columnCount(), 3);
+    EXPECT_EQ((QStringList{cell(0, 1), cell(0, 2)}), (QStringList{"12", "30"}));
+    EXPECT_EQ(data->changed, changedBefore);
+
+    // Sorted and shown in seconds while hidden, the errors still come back to their geophones.
+    for (int r = 0; r < 10; ++r)
+        table().setCell(r, 1, QString::number(100 - r));
+    table().sortByColumn(1);
+    ASSERT_EQ(cell(0, 0), "10");
+    model->ChangeToSecond();
+    setErrorsInPreferences(true);
+    ASSERT_EQ(table().columnCount(), 5);
+    for (int r = 0; r < table().rowCount(); ++r) {
+        const QString g = cell(r, 0);
+        EXPECT_EQ(cell(r, 2), g == "1" ? inSeconds(0.5) : "") << g.toStdString();
+        EXPECT_EQ(cell(r, 4), g == "4" ? inSeconds(1.5) : "") << g.toStdString();
+    }
+    EXPECT_EQ(column(3).at(column(0).indexOf("1")), inSeconds(30));
+}
+
+TEST_F(KeepingData, HiddenErrorsFollowSavingReadingAndTheCount)
+{
+    setErrorsInPreferences(true);
+    enter(0, 2, "0.5");
+    enter(8, 4, "1.5");
+    setErrorsInPreferences(false);
+
+    // Saved while hidden, the file lacks the errors: showing them again marks the data unsaved.
+    ASSERT_TRUE(data->SaveData(path("no-errors.txt")));
+    EXPECT_FALSE(readText(path("no-errors.txt")).contains("0.5"));
+    EXPECT_FALSE(data->changed);
+    // A lower count drops the errors of the geophones that go.
+    script.answerButton("Yes");
+    typeCount(8);
+    typeCount(10);
+    setErrorsInPreferences(true);
+    EXPECT_EQ(cell(0, 2), "0.5");
+    EXPECT_EQ(cell(8, 4), "");
+    EXPECT_TRUE(data->changed);
+    EXPECT_TRUE(data->isWindowModified());
+
+    // A data file read while they are hidden replaces them with the rest of the observations.
+    setErrorsInPreferences(false);
+    script.clear();
+    script.answerFile(writeText(path("d.txt"), tenGeophones + timeLines(10)));
+    script.answerButton("Don't Save");
+    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
+    setErrorsInPreferences(true);
+    EXPECT_EQ(column(2), QStringList(10, QString()));
+    EXPECT_FALSE(data->changed);
+}
+
+// ---- only regular files are opened ----
+
+TEST_F(KeepingData, OpenFileRefusesWhatIsNotARegularFile)
+{
+    const QString pipe = path("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folder = path("folder");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(app->handleMenuItem(QStringLiteral("WindowPlot")));
+    enter(0, 1, "7.25");
+    model->setChanged(true);
+
+    const struct {
+        QString path;
+        QString message;
+    } files[] = {
+        {QStringLiteral("/dev/zero"),
+         QStringLiteral("\"zero\" is a device, not a file, and cannot be opened.")},
+        {pipe, QStringLiteral("\"pipe\" is a named pipe, not a file, and cannot be opened.")},
+        {folder, QStringLiteral("\"folder\" is a folder, not a file, and cannot be opened.")},
+    };
+    const std::pair<const char*, std::function<fw::Window*()>> origins[] = {
+        {"model window", [&]() -> fw::Window* { return model; }},
+        {"data window", [&]() -> fw::Window* { return data; }},
+        {"plot window", [&]() -> fw::Window* { return model->myPlotWindow; }},
+    };
+    for (const auto& [name, window] : origins)
+        for (const auto& f : files) {
+            SCOPED_TRACE(std::string(name) + " " + f.path.toStdString());
+            script.clear();
+            script.answerFile(f.path);
+            script.answerOk();
+            window()->bringToFront();
+            QElapsedTimer clock;
+            clock.start();
+            app->handleMenuItem(QStringLiteral("FileOpenModel"));
+            EXPECT_LT(clock.elapsed(), 5000);
+            ASSERT_EQ(script.asked().size(), 2u) << "refused before any save question";
+            EXPECT_EQ(script.asked()[1].kind, Kind::MessageBox);
+            EXPECT_EQ(script.asked()[1].text, f.message);
+            EXPECT_EQ(cell(0, 1), "7.25");
+            EXPECT_TRUE(data->changed);
+            EXPECT_TRUE(model->isChanged());
+            EXPECT_EQ(model->title(), "Model Table");
+        }
+}
+
+} // namespace
+} // namespace quorvel
