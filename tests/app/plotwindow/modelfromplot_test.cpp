@@ -203,6 +203,7 @@ TEST_F(ModelFromPlot, CautionFollowsTheModelAfterEveryCommand)
     };
     script.clear();
     script.answerFile(write(QStringLiteral("inverted.txt"), 3000, 1000));
+    script.answerButton(QStringLiteral("Don't Save")); // the derived model is unsaved
     ASSERT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
     ASSERT_EQ(model->model.layers[2].velocity, 1000);
     EXPECT_TRUE(model->CautionBox()->isVisibleTo(model));
@@ -213,6 +214,7 @@ TEST_F(ModelFromPlot, CautionFollowsTheModelAfterEveryCommand)
                              "line for the hidden layer will be on any plot"));
 
     script.answerFile(write(QStringLiteral("clean.txt"), 1000, 3000));
+    script.answerButton(QStringLiteral("Don't Save")); // a read model is marked changed too
     ASSERT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
     ASSERT_EQ(model->model.layers[2].velocity, 3000);
     EXPECT_FALSE(model->CautionBox()->isVisibleTo(model));
