@@ -246,6 +246,12 @@ TEST_F(HelpViewerTest, SearchFindsNamesKeysDescriptionsAndPageTextAndHighlights)
         {"online", {QStringLiteral("Web site")}},        // key of a web page
         {"sandstone", {QStringLiteral("Deep page"), QStringLiteral("Notes")}}, // page text, HTML and plain
         {"level three", {}},                                                   // chapters are not results
+        // Several words: the phrase as typed, blanks run together, or each word anywhere in the entry.
+        {"hidden under the", {QStringLiteral("Deep page")}},
+        {"  layer   is\thidden ", {QStringLiteral("Deep page")}},
+        {"sandstone basalt", {QStringLiteral("Deep page")}},
+        {"plain sandstone", {QStringLiteral("Notes")}}, // one word in the description, one in the text
+        {"sandstone granite", {}},                      // every word must be there
     };
     for (const auto& [text, expected] : cases) {
         v->search(QString::fromUtf8(text));
@@ -258,6 +264,34 @@ TEST_F(HelpViewerTest, SearchFindsNamesKeysDescriptionsAndPageTextAndHighlights)
     EXPECT_EQ(v->highlights(), QStringList{QStringLiteral("sandstone")});
     v->goHome();
     EXPECT_TRUE(v->highlights().isEmpty());
+
+    // A phrase is highlighted whole where the page has it, else word by word.
+    v->search(QStringLiteral("hidden under the"));
+    v->openSearchResult(0);
+    EXPECT_EQ(v->highlights(), QStringList{QStringLiteral("hidden under the")});
+    v->search(QStringLiteral("sandstone basalt"));
+    v->openSearchResult(0);
+    EXPECT_EQ(v->highlights(), (QStringList{QStringLiteral("sandstone"), QStringLiteral("basalt")}));
+}
+
+TEST_F(HelpViewerTest, SearchOfTheProgramsHelpFindsPagesForPhrasesOfSeveralWords)
+{
+    createHelpEngine(kResources);
+    runHelpGuide();
+    UniHelpViewer* v = onlyViewer();
+    ASSERT_NE(v, nullptr);
+    const auto found = [v](const char* text) {
+        v->search(QString::fromUtf8(text));
+        QStringList names;
+        for (int i = 0; i < v->searchResults()->count(); ++i)
+            names << v->searchResults()->item(i)->text();
+        return names;
+    };
+    EXPECT_TRUE(found("reduction velocity").contains(QStringLiteral("Preferences")));
+    EXPECT_TRUE(found("error bars on the plot").contains(QStringLiteral("Observed data")));
+    EXPECT_TRUE(found("first geophone number data file").contains(QStringLiteral("Observed data")));
+    EXPECT_TRUE(found("line fits  Model from Plot").contains(QStringLiteral("Line fits and Model from Plot")));
+    EXPECT_TRUE(found("reduction velocity xyzzy").isEmpty());
 }
 
 TEST_F(HelpViewerTest, FailuresOpenNoWindow)
@@ -392,3 +426,4 @@ TEST_F(HelpViewerTest, Screenshots)
     v->openIndexTopic(8); // a page with a table, its chapter opened in the contents
     quorvel::test::grabToPng(v, QStringLiteral("help_index"));
 }
+
