@@ -357,10 +357,11 @@ void UniHelpViewer::search(const QString& text)
                      holds(entry.desc, m_searchText);
         if (!found) {
             const QString page = m_fullTextSearch ? pageText(entry.source).simplified() : QString();
-            const QString labels = entry.name + QLatin1Char('\n') + entry.key + QLatin1Char('\n') + entry.desc;
-            found = holds(page, m_searchText) || std::all_of(words.begin(), words.end(), [&](const QString& w) {
-                        return holds(labels, w) || holds(page, w);
-                    });
+            const QString labels =
+                entry.name + QLatin1Char('\n') + entry.key + QLatin1Char('\n') + entry.desc;
+            found = holds(page, m_searchText) ||
+                    std::all_of(words.begin(), words.end(),
+                                [&](const QString& w) { return holds(labels, w) || holds(page, w); });
         }
         if (!found)
             continue;
@@ -391,7 +392,8 @@ void UniHelpViewer::highlight(const QString& text)
     QList<QTextEdit::ExtraSelection> marks;
     QTextDocument* document = m_page->document();
     const auto mark = [&](const QString& what) {
-        for (QTextCursor cursor = document->find(what); !cursor.isNull(); cursor = document->find(what, cursor)) {
+        for (QTextCursor cursor = document->find(what); !cursor.isNull();
+             cursor = document->find(what, cursor)) {
             QTextEdit::ExtraSelection found;
             found.cursor = cursor;
             found.format.setBackground(QColor(255, 230, 90));

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -290,7 +291,8 @@ TEST_F(HelpViewerTest, SearchOfTheProgramsHelpFindsPagesForPhrasesOfSeveralWords
     EXPECT_TRUE(found("reduction velocity").contains(QStringLiteral("Preferences")));
     EXPECT_TRUE(found("error bars on the plot").contains(QStringLiteral("Observed data")));
     EXPECT_TRUE(found("first geophone number data file").contains(QStringLiteral("Observed data")));
-    EXPECT_TRUE(found("line fits  Model from Plot").contains(QStringLiteral("Line fits and Model from Plot")));
+    EXPECT_TRUE(
+        found("line fits  Model from Plot").contains(QStringLiteral("Line fits and Model from Plot")));
     EXPECT_TRUE(found("reduction velocity xyzzy").isEmpty());
 }
 
@@ -341,16 +343,58 @@ TEST_F(HelpViewerTest, FailuresOpenNoWindow)
     EXPECT_EQ(m_script.asked()[0].text, QStringLiteral("Help files not found in help folder with Quorvel"));
 }
 
-TEST_F(HelpViewerTest, HelpFolderIsBesideTheBaseFolderOrInTheFolderAbove)
+TEST_F(HelpViewerTest, HelpFolderIsInTheBaseFolderBesideTheProgramOrAboveTheProgramsFolder)
 {
-    EXPECT_EQ(findHelpFolder(kData), QDir::cleanPath(kData + QStringLiteral("/Help")));
-    EXPECT_TRUE(helpFolderExists(kData));
-    EXPECT_EQ(findHelpFolder(kData + QStringLiteral("/base")),
-              QDir::cleanPath(kData + QStringLiteral("/Help")));
-    EXPECT_TRUE(helpFolderExists(kData + QStringLiteral("/base")));
-    EXPECT_EQ(findHelpFolder(kData + QStringLiteral("/base/inner")),
-              QDir::cleanPath(kData + QStringLiteral("/base/Help")));
-    EXPECT_FALSE(helpFolderExists(kData + QStringLiteral("/base/inner")));
+    // top/program/resources is the base folder: the program's data folder inside its own folder.
+    struct Case {
+        const char* what;
+        QStringList made; // folders made under top
+        const char* found;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"none anywhere", {}, "Help", false},
+        {"above the program's folder", {"Help"}, "Help", true},
+        {"beside the program", {"Help", "program/Help"}, "program/Help", true},
+        {"in the base folder",
+         {"Help", "program/Help", "program/resources/Help"},
+         "program/resources/Help",
+         true},
+        {"a file named Help is no folder", {}, "Help", false},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir top;
+        ASSERT_TRUE(top.isValid());
+        const QDir dir(top.path());
+        ASSERT_TRUE(dir.mkpath(QStringLiteral("program/resources")));
+        for (const QString& folder : c.made)
+            ASSERT_TRUE(dir.mkpath(folder));
+        if (QByteArray(c.what).startsWith("a file")) {
+            QFile file(dir.filePath(QStringLiteral("Help")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        const QString base = dir.filePath(QStringLiteral("program/resources"));
+        EXPECT_EQ(findHelpFolder(base), QDir::cleanPath(dir.filePath(QString::fromUtf8(c.found)))) << c.what;
+        EXPECT_EQ(helpFolderExists(base), c.exists) << c.what;
+    }
+
+    // The guide opens from a Help folder above the program's folder.
+    QTemporaryDir top;
+    const QDir dir(top.path());
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("program/resources")));
+    const QDir help(kData + QStringLiteral("/Help"));
+    QDirIterator files(help.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString from = files.next();
+        const QString to = dir.filePath(QStringLiteral("Help/") + help.relativeFilePath(from));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()));
+        ASSERT_TRUE(QFile::copy(from, to));
+    }
+    createHelpEngine(dir.filePath(QStringLiteral("program/resources")));
+    EXPECT_FALSE(runHelpGuide());
+    ASSERT_NE(onlyViewer(), nullptr);
+    EXPECT_EQ(entryName(onlyViewer()), QStringLiteral("Introduction"));
+    EXPECT_TRUE(m_script.asked().empty());
 }
 
 TEST_F(HelpViewerTest, UpdatesOpensTheUpdatesPageInTheBrowser)
@@ -426,4 +470,3 @@ TEST_F(HelpViewerTest, Screenshots)
     v->openIndexTopic(8); // a page with a table, its chapter opened in the contents
     quorvel::test::grabToPng(v, QStringLiteral("help_index"));
 }
-
