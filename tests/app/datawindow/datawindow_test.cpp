@@ -812,8 +812,9 @@ TEST_F(DataWin, PrintReturnsWhetherAPageWasPrinted)
         fw::Graphics g(&page);
         data->PrintData(g, 72);
     }
-    QDir().mkpath(QStringLiteral(QUORVEL_SCREENSHOT_DIR));
-    EXPECT_TRUE(page.save(QStringLiteral(QUORVEL_SCREENSHOT_DIR "/datawindow-print.png")));
+    test::keepPicture(page, QStringLiteral("datawindow-print"));
+    // The heading and the typed times are printed on the page.
+    EXPECT_FALSE(test::inkBox(page, QRect(0, 0, page.width(), page.height() / 2)).isEmpty());
 }
 
 TEST_F(DataWin, WindowPlotShowsTheDataAndQuittingKeepsThePlotsLink)
