@@ -14,6 +14,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
@@ -448,14 +449,16 @@ TEST_F(HelpViewerTest, ProgramHelpFolderIsWhole)
     EXPECT_GT(pages, 10);
 }
 
-TEST_F(HelpViewerTest, Screenshots)
+TEST_F(HelpViewerTest, PicturesOfTheGuideItsSearchAndIndex)
 {
     createHelpEngine(kResources);
     runHelpGuide();
     UniHelpViewer* v = onlyViewer();
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(entryName(v), QStringLiteral("Introduction"));
-    quorvel::test::grabToPng(v, QStringLiteral("help_introduction"));
+    const QImage first = quorvel::test::grabToPng(v, QStringLiteral("help_introduction"));
+    EXPECT_EQ(quorvel::test::pixelsNear(first, QColor(255, 230, 90), 0), 0)
+        << "nothing marked before a search";
 
     v->tabs()->setCurrentIndex(2);
     v->searchField()->setText(QStringLiteral("half-space"));
@@ -464,7 +467,8 @@ TEST_F(HelpViewerTest, Screenshots)
     v->searchResults()->setCurrentRow(0);
     v->openSearchResult(0);
     EXPECT_FALSE(v->highlights().isEmpty());
-    quorvel::test::grabToPng(v, QStringLiteral("help_search"));
+    const QImage found = quorvel::test::grabToPng(v, QStringLiteral("help_search"));
+    EXPECT_GT(quorvel::test::pixelsNear(found, QColor(255, 230, 90), 0), 20) << "the words found are marked";
 
     v->tabs()->setCurrentIndex(1);
     v->openIndexTopic(8); // a page with a table, its chapter opened in the contents
