@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds Quorvel and starts it.
+# Sets up the machine, builds the program (not its tests or benchmarks) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh build/release
+QUORVEL_TARGETS=quorvel bash scripts/build.sh build/release
 exec build/release/quorvel "$@"

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -180,6 +181,9 @@ ListBox::ListBox(QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                     QAbstractItemView::EditKeyPressed);
+    // Tab moves the focus on to the window's next control; only a cell being edited walks on to
+    // the next cell.
+    setTabKeyNavigation(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setShowGrid(true);
@@ -609,6 +613,17 @@ void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
             edit(next);
         }
     }
+}
+
+void ListBox::mousePressEvent(QMouseEvent* event)
+{
+    QTableView::mousePressEvent(event);
+    // One click on an editable cell starts editing it (the row is selected as well).
+    if (event->button() != Qt::LeftButton || event->modifiers() != Qt::NoModifier)
+        return;
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (at.isValid() && (m_model->flags(at) & Qt::ItemIsEditable) && !(m_editor && m_editIndex == at))
+        editCell(at.row(), at.column());
 }
 
 void ListBox::divideColumnWidths()

@@ -133,9 +133,14 @@ MenuBar* Window::menuBarModel() const
     return app ? app->menuBar() : nullptr;
 }
 
+void Window::showNoMenuBar()
+{
+    m_barShown = false;
+}
+
 void Window::ensureMenuBar()
 {
-    if (m_barInstalled)
+    if (m_barInstalled || !m_barShown)
         return;
     MenuBar* bar = menuBarModel();
     if (!bar)

@@ -76,6 +76,9 @@ class Window : public QMainWindow {
 
     // The bar this window shows; windows that take none show the application's bar.
     void useMenuBar(MenuBar* bar);
+    // A dialog shows no menu bar inside itself; its menu items are still looked up in the
+    // application's bar. Call before the window is first shown.
+    void showNoMenuBar();
     MenuBar* menuBarModel() const;
     // The item of that name in this window's bar (or the application's), or nullptr.
     MenuItem* menuItem(const QString& name) const;
@@ -113,6 +116,7 @@ class Window : public QMainWindow {
     bool m_inClose = false;
     MenuBar* m_bar = nullptr;
     bool m_barInstalled = false;
+    bool m_barShown = true;
     std::map<QString, MenuHandler> m_handlers;
 };
 

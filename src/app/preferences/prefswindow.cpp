@@ -100,6 +100,8 @@ PrefsWindow* PrefsWindow::existingInstance()
 PrefsWindow::PrefsWindow() : fw::Window(Kind::Document)
 {
     setTitle(QStringLiteral("Preferences"));
+    // A dialog: the application's menu bar would take room from its buttons.
+    showNoMenuBar();
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
     resize(352, 255);

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <iterator>
+
 namespace quorvel {
 
 using fw::UniHelpEngine;
@@ -21,10 +23,15 @@ QString helpBaseFolder()
 
 QString findHelpFolder(const QString& baseFolder)
 {
-    const QString beside = QDir(baseFolder).filePath(QStringLiteral("Help"));
-    if (QFileInfo::exists(beside))
-        return QDir::cleanPath(beside);
-    return QDir::cleanPath(QDir(baseFolder).filePath(QStringLiteral("../Help")));
+    // The base folder lies inside the program's folder, so the third place is the folder above
+    // the program's folder.
+    const QDir base(baseFolder);
+    const QString places[] = {base.filePath(QStringLiteral("Help")), base.filePath(QStringLiteral("../Help")),
+                              base.filePath(QStringLiteral("../../Help"))};
+    for (const QString& place : places)
+        if (QFileInfo::exists(place))
+            return QDir::cleanPath(place);
+    return QDir::cleanPath(places[std::size(places) - 1]);
 }
 
 bool helpFolderExists(const QString& baseFolder)

@@ -16,8 +16,9 @@ inline constexpr const char* kGuidePage = "001-Introduction.htm";
 // folder beside the executable ("<exe dir>/resources").
 QString helpBaseFolder();
 
-// The help folder: "Help" in the base folder, or else "Help" in the folder above it
-// (that second one whether it exists or not).
+// The help folder: "Help" in the base folder, or else "Help" in the folder above it (beside
+// the program), or else "Help" in the folder above that (above the program's folder; that last
+// one whether it exists or not).
 QString findHelpFolder(const QString& baseFolder);
 
 // Whether the help folder exists: Help > Guide is enabled exactly then.

@@ -18,6 +18,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quorvel::fw {
 
 HelpPageBrowser::HelpPageBrowser(QString helpFolder, QWidget* parent)
@@ -336,20 +338,31 @@ QString UniHelpViewer::pageText(const QString& source)
 
 void UniHelpViewer::search(const QString& text)
 {
-    m_searchText = text.trimmed();
+    // Runs of blanks count as one, so a phrase matches however it was typed or wrapped.
+    m_searchText = text.simplified();
     m_results->clear();
     m_found.clear();
     if (m_searchText.isEmpty())
         return;
+    const QStringList words = m_searchText.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (std::size_t i = 0; i < m_book.contents.size(); ++i) {
         const HelpTocEntry& entry = m_book.contents[i];
         if (entry.isChapter)
             continue;
-        const bool found =
-            entry.name.contains(m_searchText, Qt::CaseInsensitive) ||
-            entry.key.contains(m_searchText, Qt::CaseInsensitive) ||
-            entry.desc.contains(m_searchText, Qt::CaseInsensitive) ||
-            (m_fullTextSearch && pageText(entry.source).contains(m_searchText, Qt::CaseInsensitive));
+        // The whole text as typed, or else each of its words somewhere in the entry or its page.
+        const auto holds = [](const QString& where, const QString& what) {
+            return where.contains(what, Qt::CaseInsensitive);
+        };
+        bool found = holds(entry.name, m_searchText) || holds(entry.key, m_searchText) ||
+                     holds(entry.desc, m_searchText);
+        if (!found) {
+            const QString page = m_fullTextSearch ? pageText(entry.source).simplified() : QString();
+            const QString labels =
+                entry.name + QLatin1Char('\n') + entry.key + QLatin1Char('\n') + entry.desc;
+            found = holds(page, m_searchText) ||
+                    std::all_of(words.begin(), words.end(),
+                                [&](const QString& w) { return holds(labels, w) || holds(page, w); });
+        }
         if (!found)
             continue;
         m_found.push_back(int(i));
@@ -375,19 +388,28 @@ void UniHelpViewer::openIndexTopic(int row)
 
 void UniHelpViewer::highlight(const QString& text)
 {
+    // The whole phrase where the page has it; where it does not, each of its words.
     QList<QTextEdit::ExtraSelection> marks;
     QTextDocument* document = m_page->document();
-    QTextCursor cursor = document->find(text);
-    while (!cursor.isNull()) {
-        QTextEdit::ExtraSelection mark;
-        mark.cursor = cursor;
-        mark.format.setBackground(QColor(255, 230, 90));
-        marks.push_back(mark);
-        cursor = document->find(text, cursor);
-    }
+    const auto mark = [&](const QString& what) {
+        for (QTextCursor cursor = document->find(what); !cursor.isNull();
+             cursor = document->find(what, cursor)) {
+            QTextEdit::ExtraSelection found;
+            found.cursor = cursor;
+            found.format.setBackground(QColor(255, 230, 90));
+            marks.push_back(found);
+        }
+    };
+    mark(text);
+    if (marks.isEmpty())
+        for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            mark(word);
     m_page->setExtraSelections(marks);
     if (!marks.isEmpty()) {
         QTextCursor first = marks.front().cursor;
+        for (const QTextEdit::ExtraSelection& m : marks)
+            if (m.cursor.position() < first.position())
+                first = m.cursor;
         first.clearSelection();
         m_page->setTextCursor(first);
         m_page->ensureCursorVisible();

@@ -56,7 +56,8 @@ class UniHelpViewer : public Window {
     void goNext();
     void printPage(); // the print hook: empty in this program
 
-    // Fills the search results; a result opened afterwards has the text highlighted.
+    // Fills the search results: the pages whose name, key, description or text hold the search
+    // text, or every word of it; a result opened afterwards has the text highlighted.
     void search(const QString& text);
     void openSearchResult(int row);
     void openIndexTopic(int row);

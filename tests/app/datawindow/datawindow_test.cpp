@@ -485,6 +485,36 @@ TEST_F(DataWin, SavingWritesTheSpreadAndOneTimeLinePerRowInMilliseconds)
     EXPECT_TRUE(data->changed);
 }
 
+TEST_F(DataWin, TheHelpsDataFileExampleIsWhatTheWindowReadsAndWrites)
+{
+    const QString page = readText(QStringLiteral(QUORVEL_RESOURCE_DIR "/Help/009-Data/001-DataWindow.htm"));
+    const qsizetype start = page.indexOf(QStringLiteral("<pre>NumberGeophones"));
+    ASSERT_GE(start, 0) << "the page shows a data file";
+    const qsizetype end = page.indexOf(QStringLiteral("</pre>"), start);
+    const QString example = page.mid(start + 5, end - start - 5) + QLatin1Char('\n');
+    EXPECT_TRUE(example.contains(QStringLiteral("\nFirstGeophone,4\n")));
+    EXPECT_TRUE(page.contains(QStringLiteral("holds the number of the first geophone minus 1")));
+    EXPECT_TRUE(page.contains(QStringLiteral("numbered 5 to 8")));
+
+    // Read into a window of the same spread, the geophones are numbered as the page says.
+    setSpread(4);
+    model->EditShotOffset()->setText("5");
+    model->EditShotOffset_LostFocus();
+    model->EditGeophoneSpace()->setText("10");
+    model->EditGeophoneSpace_LostFocus();
+    writeText(path("help.txt"), example);
+    data->OpenData(path("help.txt"));
+    EXPECT_TRUE(script.asked().empty());
+    EXPECT_EQ(Utilities::FirstGeophone, 4);
+    EXPECT_EQ(column(0), (QStringList{"5", "6", "7", "8"}));
+    EXPECT_EQ(column(1), (QStringList{"9.5", "13", "", "21"}));
+    EXPECT_EQ(column(2), (QStringList{"41", "36.5", "31.5", "27"}));
+
+    // Saved again, the file is the page's example to the character.
+    ASSERT_TRUE(data->SaveData(path("again.txt")));
+    EXPECT_EQ(readText(path("again.txt")), example);
+}
+
 TEST_F(DataWin, AFailedSaveIsReportedAndKeepsTheDataUnsaved)
 {
     data->changed = true;
@@ -785,8 +815,9 @@ TEST_F(DataWin, PrintReturnsWhetherAPageWasPrinted)
         fw::Graphics g(&page);
         data->PrintData(g, 72);
     }
-    QDir().mkpath(QStringLiteral(QUORVEL_SCREENSHOT_DIR));
-    EXPECT_TRUE(page.save(QStringLiteral(QUORVEL_SCREENSHOT_DIR "/datawindow-print.png")));
+    test::keepPicture(page, QStringLiteral("datawindow-print"));
+    // The heading and the typed times are printed on the page.
+    EXPECT_FALSE(test::inkBox(page, QRect(0, 0, page.width(), page.height() / 2)).isEmpty());
 }
 
 TEST_F(DataWin, WindowPlotShowsTheDataAndQuittingKeepsThePlotsLink)

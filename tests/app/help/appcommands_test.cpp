@@ -71,7 +71,14 @@ TEST_F(AppCommandsTest, ShowsTheVersionFromTheBuildAndTheCredits)
     EXPECT_EQ(box.StaticText1()->geometry(), QRect(20, 34, 381, 115));
     EXPECT_TRUE(box.StaticText1()->text().contains(QStringLiteral("Quorvel developers")));
     box.show();
-    quorvel::test::grabToPng(&box, QStringLiteral("about_box"));
+    // Both texts are written, and all of it lies inside the box.
+    const QImage shot = quorvel::test::grabToPng(&box, QStringLiteral("about_box"));
+    for (QLabel* label : {box.StaticText1(), box.StaticText2()}) {
+        const QRect ink = quorvel::test::inkBox(shot, label->geometry());
+        EXPECT_FALSE(ink.isEmpty()) << label->text().toStdString();
+        EXPECT_LE(label->heightForWidth(label->width()), box.height() - label->y())
+            << "nothing of the text is cut off: " << label->text().toStdString();
+    }
     box.hide();
     delete &box;
 }

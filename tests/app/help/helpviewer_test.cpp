@@ -12,7 +12,9 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
@@ -246,6 +248,12 @@ TEST_F(HelpViewerTest, SearchFindsNamesKeysDescriptionsAndPageTextAndHighlights)
         {"online", {QStringLiteral("Web site")}},        // key of a web page
         {"sandstone", {QStringLiteral("Deep page"), QStringLiteral("Notes")}}, // page text, HTML and plain
         {"level three", {}},                                                   // chapters are not results
+        // Several words: the phrase as typed, blanks run together, or each word anywhere in the entry.
+        {"hidden under the", {QStringLiteral("Deep page")}},
+        {"  layer   is\thidden ", {QStringLiteral("Deep page")}},
+        {"sandstone basalt", {QStringLiteral("Deep page")}},
+        {"plain sandstone", {QStringLiteral("Notes")}}, // one word in the description, one in the text
+        {"sandstone granite", {}},                      // every word must be there
     };
     for (const auto& [text, expected] : cases) {
         v->search(QString::fromUtf8(text));
@@ -258,6 +266,35 @@ TEST_F(HelpViewerTest, SearchFindsNamesKeysDescriptionsAndPageTextAndHighlights)
     EXPECT_EQ(v->highlights(), QStringList{QStringLiteral("sandstone")});
     v->goHome();
     EXPECT_TRUE(v->highlights().isEmpty());
+
+    // A phrase is highlighted whole where the page has it, else word by word.
+    v->search(QStringLiteral("hidden under the"));
+    v->openSearchResult(0);
+    EXPECT_EQ(v->highlights(), QStringList{QStringLiteral("hidden under the")});
+    v->search(QStringLiteral("sandstone basalt"));
+    v->openSearchResult(0);
+    EXPECT_EQ(v->highlights(), (QStringList{QStringLiteral("sandstone"), QStringLiteral("basalt")}));
+}
+
+TEST_F(HelpViewerTest, SearchOfTheProgramsHelpFindsPagesForPhrasesOfSeveralWords)
+{
+    createHelpEngine(kResources);
+    runHelpGuide();
+    UniHelpViewer* v = onlyViewer();
+    ASSERT_NE(v, nullptr);
+    const auto found = [v](const char* text) {
+        v->search(QString::fromUtf8(text));
+        QStringList names;
+        for (int i = 0; i < v->searchResults()->count(); ++i)
+            names << v->searchResults()->item(i)->text();
+        return names;
+    };
+    EXPECT_TRUE(found("reduction velocity").contains(QStringLiteral("Preferences")));
+    EXPECT_TRUE(found("error bars on the plot").contains(QStringLiteral("Observed data")));
+    EXPECT_TRUE(found("first geophone number data file").contains(QStringLiteral("Observed data")));
+    EXPECT_TRUE(
+        found("line fits  Model from Plot").contains(QStringLiteral("Line fits and Model from Plot")));
+    EXPECT_TRUE(found("reduction velocity xyzzy").isEmpty());
 }
 
 TEST_F(HelpViewerTest, FailuresOpenNoWindow)
@@ -307,16 +344,58 @@ TEST_F(HelpViewerTest, FailuresOpenNoWindow)
     EXPECT_EQ(m_script.asked()[0].text, QStringLiteral("Help files not found in help folder with Quorvel"));
 }
 
-TEST_F(HelpViewerTest, HelpFolderIsBesideTheBaseFolderOrInTheFolderAbove)
+TEST_F(HelpViewerTest, HelpFolderIsInTheBaseFolderBesideTheProgramOrAboveTheProgramsFolder)
 {
-    EXPECT_EQ(findHelpFolder(kData), QDir::cleanPath(kData + QStringLiteral("/Help")));
-    EXPECT_TRUE(helpFolderExists(kData));
-    EXPECT_EQ(findHelpFolder(kData + QStringLiteral("/base")),
-              QDir::cleanPath(kData + QStringLiteral("/Help")));
-    EXPECT_TRUE(helpFolderExists(kData + QStringLiteral("/base")));
-    EXPECT_EQ(findHelpFolder(kData + QStringLiteral("/base/inner")),
-              QDir::cleanPath(kData + QStringLiteral("/base/Help")));
-    EXPECT_FALSE(helpFolderExists(kData + QStringLiteral("/base/inner")));
+    // top/program/resources is the base folder: the program's data folder inside its own folder.
+    struct Case {
+        const char* what;
+        QStringList made; // folders made under top
+        const char* found;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"none anywhere", {}, "Help", false},
+        {"above the program's folder", {"Help"}, "Help", true},
+        {"beside the program", {"Help", "program/Help"}, "program/Help", true},
+        {"in the base folder",
+         {"Help", "program/Help", "program/resources/Help"},
+         "program/resources/Help",
+         true},
+        {"a file named Help is no folder", {}, "Help", false},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir top;
+        ASSERT_TRUE(top.isValid());
+        const QDir dir(top.path());
+        ASSERT_TRUE(dir.mkpath(QStringLiteral("program/resources")));
+        for (const QString& folder : c.made)
+            ASSERT_TRUE(dir.mkpath(folder));
+        if (QByteArray(c.what).startsWith("a file")) {
+            QFile file(dir.filePath(QStringLiteral("Help")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        const QString base = dir.filePath(QStringLiteral("program/resources"));
+        EXPECT_EQ(findHelpFolder(base), QDir::cleanPath(dir.filePath(QString::fromUtf8(c.found)))) << c.what;
+        EXPECT_EQ(helpFolderExists(base), c.exists) << c.what;
+    }
+
+    // The guide opens from a Help folder above the program's folder.
+    QTemporaryDir top;
+    const QDir dir(top.path());
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("program/resources")));
+    const QDir help(kData + QStringLiteral("/Help"));
+    QDirIterator files(help.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString from = files.next();
+        const QString to = dir.filePath(QStringLiteral("Help/") + help.relativeFilePath(from));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()));
+        ASSERT_TRUE(QFile::copy(from, to));
+    }
+    createHelpEngine(dir.filePath(QStringLiteral("program/resources")));
+    EXPECT_FALSE(runHelpGuide());
+    ASSERT_NE(onlyViewer(), nullptr);
+    EXPECT_EQ(entryName(onlyViewer()), QStringLiteral("Introduction"));
+    EXPECT_TRUE(m_script.asked().empty());
 }
 
 TEST_F(HelpViewerTest, UpdatesOpensTheUpdatesPageInTheBrowser)
@@ -370,14 +449,16 @@ TEST_F(HelpViewerTest, ProgramHelpFolderIsWhole)
     EXPECT_GT(pages, 10);
 }
 
-TEST_F(HelpViewerTest, Screenshots)
+TEST_F(HelpViewerTest, PicturesOfTheGuideItsSearchAndIndex)
 {
     createHelpEngine(kResources);
     runHelpGuide();
     UniHelpViewer* v = onlyViewer();
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(entryName(v), QStringLiteral("Introduction"));
-    quorvel::test::grabToPng(v, QStringLiteral("help_introduction"));
+    const QImage first = quorvel::test::grabToPng(v, QStringLiteral("help_introduction"));
+    EXPECT_EQ(quorvel::test::pixelsNear(first, QColor(255, 230, 90), 0), 0)
+        << "nothing marked before a search";
 
     v->tabs()->setCurrentIndex(2);
     v->searchField()->setText(QStringLiteral("half-space"));
@@ -386,7 +467,8 @@ TEST_F(HelpViewerTest, Screenshots)
     v->searchResults()->setCurrentRow(0);
     v->openSearchResult(0);
     EXPECT_FALSE(v->highlights().isEmpty());
-    quorvel::test::grabToPng(v, QStringLiteral("help_search"));
+    const QImage found = quorvel::test::grabToPng(v, QStringLiteral("help_search"));
+    EXPECT_GT(quorvel::test::pixelsNear(found, QColor(255, 230, 90), 0), 20) << "the words found are marked";
 
     v->tabs()->setCurrentIndex(1);
     v->openIndexTopic(8); // a page with a table, its chapter opened in the contents

@@ -17,10 +17,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -303,6 +306,82 @@ TEST_F(ModelEdit, TabbingThroughLeavesTheModelAlone)
         }
     }
     EXPECT_FALSE(window->isChanged());
+    EXPECT_EQ(script.beeps(), 0);
+}
+
+TEST_F(ModelEdit, TabWalksTheWindowsControlsInOrderAndKeepsTheChosenLayer)
+{
+    loadExample();
+    window->CalcButton()->setEnabled(true);
+    window->activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), window.data());
+    table().setListIndex(1); // the layer the user picked for Delete Layer
+    window->EditNumGeophones()->setFocus(Qt::TabFocusReason);
+
+    // The labels and the hidden caution picture are passed by; the disabled Model from Plot too.
+    const std::vector<QWidget*> forward{window->EditShotOffset(),    window->EditGeophoneSpace(),
+                                        window->ListBox1(),          window->AddLayerButton(),
+                                        window->DeleteLayerButton(), window->TimesListBox(),
+                                        window->CalcButton(),        window->EditNumGeophones()};
+    for (QWidget* expected : forward) {
+        sendKey(QApplication::focusWidget(), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        EXPECT_EQ(QApplication::focusWidget(), expected) << expected->metaObject()->className();
+        EXPECT_EQ(table().listIndex(), 1) << "Tab leaves the layer table's selection alone";
+        EXPECT_FALSE(table().isEditing());
+    }
+    // Backwards from the first field: round to Update Times and Plots and on back to the start.
+    for (auto it = forward.rbegin() + 1; it != forward.rend(); ++it) {
+        sendKey(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("\t"));
+        EXPECT_EQ(QApplication::focusWidget(), *it) << (*it)->metaObject()->className();
+        EXPECT_EQ(table().listIndex(), 1);
+    }
+    sendKey(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("\t"));
+    EXPECT_EQ(QApplication::focusWidget(), window->EditNumGeophones());
+
+    // Delete Layer still deletes the layer the user picked.
+    window->DeleteLayerButton()->click();
+    ASSERT_EQ(window->model.layerCount(), 2);
+    EXPECT_EQ(window->model.layers[1].thickness, 10);
+    EXPECT_EQ(window->model.layers[1].velocity, 1000);
+    EXPECT_EQ(window->model.layers[2].velocity, 4000);
+}
+
+TEST_F(ModelEdit, OneClickOnAnEditableCellStartsEditingIt)
+{
+    loadExample();
+    QWidget* viewport = table().viewport();
+    const auto click = [&](int row, int column) {
+        const QPoint at = table().visualRect(table().model()->index(row, column)).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(viewport, &event);
+        }
+    };
+
+    click(1, 2);
+    EXPECT_TRUE(table().isEditing());
+    EXPECT_EQ(table().editingRow(), 1);
+    EXPECT_EQ(table().editingColumn(), 2);
+    EXPECT_EQ(table().listIndex(), 1);
+    ASSERT_NE(table().activeEditor(), nullptr);
+    table().activeEditor()->setText("2500");
+
+    // A click on the next cell applies the edit and edits that one.
+    click(0, 1);
+    EXPECT_EQ(window->model.layers[2].velocity, 2500);
+    EXPECT_EQ(table().editingRow(), 0);
+    EXPECT_EQ(table().editingColumn(), 1);
+    table().commitEdit();
+
+    // The layer numbers and the half-space's thickness take no edit: a click only selects the row.
+    for (auto [row, column] : {std::pair{1, 0}, std::pair{2, 1}, std::pair{2, 3}}) {
+        click(row, column);
+        EXPECT_FALSE(table().isEditing()) << row << "," << column;
+        EXPECT_EQ(table().listIndex(), row);
+    }
     EXPECT_EQ(script.beeps(), 0);
 }
 

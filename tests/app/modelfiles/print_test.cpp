@@ -9,6 +9,7 @@
 #include "framework/graphics.h"
 #include "framework/listbox.h"
 #include "modelfiles_fixture.h"
+#include "support/screenshot.h"
 
 using namespace quorvel;
 using Kind = fw::ScriptedDialogs::Kind;
@@ -38,13 +39,10 @@ int pdfPages(const QString& path)
         QString::fromLatin1(file.readAll()).count(QRegularExpression("/Type\\s*/Page\\b")));
 }
 
-// Printed pages go beside the screenshots, to be looked at.
+// Printed pages are kept with the screenshots, to be looked at, when those are asked for.
 void keepForLooking(const QString& pdf, const QString& name)
 {
-    const QString target = QDir(QStringLiteral(QUORVEL_SCREENSHOT_DIR)).filePath(name);
-    QDir().mkpath(QStringLiteral(QUORVEL_SCREENSHOT_DIR));
-    QFile::remove(target);
-    QFile::copy(pdf, target);
+    test::keepFile(pdf, name);
 }
 
 } // namespace

@@ -79,10 +79,16 @@ TEST_F(AppTest, HelpGuideIsEnabledOnlyWithAHelpFolder)
         EXPECT_EQ(Menu::instance().item(name)->enabled(), m->hasMenuHandler(QLatin1String(name))) << name;
     EXPECT_TRUE(Menu::instance().item("Unitskms")->enabled());
 
-    QTemporaryDir empty;
-    fw::setResourceFolder(QDir(empty.path()).filePath("resources"));
+    // The program's data folder without Help, and no Help beside the program or above its folder.
+    QTemporaryDir top;
+    fw::setResourceFolder(QDir(top.path()).filePath("program/resources"));
     app->updateMenus();
     EXPECT_FALSE(Menu::instance().item("HelpGuide")->enabled());
+    // A Help folder above the program's folder is found.
+    ASSERT_TRUE(QDir(top.path()).mkpath("Help"));
+    app->updateMenus();
+    EXPECT_TRUE(Menu::instance().item("HelpGuide")->enabled());
+    EXPECT_EQ(App::helpFolder(), QDir::cleanPath(QDir(top.path()).filePath("Help")));
 }
 
 TEST_F(AppTest, WindowModelShowsEveryModelWindow)

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -593,33 +595,62 @@ TEST_F(ModelWindowTest, SecondaryWindowsTakeARememberedPlaceOnlyAboveHeight100)
     EXPECT_EQ(w.geometry(), QRect(300, 40, 500, 101));
 }
 
-TEST_F(ModelWindowTest, ScreenshotsOfEachDisplayModeAndUnit)
+TEST_F(ModelWindowTest, PicturesOfEachDisplayModeAndUnit)
 {
     ModelTable* m = start();
-    EXPECT_FALSE(test::grabToPng(m, "modeltable-start").isEmpty());
+    m->show();
+    const auto region = [m](const QImage& shot, QWidget* control) {
+        return shot.copy(QRect(control->mapTo(m, QPoint(0, 0)), control->size()));
+    };
+    const QImage first = test::grabToPng(m, "modeltable-start");
+    EXPECT_FALSE(
+        test::inkBox(first, QRect(m->StaticText1()->mapTo(m, QPoint(0, 0)), m->StaticText1()->size()))
+            .isEmpty())
+        << "the labels are written";
     loadExampleModel(*m);
     m->calculateTimes();
-    m->show();
+    // Each display mode heads the layer table's columns differently.
     const char* names[] = {"modeltable-angles-m", "modeltable-thickness-m", "modeltable-depth-m"};
+    std::vector<QImage> headings;
     for (int mode = 0; mode <= 2; ++mode) {
         Utilities::UseLayerDips = mode;
         m->ToggleDipDisplay();
-        EXPECT_FALSE(test::grabToPng(m, names[mode]).isEmpty());
+        const QImage shot = test::grabToPng(m, names[mode]);
+        headings.push_back(region(shot, m->ListBox1()->horizontalHeader()));
+        EXPECT_FALSE(test::inkBox(headings.back()).isEmpty()) << mode;
     }
+    EXPECT_NE(headings[0], headings[1]);
+    EXPECT_NE(headings[1], headings[2]);
+
+    // A velocity decrease shows the caution picture in colour where the window was plain.
     m->changeTokm();
     m->Changetokps();
     m->ChangeToSecond();
     m->model.layers[2].velocity = 400;
+    const QImage before = region(m->grab().toImage(), m->CautionBox());
     m->checkDipsOK();
-    EXPECT_FALSE(test::grabToPng(m, "modeltable-depth-km-s-caution").isEmpty());
+    ASSERT_TRUE(m->CautionBox()->isVisible());
+    const QImage caution = region(test::grabToPng(m, "modeltable-depth-km-s-caution"), m->CautionBox());
+    int coloured = 0;
+    for (int y = 0; y < caution.height(); ++y)
+        for (int x = 0; x < caution.width(); ++x)
+            coloured += caution.pixelColor(x, y).hsvSaturation() > 100;
+    EXPECT_GT(coloured, 100) << "the caution picture shows";
+    EXPECT_NE(caution, before);
+
+    // Enlarged, the times table takes the new width and height.
     m->resize(700, 600);
-    EXPECT_FALSE(test::grabToPng(m, "modeltable-resized").isEmpty());
+    const QImage resized = test::grabToPng(m, "modeltable-resized");
+    EXPECT_EQ(resized.size(), QSize(700, 600) * resized.devicePixelRatio());
+    const QRect times(m->TimesListBox()->mapTo(m, QPoint(0, 0)), m->TimesListBox()->size());
+    EXPECT_GT(times.right(), 650);
+    EXPECT_GT(times.bottom(), 550);
 
     // The Units menu with its check marks after the changes above.
     app->updateMenus();
     QMenu* units = Menu::instance().item("UnitsMenu")->menu();
     ASSERT_NE(units, nullptr);
     units->popup(m->mapToGlobal(QPoint(60, 0)));
-    EXPECT_FALSE(test::grabToPng(units, "modeltable-units-menu").isEmpty());
+    EXPECT_FALSE(test::inkBox(test::grabToPng(units, "modeltable-units-menu")).isEmpty());
     units->hide();
 }

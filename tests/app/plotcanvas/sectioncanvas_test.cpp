@@ -1,4 +1,5 @@
 #include "sampleplot.h"
+#include "support/screenshot.h"
 
 #include "app/shell/utilities.h"
 #include "framework/graphics.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -276,7 +278,8 @@ TEST(SectionCanvas, ScrollingDoesNotChangeThePrintedPage)
 TEST(SectionCanvas, PrintingToPdfThroughTheDialogService)
 {
     fw::ScriptedDialogs script;
-    const QString pdf = QStringLiteral(QUORVEL_SCREENSHOT_DIR "/canvas_print.pdf");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("canvas_print.pdf"));
     script.setPrintOutput(pdf);
     script.answerPrint(300);
     PlotHost host;
@@ -288,6 +291,7 @@ TEST(SectionCanvas, PrintingToPdfThroughTheDialogService)
         EXPECT_TRUE(host.canvas->PrintPicture(g, 0, g.width(), setup.horizontalResolution));
     }
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    keepFile(pdf, QStringLiteral("canvas_print.pdf"));
     EXPECT_EQ(host.canvas->x_top, 563);
 }
 
@@ -316,9 +320,12 @@ TEST(SectionCanvas, PicturesAndDataText)
     };
     EXPECT_EQ(ink(img), ink(shot(c)));
 
-    const QString dir = QStringLiteral(QUORVEL_SCREENSHOT_DIR);
-    for (const char* name : {"/canvas_picture.png", "/canvas_picture.svg", "/canvas_picture.pdf"})
+    QTemporaryDir saved;
+    const QString dir = saved.path();
+    for (const char* name : {"/canvas_picture.png", "/canvas_picture.svg", "/canvas_picture.pdf"}) {
         EXPECT_TRUE(SectionCanvas::savePicture(*pic, dir + name)) << name;
+        keepFile(dir + name, QString::fromLatin1(name + 1));
+    }
     QFile svg(dir + "/canvas_picture.svg");
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
     EXPECT_TRUE(svg.readAll().contains("<svg"));

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -168,6 +170,43 @@ TEST_F(PrefsTest, OneWindowFilledFromTheSettings)
     PrefsWindow* again = PrefsWindow::instance();
     EXPECT_EQ(again->FirstGeophEF()->text(), "5");
     again->CancelButton_Action();
+}
+
+TEST_F(PrefsTest, ADialogWithoutMenuBarShowsAllOfItselfAtItsDesignSize)
+{
+    EXPECT_TRUE(app->handleMenuItem("EditPreferences"));
+    PrefsWindow* w = PrefsWindow::instance();
+    ASSERT_TRUE(w->isVisible());
+    QApplication::processEvents(); // lays the window out as the screen shows it
+    EXPECT_EQ(w->size(), QSize(352, 255));
+    EXPECT_EQ(w->menuWidget(), nullptr) << "no menu bar inside the dialog";
+    EXPECT_TRUE(w->findChildren<QMenuBar*>().isEmpty());
+    EXPECT_EQ(w->menuItem(QStringLiteral("Unitskms")), Menu::instance().item(QStringLiteral("Unitskms")))
+        << "its commands are still the application's";
+
+    // Every control lies wholly inside the window, the two buttons at their design places.
+    for (QWidget* c : w->centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect inWindow(c->mapTo(w, QPoint(0, 0)), c->size());
+        EXPECT_TRUE(w->rect().contains(inWindow)) << c->objectName().toStdString();
+    }
+    EXPECT_EQ(QRect(w->OKButton()->mapTo(w, QPoint(0, 0)), w->OKButton()->size()), QRect(247, 220, 69, 20));
+    EXPECT_EQ(QRect(w->CancelButton()->mapTo(w, QPoint(0, 0)), w->CancelButton()->size()),
+              QRect(156, 220, 69, 20));
+    // The picture shows them: the buttons' own pixels differ from the plain window background.
+    const QImage shot = w->grab().toImage();
+    const QColor background = shot.pixelColor(5, shot.height() - 5);
+    for (QWidget* b : {static_cast<QWidget*>(w->OKButton()), static_cast<QWidget*>(w->CancelButton())}) {
+        const QRect r(b->mapTo(w, QPoint(0, 0)), b->size());
+        int differing = 0;
+        for (int x = r.left(); x <= r.right() && r.bottom() < shot.height(); ++x)
+            differing += shot.pixelColor(x, r.bottom()) != background;
+        EXPECT_GT(differing, r.width() / 2) << "bottom edge of " << b->objectName().toStdString();
+    }
+
+    // Enlarged, the buttons keep their distance to the right and bottom edges.
+    w->resize(452, 305);
+    EXPECT_EQ(w->OKButton()->mapTo(w, QPoint(0, 0)), QPoint(347, 270));
+    w->CancelButton_Action();
 }
 
 TEST_F(PrefsTest, OkWithNothingTouchedRecomputesNothingAndWritesTheFile)

@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -506,47 +508,77 @@ TEST_F(SectionWindowTest, WindowCommandsReachTheOtherWindows)
     EXPECT_NE(m->mySectionWindow, s);
 }
 
-TEST_F(SectionWindowTest, Screenshots)
+TEST_F(SectionWindowTest, PicturesShowEveryLayerInItsColour)
 {
+    // How many of the section's layers show in their own colour in a picture of the window.
+    const auto layersShown = [](SectionWindow* s, const QImage& window) {
+        SectionCanvas& c = *s->mySectionCanvas();
+        const QImage canvas = window.copy(QRect(c.mapTo(s, QPoint(0, 0)), c.size()));
+        int shown = 0;
+        for (std::size_t i = 1; i < c.myPolygons.size(); ++i) {
+            const Rgb& rgb = c.myPolygons[i]->myColor;
+            shown += test::pixelsNear(canvas, QColor(rgb.r, rgb.g, rgb.b), 2) > 30;
+        }
+        return shown;
+    };
+    const auto layers = [this] { return static_cast<int>(m->model.layers.size()) - 1; };
+
     SectionWindow* s = m->OpenSectionWindow();
-    test::grabToPng(s, "section-program-start");
+    EXPECT_EQ(layersShown(s, test::grabToPng(s, "section-program-start")), 1);
     setDippingModel();
-    test::grabToPng(s, "section-design-size");
+    EXPECT_EQ(layersShown(s, test::grabToPng(s, "section-design-size")), 3);
     setModel({}, 10, 10, 10);
     s->resize(600, 400);
-    test::grabToPng(s, "section-start-model");
+    EXPECT_EQ(layersShown(s, test::grabToPng(s, "section-start-model")), 1);
     setDippingModel();
-    test::grabToPng(s, "section-dipping-m");
+    const QImage dipping = test::grabToPng(s, "section-dipping-m");
+    EXPECT_EQ(layersShown(s, dipping), 3);
     s->resize(320, 260);
-    test::grabToPng(s, "section-dipping-shrunk");
+    EXPECT_EQ(layersShown(s, test::grabToPng(s, "section-dipping-shrunk")), 3);
     s->resize(600, 400);
-    // The copied and saved picture, with its caption.
+
+    // The copied and saved picture, with its caption: the same layers, and the caption under them.
     m->setTitle("survey.txt");
     m->calculateTimes();
-    QDir().mkpath(QStringLiteral(QUORVEL_SCREENSHOT_DIR));
-    ASSERT_TRUE(s->mySectionCanvas()->MakePicture()->savePng(QStringLiteral(QUORVEL_SCREENSHOT_DIR) +
-                                                             "/section-picture.png"));
-    ASSERT_TRUE(SectionCanvas::savePicture(*s->mySectionCanvas()->MakePicture(),
-                                           QStringLiteral(QUORVEL_SCREENSHOT_DIR) + "/section-picture.pdf"));
+    const auto picture = s->mySectionCanvas()->MakePicture();
+    const QImage made = picture->toImage().convertToFormat(QImage::Format_RGB32);
+    test::keepPicture(made, QStringLiteral("section-picture"));
+    SectionCanvas& c = *s->mySectionCanvas();
+    for (std::size_t i = 1; i < c.myPolygons.size(); ++i) {
+        const Rgb& rgb = c.myPolygons[i]->myColor;
+        EXPECT_GT(test::pixelsNear(made, QColor(rgb.r, rgb.g, rgb.b), 2), 30) << "layer " << i;
+    }
+    EXPECT_FALSE(
+        test::inkBox(made, QRect(0, c.height(), made.width(), made.height() - c.height()), 200).isEmpty())
+        << "the caption is written under the section";
+    QTemporaryDir saved;
+    ASSERT_TRUE(SectionCanvas::savePicture(*picture, saved.filePath("section-picture.pdf")));
+    test::keepFile(saved.filePath("section-picture.pdf"), QStringLiteral("section-picture.pdf"));
+
     m->changeTokm();
     m->Changetokps();
-    test::grabToPng(s, "section-dipping-km");
+    const QImage km = test::grabToPng(s, "section-dipping-km");
+    EXPECT_EQ(layersShown(s, km), 3);
     m->changeToMeters();
     m->ChangeTomps();
-    // A pinched-out layer and interfaces that cross inside the spread.
+    // A pinched-out layer and interfaces that cross inside the spread: the pinched-out layer's
+    // base lies above its top, so it has no area of its own; every other layer shows.
     setModel({{10, 600, 0}, {0, 1200, 4}, {15, 2000, -6}});
-    test::grabToPng(s, "section-pinched-crossing");
+    EXPECT_EQ(layersShown(s, test::grabToPng(s, "section-pinched-crossing")), layers() - 1);
     setModel({{20, 500, 0}}, 12, -5, 10);
-    test::grabToPng(s, "section-negative-offset");
+    EXPECT_EQ(layersShown(s, test::grabToPng(s, "section-negative-offset")), layers());
     // An interface that rises above the surface inside the section.
     setModel({{5, 500, 10}, {10, 1500, 0}});
-    test::grabToPng(s, "section-above-surface");
+    EXPECT_GE(layersShown(s, test::grabToPng(s, "section-above-surface")), layers() - 1);
     // A printed page, to look at through a PDF.
     setDippingModel();
+    QTemporaryDir printed;
     fw::setDialogs(&script);
     script.answerOk();
-    script.setPrintOutput(QStringLiteral(QUORVEL_SCREENSHOT_DIR) + "/section-print.pdf");
+    script.setPrintOutput(printed.filePath("section-print.pdf"));
     script.answerPrint(300);
     EXPECT_TRUE(s->runMenuHandler("FilePrint"));
     fw::setDialogs(nullptr);
+    EXPECT_GT(QFileInfo(printed.filePath("section-print.pdf")).size(), 1000);
+    test::keepFile(printed.filePath("section-print.pdf"), QStringLiteral("section-print.pdf"));
 }

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -81,7 +82,7 @@ TEST(AlertWindow, EscapeAndCloseBoxCountAsCancel)
     EXPECT_TRUE(a.ok);
 }
 
-TEST(AlertWindow, Screenshot)
+TEST(AlertWindow, ShowsTheWholeQuestionAndBothButtons)
 {
     AlertWindow& a = AlertWindow::instance();
     a.StaticText1()->setText("The file's spread differs from the model's: 24 geophones 5 m apart. "
@@ -90,8 +91,27 @@ TEST(AlertWindow, Screenshot)
     a.cancelButton()->setText("No");
     a.cancelButton()->show();
     a.show();
-    test::grabToPng(&a, "questionbox");
+    const QImage shot = test::grabToPng(&a, "questionbox");
     a.hide();
+
+    // The question is inked on more than one line, inside its label, and nothing of it is cut:
+    // the wrapped text needs no more height than the label has.
+    const QRect label = a.StaticText1()->geometry();
+    const QRect ink = test::inkBox(shot, label);
+    ASSERT_FALSE(ink.isEmpty()) << "the question is drawn";
+    EXPECT_GT(ink.height(), 2 * a.StaticText1()->fontMetrics().height() - 4) << "wrapped over lines";
+    EXPECT_GT(ink.width(), label.width() / 2);
+    EXPECT_LE(a.StaticText1()->heightForWidth(label.width()), label.height());
+
+    // Both buttons lie wholly inside the window, their captions inked inside them, Yes on the right.
+    for (QPushButton* b : {a.OKButton(), a.cancelButton()}) {
+        const QRect r = b->geometry();
+        EXPECT_TRUE(a.rect().contains(r)) << b->text().toStdString();
+        const QRect caption = test::inkBox(shot, r.adjusted(3, 3, -3, -3));
+        ASSERT_FALSE(caption.isEmpty()) << b->text().toStdString();
+        EXPECT_NEAR(caption.center().x(), r.center().x(), 6) << b->text().toStdString();
+    }
+    EXPECT_GT(a.OKButton()->geometry().left(), a.cancelButton()->geometry().right());
 }
 
 namespace {

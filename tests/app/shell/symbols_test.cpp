@@ -1,8 +1,8 @@
 // Plot markers and error bars, painted into an image.
 #include "app/shell/utilities.h"
 #include "framework/graphics.h"
+#include "support/screenshot.h"
 
-#include <QDir>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -140,20 +140,49 @@ TEST(DrawErrorBar, BarWithCapsAndPenRestored)
     EXPECT_EQ(inked(flat), QRect(8, 10, 5, 1)) << "half-length 0: a point with two caps on one row";
 }
 
-TEST(DrawSymbol, Sheet)
+TEST(DrawSymbol, SheetOfEveryKindWithErrorBars)
 {
-    // Every kind at two sizes, with error bars, for looking at.
+    // Every kind at two sizes over an error bar, as the plot draws observed times.
+    const QColor small(230, 60, 40);
+    const QColor large(40, 90, 230);
     QImage img(8 * 40, 100, QImage::Format_ARGB32);
     img.fill(Qt::white);
     fw::Graphics g(&img);
     for (int kind = 0; kind < 8; ++kind) {
         g.setForeColor(fw::rgb(0, 0, 0));
         Utilities::drawErrorBar(g, 20 + 40 * kind, 25, 12);
-        g.setForeColor(fw::rgb(230, 60, 40));
+        g.setForeColor(small);
         Utilities::drawSymbol(g, kind, 3, true, 20 + 40 * kind, 25, fw::rgb(0, 0, 0));
-        g.setForeColor(fw::rgb(40, 90, 230));
+        g.setForeColor(large);
         Utilities::drawSymbol(g, kind, 10, true, 20 + 40 * kind, 70, fw::rgb(0, 0, 0));
     }
-    QDir().mkpath(QStringLiteral(QUORVEL_SCREENSHOT_DIR));
-    EXPECT_TRUE(img.scaled(img.size() * 3).save(QStringLiteral(QUORVEL_SCREENSHOT_DIR "/markers.png")));
+    test::keepPicture(img.scaled(img.size() * 3), QStringLiteral("markers"));
+
+    for (int kind = 0; kind < 8; ++kind) {
+        const int x = 20 + 40 * kind;
+        const QRect column(40 * kind, 0, 40, 100);
+        // The bar's caps, five pixels wide, 12 pixels above and below the point.
+        for (int capY : {13, 37})
+            for (int dx : {-2, 2})
+                EXPECT_EQ(img.pixelColor(x + dx, capY), QColor(Qt::black)) << kind << " cap at " << capY;
+        // Each marker stays in its own column, centred on its point.
+        const QRect ink = inked(img.copy(column));
+        EXPECT_GE(ink.left(), 1) << kind;
+        EXPECT_LE(ink.right(), 38) << kind;
+
+        const int smallFill = test::pixelsNear(img, small, 0, QRect(40 * kind, 0, 40, 48));
+        const int largeFill = test::pixelsNear(img, large, 0, QRect(40 * kind, 48, 40, 52));
+        if (kind == Utilities::noSymbol || kind == Utilities::openSquareSymbol) {
+            // No marker, or a white square in the outline colour: the fill colour shows nowhere.
+            EXPECT_EQ(smallFill, 0) << kind;
+            EXPECT_EQ(largeFill, 0) << kind;
+            continue;
+        }
+        EXPECT_GT(smallFill, 0) << kind;
+        EXPECT_GT(largeFill, 4 * smallFill) << kind << ": size 10 is more than three times size 3";
+        const QRect big = inked(img.copy(QRect(40 * kind, 48, 40, 52)));
+        EXPECT_NEAR(big.center().x(), 20, 2) << kind;
+    }
+    EXPECT_FALSE(inked(img.copy(QRect(40 * Utilities::openSquareSymbol, 48, 40, 52))).isEmpty())
+        << "the open square's outline is drawn";
 }
