@@ -114,7 +114,7 @@ bool DataWindow::_FileOpenModel_Action()
     } else if (kind == fileTypeData) {
         OpenData(*path);
     } else {
-        fw::dialogs().messageBox(QStringLiteral("File was missing needed parts for defining a model"));
+        fw::dialogs().messageBox(QStringLiteral("File was missing needed parts for defining observed data"));
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "core/model/layerops.h"
 
 #include "core/model/constants.h"
+#include "core/model/modellimits.h"
 #include "core/model/traveltimes.h"
 
 #include <algorithm>
@@ -12,7 +13,9 @@ double addedLayerMargin(double distanceUnit)
     return distanceUnit == 1 ? 10.0 : 1000.0;
 }
 
-bool addLayer(ModelDocument& model, double distanceUnit)
+namespace {
+
+bool addLayerTo(ModelDocument& model, double distanceUnit)
 {
     if (model.layers.empty())
         model.layers.push_back(ModelDocument::placeholderLayer());
@@ -37,6 +40,21 @@ bool addLayer(ModelDocument& model, double distanceUnit)
     added.dip = 0;
     model.layers.push_back(added);
     setLayerTimes(model, model.layerCount());
+    return true;
+}
+
+} // namespace
+
+bool addLayer(ModelDocument& model, double distanceUnit)
+{
+    // Built on a copy: a model the model file could not hold (a margin that overflows under a steep top, say)
+    // is refused and the model stays as it was.
+    ModelDocument added = model;
+    if (!addLayerTo(added, distanceUnit))
+        return false;
+    if (model.layerCount() >= 1 && !modelFileCanHold(added))
+        return false;
+    model = std::move(added);
     return true;
 }
 
