@@ -100,13 +100,19 @@ void DataWindow::OpenData(const QString& path)
         renumberGeophones();
     }
 
-    // Shot offset and spacing.
+    // Shot offset and spacing: the field shows the file's value in the display unit, and the model gets the
+    // file's metres exactly, so the same file read again asks nothing.
+    const auto handOverLength = [&](EditNumberField* field, bool shotOffset, double metres) {
+        field->setText(QString::fromStdString(spreadFieldText(metres, m.distanceUnit)));
+        m.bringToFront();
+        field->setFocus(Qt::OtherFocusReason);
+        bringToFront();
+        m.takeSpreadLengthFromFile(shotOffset, metres);
+    };
     if (questions.offset && AlertWindow::askYesNo(*questions.offset))
-        handOver(m.EditShotOffset(), QString::fromStdString(spreadFieldText(file.shotOffset, m.distanceUnit)),
-                 &ModelTable::EditShotOffset_LostFocus);
+        handOverLength(m.EditShotOffset(), true, file.shotOffset);
     if (questions.spacing && AlertWindow::askYesNo(*questions.spacing))
-        handOver(m.EditGeophoneSpace(), QString::fromStdString(spreadFieldText(file.spacing, m.distanceUnit)),
-                 &ModelTable::EditGeophoneSpace_LostFocus);
+        handOverLength(m.EditGeophoneSpace(), false, file.spacing);
 
     // Rows in geophone order, so that row p - 1 takes place p.
     fw::ListBox& box = *m_dataListBox;

@@ -84,6 +84,9 @@ class ModelTable : public fw::Window {
     void EditShotOffset_TextChange();
     void EditGeophoneSpace_LostFocus();
     void EditGeophoneSpace_TextChange();
+    // Applies a shot offset (shotOffset true) or spacing given in metres by a data file to its field as a
+    // typed entry would, storing exactly those metres whatever the display unit.
+    void takeSpreadLengthFromFile(bool shotOffset, double metres);
     void ListBox1_CellAction(int row, int column);
     bool ListBox1_CellKeyDown(int row, int column, const QString& key, Qt::KeyboardModifiers modifiers);
     void AddLayerButton_Action();

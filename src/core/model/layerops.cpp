@@ -64,7 +64,13 @@ bool deleteLayer(ModelDocument& model, int row)
     if (n <= 1)
         return false;
     const int k = row < 0 || row + 1 > n ? n : row + 1;
-    model.layers.erase(model.layers.begin() + k);
+    // Refused when the layers left make a model the model file cannot hold (a slow layer brought to the top
+    // whose times are no longer finite).
+    ModelDocument fewer = model;
+    fewer.layers.erase(fewer.layers.begin() + k);
+    if (!modelFileCanHold(fewer) && modelFileCanHold(model))
+        return false;
+    model = std::move(fewer);
     return true;
 }
 

@@ -77,15 +77,23 @@ SpreadLengthEdit applySpreadLength(ModelDocument& model, SpreadLength which, int
 SpreadLengthEdit applySpreadLength(ModelDocument& model, SpreadLength which, int dipMode, double distanceUnit,
                                    std::string_view typedText)
 {
-    SpreadLengthEdit edit;
-    double& stored = which == SpreadLength::ShotOffset ? model.shotOffset : model.spacing;
+    if (typedText.empty())
+        return {};
     const double value = textToNumber(typedText);
-    // The decimal point moves, so 0.0041 km is exactly the 4.1 m that a file or the field showed.
-    const double metres = convertUnit(value, distanceUnit, 1);
+    // The decimal point moves, so 0.0041 km is exactly 4.1 m.
+    return applySpreadMetres(model, which, dipMode, distanceUnit,
+                             value > 0 ? convertUnit(value, distanceUnit, 1) : 0);
+}
+
+SpreadLengthEdit applySpreadMetres(ModelDocument& model, SpreadLength which, int dipMode, double distanceUnit,
+                                   double metres)
+{
+    SpreadLengthEdit edit;
     const bool offset = which == SpreadLength::ShotOffset;
+    const double stored = offset ? model.shotOffset : model.spacing;
     const double newLength =
         lengthWith(offset ? metres : model.shotOffset, offset ? model.spacing : metres, model.numGeophone);
-    if (value > 0 && std::isfinite(metres) && std::isfinite(newLength)) {
+    if (metres > 0 && std::isfinite(metres) && std::isfinite(newLength)) {
         if (metres == stored)
             return edit;
         ModelDocument moved = model;
@@ -100,8 +108,6 @@ SpreadLengthEdit applySpreadLength(ModelDocument& model, SpreadLength which, int
             edit.outcome = SpreadEditOutcome::Apply;
             return edit;
         }
-    } else if (typedText.empty()) {
-        return edit;
     }
     edit.outcome = SpreadEditOutcome::Rejected;
     edit.putBack = stored / distanceUnit;

@@ -52,4 +52,8 @@ SpreadLengthEdit applySpreadLength(ModelDocument& model, SpreadLength which, int
 SpreadLengthEdit applySpreadLength(ModelDocument& model, SpreadLength which, int dipMode, double distanceUnit,
                                    std::string_view typedText);
 
+// The same for a value already in metres (a file's value handed to the field): stored exactly as given.
+SpreadLengthEdit applySpreadMetres(ModelDocument& model, SpreadLength which, int dipMode, double distanceUnit,
+                                   double metres);
+
 } // namespace quorvel
