@@ -112,9 +112,9 @@ TEST(DataFile, ReaderConventions)
                                        "Time,-2,1,1\r\n"
                                        "Time,1, , ,7, \r\n");
     ASSERT_TRUE(read.ok) << read.error;
-    EXPECT_EQ(read.notices, (std::vector<std::string>{
-                                "Line 11: a time or error is not a number; the line was ignored.",
-                                "Line 12: a time or error is not a number; the line was ignored."}));
+    EXPECT_EQ(read.notices,
+              (std::vector<std::string>{"Line 11: a time or error is not a number; the line was ignored.",
+                                        "Line 12: a time or error is not a number; the line was ignored."}));
     const DataFile& f = read.file;
     EXPECT_EQ(f.numGeophone, 7);
     EXPECT_EQ(f.shotOffset, 2.5);

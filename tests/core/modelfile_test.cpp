@@ -71,7 +71,8 @@ TEST(ModelFile, RoundTripGivesTheSameModel)
 
 TEST(ModelFile, ReaderConventions)
 {
-    const ModelFileRead read = readText("\xEF\xBB\xBF" "FirstGeophone,0\r\n" // a byte-order mark is skipped
+    const ModelFileRead read = readText("\xEF\xBB\xBF"
+                                        "FirstGeophone,0\r\n" // a byte-order mark is skipped
                                         "layer,3,0,4000,0\r\n"
                                         "\r\n"
                                         "LAYER,1,10,1000,2,extra,fields\r\n"
@@ -164,7 +165,8 @@ TEST(ModelFile, RefusesMalformedFiles)
         // The spread fields refuse these spreads, so the file may not bring them in either.
         {"negative offset", "ShotOffset,-40\nLayer,1,9e10,500,0\n",
          "Line 1: the shot offset is -40; it must be above 0."},
-        {"offset 0", "Layer,1,9e10,500,0\nShotOffset,0\n", "Line 2: the shot offset is 0; it must be above 0."},
+        {"offset 0", "Layer,1,9e10,500,0\nShotOffset,0\n",
+         "Line 2: the shot offset is 0; it must be above 0."},
         {"spacing 0", "GeophoneSpacing,0\nLayer,1,9e10,500,0\n",
          "Line 1: the geophone spacing is 0; it must be above 0."},
         {"spread too long", "ShotOffset,1e308\nGeophoneSpacing,1e308\nLayer,1,9e10,500,0\n",

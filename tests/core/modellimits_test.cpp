@@ -175,15 +175,15 @@ TEST(ModelLimits, KilometreFieldsGiveTheFilesMetresExactly)
     }
 }
 
-// Random edits, Add Layer, Delete Layer and spread changes, with ordinary and extreme values, in every display
-// mode and unit: every model they leave is one the model file holds, and writing it and reading it back gives
-// the same model.
+// Random edits, Add Layer, Delete Layer and spread changes, with ordinary and extreme values, in every
+// display mode and unit: every model they leave is one the model file holds, and writing it and reading it
+// back gives the same model.
 TEST(ModelLimits, EveryModelTheEditorsAcceptSurvivesWriteThenRead)
 {
     std::mt19937 random(20261213);
-    const std::vector<std::string> extremes = {"0",     "1e19",  "-1e19", "1e-310", "1e308", "89.999999",
-                                               "-90",   "90",    "1e-300", "1e15",  "-1e15", "1e300",
-                                               "1e-12", "4.1",   "0.1",    "12345.678"};
+    const std::vector<std::string> extremes = {"0",     "1e19", "-1e19",  "1e-310",   "1e308", "89.999999",
+                                               "-90",   "90",   "1e-300", "1e15",     "-1e15", "1e300",
+                                               "1e-12", "4.1",  "0.1",    "12345.678"};
     std::uniform_real_distribution<double> unit(0, 1);
     const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     const auto value = [&]() -> std::string {
@@ -209,11 +209,11 @@ TEST(ModelLimits, EveryModelTheEditorsAcceptSurvivesWriteThenRead)
             } else if (op == 7) {
                 deleteLayer(m, static_cast<int>(pick(6)) - 1);
             } else if (op == 8) {
-                const SpreadLength which = unit(random) < 0.5 ? SpreadLength::ShotOffset : SpreadLength::Spacing;
+                const SpreadLength which =
+                    unit(random) < 0.5 ? SpreadLength::ShotOffset : SpreadLength::Spacing;
                 applySpreadLength(m, which, mode, du, value());
             } else {
-                const GeophoneCountEdit e =
-                    decideGeophoneCount(m, std::to_string(1 + pick(40)), false, mode);
+                const GeophoneCountEdit e = decideGeophoneCount(m, std::to_string(1 + pick(40)), false, mode);
                 if (e.outcome == SpreadEditOutcome::Apply)
                     applyGeophoneCount(m, e.count, mode);
             }
@@ -274,7 +274,8 @@ TEST(FileText, NumbersByteOrderMarksAndNotices)
     for (const char* text : {"", " ", "abc", "nan", "inf", "-inf", "12abc", "1,5", "--1", "."})
         EXPECT_FALSE(isNumberText(text)) << text;
 
-    std::string line = "\xEF\xBB\xBF" "NumberGeophones,3";
+    std::string line = "\xEF\xBB\xBF"
+                       "NumberGeophones,3";
     stripByteOrderMark(line);
     EXPECT_EQ(line, "NumberGeophones,3");
     stripByteOrderMark(line);

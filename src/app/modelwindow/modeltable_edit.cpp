@@ -62,9 +62,8 @@ void ModelTable::EditNumGeophones_LostFocus()
 {
     QLineEdit* field = m_editNumGeophones;
     if (!loading) {
-        const GeophoneCountEdit edit =
-            decideGeophoneCount(model, field->text().toStdString(), dataWindowHoldsUnsavedData(*this),
-                                Utilities::UseLayerDips);
+        const GeophoneCountEdit edit = decideGeophoneCount(
+            model, field->text().toStdString(), dataWindowHoldsUnsavedData(*this), Utilities::UseLayerDips);
         if (edit.outcome == SpreadEditOutcome::Rejected) {
             fw::dialogs().beep();
             field->setText(QString::number(model.numGeophone));

@@ -81,8 +81,9 @@ bool ModelTable::OpenModel(const QString& path)
     // The file's layers under the spread the answers chose must make a model the editors would accept too
     // (times that stay finite); otherwise the window keeps its model.
     if (!modelFileCanHold(candidate)) {
-        fw::dialogs().messageBox(QStringLiteral("This model file cannot be used.\n") +
-                                 QStringLiteral("Its layers under this spread give travel times out of range."));
+        fw::dialogs().messageBox(
+            QStringLiteral("This model file cannot be used.\n") +
+            QStringLiteral("Its layers under this spread give travel times out of range."));
         return false;
     }
     model = std::move(candidate);

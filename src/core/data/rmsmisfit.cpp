@@ -14,8 +14,9 @@ RmsMisfit rmsMisfit(const ObservationTable& table, const ModelDocument& model, i
     // The spread and its geophone records always agree; the smaller of the two keeps a half-made model safe.
     const int count = model.placedGeophoneCount();
     const std::vector<int> rowOf = rowsOfPlaces(table, firstGeophone, count);
-    // Besides the plain sum of squares, the sum is also kept as scale^2 * scaled, scale the largest difference
-    // so far: when the plain sum overflows (a pick of 1e308), that gives a large misfit, not an infinite one.
+    // Besides the plain sum of squares, the sum is also kept as scale^2 * scaled, scale the largest
+    // difference so far: when the plain sum overflows (a pick of 1e308), that gives a large misfit, not an
+    // infinite one.
     double plain = 0;
     double scale = 0;
     double sum = 0;
@@ -44,8 +45,8 @@ RmsMisfit rmsMisfit(const ObservationTable& table, const ModelDocument& model, i
         add(table.cell(static_cast<std::size_t>(row), table.revTimeColumn), g.reverseTime);
     }
     if (result.count > 0)
-        result.seconds = std::isfinite(plain) ? std::sqrt(plain / result.count)
-                                              : scale * std::sqrt(sum / result.count);
+        result.seconds =
+            std::isfinite(plain) ? std::sqrt(plain / result.count) : scale * std::sqrt(sum / result.count);
     return result;
 }
 

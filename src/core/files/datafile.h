@@ -76,7 +76,8 @@ struct DataFileRead {
 // illegalGeophoneCountMessage; reading goes on. A "Time" line whose place is below 1 is skipped. A leading
 // byte-order mark is skipped. Refused, with a message naming the line: more than 10,000
 // geophones, a place above 10,000, a first-geophone value beyond +-maxFirstGeophone, a time or error that is
-// not finite, and a spread the spread fields would refuse (see readSpreadLine). A refused file leaves nothing for the caller to apply.
+// not finite, and a spread the spread fields would refuse (see readSpreadLine). A refused file leaves nothing
+// for the caller to apply.
 DataFileRead readDataFile(std::istream& in);
 
 // The three questions put when the file's spread differs from the model window's (each absent when it does

@@ -25,8 +25,8 @@ bool addLayer(ModelDocument& model, double distanceUnit);
 // Delete Layer: removes layer row + 1 (row counted from 0 as in the layer table), or the half-space when row
 // is negative or past the last layer. The layers below move up, keeping their own thickness, velocity and
 // dip; when the half-space goes, the layer above becomes the half-space with its finite thickness and dip.
-// Returns false, changing nothing, when the half-space is the only layer, or when the layers left make a model
-// the model file could not hold (modelFileCanHold) while the model before could.
+// Returns false, changing nothing, when the half-space is the only layer, or when the layers left make a
+// model the model file could not hold (modelFileCanHold) while the model before could.
 bool deleteLayer(ModelDocument& model, int row);
 
 } // namespace quorvel

@@ -1,7 +1,7 @@
 #include "core/model/spreadedits.h"
 
-#include "core/model/constants.h"
 #include "core/data/unitconversion.h"
+#include "core/model/constants.h"
 #include "core/model/layeredits.h"
 #include "core/model/modellimits.h"
 #include "core/text/numbertext.h"

@@ -23,8 +23,7 @@ struct GeophoneCountEdit {
 
 // A count whose spread (with the dips re-derived for dipMode) the model file could not hold is rejected too.
 GeophoneCountEdit decideGeophoneCount(const ModelDocument& model, std::string_view shownText,
-                                      std::string_view typedText, bool dataWindowHasUnsavedData,
-                                      int dipMode);
+                                      std::string_view typedText, bool dataWindowHasUnsavedData, int dipMode);
 // The same for a text known to differ from the one the field showed.
 GeophoneCountEdit decideGeophoneCount(const ModelDocument& model, std::string_view typedText,
                                       bool dataWindowHasUnsavedData, int dipMode);

@@ -15,8 +15,8 @@ std::string numberToText(double value);
 double textToNumber(std::string_view text);
 
 // True when the text, blanks around it aside, is one plain number and nothing else ("12.5", "-3", ".5",
-// "1e-05", "1e999"); false for "", "abc", "nan", "inf" and "12abc". Readers use it to tell an observation from
-// a field that holds none.
+// "1e-05", "1e999"); false for "", "abc", "nan", "inf" and "12abc". Readers use it to tell an observation
+// from a field that holds none.
 bool isNumberText(std::string_view text);
 
 // A number read from text as an Integer (a geophone count, a layer number, a digit count): the whole part,

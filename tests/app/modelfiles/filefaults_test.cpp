@@ -99,26 +99,55 @@ TEST_F(FileFaults, DataFilesShowWhatTheyHoldAndNeverInventAPick)
         QStringList forward, reverse; // rows 1 to 4
         QString misfit;
     } cases[] = {
-        {"a gap: place 2 has no line", spread + exactLine(1) + exactLine(3), {},
-         {"1.25", "", "3.75", ""}, {"12.5", "", "10", ""}, "RMS Misfit = 0 ms"},
-        {"a short line leaves its place empty", spread + exactLine(1) + "Time,2,5\n" + exactLine(3),
-         {shortLine}, {"1.25", "", "3.75", ""}, {"12.5", "", "10", ""}, "RMS Misfit = 0 ms"},
-        {"fields that are not numbers", spread + exactLine(1) + "Time,2,nan,11.25\nTime,3,3.75,abc\n",
+        {"a gap: place 2 has no line",
+         spread + exactLine(1) + exactLine(3),
+         {},
+         {"1.25", "", "3.75", ""},
+         {"12.5", "", "10", ""},
+         "RMS Misfit = 0 ms"},
+        {"a short line leaves its place empty",
+         spread + exactLine(1) + "Time,2,5\n" + exactLine(3),
+         {shortLine},
+         {"1.25", "", "3.75", ""},
+         {"12.5", "", "10", ""},
+         "RMS Misfit = 0 ms"},
+        {"fields that are not numbers",
+         spread + exactLine(1) + "Time,2,nan,11.25\nTime,3,3.75,abc\n",
          {"Line 5: a time or error is not a number; the line was ignored.",
           "Line 6: a time or error is not a number; the line was ignored."},
-         {"1.25", "", "", ""}, {"12.5", "", "", ""}, "RMS Misfit = 0 ms"},
-        {"an empty field is no observation", spread + exactLine(1) + "Time,2,,11.25\nTime,3,3.75,\n", {},
-         {"1.25", "", "3.75", ""}, {"12.5", "11.25", "", ""}, "RMS Misfit = 0 ms"},
-        {"a byte-order mark", "\xEF\xBB\xBF" + spread + exactLine(1) + exactLine(2), {},
-         {"1.25", "2.5", "", ""}, {"12.5", "11.25", "", ""}, "RMS Misfit = 0 ms"},
-        {"places beyond the spread", spread + thirty,
+         {"1.25", "", "", ""},
+         {"12.5", "", "", ""},
+         "RMS Misfit = 0 ms"},
+        {"an empty field is no observation",
+         spread + exactLine(1) + "Time,2,,11.25\nTime,3,3.75,\n",
+         {},
+         {"1.25", "", "3.75", ""},
+         {"12.5", "11.25", "", ""},
+         "RMS Misfit = 0 ms"},
+        {"a byte-order mark",
+         "\xEF\xBB\xBF" + spread + exactLine(1) + exactLine(2),
+         {},
+         {"1.25", "2.5", "", ""},
+         {"12.5", "11.25", "", ""},
+         "RMS Misfit = 0 ms"},
+        {"places beyond the spread",
+         spread + thirty,
          {"The file holds times for 20 geophones beyond the 10 of the spread; they were not read."},
-         {"1.25", "2.5", "3.75", "5"}, {"12.5", "11.25", "10", "8.75"}, "RMS Misfit = 0 ms"},
-        {"ten thousand short lines", spread + flood + exactLine(1),
+         {"1.25", "2.5", "3.75", "5"},
+         {"12.5", "11.25", "10", "8.75"},
+         "RMS Misfit = 0 ms"},
+        {"ten thousand short lines",
+         spread + flood + exactLine(1),
          {shortLine, shortLine, shortLine, shortLine, shortLine,
           "9995 more lines of this file had problems and were not used."},
-         {"1.25", "", "", ""}, {"12.5", "", "", ""}, "RMS Misfit = 0 ms"},
-        {"a huge pick", spread + "Time,1,1e308,12.5\n", {}, {"1e+308", "", "", ""}, {"12.5", "", "", ""},
+         {"1.25", "", "", ""},
+         {"12.5", "", "", ""},
+         "RMS Misfit = 0 ms"},
+        {"a huge pick",
+         spread + "Time,1,1e308,12.5\n",
+         {},
+         {"1e+308", "", "", ""},
+         {"12.5", "", "", ""},
          "RMS Misfit = 7.071067811865476e+307 ms"},
     };
     int n = 0;
@@ -179,7 +208,8 @@ TEST_F(FileFaults, ReadingADataFileTellsTheTruthAboutTheTable)
     open(m, "full2.txt", full);
     script.clear();
     open(m, "small.txt",
-         "NumberGeophones,3\nShotOffset,10\nGeophoneSpacing,10\n" + exactLine(1) + exactLine(2) + exactLine(3),
+         "NumberGeophones,3\nShotOffset,10\nGeophoneSpacing,10\n" + exactLine(1) + exactLine(2) +
+             exactLine(3),
          [&] { script.answerButton("No"); });
     EXPECT_EQ(m->model.numGeophone, 10);
     EXPECT_EQ(column(data, 1, 10), (QStringList{"1.25", "2.5", "3.75", "", "", "", "", "", "", ""}));
@@ -195,10 +225,11 @@ TEST_F(FileFaults, ReadingADataFileTellsTheTruthAboutTheTable)
     for (const char* answer : {"No", "Yes"}) {
         script.clear();
         // The first count makes the file a data file; the reader takes the last.
-        open(m, "zero.txt", "NumberGeophones,10\nNumberGeophones,0\nShotOffset,10\nGeophoneSpacing,10\nTime,1,99,99\n", [&] {
-            script.answerOk();
-            script.answerButton(answer);
-        });
+        open(m, "zero.txt",
+             "NumberGeophones,10\nNumberGeophones,0\nShotOffset,10\nGeophoneSpacing,10\nTime,1,99,99\n", [&] {
+                 script.answerOk();
+                 script.answerButton(answer);
+             });
         EXPECT_EQ(messages().value(0), "Illegal number of geophones") << answer;
         EXPECT_EQ(data->title(), "small.txt") << answer;
         EXPECT_TRUE(data->isWindowModified()) << answer;
@@ -215,7 +246,8 @@ TEST_F(FileFaults, AFilesSpreadTakenInKilometresSettles)
 {
     ModelTable* m = start();
     ASSERT_TRUE(m->changeTokm());
-    for (const QByteArray& offset : {QByteArray("4.1"), QByteArray("0.3"), QByteArray("1910.3412345678901")}) {
+    for (const QByteArray& offset :
+         {QByteArray("4.1"), QByteArray("0.3"), QByteArray("1910.3412345678901")}) {
         SCOPED_TRACE(offset.toStdString());
         const QByteArray text =
             "NumberGeophones,10\nShotOffset," + offset + "\nGeophoneSpacing,10\nTime,1,1,2\n";
@@ -295,8 +327,8 @@ TEST_F(FileFaults, CellEditsTheFileCannotHoldAreRefused)
         int mode, row, column;
         const char* typed;
     } cases[] = {
-        {1, 0, 3, "1e19"},  // thickness under SP2: a dip of -90 degrees
-        {2, 0, 3, "1e19"},  // depth under SP2
+        {1, 0, 3, "1e19"},   // thickness under SP2: a dip of -90 degrees
+        {2, 0, 3, "1e19"},   // depth under SP2
         {0, 0, 2, "1e-310"}, // a velocity whose times run to "no arrival"
         {1, 1, 2, "0"},
     };
@@ -331,8 +363,9 @@ TEST_F(FileFaults, WindowsFromThePreferencesFileOpenOnTheScreen)
         const QRect r = w->geometry();
         return r.width() > 0 && r.height() > 0 && screen.contains(r);
     };
-    EXPECT_TRUE(onScreen(m)) << screen.width() << "x" << screen.height() << " " << m->geometry().x() << "," << m->geometry().y() << " " << m->geometry().width()
-                             << "x" << m->geometry().height();
+    EXPECT_TRUE(onScreen(m)) << screen.width() << "x" << screen.height() << " " << m->geometry().x() << ","
+                             << m->geometry().y() << " " << m->geometry().width() << "x"
+                             << m->geometry().height();
     m->OpenDataWindow();
     EXPECT_TRUE(onScreen(m->myDataWindow));
     EXPECT_TRUE(onScreen(m->OpenPlotWindow()));
