@@ -4,7 +4,9 @@
 #include "core/data/rmsmisfit.h"
 #include "core/data/unitconversion.h"
 #include "core/files/datafile.h"
+#include "core/files/filetype.h"
 #include "core/files/modelfile.h"
+#include "core/files/preferencesfile.h"
 #include "core/files/textlines.h"
 #include "core/inversion/inversion.h"
 #include "core/model/constants.h"
@@ -274,6 +276,13 @@ TEST(FileText, NumbersByteOrderMarksAndNotices)
     for (const char* text : {"", " ", "abc", "nan", "inf", "-inf", "12abc", "1,5", "--1", "."})
         EXPECT_FALSE(isNumberText(text)) << text;
 
+    // Every reader skips a byte-order mark, the preferences and the file-kind recognition too.
+    std::istringstream prefs("\xEF\xBB\xBF"
+                             "SigDigits,2\n");
+    EXPECT_EQ(readPreferences(prefs).preferences.significantDigits, 2);
+    std::istringstream model("\xEF\xBB\xBF"
+                             "NumberGeophones,3\nShotOffset,1\nGeophoneSpacing,1\nLayer,1,1,1,0\n");
+    EXPECT_EQ(fileType(model), fileTypeModel);
     std::string line = "\xEF\xBB\xBF"
                        "NumberGeophones,3";
     stripByteOrderMark(line);
