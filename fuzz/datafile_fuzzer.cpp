@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     (void)quorvel::rmsMisfitLabel(rms.seconds, 1);
 
-    // Saved and read back in milliseconds: the same cells, but for the blank errors.
+    // Saved and read back in milliseconds: the same cells.
     std::stringstream saved;
     quorvel::writeDataFile(saved, model, plan.firstGeophone, errors, 0.001, table);
     const quorvel::DataFileRead again = quorvel::readDataFile(saved);
@@ -67,13 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quorvel::fillObservations(back, again.file, rows, plan.firstGeophone, errors, 0.001);
     for (std::size_t r = 0; r < table.rowCount(); ++r)
         for (int c = 0; c < (errors ? 5 : 3); ++c) {
-            const std::string& a = table.cell(r, c);
-            const std::string& b = back.cell(r, c);
-            // An empty error cell is written as a blank and read back as one blank; one blank is written as
-            // 0.
-            const bool blankError =
-                errors && (c == 2 || c == 4) && ((a.empty() && b == " ") || (a == " " && b == "0"));
-            if (a != b && !blankError)
+            if (table.cell(r, c) != back.cell(r, c))
                 std::abort();
         }
 

@@ -96,24 +96,28 @@ TEST(DataFile, WriterFormat)
 
 TEST(DataFile, ReaderConventions)
 {
-    const DataFileRead read = readText("numbergeophones,7\r\n"
+    const DataFileRead read = readText("\xEF\xBB\xBFnumbergeophones,7\r\n" // a byte-order mark is skipped
                                        "Layer,1,9e+10,2000,0\r\n"
                                        "Comment,whatever\r\n"
                                        "\r\n"
                                        "SHOTOFFSET,3\r\n"
-                                       "ShotOffset,-2.5\r\n"
+                                       "ShotOffset,2.5\r\n"
                                        "GeophoneSpacing,-5\r\n"
                                        "TIME,3,20, ,30,1.5\r\n" // six fields: errors
                                        "Time,3,21,31,99\r\n"    // four or five: times only, errors kept
-                                       "Time,5,,x\r\n"          // empty field and text: numbers, 0
-                                       "Time,0,1,1\r\n"         // places below 1 are skipped
+                                       "Time,5,,-7\r\n"         // an empty field is no observation
+                                       "Time,4,nan,1\r\n"       // a field that is no number: line ignored
+                                       "Time,6,1,12abc\r\n"
+                                       "Time,0,1,1\r\n" // places below 1 are skipped
                                        "Time,-2,1,1\r\n"
                                        "Time,1, , ,7, \r\n");
     ASSERT_TRUE(read.ok) << read.error;
-    EXPECT_TRUE(read.notices.empty());
+    EXPECT_EQ(read.notices,
+              (std::vector<std::string>{"Line 11: a time or error is not a number; the line was ignored.",
+                                        "Line 12: a time or error is not a number; the line was ignored."}));
     const DataFile& f = read.file;
     EXPECT_EQ(f.numGeophone, 7);
-    EXPECT_EQ(f.shotOffset, -2.5);
+    EXPECT_EQ(f.shotOffset, 2.5);
     EXPECT_EQ(f.spacing, 5);
     EXPECT_EQ(f.firstGeophone, 0); // no "FirstGeophone" line
     EXPECT_TRUE(f.hasErrors);
@@ -127,17 +131,24 @@ TEST(DataFile, ReaderConventions)
             EXPECT_EQ(v.ms, ms) << what;
         }
     };
+    EXPECT_TRUE(f.place(1)->given);
     expectValue(f.place(1)->forwardTime, true, 0, "1 ft");
     expectValue(f.place(1)->forwardError, true, 0, "1 fe");
     expectValue(f.place(1)->reverseTime, false, 7, "1 rt");
     expectValue(f.place(1)->reverseError, true, 0, "1 re");
-    expectValue(f.place(2)->forwardTime, false, 0, "2 (no line): 0"); // below the highest place: zeros
+    // Places without a line of their own (2, and 4 whose line was ignored) hold no observation at all.
+    for (const int p : {2, 4}) {
+        EXPECT_FALSE(f.place(p)->given) << p;
+        for (const DataFileValue& v : {f.place(p)->forwardTime, f.place(p)->forwardError,
+                                       f.place(p)->reverseTime, f.place(p)->reverseError})
+            EXPECT_TRUE(v.blank) << p;
+    }
     expectValue(f.place(3)->forwardTime, false, 21, "3 ft");
     expectValue(f.place(3)->forwardError, true, 0, "3 fe");
     expectValue(f.place(3)->reverseTime, false, 31, "3 rt");
     expectValue(f.place(3)->reverseError, false, 1.5, "3 re");
-    expectValue(f.place(5)->forwardTime, false, 0, "5 ft");
-    expectValue(f.place(5)->reverseTime, false, 0, "5 rt");
+    expectValue(f.place(5)->forwardTime, true, 0, "5 ft");
+    expectValue(f.place(5)->reverseTime, false, -7, "5 rt");
     EXPECT_FALSE(readText("NumberGeophones,3\nTime,1,1,2\n").file.hasErrors);
 }
 
@@ -163,6 +174,11 @@ TEST(DataFile, NoticesAndRefusals)
         {"FirstGeophone,1000000001\n", "Line 1: the first geophone number is out of range."},
         {"FirstGeophone,-1e99\n", "Line 1: the first geophone number is out of range."},
         {"ShotOffset,1e999\n", "Line 1: the shot offset is out of range."},
+        {"ShotOffset,-40\n", "Line 1: the shot offset is -40; it must be above 0."},
+        {"ShotOffset,0\n", "Line 1: the shot offset is 0; it must be above 0."},
+        {"GeophoneSpacing,0\n", "Line 1: the geophone spacing is 0; it must be above 0."},
+        {"NumberGeophones,3\nShotOffset,1e308\nGeophoneSpacing,1e308\nTime,1,1,1\n",
+         "Line 3: the spread of 3 geophones, shot offset 1e+308 and spacing 1e+308 is too long."},
         {"GeophoneSpacing,-1e999\n", "Line 1: the geophone spacing is out of range."},
         {"\n\nTime,2,1,1e999\n", "Line 3: a time or error of geophone 2 is out of range."},
         {"Time,2,1,1,1,-1e400\n", "Line 1: a time or error of geophone 2 is out of range."},
@@ -176,30 +192,33 @@ TEST(DataFile, NoticesAndRefusals)
     EXPECT_TRUE(readText("FirstGeophone,-1000000000\n").ok);
 }
 
-TEST(DataFile, FillKeepsBlankTimesAndWritesErrors)
+TEST(DataFile, FillShowsTheFileAndNothingElse)
 {
     const DataFileRead read = readText(threeRowFile + "Time,2,,28\nTime,5,1,1\n");
     ASSERT_TRUE(read.ok);
-    // Rows 1..4 already hold times; place 4 has no line below the highest place 5, so it gets zeros; an empty
-    // field (",,") is 0; blanks keep the old cell.
+    // Rows 1..4 already hold times. Every cell the file does not fill is emptied: a blank or empty field,
+    // and place 4 that has no line below the highest place 5. No pick is made up.
     ObservationTable t = table({{"1", "9", "9"}, {"2", "9", "9"}, {"3", "9", "9"}, {"4", "9", "9"}});
     fillObservations(t, read.file, 4, 0, false, 0.001);
-    EXPECT_EQ(t.rows, (Rows{{"1", "12.5", "30"}, {"2", "0", "28"}, {"3", "20", "9"}, {"4", "0", "0"}}));
+    EXPECT_EQ(t.rows, (Rows{{"1", "12.5", "30"}, {"2", "", "28"}, {"3", "20", ""}, {"4", "", ""}}));
+    EXPECT_EQ(placesBeyond(read.file, 4), 1);
+    EXPECT_EQ(placesBeyond(read.file, 3), 1); // place 4 has no line: only place 5 lies beyond
+    EXPECT_EQ(placesBeyond(read.file, 5), 0);
+    EXPECT_EQ(placesBeyondMessage(20, 10),
+              "The file holds times for 20 geophones beyond the 10 of the spread; they were not read.");
 
-    // In seconds, renumbered from 11, bounded by the fill count; rows beyond stay as they were.
+    // In seconds, renumbered from 11, bounded by the fill count; the times of rows beyond are emptied too.
     t = table({{"x", "", ""}, {"x", "", ""}, {"x", "7", "7"}});
     fillObservations(t, read.file, 2, 10, false, 1);
-    EXPECT_EQ(t.rows, (Rows{{"11", "0.0125", "0.03"}, {"12", "0", "0.028"}, {"x", "7", "7"}}));
+    EXPECT_EQ(t.rows, (Rows{{"11", "0.0125", "0.03"}, {"12", "", "0.028"}, {"x", "", ""}}));
 
-    // A four-field file read while the error columns are shown writes 0 into the error cells of filled rows;
-    // a blank error is one blank; places beyond the file's highest keep their cells.
+    // A four-field file read while the error columns are shown gives no errors: those cells are empty.
     const DataFileRead four = readText("NumberGeophones,3\nTime,1,1,2\nTime,2,3,1,4, \n");
     ASSERT_TRUE(four.ok);
     t = emptyTable(3, 0, true);
     t.rows[2] = {"3", "5", "5", "5", "5"};
     fillObservations(t, four.file, 3, 0, true, 0.001);
-    EXPECT_EQ(t.rows,
-              (Rows{{"1", "1", "0", "2", "0"}, {"2", "3", "1", "4", " "}, {"3", "5", "5", "5", "5"}}));
+    EXPECT_EQ(t.rows, (Rows{{"1", "1", "", "2", ""}, {"2", "3", "1", "4", ""}, {"3", "", "", "", ""}}));
 }
 
 TEST(DataFile, RoundTripAsksNothingAndRestoresTheTable)
@@ -233,8 +252,6 @@ TEST(DataFile, RoundTripAsksNothingAndRestoresTheTable)
 
             ObservationTable after = emptyTable(4, 100, errors);
             fillObservations(after, read.file, plan.fillCount, plan.firstGeophone, errors, timeUnit);
-            if (errors)
-                before.rows[2][4] = " "; // an empty error comes back as one blank
             EXPECT_EQ(after.rows, before.rows) << errors << " " << timeUnit;
         }
 }
@@ -315,9 +332,9 @@ TEST(DataFile, ReadsTheFixtureIntoAFiveColumnTable)
     for (auto& row : t.rows)
         row = {row[0], row[1], "", row[2], ""};
     fillObservations(t, f, 4, f.firstGeophone, true, 1);
-    EXPECT_EQ(t.rows, (Rows{{"101", "0.0125", "5e-04", "0.041", "0"},
-                            {"102", "0.5", "0.00025", "0.028", "0.00075"},
-                            {"103", "0.02", " ", "0.03", "0.0015"},
+    EXPECT_EQ(t.rows, (Rows{{"101", "0.0125", "5e-04", "0.041", ""},
+                            {"102", "", "0.00025", "0.028", "0.00075"},
+                            {"103", "0.02", "", "0.03", "0.0015"},
                             {"104", "", "", "", ""}}));
 }
 

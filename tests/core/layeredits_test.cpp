@@ -651,14 +651,14 @@ TEST(SpreadEdit, GeophoneCountDecisions)
     const ModelDocument model = exampleModel();
     for (const CountCase& c : cases) {
         SCOPED_TRACE(c.typed);
-        const GeophoneCountEdit edit = decideGeophoneCount(model, "10", c.typed, c.unsavedData);
+        const GeophoneCountEdit edit = decideGeophoneCount(model, "10", c.typed, c.unsavedData, ShowDips);
         EXPECT_EQ(edit.outcome, c.outcome);
         if (c.outcome == SpreadEditOutcome::Apply) {
             EXPECT_EQ(edit.count, c.count);
             EXPECT_EQ(edit.askAboutData, c.ask);
         }
     }
-    EXPECT_EQ(decideGeophoneCount(model, "10", "10", false).outcome, SpreadEditOutcome::Unchanged);
+    EXPECT_EQ(decideGeophoneCount(model, "10", "10", false, ShowDips).outcome, SpreadEditOutcome::Unchanged);
 }
 
 TEST(SpreadEdit, MoreAndFewerGeophones)

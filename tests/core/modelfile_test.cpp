@@ -71,7 +71,8 @@ TEST(ModelFile, RoundTripGivesTheSameModel)
 
 TEST(ModelFile, ReaderConventions)
 {
-    const ModelFileRead read = readText("FirstGeophone,0\r\n"
+    const ModelFileRead read = readText("\xEF\xBB\xBF"
+                                        "FirstGeophone,0\r\n" // a byte-order mark is skipped
                                         "layer,3,0,4000,0\r\n"
                                         "\r\n"
                                         "LAYER,1,10,1000,2,extra,fields\r\n"
@@ -80,7 +81,7 @@ TEST(ModelFile, ReaderConventions)
                                         "Layer,-4,1,1,1\r\n"
                                         "Time,1,2,3\r\n"
                                         "numbergeophones,12\r\n"
-                                        "ShotOffset,-7\r\n"
+                                        "ShotOffset,7\r\n"
                                         "GeophoneSpacing,-2.5\r\n"
                                         "Layer,3,9e10,4100,0\r\n"
                                         "Layer,2,6\r\n");
@@ -89,7 +90,7 @@ TEST(ModelFile, ReaderConventions)
     EXPECT_EQ(read.notices[0], "A layer line was too short and was ignored");
     const ModelFile& f = read.file;
     EXPECT_EQ(f.numGeophone, 12);
-    EXPECT_EQ(f.shotOffset, -7);
+    EXPECT_EQ(f.shotOffset, 7);
     EXPECT_EQ(f.spacing, 2.5);
     ASSERT_EQ(f.layers.size(), 4u);
     EXPECT_EQ(f.layers[1].thickness, 10);
@@ -161,6 +162,17 @@ TEST(ModelFile, RefusesMalformedFiles)
          "Line 1: the shot offset is out of range."},
         {"spacing infinite", "GeophoneSpacing,-1e999\nLayer,1,9e10,500,0\n",
          "Line 1: the geophone spacing is out of range."},
+        // The spread fields refuse these spreads, so the file may not bring them in either.
+        {"negative offset", "ShotOffset,-40\nLayer,1,9e10,500,0\n",
+         "Line 1: the shot offset is -40; it must be above 0."},
+        {"offset 0", "Layer,1,9e10,500,0\nShotOffset,0\n",
+         "Line 2: the shot offset is 0; it must be above 0."},
+        {"spacing 0", "GeophoneSpacing,0\nLayer,1,9e10,500,0\n",
+         "Line 1: the geophone spacing is 0; it must be above 0."},
+        {"spread too long", "ShotOffset,1e308\nGeophoneSpacing,1e308\nLayer,1,9e10,500,0\n",
+         "Line 2: the spread of 10 geophones, shot offset 1e+308 and spacing 1e+308 is too long."},
+        {"spread too long by its count", "GeophoneSpacing,1e305\nNumberGeophones,10000\nLayer,1,9e10,500,0\n",
+         "Line 2: the spread of 10000 geophones, shot offset 10 and spacing 1e+305 is too long."},
     };
     for (const auto& c : cases) {
         const ModelFileRead read = readText(c.text);
@@ -181,14 +193,14 @@ TEST(ModelFile, RefusesMalformedFiles)
 TEST(ModelFile, SpreadQuestionsAndAnswers)
 {
     ModelDocument current = ModelDocument::defaultModel();
-    const ModelFileRead read = readText("NumberGeophones,24\nShotOffset,-2.5\nGeophoneSpacing,5\n"
+    const ModelFileRead read = readText("NumberGeophones,24\nShotOffset,2.5\nGeophoneSpacing,-5\n"
                                         "Layer,1,10,1000,0\nLayer,2,9e10,2000,0\n");
     ASSERT_TRUE(read.ok);
     const SpreadQuestions q = spreadQuestions(current, read.file);
     ASSERT_TRUE(q.count && q.offset && q.spacing);
     EXPECT_EQ(*q.count, "Currently have 10 geophones but file has 24.  Make model consistent with file?");
     EXPECT_EQ(*q.offset,
-              "Currently have shots offset by 10 but file has -2.5.  Make model consistent with file");
+              "Currently have shots offset by 10 but file has 2.5.  Make model consistent with file");
     EXPECT_EQ(*q.spacing,
               "Currently have geophones spaced at 10 but file has 5.  Make model consistent with file");
 
@@ -202,8 +214,8 @@ TEST(ModelFile, SpreadQuestionsAndAnswers)
     const ModelDocument yes = modelFromFile(current, read.file, true, true, true);
     EXPECT_EQ(yes.numGeophone, 24);
     ASSERT_EQ(yes.phones.size(), 25u);
-    EXPECT_EQ(yes.phones[24].x, -2.5 + 23 * 5);
-    EXPECT_EQ(yes.shotOffset, -2.5);
+    EXPECT_EQ(yes.phones[24].x, 2.5 + 23 * 5);
+    EXPECT_EQ(yes.shotOffset, 2.5);
     EXPECT_EQ(yes.spacing, 5);
 }
 

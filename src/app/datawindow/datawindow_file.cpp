@@ -9,6 +9,7 @@
 #include "app/shell/utilities.h"
 #include "core/data/observationtable.h"
 #include "core/files/datafile.h"
+#include "core/files/textlines.h"
 #include "framework/dialogs.h"
 #include "framework/listbox.h"
 #include "framework/savefile.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -63,7 +65,7 @@ void DataWindow::OpenData(const QString& path)
     bringToFront();
     // The whole file is read into a value of its own; nothing changes before it is read.
     const DataFileRead read = readDataFile(in);
-    for (const std::string& notice : read.notices)
+    for (const std::string& notice : noticeBoxes(read.notices))
         fw::dialogs().messageBox(QString::fromStdString(notice));
     if (!read.ok) {
         fw::dialogs().messageBox(QStringLiteral("This data file cannot be used.\n") +
@@ -91,6 +93,9 @@ void DataWindow::OpenData(const QString& path)
     if (plan.writeCountField)
         handOver(m.EditNumGeophones(), QString::fromStdString(plan.countFieldText),
                  &ModelTable::EditNumGeophones_LostFocus);
+    // An illegal count fills no row: the table, its title and its modified mark stay as they were.
+    if (plan.fillCount < 1)
+        return;
     if (plan.callStart)
         start(&m);
     if (plan.renumber) {
@@ -98,13 +103,19 @@ void DataWindow::OpenData(const QString& path)
         renumberGeophones();
     }
 
-    // Shot offset and spacing.
+    // Shot offset and spacing: the field shows the file's value in the display unit, and the model gets the
+    // file's metres exactly, so the same file read again asks nothing.
+    const auto handOverLength = [&](EditNumberField* field, bool shotOffset, double metres) {
+        field->setText(QString::fromStdString(spreadFieldText(metres, m.distanceUnit)));
+        m.bringToFront();
+        field->setFocus(Qt::OtherFocusReason);
+        bringToFront();
+        m.takeSpreadLengthFromFile(shotOffset, metres);
+    };
     if (questions.offset && AlertWindow::askYesNo(*questions.offset))
-        handOver(m.EditShotOffset(), QString::fromStdString(spreadFieldText(file.shotOffset, m.distanceUnit)),
-                 &ModelTable::EditShotOffset_LostFocus);
+        handOverLength(m.EditShotOffset(), true, file.shotOffset);
     if (questions.spacing && AlertWindow::askYesNo(*questions.spacing))
-        handOver(m.EditGeophoneSpace(), QString::fromStdString(spreadFieldText(file.spacing, m.distanceUnit)),
-                 &ModelTable::EditGeophoneSpace_LostFocus);
+        handOverLength(m.EditGeophoneSpace(), false, file.spacing);
 
     // Rows in geophone order, so that row p - 1 takes place p.
     fw::ListBox& box = *m_dataListBox;
@@ -120,10 +131,15 @@ void DataWindow::OpenData(const QString& path)
         Utilities::useErrorBars = true;
         changeErrorsView();
     }
+    // Every time and error cell shows the file: a cell the file does not fill is emptied, so that nothing
+    // of the table's former content is shown, or saved later, under the file's name.
     ObservationTable table = observations();
     fillObservations(table, file, plan.fillCount, Utilities::FirstGeophone, Utilities::useErrorBars,
                      m.timeUnit);
     setObservations(table, 0, box.rowCount());
+    const int filled = std::min(plan.fillCount, box.rowCount());
+    if (const int beyond = placesBeyond(file, filled); beyond > 0)
+        fw::dialogs().messageBox(QString::fromStdString(placesBeyondMessage(beyond, filled)));
 
     updateRMS();
     loading = false;

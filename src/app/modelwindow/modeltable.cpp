@@ -417,8 +417,8 @@ void ModelTable::readPreferences(const QString& path, bool programSettings)
         setWidth(r[4]);
     }
     const auto remember = [&](const WindowGeometry& g, std::array<int, 5>& limits) {
-        if (g == WindowGeometry{})
-            return; // no line: nothing remembered
+        if (g == WindowGeometry{} || g.height <= 100)
+            return; // no line, or a height too small to place by (placeWindow's rule): nothing remembered
         const auto r = fitted(g);
         for (int i = 1; i <= 4; ++i)
             limits[static_cast<std::size_t>(i)] = r[static_cast<std::size_t>(i)];

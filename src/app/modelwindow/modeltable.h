@@ -84,6 +84,9 @@ class ModelTable : public fw::Window {
     void EditShotOffset_TextChange();
     void EditGeophoneSpace_LostFocus();
     void EditGeophoneSpace_TextChange();
+    // Applies a shot offset (shotOffset true) or spacing given in metres by a data file to its field as a
+    // typed entry would, storing exactly those metres whatever the display unit.
+    void takeSpreadLengthFromFile(bool shotOffset, double metres);
     void ListBox1_CellAction(int row, int column);
     bool ListBox1_CellKeyDown(int row, int column, const QString& key, Qt::KeyboardModifiers modifiers);
     void AddLayerButton_Action();
@@ -172,7 +175,9 @@ class ModelTable : public fw::Window {
     // File > Open File of this window and of its data window once a file is chosen: refuses what
     // is not a regular file, tells the file's kind, offers to save what the file would replace,
     // then reads the model into this window and the data into its data window.
-    void openFile(const QString& path);
+    // `refusal` is the message for a file that holds neither a model nor observed data.
+    void openFile(const QString& path,
+                  const QString& refusal = QStringLiteral("File was missing needed parts for defining a model"));
     // The save question before a file replaces this window's unsaved model: false when the user
     // cancelled (or the save failed). Asks nothing while the model is saved.
     bool askToSaveModelBeforeOpening();

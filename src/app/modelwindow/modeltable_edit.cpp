@@ -56,8 +56,8 @@ void ModelTable::EditNumGeophones_LostFocus()
 {
     QLineEdit* field = m_editNumGeophones;
     if (!loading) {
-        const GeophoneCountEdit edit =
-            decideGeophoneCount(model, field->text().toStdString(), dataWindowHoldsUnsavedData());
+        const GeophoneCountEdit edit = decideGeophoneCount(
+            model, field->text().toStdString(), dataWindowHoldsUnsavedData(), Utilities::UseLayerDips);
         if (edit.outcome == SpreadEditOutcome::Rejected) {
             fw::dialogs().beep();
             field->setText(QString::number(model.numGeophone));
@@ -105,12 +105,8 @@ bool ModelTable::proceedWithoutSavingData()
 namespace {
 
 // The shot offset and spacing fields share their rules.
-void spreadLengthLostFocus(ModelTable& window, QLineEdit* field, SpreadLength which)
+void showSpreadLengthEdit(ModelTable& window, QLineEdit* field, const SpreadLengthEdit& edit)
 {
-    if (window.isLoading() || showsModel(field))
-        return;
-    const SpreadLengthEdit edit = applySpreadLength(window.model, which, Utilities::UseLayerDips,
-                                                    window.distanceUnit, field->text().toStdString());
     if (edit.outcome == SpreadEditOutcome::Rejected) {
         fw::dialogs().beep();
         writeShownValue(field, window.formattedString(edit.putBack));
@@ -120,6 +116,15 @@ void spreadLengthLostFocus(ModelTable& window, QLineEdit* field, SpreadLength wh
         window.CalcButton()->setEnabled(true);
         window.StatusText()->setText(QString::fromLatin1(notCalculated));
     }
+}
+
+void spreadLengthLostFocus(ModelTable& window, QLineEdit* field, SpreadLength which)
+{
+    if (window.isLoading() || showsModel(field))
+        return;
+    showSpreadLengthEdit(window, field,
+                         applySpreadLength(window.model, which, Utilities::UseLayerDips, window.distanceUnit,
+                                           field->text().toStdString()));
 }
 
 } // namespace
@@ -137,6 +142,19 @@ void ModelTable::EditGeophoneSpace_LostFocus()
 }
 
 void ModelTable::EditGeophoneSpace_TextChange() {}
+
+void ModelTable::takeSpreadLengthFromFile(bool shotOffset, double metres)
+{
+    QLineEdit* field = shotOffset ? m_editShotOffset : m_editGeophoneSpace;
+    const SpreadLengthEdit edit =
+        applySpreadMetres(model, shotOffset ? SpreadLength::ShotOffset : SpreadLength::Spacing,
+                          Utilities::UseLayerDips, distanceUnit, metres);
+    showSpreadLengthEdit(*this, field, edit);
+    // The field's text (display units) may not read back to these metres to the last digit: leaving the field
+    // untouched must not store that reading over them.
+    if (edit.outcome == SpreadEditOutcome::Apply)
+        writeShownValue(field, field->text());
+}
 
 void ModelTable::AdjustModelLength(double oldProfileLength)
 {
@@ -236,7 +254,10 @@ void ModelTable::DeleteLayerButton_Action()
         row = rows - 1;
     // A cell still being edited belongs to the rows as they were: finish it first.
     box.commitEdit();
-    quorvel::deleteLayer(model, row);
+    if (!quorvel::deleteLayer(model, row)) {
+        fw::dialogs().beep(); // the layers left would make a model the model file cannot hold
+        return;
+    }
     box.removeRow(row);
     for (int r = row; r < box.rowCount(); ++r)
         box.setCell(r, 0, QString::number(r + 1));

@@ -8,6 +8,8 @@
 #include "app/shell/unixbutton.h"
 #include "core/files/filetype.h"
 #include "core/files/modelfile.h"
+#include "core/files/textlines.h"
+#include "core/model/modellimits.h"
 #include "core/text/numbertext.h"
 #include "framework/dialogs.h"
 #include "framework/listbox.h"
@@ -64,7 +66,7 @@ bool ModelTable::OpenModel(const QString& path)
     }
     // The file is read into a value of its own; this window's model changes only when it is good.
     const ModelFileRead read = readModelFile(in);
-    for (const std::string& notice : read.notices)
+    for (const std::string& notice : noticeBoxes(read.notices))
         fw::dialogs().messageBox(QString::fromStdString(notice));
     if (!read.ok) {
         fw::dialogs().messageBox(QStringLiteral("This model file cannot be used.\n") +
@@ -81,7 +83,16 @@ bool ModelTable::OpenModel(const QString& path)
         takeCount = false;
     const bool takeOffset = questions.offset && AlertWindow::askYesNo(*questions.offset);
     const bool takeSpacing = questions.spacing && AlertWindow::askYesNo(*questions.spacing);
-    model = modelFromFile(model, read.file, takeCount, takeOffset, takeSpacing);
+    ModelDocument candidate = modelFromFile(model, read.file, takeCount, takeOffset, takeSpacing);
+    // The file's layers under the spread the answers chose must make a model the editors would accept too
+    // (times that stay finite); otherwise the window keeps its model.
+    if (!modelFileCanHold(candidate)) {
+        fw::dialogs().messageBox(
+            QStringLiteral("This model file cannot be used.\n") +
+            QStringLiteral("Its layers under this spread give travel times out of range."));
+        return false;
+    }
+    model = std::move(candidate);
     // The data window's table follows the geophone count before the window shows the new model.
     if (!myDataWindow.isNull())
         myDataWindow->start(this);
@@ -116,7 +127,7 @@ bool ModelTable::_FileOpenModel_Action()
     return true;
 }
 
-void ModelTable::openFile(const QString& path)
+void ModelTable::openFile(const QString& path, const QString& refusal)
 {
     if (!acceptedForOpening(path))
         return;
@@ -126,7 +137,7 @@ void ModelTable::openFile(const QString& path)
         return;
     }
     if (kind == fileTypeNeither) {
-        fw::dialogs().messageBox(QStringLiteral("File was missing needed parts for defining a model"));
+        fw::dialogs().messageBox(refusal);
         return;
     }
     const bool hasModel = kind == fileTypeBoth || kind == fileTypeModel;

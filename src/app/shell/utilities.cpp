@@ -186,8 +186,12 @@ std::array<int, 5> checkWindowLimits(int top, int left, int height, int width, i
 
     int newTop = std::max(top, availTop + 22);
     int newLeft = std::max(left, availLeft);
-    int newHeight = height;
-    int newWidth = width;
+    // A size below the least a window takes (a negative one from a preferences file) is that least size,
+    // so the fitting below keeps the whole window on the screen.
+    int newHeight = std::max(height, minHeight);
+    int newWidth = std::max(width, minWidth);
+    height = newHeight;
+    width = newWidth;
     // Wide sums: the rectangle may come from a preferences file.
     if (static_cast<long long>(newTop) + height > availHeight) {
         newHeight = availHeight - newTop;

@@ -19,6 +19,8 @@ namespace {
 // The file's times are milliseconds: a factor of 0.001 s.
 constexpr double fileTimeUnit = 0.001;
 
+constexpr const char* notANumberMessage = "a time or error is not a number; the line was ignored.";
+
 } // namespace
 
 bool writeDataFile(std::ostream& out, const ModelDocument& model, int firstGeophone, bool useErrorBars,
@@ -59,8 +61,10 @@ DataFileRead readDataFile(std::istream& in)
 
     std::string line;
     int lineNumber = 0;
+    int lastSpreadLine = 0; // the spread line read last, named when the spread as a whole is refused
     while (readTextLine(in, line)) {
-        ++lineNumber;
+        if (++lineNumber == 1)
+            stripByteOrderMark(line);
         const auto fields = splitFields(line);
         const std::string_view key = field(fields, 1);
         std::string refusal;
@@ -68,8 +72,10 @@ DataFileRead readDataFile(std::istream& in)
                                                  result.notices, refusal);
         if (spread == SpreadLine::Refused)
             return refuse(lineNumber, refusal);
-        if (spread == SpreadLine::Read)
+        if (spread == SpreadLine::Read) {
+            lastSpreadLine = lineNumber;
             continue;
+        }
         if (keyEquals(key, "FirstGeophone")) {
             const int first = toInteger(textToNumber(field(fields, 2)));
             if (std::abs(static_cast<long long>(first)) > maxFirstGeophone)
@@ -86,15 +92,29 @@ DataFileRead readDataFile(std::istream& in)
             if (p > maxGeophoneCount)
                 return refuse(lineNumber, "geophone " + std::to_string(p) + " is out of range; at most " +
                                               std::to_string(maxGeophoneCount) + " geophones are allowed.");
-            const auto value = [](std::string_view text) {
+            // A field of blanks, or an empty one (an editor may strip the blank at the end of a line), is no
+            // observation; any other field must be a number, or the line is ignored: no pick is made up.
+            const auto empty = [](std::string_view text) {
+                return text.find_first_not_of(" \t") == std::string_view::npos;
+            };
+            const auto value = [&](std::string_view text) {
                 DataFileValue v;
-                if (text == " ")
-                    v.blank = true;
-                else
+                if (!empty(text)) {
+                    v.blank = false;
                     v.ms = textToNumber(text);
+                }
                 return v;
             };
+            const std::size_t valueFields = fields.size() >= 6 ? 4 : 2;
+            bool numbers = true;
+            for (std::size_t i = 2; i < 2 + valueFields; ++i)
+                numbers = numbers && (empty(fields[i]) || isNumberText(fields[i]));
+            if (!numbers) {
+                result.notices.push_back(lineMessage(lineNumber, notANumberMessage));
+                continue;
+            }
             DataFilePlace entry = file.place(p) ? file.places[static_cast<std::size_t>(p)] : DataFilePlace{};
+            entry.given = true;
             if (fields.size() >= 6) {
                 entry.forwardTime = value(fields[2]);
                 entry.forwardError = value(fields[3]);
@@ -117,6 +137,9 @@ DataFileRead readDataFile(std::istream& in)
     }
     if (in.bad())
         return refuse(lineNumber + 1, "the file could not be read.");
+    if (const std::string tooLong = spreadLengthRefusal(file.numGeophone, file.shotOffset, file.spacing);
+        !tooLong.empty())
+        return refuse(lastSpreadLine, tooLong);
     result.ok = true;
     return result;
 }
@@ -168,8 +191,18 @@ void fillObservations(ObservationTable& table, const DataFile& file, int fillCou
                       bool useErrorBars, double timeUnit)
 {
     const auto display = [&](const DataFileValue& v) {
-        return numberToText(convertUnit(v.ms, fileTimeUnit, timeUnit));
+        return v.blank ? std::string() : numberToText(convertUnit(v.ms, fileTimeUnit, timeUnit));
     };
+    // The errors stand in columns 2 and 4 of the five-column layout only.
+    const bool errorColumns = useErrorBars && table.revTimeColumn != 2;
+    for (std::size_t r = 0; r < table.rowCount(); ++r) {
+        table.setCell(r, 1, {});
+        table.setCell(r, table.revTimeColumn, {});
+        if (errorColumns) {
+            table.setCell(r, 2, {});
+            table.setCell(r, 4, {});
+        }
+    }
     const std::size_t bound = std::min(table.rowCount(), static_cast<std::size_t>(std::max(fillCount, 0)));
     for (std::size_t r = 0; r < bound; ++r) {
         const int p = static_cast<int>(r) + 1;
@@ -177,16 +210,28 @@ void fillObservations(ObservationTable& table, const DataFile& file, int fillCou
         const DataFilePlace* entry = file.place(p);
         if (!entry)
             continue;
-        if (!entry->forwardTime.blank)
-            table.setCell(r, 1, display(entry->forwardTime));
-        if (!entry->reverseTime.blank)
-            table.setCell(r, table.revTimeColumn, display(entry->reverseTime));
-        // The errors stand in columns 2 and 4 of the five-column layout only.
-        if (useErrorBars && table.revTimeColumn != 2) {
-            table.setCell(r, 2, entry->forwardError.blank ? std::string(" ") : display(entry->forwardError));
-            table.setCell(r, 4, entry->reverseError.blank ? std::string(" ") : display(entry->reverseError));
+        table.setCell(r, 1, display(entry->forwardTime));
+        table.setCell(r, table.revTimeColumn, display(entry->reverseTime));
+        if (errorColumns) {
+            table.setCell(r, 2, display(entry->forwardError));
+            table.setCell(r, 4, display(entry->reverseError));
         }
     }
+}
+
+int placesBeyond(const DataFile& file, int bound)
+{
+    int count = 0;
+    for (std::size_t p = static_cast<std::size_t>(std::max(bound, 0)) + 1; p < file.places.size(); ++p)
+        if (file.places[p].given)
+            ++count;
+    return count;
+}
+
+std::string placesBeyondMessage(int count, int bound)
+{
+    return "The file holds times for " + std::to_string(count) + (count == 1 ? " geophone" : " geophones") +
+           " beyond the " + std::to_string(bound) + " of the spread; they were not read.";
 }
 
 } // namespace quorvel

@@ -15,7 +15,8 @@ namespace quorvel {
 // "Time,p,..." line per table row, p the geophone's place in the spread (1 nearest the forward shot; its
 // number in the table is p + k), followed by forward and reverse time ("Time,p,ft,rt") or, with error
 // columns, forward time, forward error, reverse time and reverse error ("Time,p,ft,fe,rt,re"). Times and
-// errors are in milliseconds whatever the display unit; a field of exactly one blank is no observation.
+// errors are in milliseconds whatever the display unit; a field of blanks (the writer writes one) or an empty
+// field is no observation.
 
 inline constexpr const char* shortTimeLineMessage = "A time line was too short and was ignored";
 
@@ -33,13 +34,14 @@ bool writeDataFile(std::ostream& out, const ModelDocument& model, int firstGeoph
 
 // One value field of a "Time" line.
 struct DataFileValue {
-    bool blank = false; // exactly one blank: no observation, the cell keeps what it holds
-    double ms = 0;      // otherwise the field's number (an empty field reads 0)
+    bool blank = true; // no observation: a field of blanks (one, as written), an empty one, or none
+    double ms = 0;     // otherwise the field's number
 };
 
-// The values stored for one place. A place below the highest one read but without a "Time" line of its own
-// holds zeros; a 4- or 5-field line leaves the errors as an earlier line set them.
+// The values stored for one place. A place without a "Time" line of its own holds no value at all; a 4- or
+// 5-field line gives no errors and leaves them as an earlier line set them.
 struct DataFilePlace {
+    bool given = false; // a "Time" line for this place was read
     DataFileValue forwardTime;
     DataFileValue forwardError;
     DataFileValue reverseTime;
@@ -63,16 +65,19 @@ struct DataFileRead {
     bool ok = false;
     std::string error;                // when refused: what is wrong, naming the line ("Line 5: ...")
     DataFile file;                    // when ok
-    std::vector<std::string> notices; // messages to show in order: illegal counts, short "Time" lines
+    std::vector<std::string> notices; // messages to show in order: illegal counts, "Time" lines ignored
 };
 
 // Reads a data file into a new value. Lines may come in any order; keys are compared without regard to case;
 // unknown keys, empty lines and "Layer" lines are skipped; a later line overrides an earlier one (of two
 // "Time" lines for one place, each field comes from the later line that carries it). A "Time" line of fewer
-// than 4 fields gives shortTimeLineMessage, a count below 1 illegalGeophoneCountMessage; reading goes on. A
-// "Time" line whose place is below 1 is skipped. Refused, with a message naming the line: more than 10,000
-// geophones, a place above 10,000, a first-geophone value beyond +-maxFirstGeophone, and an offset, spacing,
-// time or error that is not finite. A refused file leaves nothing for the caller to apply.
+// than 4 fields gives shortTimeLineMessage, one whose time or error field is neither blank (or empty) nor a
+// number ("nan", "abc", "12abc") a notice naming the line, and both are ignored; a count below 1 gives
+// illegalGeophoneCountMessage; reading goes on. A "Time" line whose place is below 1 is skipped. A leading
+// byte-order mark is skipped. Refused, with a message naming the line: more than 10,000
+// geophones, a place above 10,000, a first-geophone value beyond +-maxFirstGeophone, a time or error that is
+// not finite, and a spread the spread fields would refuse (see readSpreadLine). A refused file leaves nothing
+// for the caller to apply.
 DataFileRead readDataFile(std::istream& in);
 
 // The three questions put when the file's spread differs from the model window's (each absent when it does
@@ -101,13 +106,20 @@ DataFileCountPlan planDataFileCount(const DataFile& file, int modelCount, int cu
 // distance unit, plain number-to-text.
 std::string spreadFieldText(double metres, double distanceUnit);
 
-// Fills the table from the file, its rows standing in geophone order (sorted on column 0). For p = 1 up to
-// the smaller of fillCount and the row count: column 0 of row p - 1 gets p + firstGeophone; its forward and
-// reverse time cells get the file's values in the display unit timeUnit, except that a blank value keeps the
-// cell as it is; with useErrorBars (the caller turns the error columns on first when the file has errors) its
-// error cells get the file's errors, a blank error as one blank. Places beyond the highest one in the file
-// keep their cells.
+// Fills the table from the file, its rows standing in geophone order (sorted on column 0). Every time and
+// error cell of every row is emptied first: a cell that the file does not fill holds no observation, so the
+// table shows the file and nothing else. Then for p = 1 up to the smaller of fillCount and the row count:
+// column 0 of row p - 1 gets p + firstGeophone; its forward and reverse time cells get the file's values in
+// the display unit timeUnit, a blank value or a place without a "Time" line leaving them empty; with
+// useErrorBars (the caller turns the error columns on first when the file has errors) its error cells get the
+// file's errors the same way. The caller fills nothing when fillCount is below 1.
 void fillObservations(ObservationTable& table, const DataFile& file, int fillCount, int firstGeophone,
                       bool useErrorBars, double timeUnit);
+
+// The places above `bound` (the rows filled) for which the file has a "Time" line: read but never shown.
+int placesBeyond(const DataFile& file, int bound);
+
+// The message that tells the user once of those places.
+std::string placesBeyondMessage(int count, int bound);
 
 } // namespace quorvel

@@ -15,7 +15,11 @@ int fileType(std::istream& in)
         return fileTypeUnreadable;
     bool count = false, offset = false, spacing = false, time = false, layers = false;
     std::string line;
+    bool first = true;
     while (readTextLine(in, line)) {
+        if (first)
+            stripByteOrderMark(line);
+        first = false;
         const auto fields = splitFields(line);
         const auto key = field(fields, 1);
         if (keyEquals(key, "NumberGeophones"))

@@ -37,8 +37,10 @@ ModelFileRead readModelFile(std::istream& in)
 
     std::string line;
     int lineNumber = 0;
+    int lastSpreadLine = 0; // the spread line read last, named when the spread as a whole is refused
     while (readTextLine(in, line)) {
-        ++lineNumber;
+        if (++lineNumber == 1)
+            stripByteOrderMark(line);
         const auto fields = splitFields(line);
         const std::string_view key = field(fields, 1);
         std::string refusal;
@@ -46,8 +48,10 @@ ModelFileRead readModelFile(std::istream& in)
                                                  result.notices, refusal);
         if (spread == SpreadLine::Refused)
             return refuse(lineNumber, refusal);
-        if (spread == SpreadLine::Read)
+        if (spread == SpreadLine::Read) {
+            lastSpreadLine = lineNumber;
             continue;
+        }
         if (keyEquals(key, "Layer")) {
             if (fields.size() < 5) {
                 result.notices.push_back(shortLayerLineMessage);
@@ -80,6 +84,9 @@ ModelFileRead readModelFile(std::istream& in)
     }
     if (in.bad())
         return refuse(lineNumber + 1, "the file could not be read.");
+    if (const std::string tooLong = spreadLengthRefusal(file.numGeophone, file.shotOffset, file.spacing);
+        !tooLong.empty())
+        return refuse(lastSpreadLine, tooLong);
     if (highest == 0)
         return refusedRead(result, "The file holds no layer.");
     for (int k = 1; k < highest; ++k)

@@ -49,7 +49,8 @@ PreferencesRead readPreferences(std::istream& in, const Preferences& start)
     std::string line;
     int lineNumber = 0;
     while (readTextLine(in, line)) {
-        ++lineNumber;
+        if (++lineNumber == 1)
+            stripByteOrderMark(line);
         const auto fields = splitFields(line);
         const std::string_view key = field(fields, 1);
         const std::string_view text = field(fields, 2);

@@ -31,6 +31,11 @@ SpreadLine readSpreadLine(const std::vector<std::string_view>& fields, SpreadVal
             refusal = "the shot offset is out of range.";
             return SpreadLine::Refused;
         }
+        // As the shot offset field: a shot lies off the spread, never on or inside it.
+        if (!(offset > 0)) {
+            refusal = "the shot offset is " + numberToText(offset) + "; it must be above 0.";
+            return SpreadLine::Refused;
+        }
         values.shotOffset = offset;
         return SpreadLine::Read;
     }
@@ -40,10 +45,25 @@ SpreadLine readSpreadLine(const std::vector<std::string_view>& fields, SpreadVal
             refusal = "the geophone spacing is out of range.";
             return SpreadLine::Refused;
         }
+        if (!(spacing > 0)) {
+            refusal = "the geophone spacing is 0; it must be above 0.";
+            return SpreadLine::Refused;
+        }
         values.spacing = spacing;
         return SpreadLine::Read;
     }
     return SpreadLine::Other;
+}
+
+std::string spreadLengthRefusal(int numGeophone, double shotOffset, double spacing)
+{
+    if (numGeophone < 1)
+        return {}; // an illegal count is reported and never taken
+    const double length = 2 * shotOffset + (numGeophone - 1) * spacing;
+    if (std::isfinite(length))
+        return {};
+    return "the spread of " + std::to_string(numGeophone) + " geophones, shot offset " +
+           numberToText(shotOffset) + " and spacing " + numberToText(spacing) + " is too long.";
 }
 
 void writeSpreadLines(std::ostream& out, const ModelDocument& model)

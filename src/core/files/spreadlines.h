@@ -24,12 +24,19 @@ struct SpreadValues {
 enum class SpreadLine {
     Other,   // not a spread line: the reader deals with it
     Read,    // taken into the values (a count below 1 also adds illegalGeophoneCountMessage to notices)
-    Refused, // a count above maxGeophoneCount or a non-finite offset or spacing; `refusal` says why
+    Refused, // a count above maxGeophoneCount, an offset or spacing that is not finite or not above 0 (the
+             // spread fields refuse them too); `refusal` says why
 };
 
 // Reads the line split into `fields` when its key is one of the spread lines.
 SpreadLine readSpreadLine(const std::vector<std::string_view>& fields, SpreadValues values,
                           std::vector<std::string>& notices, std::string& refusal);
+
+// Why a spread read from a file cannot be taken as a whole: its length between the shots,
+// 2 * shotOffset + (numGeophone - 1) * spacing, is not finite; "" when it can (or when the count is below 1,
+// which is reported on its own and never taken). With the offset and spacing lines refused unless above 0,
+// a length that is finite is also above 0.
+std::string spreadLengthRefusal(int numGeophone, double shotOffset, double spacing);
 
 // Writes the spread lines of `model`.
 void writeSpreadLines(std::ostream& out, const ModelDocument& model);

@@ -30,6 +30,12 @@ bool readTextLine(std::istream& in, std::string& line)
     }
 }
 
+void stripByteOrderMark(std::string& firstLine)
+{
+    if (firstLine.starts_with("\xEF\xBB\xBF"))
+        firstLine.erase(0, 3);
+}
+
 std::vector<std::string_view> splitFields(std::string_view line)
 {
     std::vector<std::string_view> fields;
@@ -65,6 +71,17 @@ bool keyEquals(std::string_view a, std::string_view b)
             return false;
     }
     return true;
+}
+
+std::vector<std::string> noticeBoxes(const std::vector<std::string>& notices)
+{
+    if (notices.size() <= maxNoticeBoxes)
+        return notices;
+    std::vector<std::string> boxes(notices.begin(), notices.begin() + maxNoticeBoxes);
+    const std::size_t more = notices.size() - maxNoticeBoxes;
+    boxes.push_back(std::to_string(more) + (more == 1 ? " more line" : " more lines") +
+                    " of this file had problems and " + (more == 1 ? "was" : "were") + " not used.");
+    return boxes;
 }
 
 std::string_view lineKey(std::string_view line)

@@ -18,6 +18,9 @@ inline constexpr std::size_t maxLineLength = 1 << 20;
 // Returns false at the end of the stream when nothing was read.
 bool readTextLine(std::istream& in, std::string& line);
 
+// Removes a UTF-8 byte-order mark from the start of a file's first line; other text editors write one.
+void stripByteOrderMark(std::string& firstLine);
+
 // A line's fields: the texts between its commas (one more than the commas). Views into `line`.
 std::vector<std::string_view> splitFields(std::string_view line);
 
@@ -40,6 +43,12 @@ template <class Read> Read refusedRead(Read& result, std::string error)
     result.notices.clear();
     return result;
 }
+
+// The message boxes to show for a read's notices (one per offending line): the first maxNoticeBoxes as they
+// are, then a single one that says how many more lines there were, so a file of thousands of bad lines does
+// not bring thousands of boxes.
+inline constexpr std::size_t maxNoticeBoxes = 5;
+std::vector<std::string> noticeBoxes(const std::vector<std::string>& notices);
 
 // The message of a refusal that names its line: "Line <lineNumber>: <what>".
 inline std::string lineMessage(int lineNumber, const std::string& what)

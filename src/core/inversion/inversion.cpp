@@ -43,7 +43,8 @@ int firstInvalidLayer(const std::vector<layer>& layers, int n)
             return k;
         if (k > 1 && !(l.velocity > layers[static_cast<std::size_t>(k) - 1].velocity))
             return k;
-        if (k < n && (!std::isfinite(l.thickness) || !std::isfinite(l.dip)))
+        // A dip of 90 degrees or more, either way, is one no model file can hold.
+        if (k < n && (!std::isfinite(l.thickness) || !(std::fabs(l.dip) < 90)))
             return k;
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "core/model/layeredits.h"
 
 #include "core/model/constants.h"
+#include "core/model/modellimits.h"
 #include "core/text/numbertext.h"
 
 #include <cmath>
@@ -143,6 +144,25 @@ CellEditResult editLowerColumn(ModelDocument& model, int dipMode, double du, int
     }
 }
 
+// What cell (k - 1, column) of the layer table shows of layer k, in display units.
+double shownCellValue(const ModelDocument& model, int dipMode, double du, double su, int k, int column)
+{
+    const double length = model.profileLength();
+    const layer& l = model.layers[static_cast<std::size_t>(k)];
+    if (column == 2)
+        return l.velocity / su;
+    if (column == 1)
+        return (dipMode == ShowDepths ? model.layerDepth(0, k) : l.thickness) / du;
+    switch (dipMode) {
+    case ShowThicknesses:
+        return l.thick(length, model.layers[static_cast<std::size_t>(k - 1)].dipr()) / du;
+    case ShowDepths:
+        return model.layerDepth(length, k) / du;
+    default:
+        return l.dip;
+    }
+}
+
 } // namespace
 
 const char* depthMessageText(DepthMessage message)
@@ -182,16 +202,30 @@ CellEditResult applyLayerCellEdit(ModelDocument& model, int dipMode, double dist
         return unchanged();
     const bool halfSpace = k == n;
     const double t = textToNumber(typedText);
+    // The edit is made on a copy and kept only when the model file could hold the result: a dip of 90
+    // degrees (a huge thickness under SP2), or times that are no longer finite (a tiny velocity), are refused
+    // like any other value out of range, and the cell shows the model again.
+    ModelDocument edited = model;
+    CellEditResult result;
     switch (column) {
     case 1:
-        return halfSpace ? unchanged() : editUpperDepth(model, dipMode, distanceUnit, k, t * distanceUnit);
+        result = halfSpace ? unchanged() : editUpperDepth(edited, dipMode, distanceUnit, k, t * distanceUnit);
+        break;
     case 2:
-        return editVelocity(model, speedUnit, k, t * speedUnit);
+        result = editVelocity(edited, speedUnit, k, t * speedUnit);
+        break;
     case 3:
-        return halfSpace ? unchanged() : editLowerColumn(model, dipMode, distanceUnit, k, t);
+        result = halfSpace ? unchanged() : editLowerColumn(edited, dipMode, distanceUnit, k, t);
+        break;
     default:
         return unchanged();
     }
+    if (result.outcome != Outcome::Applied)
+        return result;
+    if (!modelFileCanHold(edited))
+        return rejected(shownCellValue(model, dipMode, distanceUnit, speedUnit, k, column));
+    model = std::move(edited);
+    return result;
 }
 
 void adjustModelLength(ModelDocument& model, int dipMode, double oldProfileLength)

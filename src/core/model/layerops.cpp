@@ -1,6 +1,7 @@
 #include "core/model/layerops.h"
 
 #include "core/model/constants.h"
+#include "core/model/modellimits.h"
 #include "core/model/traveltimes.h"
 
 #include <algorithm>
@@ -12,7 +13,9 @@ double addedLayerMargin(double distanceUnit)
     return distanceUnit == 1 ? 10.0 : 1000.0;
 }
 
-bool addLayer(ModelDocument& model, double distanceUnit)
+namespace {
+
+bool addLayerTo(ModelDocument& model, double distanceUnit)
 {
     if (model.layers.empty())
         model.layers.push_back(ModelDocument::placeholderLayer());
@@ -40,13 +43,34 @@ bool addLayer(ModelDocument& model, double distanceUnit)
     return true;
 }
 
+} // namespace
+
+bool addLayer(ModelDocument& model, double distanceUnit)
+{
+    // Built on a copy: a model the model file could not hold (a margin that overflows under a steep top, say)
+    // is refused and the model stays as it was.
+    ModelDocument added = model;
+    if (!addLayerTo(added, distanceUnit))
+        return false;
+    if (model.layerCount() >= 1 && !modelFileCanHold(added))
+        return false;
+    model = std::move(added);
+    return true;
+}
+
 bool deleteLayer(ModelDocument& model, int row)
 {
     const int n = model.layerCount();
     if (n <= 1)
         return false;
     const int k = row < 0 || row + 1 > n ? n : row + 1;
-    model.layers.erase(model.layers.begin() + k);
+    // Refused when the layers left make a model the model file cannot hold (a slow layer brought to the top
+    // whose times are no longer finite).
+    ModelDocument fewer = model;
+    fewer.layers.erase(fewer.layers.begin() + k);
+    if (!modelFileCanHold(fewer) && modelFileCanHold(model))
+        return false;
+    model = std::move(fewer);
     return true;
 }
 

@@ -18,14 +18,15 @@ double addedLayerMargin(double distanceUnit);
 //   (the placeholder's 0.001 m/s for B = 1); the new half-space takes B's former velocity, thickness
 //   halfSpaceThickness and dip 0. B keeps its dip.
 // The branch values of both layers are refreshed (setLayerTimes); no travel time is computed.
-// Returns false, changing nothing, when the model already has maxLayerCount layers (a model file could not
-// hold more).
+// Returns false, changing nothing, when the model already has maxLayerCount layers or when the result is a
+// model the model file could not hold (modelFileCanHold).
 bool addLayer(ModelDocument& model, double distanceUnit);
 
 // Delete Layer: removes layer row + 1 (row counted from 0 as in the layer table), or the half-space when row
 // is negative or past the last layer. The layers below move up, keeping their own thickness, velocity and
 // dip; when the half-space goes, the layer above becomes the half-space with its finite thickness and dip.
-// Returns false, changing nothing, when the half-space is the only layer.
+// Returns false, changing nothing, when the half-space is the only layer, or when the layers left make a
+// model the model file could not hold (modelFileCanHold) while the model before could.
 bool deleteLayer(ModelDocument& model, int row);
 
 } // namespace quorvel

@@ -1,7 +1,9 @@
 #include "core/model/spreadedits.h"
 
+#include "core/data/unitconversion.h"
 #include "core/model/constants.h"
 #include "core/model/layeredits.h"
+#include "core/model/modellimits.h"
 #include "core/text/numbertext.h"
 
 #include <cmath>
@@ -18,15 +20,15 @@ double lengthWith(double shotOffset, double spacing, int count)
 } // namespace
 
 GeophoneCountEdit decideGeophoneCount(const ModelDocument& model, std::string_view shownText,
-                                      std::string_view typedText, bool dataWindowHasUnsavedData)
+                                      std::string_view typedText, bool dataWindowHasUnsavedData, int dipMode)
 {
     if (shownText == typedText)
         return {};
-    return decideGeophoneCount(model, typedText, dataWindowHasUnsavedData);
+    return decideGeophoneCount(model, typedText, dataWindowHasUnsavedData, dipMode);
 }
 
 GeophoneCountEdit decideGeophoneCount(const ModelDocument& model, std::string_view typedText,
-                                      bool dataWindowHasUnsavedData)
+                                      bool dataWindowHasUnsavedData, int dipMode)
 {
     GeophoneCountEdit edit;
     const double value = textToNumber(typedText);
@@ -39,6 +41,14 @@ GeophoneCountEdit decideGeophoneCount(const ModelDocument& model, std::string_vi
     if (count == model.numGeophone)
         return edit;
     if (!std::isfinite(lengthWith(model.shotOffset, model.spacing, count))) {
+        edit.outcome = SpreadEditOutcome::Rejected;
+        return edit;
+    }
+    // In display modes 1 and 2 the dips follow the new length: refused when the result is a model the model
+    // file could not hold.
+    ModelDocument resized = model;
+    applyGeophoneCount(resized, count, dipMode);
+    if (!modelFileCanHold(resized)) {
         edit.outcome = SpreadEditOutcome::Rejected;
         return edit;
     }
@@ -67,25 +77,38 @@ SpreadLengthEdit applySpreadLength(ModelDocument& model, SpreadLength which, int
 SpreadLengthEdit applySpreadLength(ModelDocument& model, SpreadLength which, int dipMode, double distanceUnit,
                                    std::string_view typedText)
 {
-    SpreadLengthEdit edit;
-    double& stored = which == SpreadLength::ShotOffset ? model.shotOffset : model.spacing;
+    if (typedText.empty())
+        return {};
     const double value = textToNumber(typedText);
-    const double metres = value * distanceUnit;
+    // The decimal point moves, so 0.0041 km is exactly 4.1 m.
+    return applySpreadMetres(model, which, dipMode, distanceUnit,
+                             value > 0 ? convertUnit(value, distanceUnit, 1) : 0);
+}
+
+SpreadLengthEdit applySpreadMetres(ModelDocument& model, SpreadLength which, int dipMode, double distanceUnit,
+                                   double metres)
+{
+    SpreadLengthEdit edit;
     const bool offset = which == SpreadLength::ShotOffset;
+    const double stored = offset ? model.shotOffset : model.spacing;
     const double newLength =
         lengthWith(offset ? metres : model.shotOffset, offset ? model.spacing : metres, model.numGeophone);
-    if (value > 0 && std::isfinite(metres) && std::isfinite(newLength)) {
-        if (value == stored / distanceUnit)
+    if (metres > 0 && std::isfinite(metres) && std::isfinite(newLength)) {
+        if (metres == stored)
             return edit;
-        const double oldLength = model.profileLength();
-        stored = metres;
-        adjustModelLength(model, dipMode, oldLength);
-        model.updatePhones();
-        edit.outcome = SpreadEditOutcome::Apply;
-        return edit;
+        ModelDocument moved = model;
+        const double oldLength = moved.profileLength();
+        (offset ? moved.shotOffset : moved.spacing) = metres;
+        adjustModelLength(moved, dipMode, oldLength);
+        moved.updatePhones();
+        // In display modes 1 and 2 the dips follow the new length: refused when the model file could not
+        // hold the result.
+        if (modelFileCanHold(moved)) {
+            model = std::move(moved);
+            edit.outcome = SpreadEditOutcome::Apply;
+            return edit;
+        }
     }
-    if (typedText.empty())
-        return edit;
     edit.outcome = SpreadEditOutcome::Rejected;
     edit.putBack = stored / distanceUnit;
     return edit;

@@ -21,11 +21,12 @@ struct GeophoneCountEdit {
     bool askAboutData = false; // fewer geophones while the data window holds unsaved times: ask first
 };
 
+// A count whose spread (with the dips re-derived for dipMode) the model file could not hold is rejected too.
 GeophoneCountEdit decideGeophoneCount(const ModelDocument& model, std::string_view shownText,
-                                      std::string_view typedText, bool dataWindowHasUnsavedData);
+                                      std::string_view typedText, bool dataWindowHasUnsavedData, int dipMode);
 // The same for a text known to differ from the one the field showed.
 GeophoneCountEdit decideGeophoneCount(const ModelDocument& model, std::string_view typedText,
-                                      bool dataWindowHasUnsavedData);
+                                      bool dataWindowHasUnsavedData, int dipMode);
 
 // Stores a new geophone count: keeps the layer table's values under SP2 (adjustModelLength for the dip
 // display mode), drops the geophones beyond the new count or adds zero records, and places every geophone.
@@ -39,14 +40,19 @@ struct SpreadLengthEdit {
     double putBack = 0; // display units, when Rejected
 };
 
-// Applies a typed shot offset or spacing (display units, times distanceUnit to metres): a positive value that
-// differs from the stored one is stored, then the dips are kept for the new spread length and the geophones
-// placed. Zero, negative or non-finite values, and values that would make the spread's length infinite, are
-// rejected; an empty field and an unchanged text change nothing.
+// Applies a typed shot offset or spacing (display units, turned into metres by moving the decimal point, so
+// the metres a field was given come back exactly): a positive value that differs from the stored one is
+// stored, then the dips are kept for the new spread length and the geophones placed. Zero, negative or
+// non-finite values, values that would make the spread's length infinite, and a result the model file could
+// not hold (a dip of 90 degrees) are rejected; an empty field and an unchanged text change nothing.
 SpreadLengthEdit applySpreadLength(ModelDocument& model, SpreadLength which, int dipMode, double distanceUnit,
                                    std::string_view shownText, std::string_view typedText);
 // The same for a text known to differ from the one the field showed.
 SpreadLengthEdit applySpreadLength(ModelDocument& model, SpreadLength which, int dipMode, double distanceUnit,
                                    std::string_view typedText);
+
+// The same for a value already in metres (a file's value handed to the field): stored exactly as given.
+SpreadLengthEdit applySpreadMetres(ModelDocument& model, SpreadLength which, int dipMode, double distanceUnit,
+                                   double metres);
 
 } // namespace quorvel

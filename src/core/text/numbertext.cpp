@@ -47,6 +47,23 @@ double textToNumber(std::string_view text)
     return negative ? -value : value;
 }
 
+bool isNumberText(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+        text.remove_prefix(1);
+    if (text.empty() || !((text.front() >= '0' && text.front() <= '9') || text.front() == '.'))
+        return false;
+    double value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return (result.ec == std::errc() || result.ec == std::errc::result_out_of_range) &&
+           result.ptr == text.data() + text.size();
+}
+
 int toInteger(double value)
 {
     if (std::isnan(value))

@@ -14,6 +14,11 @@ std::string numberToText(double value);
 // "inf" and "nan" read as 0; a number too large for a double ("1e999") reads as infinity.
 double textToNumber(std::string_view text);
 
+// True when the text, blanks around it aside, is one plain number and nothing else ("12.5", "-3", ".5",
+// "1e-05", "1e999"); false for "", "abc", "nan", "inf" and "12abc". Readers use it to tell an observation
+// from a field that holds none.
+bool isNumberText(std::string_view text);
+
 // A number read from text as an Integer (a geophone count, a layer number, a digit count): the whole part,
 // toward zero; NaN gives 0 and values beyond the int range give its nearest end, so no outside text can make
 // the conversion undefined.

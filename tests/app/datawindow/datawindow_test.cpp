@@ -548,10 +548,9 @@ TEST_F(DataWin, ASavedFileReadsBackWithoutQuestions)
     EXPECT_TRUE(script.asked().empty());
     for (int r = 0; r < 4; ++r) {
         EXPECT_EQ(cell(r, 0), times[r][0]);
-        // Blank times keep what the cell held; blank errors read as one blank.
-        EXPECT_EQ(cell(r, 1), times[r][1].isEmpty() ? "7" : times[r][1]) << r;
-        EXPECT_EQ(cell(r, 3), times[r][3].isEmpty() ? "7" : times[r][3]) << r;
-        EXPECT_EQ(cell(r, 2), times[r][2].isEmpty() ? " " : times[r][2]) << r;
+        // Every cell shows the file: an empty cell comes back empty, whatever the table held before.
+        for (int c = 1; c <= 4; ++c)
+            EXPECT_EQ(cell(r, c), times[r][c]) << r << "," << c;
     }
     EXPECT_FALSE(data->changed);
     EXPECT_EQ(data->title(), "round.txt");
@@ -571,14 +570,14 @@ TEST_F(DataWin, AFileWithErrorsTurnsTheErrorColumnsOn)
     EXPECT_EQ(data->revTimeColumn, 3);
     EXPECT_EQ((QStringList{cell(0, 1), cell(0, 2), cell(0, 3), cell(0, 4)}),
               (QStringList{"12.5", "0.5", "30", "1"}));
-    EXPECT_EQ(cell(1, 4), "0") << "an empty field reads as 0";
+    EXPECT_EQ(cell(1, 4), "") << "an empty field is no observation";
     EXPECT_FALSE(data->changed);
 
-    // Four-field lines while the errors are shown write 0 into the error cells.
+    // Four-field lines while the errors are shown give no errors: the error cells are empty.
     writeText(path("f.txt"), "NumberGeophones,3\nShotOffset,10\nGeophoneSpacing,10\nTime,1,11,31\n");
     data->OpenData(path("f.txt"));
     EXPECT_EQ((QStringList{cell(0, 1), cell(0, 2), cell(0, 3), cell(0, 4)}),
-              (QStringList{"11", "0", "31", "0"}));
+              (QStringList{"11", "", "31", ""}));
     EXPECT_TRUE(Utilities::useErrorBars);
 }
 
@@ -628,7 +627,7 @@ TEST_F(DataWin, OpenFileChoosesTheReaderByTheFilesKind)
         QString file;
         QString message;
     };
-    for (const Case& c : {Case{"notes.txt", "File was missing needed parts for defining a model"},
+    for (const Case& c : {Case{"notes.txt", "File was missing needed parts for defining observed data"},
                           Case{"missing.txt", "Error reading this file.  Sorry."}}) {
         script.clear();
         script.answerFile(files + c.file);

@@ -154,7 +154,7 @@ TEST_F(ModelFilesTest, QuestionsChooseTheSpreadAndTheLayersComeFromTheFile)
     ModelTable* m = start();
     const QString path = writeFile("spread.txt", "Layer,3,9e+10,3000,0\n"
                                                  "NumberGeophones,12\n"
-                                                 "ShotOffset,-5\n"
+                                                 "ShotOffset,5\n"
                                                  "Layer,1,-12,-500,-2\n"
                                                  "GeophoneSpacing,-2\n"
                                                  "Layer,2,20,1500,1,extra\n"
@@ -172,7 +172,7 @@ TEST_F(ModelFilesTest, QuestionsChooseTheSpreadAndTheLayersComeFromTheFile)
               "Currently have 10 geophones but file has 12.  Make model consistent with file?");
     EXPECT_EQ(script.asked()[1].buttons, (QStringList{"Yes", "No"}));
     EXPECT_EQ(script.asked()[2].text,
-              "Currently have shots offset by 10 but file has -5.  Make model consistent with file");
+              "Currently have shots offset by 10 but file has 5.  Make model consistent with file");
     EXPECT_EQ(script.asked()[3].text,
               "Currently have geophones spaced at 10 but file has 2.  Make model consistent with file");
 

@@ -1,0 +1,376 @@
+// Files from outside through the real readers and windows: small data and model files, each showing one way a
+// file could bring in what the user could never have typed, and what the user then sees (cells, misfit,
+// messages, title, modified mark); edits refused as the model file would refuse them; window places from a
+// preferences file.
+#include "modelfiles_fixture.h"
+
+#include "app/datawindow/datawindow.h"
+#include "app/plotwindow/plotwindow.h"
+#include "app/sectionwindow/sectionwindow.h"
+#include "app/shell/editnumberfield.h"
+#include "app/shell/utilities.h"
+#include "framework/listbox.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+
+#include <functional>
+
+using quorvel::DataWindow;
+using quorvel::ModelTable;
+using Kind = quorvel::fw::ScriptedDialogs::Kind;
+
+inline void PrintTo(const QStringList& texts, std::ostream* os)
+{
+    *os << '[' << texts.join(QStringLiteral(" | ")).toStdString() << ']';
+}
+
+namespace {
+
+const QByteArray spread = "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\n";
+
+// The start model's own times at place p, in ms: 8000 m/s from shots 10 m off, 10 geophones 10 m apart.
+QByteArray exactLine(int p)
+{
+    return "Time," + QByteArray::number(p) + "," + QByteArray::number(1.25 * p) + "," +
+           QByteArray::number(1.25 * (11 - p)) + "\n";
+}
+
+class FileFaults : public ModelFilesTest {
+  protected:
+    void TearDown() override
+    {
+        quorvel::Utilities::useErrorBars = false;
+        quorvel::Utilities::FirstGeophone = 0;
+        quorvel::Utilities::UseLayerDips = 0;
+        ModelFilesTest::TearDown();
+    }
+
+    // File > Open File of the model window on a file with this text; `answers` queues the answers to what
+    // the reading then asks.
+    void open(ModelTable* m, const QString& name, const QByteArray& text,
+              const std::function<void()>& answers = {})
+    {
+        script.answerFile(writeFile(name, text));
+        if (answers)
+            answers();
+        m->bringToFront();
+        EXPECT_TRUE(m->_FileOpenModel_Action());
+    }
+
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const auto& asked : script.asked())
+            if (asked.kind == Kind::MessageBox || asked.kind == Kind::Modal)
+                texts << asked.text;
+        return texts;
+    }
+
+    static QStringList column(DataWindow* data, int c, int rows)
+    {
+        QStringList cells;
+        for (int r = 0; r < rows; ++r)
+            cells << data->DataListBox()->cell(r, c);
+        return cells;
+    }
+};
+
+// One fixture per way a data file could invent an observation or hide one.
+TEST_F(FileFaults, DataFilesShowWhatTheyHoldAndNeverInventAPick)
+{
+    ModelTable* m = start();
+    ASSERT_EQ(m->timeUnit, 0.001);
+    QByteArray thirty;
+    for (int p = 1; p <= 30; ++p)
+        thirty += exactLine(p);
+    QByteArray flood;
+    for (int i = 0; i < 10000; ++i)
+        flood += "Time,4\n";
+    const QString shortLine = QStringLiteral("A time line was too short and was ignored");
+
+    const struct Case {
+        const char* name;
+        QByteArray text;
+        QStringList messages;
+        QStringList forward, reverse; // rows 1 to 4
+        QString misfit;
+    } cases[] = {
+        {"a gap: place 2 has no line",
+         spread + exactLine(1) + exactLine(3),
+         {},
+         {"1.25", "", "3.75", ""},
+         {"12.5", "", "10", ""},
+         "RMS Misfit = 0 ms"},
+        {"a short line leaves its place empty",
+         spread + exactLine(1) + "Time,2,5\n" + exactLine(3),
+         {shortLine},
+         {"1.25", "", "3.75", ""},
+         {"12.5", "", "10", ""},
+         "RMS Misfit = 0 ms"},
+        {"fields that are not numbers",
+         spread + exactLine(1) + "Time,2,nan,11.25\nTime,3,3.75,abc\n",
+         {"Line 5: a time or error is not a number; the line was ignored.",
+          "Line 6: a time or error is not a number; the line was ignored."},
+         {"1.25", "", "", ""},
+         {"12.5", "", "", ""},
+         "RMS Misfit = 0 ms"},
+        {"an empty field is no observation",
+         spread + exactLine(1) + "Time,2,,11.25\nTime,3,3.75,\n",
+         {},
+         {"1.25", "", "3.75", ""},
+         {"12.5", "11.25", "", ""},
+         "RMS Misfit = 0 ms"},
+        {"a byte-order mark",
+         "\xEF\xBB\xBF" + spread + exactLine(1) + exactLine(2),
+         {},
+         {"1.25", "2.5", "", ""},
+         {"12.5", "11.25", "", ""},
+         "RMS Misfit = 0 ms"},
+        {"places beyond the spread",
+         spread + thirty,
+         {"The file holds times for 20 geophones beyond the 10 of the spread; they were not read."},
+         {"1.25", "2.5", "3.75", "5"},
+         {"12.5", "11.25", "10", "8.75"},
+         "RMS Misfit = 0 ms"},
+        {"ten thousand short lines",
+         spread + flood + exactLine(1),
+         {shortLine, shortLine, shortLine, shortLine, shortLine,
+          "9995 more lines of this file had problems and were not used."},
+         {"1.25", "", "", ""},
+         {"12.5", "", "", ""},
+         "RMS Misfit = 0 ms"},
+        {"a huge pick",
+         spread + "Time,1,1e308,12.5\n",
+         {},
+         {"1e+308", "", "", ""},
+         {"12.5", "", "", ""},
+         "RMS Misfit = 7.071067811865476e+307 ms"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script.clear();
+        const QString name = QStringLiteral("case%1.txt").arg(++n);
+        open(m, name, c.text, [&] {
+            for (int i = 0; i < c.messages.size(); ++i)
+                script.answerOk();
+        });
+        DataWindow* data = m->myDataWindow;
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(messages(), c.messages);
+        EXPECT_TRUE(script.unanswered().empty());
+        EXPECT_EQ(column(data, 1, 4), c.forward);
+        EXPECT_EQ(column(data, 2, 4), c.reverse);
+        if (c.messages.value(0).startsWith("The file holds times"))
+            EXPECT_EQ(column(data, 1, 10).last(), "12.5");
+        else
+            EXPECT_EQ(column(data, 1, 10).mid(4), QStringList(6, QString())) << "rows 5 to 10 hold nothing";
+        EXPECT_EQ(data->RMSText()->text(), c.misfit);
+        EXPECT_EQ(data->title(), name);
+        EXPECT_FALSE(data->isWindowModified());
+    }
+}
+
+// A file read over a table that held other times shows the file alone, and a save writes only what it showed;
+// a read that fills nothing leaves the table, its title and its modified mark as they were.
+TEST_F(FileFaults, ReadingADataFileTellsTheTruthAboutTheTable)
+{
+    ModelTable* m = start();
+    QByteArray full = spread;
+    for (int p = 1; p <= 10; ++p)
+        full += exactLine(p);
+    open(m, "full.txt", full);
+    DataWindow* data = m->myDataWindow;
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(column(data, 1, 10).last(), "12.5");
+
+    // The same count, places 1 to 3 only.
+    script.clear();
+    open(m, "three.txt", spread + exactLine(1) + exactLine(2) + exactLine(3));
+    EXPECT_TRUE(script.asked().size() == 1u) << "only the file dialog";
+    EXPECT_EQ(column(data, 1, 10), (QStringList{"1.25", "2.5", "3.75", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(column(data, 2, 10), (QStringList{"12.5", "11.25", "10", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(data->title(), "three.txt");
+    EXPECT_FALSE(data->isWindowModified());
+    const QString saved = dir.filePath("saved.txt");
+    ASSERT_TRUE(data->SaveData(saved));
+    const QStringList lines = fileLines(saved);
+    ASSERT_EQ(lines.size(), 14);
+    EXPECT_EQ(lines[6], "Time,3,3.75,10");
+    for (int p = 4; p <= 10; ++p)
+        EXPECT_EQ(lines[3 + p], QStringLiteral("Time,%1, , ").arg(p));
+
+    // A smaller count and "No": the rows the file does not reach are emptied as well.
+    open(m, "full2.txt", full);
+    script.clear();
+    open(m, "small.txt",
+         "NumberGeophones,3\nShotOffset,10\nGeophoneSpacing,10\n" + exactLine(1) + exactLine(2) +
+             exactLine(3),
+         [&] { script.answerButton("No"); });
+    EXPECT_EQ(m->model.numGeophone, 10);
+    EXPECT_EQ(column(data, 1, 10), (QStringList{"1.25", "2.5", "3.75", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(data->title(), "small.txt");
+    EXPECT_FALSE(data->isWindowModified());
+
+    // An illegal count fills nothing, whatever the answer: the typed time, the title and the mark stay.
+    data->DataListBox()->editCell(5, 1);
+    ASSERT_NE(data->DataListBox()->activeEditor(), nullptr);
+    data->DataListBox()->activeEditor()->setText("7.5");
+    data->DataListBox()->commitEdit();
+    ASSERT_TRUE(data->isWindowModified());
+    for (const char* answer : {"No", "Yes"}) {
+        script.clear();
+        // The first count makes the file a data file; the reader takes the last.
+        open(m, "zero.txt",
+             "NumberGeophones,10\nNumberGeophones,0\nShotOffset,10\nGeophoneSpacing,10\nTime,1,99,99\n", [&] {
+                 script.answerButton("Don't Save"); // the typed time is offered for saving first
+                 script.answerOk();
+                 script.answerButton(answer);
+             });
+        EXPECT_EQ(messages().value(0), "Illegal number of geophones") << answer;
+        EXPECT_EQ(data->title(), "small.txt") << answer;
+        EXPECT_TRUE(data->isWindowModified()) << answer;
+        EXPECT_TRUE(data->changed) << answer;
+        EXPECT_EQ(column(data, 1, 10), (QStringList{"1.25", "2.5", "3.75", "", "", "7.5", "", "", "", ""}))
+            << answer;
+        EXPECT_EQ(m->model.numGeophone, 10);
+    }
+}
+
+// A file's offset in metres, taken while distances show in kilometres, is the model's offset exactly, so the
+// same file read again asks nothing.
+TEST_F(FileFaults, AFilesSpreadTakenInKilometresSettles)
+{
+    ModelTable* m = start();
+    ASSERT_TRUE(m->changeTokm());
+    for (const QByteArray& offset :
+         {QByteArray("4.1"), QByteArray("0.3"), QByteArray("1910.3412345678901")}) {
+        SCOPED_TRACE(offset.toStdString());
+        const QByteArray text =
+            "NumberGeophones,10\nShotOffset," + offset + "\nGeophoneSpacing,10\nTime,1,1,2\n";
+        script.clear();
+        open(m, "km.txt", text, [&] { script.answerButton("Yes"); });
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_EQ(m->model.shotOffset, offset.toDouble());
+        m->EditShotOffset_LostFocus(); // leaving the field untouched changes nothing
+        EXPECT_EQ(m->model.shotOffset, offset.toDouble());
+        script.clear();
+        open(m, "km.txt", text);
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+    }
+}
+
+// Model files the spread fields or the editors would refuse are refused, naming the line; the window keeps
+// its model, title and fields. A byte-order mark is no reason to refuse.
+TEST_F(FileFaults, ModelFilesHoldOnlyWhatTheEditorsAccept)
+{
+    ModelTable* m = start();
+    const QString cannot = QStringLiteral("This model file cannot be used.\n");
+    const struct Case {
+        const char* name;
+        QByteArray text;
+        QString message;
+    } cases[] = {
+        {"a negative offset", "NumberGeophones,10\nShotOffset,-40\nGeophoneSpacing,10\nLayer,1,10,500,0\n",
+         cannot + "Line 2: the shot offset is -40; it must be above 0."},
+        {"an endless spread",
+         "NumberGeophones,10\nShotOffset,1e308\nGeophoneSpacing,1e308\nLayer,1,10,500,0\n",
+         cannot + "Line 3: the spread of 10 geophones, shot offset 1e+308 and spacing 1e+308 is too long."},
+        {"a dip of 90 degrees", spread + "Layer,1,10,500,90\nLayer,2,9e10,900,0\n",
+         cannot + "Line 4: layer 1 has a dip of 90 degrees; a dip must lie between -90 and 90."},
+        {"a velocity of 1e-310", spread + "Layer,1,9e10,1e-310,0\n",
+         cannot + "Its layers under this spread give travel times out of range."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script.clear();
+        open(m, "bad.txt", c.text, [&] { script.answerOk(); });
+        EXPECT_EQ(messages(), QStringList{c.message});
+        EXPECT_EQ(m->model.shotOffset, 10);
+        EXPECT_EQ(m->model.spacing, 10);
+        ASSERT_EQ(m->model.layerCount(), 1);
+        EXPECT_EQ(m->model.layers[1].velocity, 8000);
+        EXPECT_EQ(m->title(), "Model Table");
+        EXPECT_EQ(m->EditShotOffset()->text(), "10");
+    }
+
+    // With a byte-order mark before a layer line the file loads, and saved it reads back asking nothing.
+    script.clear();
+    open(m, "bom.txt", "\xEF\xBB\xBFLayer,1,10,500,2\nLayer,2,9e10,1500,0\n" + spread);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+    ASSERT_EQ(m->model.layerCount(), 2);
+    EXPECT_EQ(m->model.layers[1].dip, 2);
+    EXPECT_EQ(m->title(), "bom.txt");
+    ASSERT_TRUE(m->SaveModel(dir.filePath("again.txt")));
+    script.clear();
+    EXPECT_TRUE(m->OpenModel(dir.filePath("again.txt")));
+    EXPECT_TRUE(script.asked().empty());
+    EXPECT_EQ(m->model.layers[1].thickness, 10);
+}
+
+// Cell edits the model file could not hold beep and put the shown value back, in every display mode.
+TEST_F(FileFaults, CellEditsTheFileCannotHoldAreRefused)
+{
+    ModelTable* m = start();
+    m->addLayer();
+    const auto enter = [&](int row, int column, const QString& text) {
+        quorvel::fw::ListBox& box = *m->ListBox1();
+        box.editCell(row, column);
+        ASSERT_NE(box.activeEditor(), nullptr);
+        box.activeEditor()->setText(text);
+        box.commitEdit();
+    };
+    const struct Case {
+        int mode, row, column;
+        const char* typed;
+    } cases[] = {
+        {1, 0, 3, "1e19"},   // thickness under SP2: a dip of -90 degrees
+        {2, 0, 3, "1e19"},   // depth under SP2
+        {0, 0, 2, "1e-310"}, // a velocity whose times run to "no arrival"
+        {1, 1, 2, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        quorvel::Utilities::UseLayerDips = c.mode;
+        m->ToggleDipDisplay();
+        const quorvel::ModelDocument before = m->model;
+        const QString shown = m->ListBox1()->cell(c.row, c.column);
+        const int beeps = script.beeps();
+        enter(c.row, c.column, c.typed);
+        EXPECT_EQ(script.beeps(), beeps + 1);
+        EXPECT_EQ(m->ListBox1()->cell(c.row, c.column), shown);
+        EXPECT_EQ(m->model.layers[1].dip, before.layers[1].dip);
+        EXPECT_EQ(m->model.layers[1].velocity, before.layers[1].velocity);
+        EXPECT_EQ(m->model.layers[2].velocity, before.layers[2].velocity);
+    }
+}
+
+// Whatever sizes and places a preferences file gives, every window opens wholly on the screen.
+TEST_F(FileFaults, WindowsFromThePreferencesFileOpenOnTheScreen)
+{
+    QDir().mkpath(QFileInfo(quorvel::preferencesFilePath()).absolutePath());
+    QFile prefs(quorvel::preferencesFilePath());
+    ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
+    prefs.write("modelWindow,900,1500,-100,-100\ndataWindow,5000,-3000,500,900\n"
+                "plotWindow,900,1500,-100,-100\nSectionWindow,-50,900,2000000,-7\n");
+    prefs.close();
+    ModelTable* m = start();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto onScreen = [&](const quorvel::fw::Window* w) {
+        const QRect r = w->geometry();
+        return r.width() > 0 && r.height() > 0 && screen.contains(r);
+    };
+    EXPECT_TRUE(onScreen(m)) << screen.width() << "x" << screen.height() << " " << m->geometry().x() << ","
+                             << m->geometry().y() << " " << m->geometry().width() << "x"
+                             << m->geometry().height();
+    m->OpenDataWindow();
+    EXPECT_TRUE(onScreen(m->myDataWindow));
+    EXPECT_TRUE(onScreen(m->OpenPlotWindow()));
+    EXPECT_TRUE(onScreen(m->OpenSectionWindow()));
+}
+
+} // namespace
