@@ -1,6 +1,7 @@
 #include "plotfixture.h"
 
 #include "app/datawindow/datawindow.h"
+#include "app/plotcanvas/canvasscrollbar.h"
 #include "app/preferences/prefswindow.h"
 #include "app/shell/alertwindow.h"
 #include "app/shell/unixbutton.h"
@@ -358,6 +359,57 @@ TEST_F(PlotWindowTest, ClosingForgetsTheWindowAndReopensAtItsPlace)
     EXPECT_EQ(again->left(), left);
     EXPECT_EQ(again->height(), 300);
     EXPECT_EQ(again->width(), 500);
+}
+
+TEST_F(PlotWindowTest, ResizingAZoomedPlotRelaysItsScrollBars)
+{
+    openPlot();
+    plot->show();
+    SectionCanvas& c = canvas();
+    CanvasScrollBar& h = *plot->HorzScrollBar();
+    CanvasScrollBar& v = *plot->VertScrollBar();
+    auto zoomKeyMouse = [&c](QEvent::Type type, int x, int y, Qt::MouseButton button,
+                             Qt::MouseButtons buttons) {
+        const QPointF p(x, y);
+        QMouseEvent e(type, p, c.mapToGlobal(p), button, buttons, Qt::ControlModifier);
+        QCoreApplication::sendEvent(&c, &e);
+    };
+    // Zoomed on a band 300 by 200 pixels, then scrolled to the far right and bottom.
+    c.lastUpTicks = -1000;
+    zoomKeyMouse(QEvent::MouseButtonPress, 100, 60, Qt::LeftButton, Qt::LeftButton);
+    zoomKeyMouse(QEvent::MouseMove, 400, 260, Qt::NoButton, Qt::LeftButton);
+    zoomKeyMouse(QEvent::MouseButtonRelease, 400, 260, Qt::LeftButton, Qt::NoButton);
+    ASSERT_FALSE(c.unzoomed);
+    h.setValue(h.maximum());
+    v.setValue(v.maximum());
+    ASSERT_GT(c.scWidth, c.width() + 300);
+    ASSERT_LT(c.scHeight, c.height() + 300);
+
+    // Wider by 300 pixels (the content is still wider) and higher by 300 (now taller than the
+    // content): the bars reach just the content's edges, and the content fills the canvas.
+    plot->setWidth(plot->width() + 300);
+    plot->setHeight(plot->height() + 300);
+    EXPECT_FALSE(c.unzoomed);
+    EXPECT_EQ(h.maximum(), c.scWidth - c.width());
+    EXPECT_EQ(h.value(), h.maximum());
+    EXPECT_EQ(c.scLeft, -h.value());
+    EXPECT_GE(c.scHeight, c.height());
+    EXPECT_EQ(v.maximum(), c.scHeight - c.height());
+    EXPECT_EQ(c.scTop, -v.value());
+    // The plot is laid out in the content as it now stands: no blank band past its edges.
+    EXPECT_EQ(c.x_top, c.scLeft + c.scWidth - 10);
+    EXPECT_EQ(c.y_bottom, c.scTop + c.scHeight - 35);
+    EXPECT_LE(c.x_top, c.width());
+    EXPECT_LE(c.y_bottom, c.height());
+    EXPECT_GE(c.x_top, c.width() - 10);
+
+    // Smaller again: the ranges follow that way too.
+    plot->setWidth(plot->width() - 400);
+    plot->setHeight(plot->height() - 400);
+    EXPECT_EQ(h.maximum(), c.scWidth - c.width());
+    EXPECT_EQ(v.maximum(), c.scHeight - c.height());
+    EXPECT_EQ(c.scLeft, -h.value());
+    EXPECT_EQ(c.scTop, -v.value());
 }
 
 TEST_F(PlotWindowTest, CopySaveAndPrintThePlot)
