@@ -759,21 +759,27 @@ bool SectionCanvas::PrintPicture(fw::Graphics& g, int left, int width, int resol
     const int labelWidth = g.stringWidth(QStringLiteral("-0.00"));
     const double plotHeight = static_cast<double>(oldBottom) - oldTop;
     const double plotWidth = static_cast<double>(oldRight) - oldLeft;
+    // The page keeps the proportions of the plot on the screen: one factor P scales both sides of
+    // the plot rectangle from screen pixels to page dots. Above the plot stands the legend; under
+    // it the tick labels, the axis title and two caption lines, all in page dots.
+    const double top = A + 5.0 * dpi / 72.0;
+    const double below = 35.0 * dpi / 72.0 + 3.0 * A;
     // A collapsed screen layout gives no factor (0) instead of a division by zero.
-    const double fv =
-        plotHeight > 0 ? ((static_cast<double>(g.height()) - 3.0 * A) - 24.0 * dpi / 72.0) / plotHeight : 0.0;
-    const double W = ShowAxisLabels ? (static_cast<double>(width) - 15) - 6.0 * dpi / 72.0 - labelWidth - left
-                                    : static_cast<double>(width) - 30 - left;
+    const double fv = plotHeight > 0 ? (static_cast<double>(g.height()) - top - below) / plotHeight : 0.0;
+    // The margins at the sides are lengths on the paper, like every other: in dots they grow
+    // with the resolution (a tick label centred at the right edge needs them at 1200 dpi too).
+    const double W = ShowAxisLabels ? (static_cast<double>(width) - 15.0 * dpi / 72.0) - 6.0 * dpi / 72.0 -
+                                          labelWidth - left
+                                    : static_cast<double>(width) - 30.0 * dpi / 72.0 - left;
     const double fh = plotWidth > 0 ? W / plotWidth : 0.0;
-    const double P = std::min(fv, fh);
+    const double P = std::max(0.0, std::min(fv, fh));
 
-    y_top = toPixel(A + 5.0 * dpi / 72.0);
-    // The bottom edge is taken relative to the content's top, so that a scrolled canvas prints
-    // the same page as an unscrolled one.
-    y_bottom = toPixel(P * ((static_cast<double>(oldBottom) - scTop) - y_top));
+    y_top = toPixel(top);
+    y_bottom = toPixel(top + P * plotHeight);
     const int R = std::max(0, toPixel((W - P * plotWidth) / 2));
-    x_top = toPixel(P * plotWidth + R);
-    x_bottom = ShowAxisLabels ? toPixel(6.0 * dpi / 72.0 + labelWidth + left + R) : toPixel(left + R + 15.0);
+    x_bottom = ShowAxisLabels ? toPixel(6.0 * dpi / 72.0 + labelWidth + left + R)
+                              : toPixel(left + R + 15.0 * dpi / 72.0);
+    x_top = toPixel(x_bottom + P * plotWidth);
 
     set_Scales();
     DrawPlot(g);

@@ -7,6 +7,7 @@
 #include "app/shell/unixbutton.h"
 #include "framework/clipboard.h"
 #include "framework/graphics.h"
+#include "support/printedpage.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -410,6 +411,64 @@ TEST_F(PlotWindowTest, ResizingAZoomedPlotRelaysItsScrollBars)
     EXPECT_EQ(v.maximum(), c.scHeight - c.height());
     EXPECT_EQ(c.scLeft, -h.value());
     EXPECT_EQ(c.scTop, -v.value());
+}
+
+// A page setup of a paper size in points (1/72 inch) with margins of a quarter inch.
+QString paper(int width, int height)
+{
+    return QStringLiteral("QuorvelPageSetup;size=%1x%2;orientation=portrait;margins=18,18,18,18")
+        .arg(width)
+        .arg(height);
+}
+
+TEST_F(PlotWindowTest, PrintedPlotKeepsItsScreenProportionsAtThePrintersResolution)
+{
+    openPlot();
+    dippingModel();
+    model->calculateTimes();
+    SectionCanvas& c = canvas();
+    const QRect screen(QPoint(c.x_bottom, c.y_top), QPoint(c.x_top, c.y_bottom));
+    const double aspect = static_cast<double>(screen.width()) / screen.height();
+    script.setPrintToImage(true);
+    const struct {
+        int dpi;
+        int paperWidth, paperHeight; // points
+    } cases[] = {
+        {72, 612, 792},  {300, 612, 792},
+        {600, 612, 792}, {1200, 612, 396}, // half a letter page on its side, to keep the page's picture small
+        {600, 792, 360},                   // a wide strip: the page's height limits the plot
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.dpi << " dpi, " << k.paperWidth << " x " << k.paperHeight);
+        app->PageSettings = paper(k.paperWidth, k.paperHeight);
+        script.answerPrint(k.dpi);
+        ASSERT_TRUE(plot->_FilePrint_Action());
+        const QImage page = script.printedPage();
+        ASSERT_FALSE(page.isNull());
+        // The page is the printer's printable area in its own dots.
+        EXPECT_NEAR(page.width(), (k.paperWidth - 36) * k.dpi / 72.0, 2);
+        EXPECT_NEAR(page.height(), (k.paperHeight - 36) * k.dpi / 72.0, 2);
+
+        const std::optional<QRect> frame = test::outlinedRect(page, c.ColorTicks);
+        ASSERT_TRUE(frame.has_value());
+        // The frame keeps the screen's proportions (within its pen), and fills the page's width
+        // or its height.
+        EXPECT_NEAR(static_cast<double>(frame->width()) / frame->height(), aspect, 0.02 * aspect);
+        EXPECT_TRUE(frame->width() > 0.75 * page.width() || frame->height() > 0.5 * page.height())
+            << frame->width() << " x " << frame->height();
+        // Everything printed lies on the page, the caption under the frame included.
+        const QRect ink = test::inkBounds(page);
+        EXPECT_GT(ink.left(), 0);
+        EXPECT_GT(ink.top(), 0);
+        EXPECT_LT(ink.right(), page.width() - 1);
+        EXPECT_LT(ink.bottom(), page.height() - 1);
+        EXPECT_GT(ink.bottom(), frame->bottom() + 35 * k.dpi / 72);
+        // The forward line fit of the top layer is drawn inside the frame.
+        EXPECT_GT(test::colourArea(page.copy(*frame), QColor(0xFF, 0x20, 0x20)).count, 10 * k.dpi / 72);
+    }
+    // The screen keeps its own layout.
+    EXPECT_EQ(c.dpi, 72);
+    EXPECT_EQ(QRect(QPoint(c.x_bottom, c.y_top), QPoint(c.x_top, c.y_bottom)), screen);
 }
 
 TEST_F(PlotWindowTest, CopySaveAndPrintThePlot)
