@@ -477,9 +477,22 @@ void SectionCanvas::DrawPlot(fw::Graphics& g)
 
     if (ShowAxisLabels) {
         const int ascent = g.textAscent();
+        const int descent = g.textHeight() - ascent;
         const bool multiples = std::abs(Power) > 2;
+        // Labels stacked closer than their height would touch: only the multiples of a stride
+        // that leaves them apart carry one.
+        const std::vector<Tick> ticks = yTicks(map, yFrom, Power, yStop, toPixel(ascent / 2.0));
+        std::vector<LabelSpan> spans;
+        spans.reserve(ticks.size());
+        for (const Tick& t : ticks) {
+            const int b = toPixel(t.pixel + ascent / 2.0);
+            spans.push_back({t.k, static_cast<double>(b - ascent), static_cast<double>(b + descent)});
+        }
+        const std::int64_t stride = labelStride(spans, std::max(1, inchesToPixels(2, dpi)));
         int widest = 0;
-        for (const Tick& t : yTicks(map, yFrom, Power, yStop, toPixel(ascent / 2.0))) {
+        for (const Tick& t : ticks) {
+            if (t.k % stride != 0)
+                continue;
             const QString text = fromStd(tickLabelText(t.k, Power, multiples));
             const int w = g.stringWidth(text);
             drawTextObject(g, text, (x_bottom - L) - w / 2.0, toPixel(t.pixel + ascent / 2.0));
@@ -509,8 +522,23 @@ void SectionCanvas::DrawPlot(fw::Graphics& g)
     if (ShowAxisLabels) {
         const int ascent = g.textAscent();
         const bool multiples = std::abs(PowerX) > 3;
-        for (const Tick& t : xTicks(map, xFrom, PowerX, xStop))
-            drawTextObject(g, fromStd(tickLabelText(t.k, PowerX, multiples)), t.pixel, y_bottom + L + ascent);
+        // Labels wider than the tick spacing would run into each other: only the multiples of a
+        // stride that leaves a character's width between them carry one.
+        const std::vector<Tick> ticks = xTicks(map, xFrom, PowerX, xStop);
+        std::vector<QString> texts;
+        std::vector<LabelSpan> spans;
+        texts.reserve(ticks.size());
+        spans.reserve(ticks.size());
+        for (const Tick& t : ticks) {
+            texts.push_back(fromStd(tickLabelText(t.k, PowerX, multiples)));
+            const int w = g.stringWidth(texts.back());
+            const int left = toPixel(t.pixel - w / 2.0);
+            spans.push_back({t.k, static_cast<double>(left), static_cast<double>(left + w)});
+        }
+        const std::int64_t stride = labelStride(spans, std::max(1, g.stringWidth(QStringLiteral("0"))));
+        for (std::size_t i = 0; i < ticks.size(); ++i)
+            if (ticks[i].k % stride == 0)
+                drawTextObject(g, texts[i], ticks[i].pixel, y_bottom + L + ascent);
         const QString title = fromStd(axisTitle(X_Label.toStdString(), PowerX, multiples));
         drawTextObject(g, title, (static_cast<double>(x_top) + x_bottom) / 2,
                        y_bottom + L + 2 * g.textHeight());

@@ -8,6 +8,7 @@
 #include "framework/clipboard.h"
 #include "framework/graphics.h"
 #include "support/printedpage.h"
+#include "support/textrecorder.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -469,6 +470,35 @@ TEST_F(PlotWindowTest, PrintedPlotKeepsItsScreenProportionsAtThePrintersResoluti
     // The screen keeps its own layout.
     EXPECT_EQ(c.dpi, 72);
     EXPECT_EQ(QRect(QPoint(c.x_bottom, c.y_top), QPoint(c.x_top, c.y_bottom)), screen);
+}
+
+TEST_F(PlotWindowTest, AxisTickLabelsNeverTouch)
+{
+    openPlot();
+    const struct {
+        int geophones;
+        double spacing, offset; // m
+        int windowWidth;
+    } cases[] = {
+        {10, 10, 10, 800},   {24, 2.5, 1.25, 800},
+        {48, 5, 2.5, 800},   {101, 100, 50, 1600}, // a 10 km spread at full-screen width
+        {101, 100, 50, 800}, {12, 1, 0.5, 573},
+    };
+    for (const auto& k : cases) {
+        model->EditNumGeophones()->setText(QString::number(k.geophones));
+        model->EditNumGeophones_LostFocus();
+        model->EditGeophoneSpace()->setText(QString::number(k.spacing));
+        model->EditGeophoneSpace_LostFocus();
+        model->EditShotOffset()->setText(QString::number(k.offset));
+        model->EditShotOffset_LostFocus();
+        setLayers({{8, 600, 1}, {15, 1800, -2}, {0, 4200, 0}});
+        model->calculateTimes();
+        plot->resize(k.windowWidth, 500);
+        canvas().grab(); // painted as on the screen, which lays it out anew
+        test::expectTickLabelsApart(canvas(), std::to_string(k.geophones) + " geophones " +
+                                                  std::to_string(k.spacing) + " m apart, " +
+                                                  std::to_string(k.windowWidth) + " wide");
+    }
 }
 
 TEST_F(PlotWindowTest, CopySaveAndPrintThePlot)

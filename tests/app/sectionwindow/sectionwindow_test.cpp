@@ -18,6 +18,7 @@
 #include "framework/scripteddialogs.h"
 #include "support/printedpage.h"
 #include "support/screenshot.h"
+#include "support/textrecorder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -437,6 +438,27 @@ TEST_F(SectionWindowTest, MenusWithTheSectionInFront)
     EXPECT_NE(s->WindowSection(), nullptr);
     EXPECT_FALSE(s->hasMenuHandler("WindowSection"));
     EXPECT_FALSE(s->hasMenuHandler("EditCopyModel"));
+}
+
+TEST_F(SectionWindowTest, AxisTickLabelsNeverTouch)
+{
+    const struct {
+        int geophones;
+        double spacing, offset; // m
+        int windowWidth;
+    } cases[] = {
+        {10, 10, 10, 690}, {24, 2.5, 1.25, 690}, {48, 5, 2.5, 690},    {12, 1, 0.5, 690},
+        {48, 25, 10, 690}, {101, 100, 50, 1600}, {24, 2.5, 1.25, 300},
+    };
+    SectionWindow* s = open();
+    for (const auto& k : cases) {
+        setModel({{10, 500, 2}, {20, 1500, -1}}, k.geophones, k.offset, k.spacing);
+        s->resize(k.windowWidth, 400);
+        s->mySectionCanvas()->grab(); // painted as on the screen, which lays it out anew
+        test::expectTickLabelsApart(*s->mySectionCanvas(), std::to_string(k.geophones) + " geophones " +
+                                                               std::to_string(k.spacing) + " m apart, " +
+                                                               std::to_string(k.windowWidth) + " wide");
+    }
 }
 
 TEST_F(SectionWindowTest, PrintedSectionKeepsItsProportionsAndStandsUpright)
