@@ -663,6 +663,15 @@ void SectionCanvas::Redraw(fw::Graphics& g, int left, int top, int width, int he
 
     if (!showLines)
         return;
+    // A line fit belongs to the plot: its label disc and its handles are cut at the plot box
+    // with the line itself (grown by half a handle, so that a handle on an edge shows whole).
+    QPainter& painter = g.painter();
+    const bool wasClipping = painter.hasClipping();
+    const QRegion keptClip = painter.clipRegion();
+    const int halfHandle = 4; // of the 9-pixel handles
+    painter.setClipRect(QRect(QPoint(x_bottom, y_top), QPoint(x_top, y_bottom))
+                            .adjusted(-halfHandle, -halfHandle, halfHandle, halfHandle),
+                        wasClipping ? Qt::IntersectClip : Qt::ReplaceClip);
     g.setPenWidth(2);
     g.setPenHeight(2);
     for (std::size_t i = 1; i < mLines.size(); ++i) {
@@ -692,6 +701,10 @@ void SectionCanvas::Redraw(fw::Graphics& g, int left, int top, int width, int he
         g.fillRect(toPixel(h->x - (h->width - 1) / 2.0), toPixel(h->y - (h->height - 1) / 2.0), h->width,
                    h->height);
     }
+    if (wasClipping)
+        painter.setClipRegion(keptClip);
+    else
+        painter.setClipping(false);
 }
 
 bool SectionCanvas::PrepareBuffer()

@@ -331,6 +331,48 @@ TEST_F(PlotWindowTest, DraggingALineFitEditsThePlotAndOffersTheInversion)
     EXPECT_EQ(canvas().LineEditing, nullptr);
 }
 
+TEST_F(PlotWindowTest, ALineFitsLabelAndHandlesStayInsideThePlotWithTheLine)
+{
+    openPlot();
+    dippingModel();
+    model->calculateTimes();
+    plot->show();
+    SectionCanvas& c = canvas();
+    c.grab();
+    // The third layer's forward line dragged up until its label stands above the plot, in the
+    // legend's row; then the first layer's forward line dragged left and up until its left end
+    // (with its handle, the line being selected) lies among the time axis's labels.
+    LineThing& high = *c.mLines[5];
+    ASSERT_EQ(high.label, "3F");
+    dragLine(high, 0, c.y_top - 4 - high.y);
+    ASSERT_LT(high.y, c.y_top);
+    LineThing& line = *c.mLines[1];
+    dragLine(line, (c.x_bottom - 25) - line.x_left, -40);
+    ASSERT_EQ(c.LineEditing.get(), &line);
+    ASSERT_LT(line.x_left, c.x_bottom - 20);
+    ASSERT_GT(line.x_left, 5);
+    const QImage shown = c.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage plot = c.offscreenPicture.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), plot.size());
+
+    // Outside the plot box (and the half handle at its edges) the canvas shows the static plot
+    // alone: no disc, label or handle of the line.
+    const QRect box = QRect(QPoint(c.x_bottom, c.y_top), QPoint(c.x_top, c.y_bottom)).adjusted(-4, -4, 4, 4);
+    int outside = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (!box.contains(x, y) && shown.pixel(x, y) != plot.pixel(x, y))
+                ++outside;
+    EXPECT_EQ(outside, 0);
+    // Inside, the lines, the label and the handle at the right end still show.
+    int inside = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            inside += shown.pixel(x, y) != plot.pixel(x, y);
+    EXPECT_GT(inside, 50);
+    EXPECT_EQ(QColor(shown.pixel(line.x_right, line.y_right)), QColor(Qt::black)) << "the right handle";
+}
+
 TEST_F(PlotWindowTest, ClosingForgetsTheWindowAndReopensAtItsPlace)
 {
     openPlot();
