@@ -1,5 +1,6 @@
 #include "framework/printing.h"
 
+#include <QImage>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -29,6 +30,13 @@ bool toNumber(const QString& s, double& out)
 PrinterSetup::PrinterSetup() : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
 
 PrinterSetup::~PrinterSetup() = default;
+
+QPaintDevice* PrinterSetup::surface()
+{
+    if (m_pageImage)
+        return m_pageImage.get();
+    return m_printer.get();
+}
 
 QString PrinterSetup::setupString() const
 {

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+class QImage;
+class QPaintDevice;
 class QPrinter;
 class QPageLayout;
 
@@ -37,12 +39,16 @@ class PrinterSetup {
     int horizontalResolution = 0;
 
     QPrinter& printer() { return *m_printer; }
+    // What a print job draws on: the printer, or a picture of its page that stands in for it.
+    QPaintDevice* surface();
+    void setPageImage(std::shared_ptr<QImage> page) { m_pageImage = std::move(page); }
 
     static QString layoutToString(const QPageLayout& layout);
     static bool layoutFromString(const QString& text, QPageLayout& layout);
 
   private:
     std::unique_ptr<QPrinter> m_printer;
+    std::shared_ptr<QImage> m_pageImage;
 };
 
 } // namespace quorvel::fw

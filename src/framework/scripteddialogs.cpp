@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPrinter>
 
+#include <cmath>
+
 namespace quorvel::fw {
 
 namespace {
@@ -164,6 +166,20 @@ bool ScriptedDialogs::printDialog(PrinterSetup& setup)
         setup.printer().setResolution(a->resolution);
     setup.horizontalResolution =
         a->type == Answer::Type::Print ? a->resolution : setup.printer().resolution();
+    if (m_printToImage) {
+        // The printer's page as the printer lays it out: its printable area in its own dots. Three
+        // bytes a dot keep a page at 1200 dpi within reach, and no drawing takes a screen-only path.
+        QPrinter& printer = setup.printer();
+        auto page = std::make_shared<QImage>(printer.width(), printer.height(), QImage::Format_RGB888);
+        if (page->isNull())
+            return false;
+        const int dotsPerMeter = static_cast<int>(std::lround(printer.resolution() / 0.0254));
+        page->setDotsPerMeterX(dotsPerMeter);
+        page->setDotsPerMeterY(dotsPerMeter);
+        page->fill(Qt::white);
+        setup.setPageImage(page);
+        m_printedPage = page;
+    }
     return true;
 }
 

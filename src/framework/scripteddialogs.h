@@ -17,11 +17,21 @@
 // A dialog with no answer left is cancelled (message boxes just close) and noted in unanswered().
 // A modal dialog of our own (showModal) is answered by clicking its button whose text, without
 // "&", equals the answer, or by rejecting it on answerCancel(); what was asked records its
-// labels' and buttons' texts. Printing confirmed by answerPrint() goes to a PDF file.
+// labels' and buttons' texts. Printing confirmed by answerPrint() goes to a PDF file, or, after
+// setPrintToImage(true), onto a picture of the printer's page at its own resolution, which a test
+// reads back with printedPage():
+//
+//   script.setPrintToImage(true);
+//   script.answerPrint(1200);
+//   window->runMenuHandler("FilePrint");
+//   const QImage page = script.printedPage();    // the printable area, 1200 dots per inch
 
 #include "framework/dialogs.h"
 
+#include <QImage>
+
 #include <deque>
+#include <memory>
 
 namespace quorvel::fw {
 
@@ -49,6 +59,11 @@ class ScriptedDialogs final : public Dialogs {
     void answerPrint(int horizontalResolution = 300);
     // Where confirmed print jobs go (a PDF file); by default a file in the temporary folder.
     void setPrintOutput(const QString& pdfPath) { m_printOutput = pdfPath; }
+    // Later print jobs draw on a picture of the printer's page (its printable area, in its dots,
+    // at its resolution) instead of the PDF file.
+    void setPrintToImage(bool on) { m_printToImage = on; }
+    // The page of the last job printed to a picture; null before one.
+    QImage printedPage() const { return m_printedPage ? *m_printedPage : QImage(); }
 
     const std::vector<Asked>& asked() const { return m_asked; }
     const std::vector<Asked>& unanswered() const { return m_unanswered; }
@@ -80,6 +95,8 @@ class ScriptedDialogs final : public Dialogs {
     std::vector<Asked> m_asked;
     std::vector<Asked> m_unanswered;
     QString m_printOutput;
+    bool m_printToImage = false;
+    std::shared_ptr<QImage> m_printedPage;
     int m_beeps = 0;
 };
 

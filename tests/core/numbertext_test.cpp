@@ -32,6 +32,27 @@ TEST(NumberText, NumberToTextRoundTrips)
     EXPECT_EQ(numberToText(std::numeric_limits<double>::infinity()), "inf");
 }
 
+TEST(NumberText, NumberToTextDigitsKeepsAtMostSevenSignificantDigits)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {16.078025239801754, "16.07803"},
+        {0.5, "0.5"},
+        {2, "2"},
+        {0, "0"},
+        {-1234.56789, "-1234.568"},
+        {0.3535533905932738, "0.3535534"},
+        {99999995, "1e+08"},
+        {12345678.9, "12345680"},
+        {1.23456789e-5, "1.234568e-05"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(numberToTextDigits(c.value, 7), c.text) << numberToText(c.value);
+    EXPECT_EQ(numberToTextDigits(std::numeric_limits<double>::infinity(), 7), "inf");
+}
+
 TEST(NumberText, ToIntegerIsTotal)
 {
     const struct {

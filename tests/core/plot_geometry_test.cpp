@@ -197,6 +197,45 @@ TEST(PlotGeometry, TickLabelsAndTitles)
     EXPECT_EQ(axisTitle("Depth", 2, false), "Depth");
 }
 
+TEST(PlotGeometry, LabelStrideKeepsLabelsApart)
+{
+    // Ticks k = from..to every `spacing` pixels, each label `width` pixels wide and centred.
+    const auto row = [](std::int64_t from, std::int64_t to, double spacing, double width) {
+        std::vector<LabelSpan> labels;
+        for (std::int64_t k = from; k <= to; ++k)
+            labels.push_back({k, k * spacing - width / 2, k * spacing + width / 2});
+        return labels;
+    };
+    const struct {
+        const char* what;
+        std::vector<LabelSpan> labels;
+        double gap;
+        std::int64_t stride;
+    } cases[] = {
+        {"room for every label", row(0, 20, 10, 8), 1, 1},
+        {"gap exactly met", row(0, 20, 10, 9), 1, 1},
+        {"touching labels", row(0, 20, 10, 10), 1, 2},
+        {"every other", row(0, 20, 10, 11), 1, 2},
+        {"wide labels", row(0, 100, 10, 25), 1, 5},
+        {"wider still", row(0, 100, 10, 55), 1, 10},
+        {"negative multiples", row(-50, 50, 10, 15), 1, 2},
+        {"down the screen", row(-30, -10, 9.4, 11), 2, 2},
+        {"one label", row(3, 3, 10, 500), 1, 1},
+        {"no label", {}, 1, 1},
+        {"far-off multiples", row(999'999'999'990, 1'000'000'000'010, 10, 95), 1, 10},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(labelStride(c.labels, c.gap), c.stride) << c.what;
+
+    // Narrow one-digit labels next to wide ones: the widest neighbours decide, for the whole axis.
+    std::vector<LabelSpan> mixed;
+    for (std::int64_t k = 5; k <= 15; ++k) {
+        const double w = k < 10 ? 5.4 : 10.8;
+        mixed.push_back({k, k * 10.5 - w / 2, k * 10.5 + w / 2});
+    }
+    EXPECT_EQ(labelStride(mixed, 5.4), 2);
+}
+
 TEST(PlotGeometry, ZoomRectangles)
 {
     const ContentRect view{0, 0, 600, 400};

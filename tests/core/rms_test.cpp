@@ -58,7 +58,7 @@ TEST(RmsMisfit, PoolsEveryNonEmptyTimeCell)
          "RMS Misfit = 0.5 s"},
         {"forward only, seconds", {{"1", "1.5", ""}, {"2", "", ""}}, 1, 0.5, 1, "RMS Misfit = 0.5 s"},
         {"perfect fit, ms", {{"1", "1000", "750"}, {"2", "2000", "500"}}, 0.001, 0, 4, "RMS Misfit = 0 ms"},
-        {"ms", {{"1", "1003", "750"}, {"2", "2000", "496"}}, 0.001, 0.0025, 4, nullptr},
+        {"ms", {{"1", "1003", "750"}, {"2", "2000", "496"}}, 0.001, 0.0025, 4, "RMS Misfit = 2.5 ms"},
         // Text that holds no number is still an observation, of 0.
         {"not a number", {{"1", "x", ""}, {"2", "", ""}}, 1, 1.0, 1, "RMS Misfit = 1 s"},
         // Rows beyond the spread do not count; a short table counts the rows it has.

@@ -2,8 +2,10 @@
 // quitting, the default model window and the closing rules of the secondary windows.
 #include "app/modelwindow/modeltable.h"
 
+#include "app/plotwindow/plotwindow.h"
 #include "app/preferences/prefslocation.h"
 #include "app/preferences/prefswindow.h"
+#include "app/sectionwindow/sectionwindow.h"
 #include "app/shell/editnumberfield.h"
 #include "app/shell/menu.h"
 #include "app/shell/unixbutton.h"
@@ -74,6 +76,14 @@ ModelTable::ModelTable() : fw::Window(fw::Window::Kind::Document)
         s_defaultWindow = this;
     useMenuBar(&Menu::instance());
     setTitle(QStringLiteral("Model Table"));
+    // The captions of the plot's and the section's pictures name the model's file: they follow
+    // every new title (Save Model, Open), not only the next recomputation.
+    connect(this, &QWidget::windowTitleChanged, this, [this] {
+        if (!myPlotWindow.isNull())
+            myPlotWindow->updateCaption(title());
+        if (!mySectionWindow.isNull())
+            mySectionWindow->updateCaption(title());
+    });
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     setMaximumSize(32000, 32000);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);

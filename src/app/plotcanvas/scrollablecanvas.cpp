@@ -7,6 +7,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace quorvel {
@@ -180,6 +181,20 @@ void ScrollableCanvas::Event_PaintDamaged(fw::Graphics& g, const QRect& r)
 {
     paintDamaged(g, r);
     drawBand(g);
+}
+
+void ScrollableCanvas::resizeEvent(QResizeEvent* event)
+{
+    fw::CanvasWidget::resizeEvent(event);
+    if (!isOpen() || unzoomed)
+        return; // an unzoomed canvas takes the new size at its next paint
+    // The content keeps its size but never becomes smaller than the view, and it is scrolled no
+    // further than its far edges; the bars then take the ranges of the new view.
+    scWidth = std::max(scWidth, width());
+    scHeight = std::max(scHeight, height());
+    scLeft = std::clamp(scLeft, width() - scWidth, 0);
+    scTop = std::clamp(scTop, height() - scHeight, 0);
+    ResetScrollBars();
 }
 
 void ScrollableCanvas::ResetScrollBars()

@@ -72,6 +72,9 @@ class ScrollableCanvas : public fw::CanvasWidget {
     void Event_MouseDrag(int x, int y) override;
     void Event_MouseUp(int x, int y) override;
 
+    // A zoomed canvas keeps its content through a resize, re-laid to the new view.
+    void resizeEvent(QResizeEvent* event) override;
+
     // Puts a rectangle of the composed image on the screen (the subclass's buffer).
     virtual void paintDamaged(fw::Graphics&, const QRect&) {}
 

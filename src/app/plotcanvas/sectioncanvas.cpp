@@ -477,9 +477,22 @@ void SectionCanvas::DrawPlot(fw::Graphics& g)
 
     if (ShowAxisLabels) {
         const int ascent = g.textAscent();
+        const int descent = g.textHeight() - ascent;
         const bool multiples = std::abs(Power) > 2;
+        // Labels stacked closer than their height would touch: only the multiples of a stride
+        // that leaves them apart carry one.
+        const std::vector<Tick> ticks = yTicks(map, yFrom, Power, yStop, toPixel(ascent / 2.0));
+        std::vector<LabelSpan> spans;
+        spans.reserve(ticks.size());
+        for (const Tick& t : ticks) {
+            const int b = toPixel(t.pixel + ascent / 2.0);
+            spans.push_back({t.k, static_cast<double>(b - ascent), static_cast<double>(b + descent)});
+        }
+        const std::int64_t stride = labelStride(spans, std::max(1, inchesToPixels(2, dpi)));
         int widest = 0;
-        for (const Tick& t : yTicks(map, yFrom, Power, yStop, toPixel(ascent / 2.0))) {
+        for (const Tick& t : ticks) {
+            if (t.k % stride != 0)
+                continue;
             const QString text = fromStd(tickLabelText(t.k, Power, multiples));
             const int w = g.stringWidth(text);
             drawTextObject(g, text, (x_bottom - L) - w / 2.0, toPixel(t.pixel + ascent / 2.0));
@@ -509,8 +522,23 @@ void SectionCanvas::DrawPlot(fw::Graphics& g)
     if (ShowAxisLabels) {
         const int ascent = g.textAscent();
         const bool multiples = std::abs(PowerX) > 3;
-        for (const Tick& t : xTicks(map, xFrom, PowerX, xStop))
-            drawTextObject(g, fromStd(tickLabelText(t.k, PowerX, multiples)), t.pixel, y_bottom + L + ascent);
+        // Labels wider than the tick spacing would run into each other: only the multiples of a
+        // stride that leaves a character's width between them carry one.
+        const std::vector<Tick> ticks = xTicks(map, xFrom, PowerX, xStop);
+        std::vector<QString> texts;
+        std::vector<LabelSpan> spans;
+        texts.reserve(ticks.size());
+        spans.reserve(ticks.size());
+        for (const Tick& t : ticks) {
+            texts.push_back(fromStd(tickLabelText(t.k, PowerX, multiples)));
+            const int w = g.stringWidth(texts.back());
+            const int left = toPixel(t.pixel - w / 2.0);
+            spans.push_back({t.k, static_cast<double>(left), static_cast<double>(left + w)});
+        }
+        const std::int64_t stride = labelStride(spans, std::max(1, g.stringWidth(QStringLiteral("0"))));
+        for (std::size_t i = 0; i < ticks.size(); ++i)
+            if (ticks[i].k % stride == 0)
+                drawTextObject(g, texts[i], ticks[i].pixel, y_bottom + L + ascent);
         const QString title = fromStd(axisTitle(X_Label.toStdString(), PowerX, multiples));
         drawTextObject(g, title, (static_cast<double>(x_top) + x_bottom) / 2,
                        y_bottom + L + 2 * g.textHeight());
@@ -635,6 +663,15 @@ void SectionCanvas::Redraw(fw::Graphics& g, int left, int top, int width, int he
 
     if (!showLines)
         return;
+    // A line fit belongs to the plot: its label disc and its handles are cut at the plot box
+    // with the line itself (grown by half a handle, so that a handle on an edge shows whole).
+    QPainter& painter = g.painter();
+    const bool wasClipping = painter.hasClipping();
+    const QRegion keptClip = painter.clipRegion();
+    const int halfHandle = 4; // of the 9-pixel handles
+    painter.setClipRect(QRect(QPoint(x_bottom, y_top), QPoint(x_top, y_bottom))
+                            .adjusted(-halfHandle, -halfHandle, halfHandle, halfHandle),
+                        wasClipping ? Qt::IntersectClip : Qt::ReplaceClip);
     g.setPenWidth(2);
     g.setPenHeight(2);
     for (std::size_t i = 1; i < mLines.size(); ++i) {
@@ -664,6 +701,10 @@ void SectionCanvas::Redraw(fw::Graphics& g, int left, int top, int width, int he
         g.fillRect(toPixel(h->x - (h->width - 1) / 2.0), toPixel(h->y - (h->height - 1) / 2.0), h->width,
                    h->height);
     }
+    if (wasClipping)
+        painter.setClipRegion(keptClip);
+    else
+        painter.setClipping(false);
 }
 
 bool SectionCanvas::PrepareBuffer()
@@ -759,21 +800,27 @@ bool SectionCanvas::PrintPicture(fw::Graphics& g, int left, int width, int resol
     const int labelWidth = g.stringWidth(QStringLiteral("-0.00"));
     const double plotHeight = static_cast<double>(oldBottom) - oldTop;
     const double plotWidth = static_cast<double>(oldRight) - oldLeft;
+    // The page keeps the proportions of the plot on the screen: one factor P scales both sides of
+    // the plot rectangle from screen pixels to page dots. Above the plot stands the legend; under
+    // it the tick labels, the axis title and two caption lines, all in page dots.
+    const double top = A + 5.0 * dpi / 72.0;
+    const double below = 35.0 * dpi / 72.0 + 3.0 * A;
     // A collapsed screen layout gives no factor (0) instead of a division by zero.
-    const double fv =
-        plotHeight > 0 ? ((static_cast<double>(g.height()) - 3.0 * A) - 24.0 * dpi / 72.0) / plotHeight : 0.0;
-    const double W = ShowAxisLabels ? (static_cast<double>(width) - 15) - 6.0 * dpi / 72.0 - labelWidth - left
-                                    : static_cast<double>(width) - 30 - left;
+    const double fv = plotHeight > 0 ? (static_cast<double>(g.height()) - top - below) / plotHeight : 0.0;
+    // The margins at the sides are lengths on the paper, like every other: in dots they grow
+    // with the resolution (a tick label centred at the right edge needs them at 1200 dpi too).
+    const double W = ShowAxisLabels ? (static_cast<double>(width) - 15.0 * dpi / 72.0) - 6.0 * dpi / 72.0 -
+                                          labelWidth - left
+                                    : static_cast<double>(width) - 30.0 * dpi / 72.0 - left;
     const double fh = plotWidth > 0 ? W / plotWidth : 0.0;
-    const double P = std::min(fv, fh);
+    const double P = std::max(0.0, std::min(fv, fh));
 
-    y_top = toPixel(A + 5.0 * dpi / 72.0);
-    // The bottom edge is taken relative to the content's top, so that a scrolled canvas prints
-    // the same page as an unscrolled one.
-    y_bottom = toPixel(P * ((static_cast<double>(oldBottom) - scTop) - y_top));
+    y_top = toPixel(top);
+    y_bottom = toPixel(top + P * plotHeight);
     const int R = std::max(0, toPixel((W - P * plotWidth) / 2));
-    x_top = toPixel(P * plotWidth + R);
-    x_bottom = ShowAxisLabels ? toPixel(6.0 * dpi / 72.0 + labelWidth + left + R) : toPixel(left + R + 15.0);
+    x_bottom = ShowAxisLabels ? toPixel(6.0 * dpi / 72.0 + labelWidth + left + R)
+                              : toPixel(left + R + 15.0 * dpi / 72.0);
+    x_top = toPixel(x_bottom + P * plotWidth);
 
     set_Scales();
     DrawPlot(g);

@@ -114,6 +114,8 @@ class PlotWindow : public fw::Window {
 
     // ---- loading ----
     bool loadModelData(ModelTable& model);
+    // The caption of copied, saved and printed plots, from the model window's title.
+    void updateCaption(const QString& modelTitle);
     // Binds the data window and loads the observed times from its table.
     bool loadObservations(DataWindow* data);
     // The observed slots from a table's cells (what the plot reads of the data window's table).

@@ -40,6 +40,13 @@ double number(const QString& text)
 
 } // namespace
 
+void PlotWindow::updateCaption(const QString& modelTitle)
+{
+    m_canvas->Graph_Title = modelTitle == QStringLiteral("Model Table")
+                                ? QStringLiteral("Model travel times")
+                                : modelTitle + QStringLiteral(" travel times");
+}
+
 bool PlotWindow::loadModelData(ModelTable& model)
 {
     SectionCanvas& c = *m_canvas;
@@ -139,9 +146,7 @@ bool PlotWindow::loadModelData(ModelTable& model)
     }
 
     // 10. The caption of copied, saved and printed plots.
-    c.Graph_Title = model.title() == QStringLiteral("Model Table")
-                        ? QStringLiteral("Model travel times")
-                        : model.title() + QStringLiteral(" travel times");
+    updateCaption(model.title());
 
     // 11. New limits, layout and scales (which re-lay the line fits).
     c.DataChanged();

@@ -329,6 +329,13 @@ bool SectionWindow::_Unitsms_Action()
 
 // ---------------------------------------------------------------- the drawing
 
+void SectionWindow::updateCaption(const QString& modelTitle)
+{
+    m_canvas->Graph_Title = modelTitle != QLatin1String("Model Table")
+                                ? modelTitle + QStringLiteral(" cross section (forward shot at left)")
+                                : QStringLiteral("Model cross section (forward shot at left)");
+}
+
 bool SectionWindow::loadModelData(ModelTable* model)
 {
     if (!model)
@@ -395,10 +402,7 @@ bool SectionWindow::loadModelData(ModelTable* model)
         c.myPolygons.push_back(polygon);
     }
 
-    const QString title = model->title();
-    c.Graph_Title = title != QLatin1String("Model Table")
-                        ? title + QStringLiteral(" cross section (forward shot at left)")
-                        : QStringLiteral("Model cross section (forward shot at left)");
+    updateCaption(model->title());
     myModelWindow = model;
     c.Refresh(true);
     update();

@@ -95,6 +95,8 @@ class SectionWindow : public fw::Window, public StandardMenuItems<SectionWindow>
     // Rebuilds the whole drawing from the model window's model. False (and no model window
     // kept) when the model lacks a layer or geophone record it names.
     bool loadModelData(ModelTable* model);
+    // The caption of copied, saved and printed sections, from the model window's title.
+    void updateCaption(const QString& modelTitle);
 
   protected:
     void Event_Open() override;

@@ -34,7 +34,7 @@ std::optional<PrintJob> preparePrintJob(QString& pageSettings)
         pageSettings = setup.setupString();
     }
     if (fw::dialogs().printDialog(setup)) {
-        job.surface = std::make_unique<fw::Graphics>(&setup.printer());
+        job.surface = std::make_unique<fw::Graphics>(setup.surface());
         // A printer that cannot start a job prints nothing rather than drawing into the void.
         if (!job.surface->isActive())
             job.surface.reset();

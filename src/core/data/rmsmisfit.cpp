@@ -52,7 +52,7 @@ RmsMisfit rmsMisfit(const ObservationTable& table, const ModelDocument& model, i
 
 std::string rmsMisfitLabel(double rmsSeconds, double timeUnit)
 {
-    return "RMS Misfit = " + numberToText(convertUnit(rmsSeconds, 1, timeUnit)) +
+    return "RMS Misfit = " + numberToTextDigits(convertUnit(rmsSeconds, 1, timeUnit), 7) +
            (timeUnit > 0.1 ? " s" : " ms");
 }
 

@@ -19,8 +19,8 @@ struct RmsMisfit {
 RmsMisfit rmsMisfit(const ObservationTable& table, const ModelDocument& model, int firstGeophone,
                     double timeUnit);
 
-// The label of the data window: "RMS Misfit = " then the misfit in the display time unit (plain
-// number-to-text), then " s" when timeUnit is above 0.1 and " ms" otherwise.
+// The label of the data window: "RMS Misfit = " then the misfit in the display time unit with at
+// most 7 significant digits, then " s" when timeUnit is above 0.1 and " ms" otherwise.
 std::string rmsMisfitLabel(double rmsSeconds, double timeUnit);
 
 } // namespace quorvel

@@ -181,6 +181,30 @@ std::vector<Tick> xTicks(const PlotMapping& map, double xMin, int power, int xTo
     return ticks;
 }
 
+std::int64_t labelStride(std::vector<LabelSpan> labels, double gap)
+{
+    std::sort(labels.begin(), labels.end(),
+              [](const LabelSpan& a, const LabelSpan& b) { return a.low < b.low; });
+    const auto fits = [&labels, gap](std::int64_t stride) {
+        const LabelSpan* previous = nullptr;
+        for (const LabelSpan& l : labels) {
+            if (l.k % stride != 0)
+                continue;
+            if (previous != nullptr && !(l.low - previous->high >= gap))
+                return false;
+            previous = &l;
+        }
+        return true;
+    };
+    // 1, 2, 5, 10, 20, 50, ...: labels stay on round values. Beyond 10^17 no two multiples of a
+    // 64-bit tick range remain, so the search always ends.
+    for (std::int64_t decade = 1; decade <= 100'000'000'000'000'000LL; decade *= 10)
+        for (const std::int64_t step : {decade, 2 * decade, 5 * decade})
+            if (fits(step))
+                return step;
+    return 1'000'000'000'000'000'000LL;
+}
+
 std::string decimalText(std::int64_t k, int power)
 {
     if (k == 0)

@@ -108,6 +108,17 @@ std::vector<Tick> yTicks(const PlotMapping& map, double yMin, int power, int yTo
 // x ticks from the first multiple at or right of x_Min, while the pixel lies left of the right edge.
 std::vector<Tick> xTicks(const PlotMapping& map, double xMin, int power, int xTop);
 
+// Which ticks carry labels so that no two labels of an axis touch. A label is given by its tick's
+// multiple k and its extent [low, high] in pixels along the axis. The result is the smallest
+// stride of 1, 2, 5, 10, 20, 50, ... whose multiples (k divisible by it) leave at least `gap`
+// pixels between neighbouring labels; every tick keeps its mark.
+struct LabelSpan {
+    std::int64_t k = 0;
+    double low = 0;
+    double high = 0;
+};
+std::int64_t labelStride(std::vector<LabelSpan> labels, double gap);
+
 // The value k * 10^power written exactly in plain decimal ("0.05", "1200", "-1.5").
 std::string decimalText(std::int64_t k, int power);
 // A tick label: k alone when the labels switch to multiples of the step, else the value.

@@ -1,5 +1,6 @@
 #include "core/text/numbertext.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -17,6 +18,18 @@ std::string numberToText(double value)
     char buf[64];
     const auto result = std::to_chars(buf, buf + sizeof buf, value);
     return std::string(buf, result.ptr);
+}
+
+std::string numberToTextDigits(double value, int digits)
+{
+    if (!std::isfinite(value))
+        return numberToText(value);
+    digits = std::clamp(digits, 1, 17);
+    char buf[64];
+    const auto rounded = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+    double back = value;
+    std::from_chars(buf, rounded.ptr, back);
+    return numberToText(back);
 }
 
 double textToNumber(std::string_view text)

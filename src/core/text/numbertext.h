@@ -9,6 +9,10 @@ namespace quorvel {
 // always in the C locale ("0.1", "9e+10", "1e-05"). Files are written with it.
 std::string numberToText(double value);
 
+// A number for a person to read at a glance: the value rounded to at most `digits` significant
+// digits (1 to 17), then written as numberToText writes it ("16.07803", "0.5", "2", "1e-05").
+std::string numberToTextDigits(double value, int digits);
+
 // Plain text-to-number: the leading number of the text, 0 when there is none.
 // Leading blanks are skipped; ".5", "-3", "1.2E-5" and "12abc" (12) are read, C locale. Words such as
 // "inf" and "nan" read as 0; a number too large for a double ("1e999") reads as infinity.

@@ -399,7 +399,8 @@ TEST_F(DataWin, TheMisfitPoolsEveryObservationInTheDisplayUnit)
     table().sortByColumn(1);
     ASSERT_EQ(cell(0, 0), "3");
     data->updateRMS();
-    EXPECT_EQ(label(), "RMS Misfit = " + QString::fromStdString(numberToText(std::sqrt(0.125))) + " s");
+    // sqrt(0.125) s, read at a glance: seven significant digits.
+    EXPECT_EQ(label(), "RMS Misfit = 0.3535534 s");
 }
 
 TEST_F(DataWin, ATimeUnitChangeRescalesTheTypedTimes)

@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "app/modelwindow/modeltable.h"
+#include "app/plotcanvas/sectioncanvas.h"
+#include "app/plotwindow/plotwindow.h"
 #include "app/preferences/prefslocation.h"
+#include "app/sectionwindow/sectionwindow.h"
 #include "app/shell/app.h"
 #include "app/shell/editnumberfield.h"
 #include "app/shell/utilities.h"
@@ -291,4 +294,34 @@ TEST_F(ModelFilesTest, ApplicationFileOpenClosesOnlyAWindowMadeForTheFile)
     script.answerFile(good);
     EXPECT_TRUE(app->_FileOpenModel_Action());
     EXPECT_EQ(layersOf(*m), (std::vector<LayerValues>{{9e10, 4000, 0}}));
+}
+
+TEST_F(ModelFilesTest, PictureCaptionsNameTheFileTheModelWasSavedAs)
+{
+    ModelTable* m = start();
+    PlotWindow* plot = m->OpenPlotWindow();
+    SectionWindow* section = m->OpenSectionWindow();
+    ASSERT_NE(plot, nullptr);
+    ASSERT_NE(section, nullptr);
+    SectionCanvas& plotCanvas = *plot->myPlotCanvas();
+    SectionCanvas& sectionCanvas = *section->mySectionCanvas();
+    EXPECT_EQ(plotCanvas.Graph_Title, "Model travel times");
+    EXPECT_EQ(sectionCanvas.Graph_Title, "Model cross section (forward shot at left)");
+
+    // File > Save Model as "survey.txt", nothing recomputed: the captions follow at once.
+    script.answerFile(dir.filePath("survey.txt"));
+    ASSERT_TRUE(m->runMenuHandler("FileSaveModel"));
+    ASSERT_EQ(m->title(), "survey.txt");
+    EXPECT_EQ(plotCanvas.Graph_Title, "survey.txt travel times");
+    EXPECT_EQ(sectionCanvas.Graph_Title, "survey.txt cross section (forward shot at left)");
+    // The caption is what the copied, saved and dragged pictures carry.
+    EXPECT_TRUE(plotCanvas.MakeDataText().startsWith("survey.txt travel times\r"));
+    EXPECT_TRUE(sectionCanvas.MakeDataText().startsWith("survey.txt cross section"));
+
+    // Opening another model file renames them again.
+    const QString other = writeFile("line2.txt", "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\n"
+                                                 "Layer,1,9e+10,6000,0\n");
+    ASSERT_TRUE(m->OpenModel(other));
+    EXPECT_EQ(plotCanvas.Graph_Title, "line2.txt travel times");
+    EXPECT_EQ(sectionCanvas.Graph_Title, "line2.txt cross section (forward shot at left)");
 }

@@ -1,11 +1,14 @@
 #include "plotfixture.h"
 
 #include "app/datawindow/datawindow.h"
+#include "app/plotcanvas/canvasscrollbar.h"
 #include "app/preferences/prefswindow.h"
 #include "app/shell/alertwindow.h"
 #include "app/shell/unixbutton.h"
 #include "framework/clipboard.h"
 #include "framework/graphics.h"
+#include "support/printedpage.h"
+#include "support/textrecorder.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -328,6 +331,48 @@ TEST_F(PlotWindowTest, DraggingALineFitEditsThePlotAndOffersTheInversion)
     EXPECT_EQ(canvas().LineEditing, nullptr);
 }
 
+TEST_F(PlotWindowTest, ALineFitsLabelAndHandlesStayInsideThePlotWithTheLine)
+{
+    openPlot();
+    dippingModel();
+    model->calculateTimes();
+    plot->show();
+    SectionCanvas& c = canvas();
+    c.grab();
+    // The third layer's forward line dragged up until its label stands above the plot, in the
+    // legend's row; then the first layer's forward line dragged left and up until its left end
+    // (with its handle, the line being selected) lies among the time axis's labels.
+    LineThing& high = *c.mLines[5];
+    ASSERT_EQ(high.label, "3F");
+    dragLine(high, 0, c.y_top - 4 - high.y);
+    ASSERT_LT(high.y, c.y_top);
+    LineThing& line = *c.mLines[1];
+    dragLine(line, (c.x_bottom - 25) - line.x_left, -40);
+    ASSERT_EQ(c.LineEditing.get(), &line);
+    ASSERT_LT(line.x_left, c.x_bottom - 20);
+    ASSERT_GT(line.x_left, 5);
+    const QImage shown = c.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage plot = c.offscreenPicture.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), plot.size());
+
+    // Outside the plot box (and the half handle at its edges) the canvas shows the static plot
+    // alone: no disc, label or handle of the line.
+    const QRect box = QRect(QPoint(c.x_bottom, c.y_top), QPoint(c.x_top, c.y_bottom)).adjusted(-4, -4, 4, 4);
+    int outside = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (!box.contains(x, y) && shown.pixel(x, y) != plot.pixel(x, y))
+                ++outside;
+    EXPECT_EQ(outside, 0);
+    // Inside, the lines, the label and the handle at the right end still show.
+    int inside = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            inside += shown.pixel(x, y) != plot.pixel(x, y);
+    EXPECT_GT(inside, 50);
+    EXPECT_EQ(QColor(shown.pixel(line.x_right, line.y_right)), QColor(Qt::black)) << "the right handle";
+}
+
 TEST_F(PlotWindowTest, ClosingForgetsTheWindowAndReopensAtItsPlace)
 {
     openPlot();
@@ -358,6 +403,144 @@ TEST_F(PlotWindowTest, ClosingForgetsTheWindowAndReopensAtItsPlace)
     EXPECT_EQ(again->left(), left);
     EXPECT_EQ(again->height(), 300);
     EXPECT_EQ(again->width(), 500);
+}
+
+TEST_F(PlotWindowTest, ResizingAZoomedPlotRelaysItsScrollBars)
+{
+    openPlot();
+    plot->show();
+    SectionCanvas& c = canvas();
+    CanvasScrollBar& h = *plot->HorzScrollBar();
+    CanvasScrollBar& v = *plot->VertScrollBar();
+    auto zoomKeyMouse = [&c](QEvent::Type type, int x, int y, Qt::MouseButton button,
+                             Qt::MouseButtons buttons) {
+        const QPointF p(x, y);
+        QMouseEvent e(type, p, c.mapToGlobal(p), button, buttons, Qt::ControlModifier);
+        QCoreApplication::sendEvent(&c, &e);
+    };
+    // Zoomed on a band 300 by 200 pixels, then scrolled to the far right and bottom.
+    c.lastUpTicks = -1000;
+    zoomKeyMouse(QEvent::MouseButtonPress, 100, 60, Qt::LeftButton, Qt::LeftButton);
+    zoomKeyMouse(QEvent::MouseMove, 400, 260, Qt::NoButton, Qt::LeftButton);
+    zoomKeyMouse(QEvent::MouseButtonRelease, 400, 260, Qt::LeftButton, Qt::NoButton);
+    ASSERT_FALSE(c.unzoomed);
+    h.setValue(h.maximum());
+    v.setValue(v.maximum());
+    ASSERT_GT(c.scWidth, c.width() + 300);
+    ASSERT_LT(c.scHeight, c.height() + 300);
+
+    // Wider by 300 pixels (the content is still wider) and higher by 300 (now taller than the
+    // content): the bars reach just the content's edges, and the content fills the canvas.
+    plot->setWidth(plot->width() + 300);
+    plot->setHeight(plot->height() + 300);
+    EXPECT_FALSE(c.unzoomed);
+    EXPECT_EQ(h.maximum(), c.scWidth - c.width());
+    EXPECT_EQ(h.value(), h.maximum());
+    EXPECT_EQ(c.scLeft, -h.value());
+    EXPECT_GE(c.scHeight, c.height());
+    EXPECT_EQ(v.maximum(), c.scHeight - c.height());
+    EXPECT_EQ(c.scTop, -v.value());
+    // The plot is laid out in the content as it now stands: no blank band past its edges.
+    EXPECT_EQ(c.x_top, c.scLeft + c.scWidth - 10);
+    EXPECT_EQ(c.y_bottom, c.scTop + c.scHeight - 35);
+    EXPECT_LE(c.x_top, c.width());
+    EXPECT_LE(c.y_bottom, c.height());
+    EXPECT_GE(c.x_top, c.width() - 10);
+
+    // Smaller again: the ranges follow that way too.
+    plot->setWidth(plot->width() - 400);
+    plot->setHeight(plot->height() - 400);
+    EXPECT_EQ(h.maximum(), c.scWidth - c.width());
+    EXPECT_EQ(v.maximum(), c.scHeight - c.height());
+    EXPECT_EQ(c.scLeft, -h.value());
+    EXPECT_EQ(c.scTop, -v.value());
+}
+
+// A page setup of a paper size in points (1/72 inch) with margins of a quarter inch.
+QString paper(int width, int height)
+{
+    return QStringLiteral("QuorvelPageSetup;size=%1x%2;orientation=portrait;margins=18,18,18,18")
+        .arg(width)
+        .arg(height);
+}
+
+TEST_F(PlotWindowTest, PrintedPlotKeepsItsScreenProportionsAtThePrintersResolution)
+{
+    openPlot();
+    dippingModel();
+    model->calculateTimes();
+    SectionCanvas& c = canvas();
+    const QRect screen(QPoint(c.x_bottom, c.y_top), QPoint(c.x_top, c.y_bottom));
+    const double aspect = static_cast<double>(screen.width()) / screen.height();
+    script.setPrintToImage(true);
+    const struct {
+        int dpi;
+        int paperWidth, paperHeight; // points
+    } cases[] = {
+        {72, 612, 792},  {300, 612, 792},
+        {600, 612, 792}, {1200, 612, 396}, // half a letter page on its side, to keep the page's picture small
+        {600, 792, 360},                   // a wide strip: the page's height limits the plot
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.dpi << " dpi, " << k.paperWidth << " x " << k.paperHeight);
+        app->PageSettings = paper(k.paperWidth, k.paperHeight);
+        script.answerPrint(k.dpi);
+        ASSERT_TRUE(plot->_FilePrint_Action());
+        const QImage page = script.printedPage();
+        ASSERT_FALSE(page.isNull());
+        // The page is the printer's printable area in its own dots.
+        EXPECT_NEAR(page.width(), (k.paperWidth - 36) * k.dpi / 72.0, 2);
+        EXPECT_NEAR(page.height(), (k.paperHeight - 36) * k.dpi / 72.0, 2);
+
+        const std::optional<QRect> frame = test::outlinedRect(page, c.ColorTicks);
+        ASSERT_TRUE(frame.has_value());
+        // The frame keeps the screen's proportions (within its pen), and fills the page's width
+        // or its height.
+        EXPECT_NEAR(static_cast<double>(frame->width()) / frame->height(), aspect, 0.02 * aspect);
+        EXPECT_TRUE(frame->width() > 0.75 * page.width() || frame->height() > 0.5 * page.height())
+            << frame->width() << " x " << frame->height();
+        // Everything printed lies on the page, the caption under the frame included.
+        const QRect ink = test::inkBounds(page);
+        EXPECT_GT(ink.left(), 0);
+        EXPECT_GT(ink.top(), 0);
+        EXPECT_LT(ink.right(), page.width() - 1);
+        EXPECT_LT(ink.bottom(), page.height() - 1);
+        EXPECT_GT(ink.bottom(), frame->bottom() + 35 * k.dpi / 72);
+        // The forward line fit of the top layer is drawn inside the frame.
+        EXPECT_GT(test::colourArea(page.copy(*frame), QColor(0xFF, 0x20, 0x20)).count, 10 * k.dpi / 72);
+    }
+    // The screen keeps its own layout.
+    EXPECT_EQ(c.dpi, 72);
+    EXPECT_EQ(QRect(QPoint(c.x_bottom, c.y_top), QPoint(c.x_top, c.y_bottom)), screen);
+}
+
+TEST_F(PlotWindowTest, AxisTickLabelsNeverTouch)
+{
+    openPlot();
+    const struct {
+        int geophones;
+        double spacing, offset; // m
+        int windowWidth;
+    } cases[] = {
+        {10, 10, 10, 800},   {24, 2.5, 1.25, 800},
+        {48, 5, 2.5, 800},   {101, 100, 50, 1600}, // a 10 km spread at full-screen width
+        {101, 100, 50, 800}, {12, 1, 0.5, 573},
+    };
+    for (const auto& k : cases) {
+        model->EditNumGeophones()->setText(QString::number(k.geophones));
+        model->EditNumGeophones_LostFocus();
+        model->EditGeophoneSpace()->setText(QString::number(k.spacing));
+        model->EditGeophoneSpace_LostFocus();
+        model->EditShotOffset()->setText(QString::number(k.offset));
+        model->EditShotOffset_LostFocus();
+        setLayers({{8, 600, 1}, {15, 1800, -2}, {0, 4200, 0}});
+        model->calculateTimes();
+        plot->resize(k.windowWidth, 500);
+        canvas().grab(); // painted as on the screen, which lays it out anew
+        test::expectTickLabelsApart(canvas(), std::to_string(k.geophones) + " geophones " +
+                                                  std::to_string(k.spacing) + " m apart, " +
+                                                  std::to_string(k.windowWidth) + " wide");
+    }
 }
 
 TEST_F(PlotWindowTest, CopySaveAndPrintThePlot)

@@ -16,7 +16,9 @@
 #include "framework/menubar.h"
 #include "framework/picture.h"
 #include "framework/scripteddialogs.h"
+#include "support/printedpage.h"
 #include "support/screenshot.h"
+#include "support/textrecorder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -438,6 +440,85 @@ TEST_F(SectionWindowTest, MenusWithTheSectionInFront)
     EXPECT_NE(s->WindowSection(), nullptr);
     EXPECT_FALSE(s->hasMenuHandler("WindowSection"));
     EXPECT_FALSE(s->hasMenuHandler("EditCopyModel"));
+}
+
+TEST_F(SectionWindowTest, AxisTickLabelsNeverTouch)
+{
+    const struct {
+        int geophones;
+        double spacing, offset; // m
+        int windowWidth;
+    } cases[] = {
+        {10, 10, 10, 690}, {24, 2.5, 1.25, 690}, {48, 5, 2.5, 690},    {12, 1, 0.5, 690},
+        {48, 25, 10, 690}, {101, 100, 50, 1600}, {24, 2.5, 1.25, 300},
+    };
+    SectionWindow* s = open();
+    for (const auto& k : cases) {
+        setModel({{10, 500, 2}, {20, 1500, -1}}, k.geophones, k.offset, k.spacing);
+        s->resize(k.windowWidth, 400);
+        s->mySectionCanvas()->grab(); // painted as on the screen, which lays it out anew
+        test::expectTickLabelsApart(*s->mySectionCanvas(), std::to_string(k.geophones) + " geophones " +
+                                                               std::to_string(k.spacing) + " m apart, " +
+                                                               std::to_string(k.windowWidth) + " wide");
+    }
+}
+
+TEST_F(SectionWindowTest, PrintedSectionKeepsItsProportionsAndStandsUpright)
+{
+    setDippingModel();
+    SectionWindow* s = open();
+    SectionCanvas& c = *s->mySectionCanvas();
+    const QRect screen(QPoint(c.x_bottom, c.y_top), QPoint(c.x_top, c.y_bottom));
+    const double aspect = static_cast<double>(screen.width()) / screen.height();
+    ASSERT_EQ(c.myPolygons.size(), 4u);
+    std::vector<QColor> fills;
+    for (std::size_t i = 1; i < c.myPolygons.size(); ++i) {
+        const Rgb f = c.myPolygons[i]->myFigure->fill;
+        fills.push_back(fw::rgb(f.r, f.g, f.b));
+    }
+    script.setPrintToImage(true);
+    const struct {
+        int dpi;
+        int paperWidth, paperHeight; // points
+    } cases[] = {{72, 612, 792}, {300, 612, 792}, {600, 612, 792}, {1200, 612, 396}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.dpi << " dpi, " << k.paperWidth << " x " << k.paperHeight);
+        app->PageSettings =
+            QStringLiteral("QuorvelPageSetup;size=%1x%2;orientation=portrait;margins=18,18,18,18")
+                .arg(k.paperWidth)
+                .arg(k.paperHeight);
+        script.answerPrint(k.dpi);
+        ASSERT_TRUE(s->runMenuHandler("FilePrint"));
+        const QImage page = script.printedPage();
+        ASSERT_FALSE(page.isNull());
+        EXPECT_NEAR(page.width(), (k.paperWidth - 36) * k.dpi / 72.0, 2);
+
+        // The layers fill the plot's frame: together they keep the screen's proportions, and
+        // the page holds them and the caption under them.
+        std::vector<test::ColourArea> layers;
+        QRect frame;
+        for (const QColor& fill : fills) {
+            layers.push_back(test::colourArea(page, fill));
+            ASSERT_GT(layers.back().count, 0);
+            frame |= layers.back().bounds;
+        }
+        EXPECT_NEAR(static_cast<double>(frame.width()) / frame.height(), aspect, 0.02 * aspect);
+        EXPECT_TRUE(frame.width() > 0.75 * page.width() || frame.height() > 0.5 * page.height());
+        const QRect ink = test::inkBounds(page);
+        EXPECT_GT(ink.left(), 0);
+        EXPECT_GT(ink.top(), 0);
+        EXPECT_LT(ink.right(), page.width() - 1);
+        EXPECT_LT(ink.bottom(), page.height() - 1);
+        EXPECT_GT(ink.bottom(), frame.bottom() + 35 * k.dpi / 72);
+
+        // Upright: from the top layer at the surface down to the half-space at the bottom.
+        EXPECT_EQ(layers.front().bounds.top(), frame.top());
+        EXPECT_EQ(layers.back().bounds.bottom(), frame.bottom());
+        for (std::size_t i = 1; i < layers.size(); ++i)
+            EXPECT_LT(layers[i - 1].meanRow, layers[i].meanRow) << "layer " << i;
+    }
+    EXPECT_EQ(c.dpi, 72);
+    EXPECT_EQ(QRect(QPoint(c.x_bottom, c.y_top), QPoint(c.x_top, c.y_bottom)), screen);
 }
 
 TEST_F(SectionWindowTest, PrintCopyAndSaveAPicture)
