@@ -148,7 +148,7 @@ TEST_F(FileFaults, DataFilesShowWhatTheyHoldAndNeverInventAPick)
          {},
          {"1e+308", "", "", ""},
          {"12.5", "", "", ""},
-         "RMS Misfit = 7.071067811865476e+307 ms"},
+         "RMS Misfit = 7.071068e+307 ms"},
     };
     int n = 0;
     for (const Case& c : cases) {
