@@ -23,7 +23,8 @@ bool saveFileAtomically(const QString& path, const std::string& bytes, QString& 
         left -= n;
     }
     if (written)
-        written = file.error() == QFileDevice::NoError && file.flush() && file.error() == QFileDevice::NoError;
+        written =
+            file.error() == QFileDevice::NoError && file.flush() && file.error() == QFileDevice::NoError;
     if (written)
         written = file.commit();
     if (!written) {

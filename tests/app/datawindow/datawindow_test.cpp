@@ -517,7 +517,8 @@ TEST_F(DataWin, SaveDataOntoAFullDiskKeepsTheOldFileAndTheDataUnsaved)
     EXPECT_EQ(readText(path("kept.txt")), before) << "the old file is whole";
     ASSERT_EQ(script.asked().size(), 2u);
     EXPECT_EQ(script.asked()[1].kind, fw::ScriptedDialogs::Kind::MessageBox);
-    EXPECT_TRUE(script.asked()[1].text.startsWith("The data could not be saved")) << script.asked()[1].text.toStdString();
+    EXPECT_TRUE(script.asked()[1].text.startsWith("The data could not be saved"))
+        << script.asked()[1].text.toStdString();
     EXPECT_TRUE(data->changed);
     EXPECT_TRUE(data->isWindowModified());
     EXPECT_EQ(data->title(), "kept.txt");

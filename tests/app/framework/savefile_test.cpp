@@ -66,6 +66,7 @@ TEST(SaveFile, AFullDiskFailsTheSaveAndKeepsTheOldFile)
         EXPECT_FALSE(saved);
         EXPECT_FALSE(error.isEmpty()) << "the reason is given";
         EXPECT_EQ(contents(path), "the old contents\n");
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.txt"}) << "no temporary left behind";
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.txt"})
+            << "no temporary left behind";
     }
 }

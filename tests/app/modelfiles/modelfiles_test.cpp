@@ -129,7 +129,8 @@ TEST_F(ModelFilesTest, SaveModelOntoAFullDiskKeepsTheOldFileAndTheModelUnsaved)
     EXPECT_EQ(fileLines(path), before) << "the old file is whole";
     ASSERT_EQ(script.asked().size(), 2u);
     EXPECT_EQ(script.asked()[1].kind, Kind::MessageBox);
-    EXPECT_TRUE(script.asked()[1].text.startsWith("The model could not be saved")) << script.asked()[1].text.toStdString();
+    EXPECT_TRUE(script.asked()[1].text.startsWith("The model could not be saved"))
+        << script.asked()[1].text.toStdString();
     EXPECT_TRUE(m->isChanged());
     EXPECT_TRUE(m->isWindowModified());
     EXPECT_EQ(m->title(), "kept.txt");

@@ -151,7 +151,8 @@ TEST_F(PrefsTest, OkOntoAFullDiskReportsItAndKeepsTheOldFile)
     }
     EXPECT_EQ(fileLines(preferencesFilePath()), before) << "the old file is whole";
     ASSERT_EQ(script.asked().size(), 1u);
-    EXPECT_TRUE(script.asked()[0].text.startsWith("The preferences could not be saved")) << script.asked()[0].text.toStdString();
+    EXPECT_TRUE(script.asked()[0].text.startsWith("The preferences could not be saved"))
+        << script.asked()[0].text.toStdString();
     EXPECT_EQ(QDir(QFileInfo(preferencesFilePath()).absolutePath()).entryList(QDir::Files),
               QStringList{"QuorvelPrefs"})
         << "no temporary left behind";
