@@ -207,6 +207,8 @@ class ModelTable : public fw::Window {
     bool modeCells(int i, double& column1, double& column3) const;
     void writeTimesRow(int row, int i);
     void quitProgram();
+    // A close or quit of this window was cancelled: it stays open, and shows. Returns True.
+    bool stayOpen();
 
     QLabel* m_staticText1 = nullptr;
     EditNumberField* m_editNumGeophones = nullptr;

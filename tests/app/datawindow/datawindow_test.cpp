@@ -825,9 +825,14 @@ TEST_F(DataWin, WindowPlotShowsTheDataAndQuittingKeepsThePlotsLink)
     EXPECT_EQ(model->myPlotWindow->myDataWindow, data);
 
     // While the program quits, the plot is left as it is.
-    data->Event_CancelClose(true);
+    const QPointer<PlotWindow> plot = model->myPlotWindow;
+    script.answerButton("Don't Save"); // opening the plot computed the model
+    EXPECT_TRUE(app->quit());
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(data->isClosed());
     EXPECT_TRUE(model->myDataWindow.isNull());
-    EXPECT_EQ(model->myPlotWindow->myDataWindow, data);
+    ASSERT_FALSE(plot.isNull());
+    EXPECT_EQ(plot->myDataWindow, data);
 }
 
 TEST_F(DataWin, ClosingTheLastWindowBesideAHiddenModelWindowQuits)

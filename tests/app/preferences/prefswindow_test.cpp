@@ -294,7 +294,7 @@ TEST_F(PrefsTest, ClosingHandsTheDecisionToTheModelWindow)
     EXPECT_FALSE(model->isClosed()) << "hidden while the dialog is open";
     EXPECT_EQ(quits, 0);
     w->CancelButton_Action();
-    EXPECT_GE(quits, 1);
+    EXPECT_EQ(quits, 1);
 }
 
 TEST_F(PrefsTest, ReturnPressesOkAndEscapeCancel)
