@@ -337,7 +337,7 @@ TEST_F(ApplicationTest, QuitAsksEveryWindowAndAnyCanCancel)
     EXPECT_EQ(app.log, (std::vector<QString>{"b-cancelclose-quit", "a-cancelclose-quit"}));
 
     a->cancelClose = false;
-    EXPECT_TRUE(app.handleMenuItem("FileQuit") || app.hasQuit()) << "the quit item quits without a handler";
+    EXPECT_TRUE(app.handleMenuItem("FileQuit")) << "the quit item quits without a handler";
     EXPECT_EQ(terminated, 1);
     EXPECT_EQ(app.windowCount(), 0);
 }
