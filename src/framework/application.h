@@ -94,14 +94,12 @@ class Application : public QObject {
     void removeWindow(Window* w);
     void bringToFront(Window* w);
     bool isQuitting() const { return m_quitting; }
+    // Raised by Window once the window has closed, left the list and hidden (see above).
+    virtual void Event_WindowClosed(Window& /*window*/) {}
 
   protected:
     virtual void Event_Open() {}
     virtual void Event_EnableMenuItems() {}
-
-  public:
-    // Raised by Window once the window has closed and left the list (see above).
-    virtual void Event_WindowClosed(Window& /*window*/) {}
 
   private:
     bool eventFilter(QObject* watched, QEvent* event) override;
