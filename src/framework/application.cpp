@@ -117,7 +117,11 @@ bool Application::quit()
 {
     if (m_hasQuit)
         return true;
-    const bool nested = m_quitting;
+    // One quit at a time: a quit asked for while the windows close (a window's Close handler
+    // finding the program at its end) is this quit, and one asked for while the windows are being
+    // asked is left to this quit's answer. Either way no window is asked a second time.
+    if (m_quitting)
+        return m_closingAll;
     m_quitting = true;
     // Every window may cancel, front-most first; a window asked again from inside its own
     // close handling (the last window asking the program to quit) is asked once more.
@@ -126,10 +130,11 @@ bool Application::quit()
         if (std::find(m_windows.begin(), m_windows.end(), w) == m_windows.end())
             continue;
         if (w->Event_CancelClose(true)) {
-            m_quitting = nested;
+            m_quitting = false;
             return false;
         }
     }
+    m_closingAll = true;
     const std::vector<Window*> closing = m_windows;
     for (Window* w : closing)
         w->finishClose();

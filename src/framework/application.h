@@ -24,8 +24,12 @@
 // that of the front window.
 //
 // Quitting: quit() asks every window Event_CancelClose(true), front-most first; any True stops the
-// quit. With autoQuit() on, the program quits when the last counted window has closed. Qt's own
-// quit-on-last-window-closed is switched off.
+// quit, and nothing is closed. Once every window agreed, each closes (Event_Close, with isQuitting()
+// still True). A quit asked for while one runs asks nobody again. With autoQuit() on, the program
+// quits when the last counted window has closed. Qt's own quit-on-last-window-closed is switched off.
+//
+// Event_WindowClosed(window) follows every window's own Event_Close, for the program's rules about
+// windows that have no close handling of their own (the help viewer).
 
 #include <QObject>
 #include <QString>
@@ -90,6 +94,8 @@ class Application : public QObject {
     void removeWindow(Window* w);
     void bringToFront(Window* w);
     bool isQuitting() const { return m_quitting; }
+    // Raised by Window once the window has closed, left the list and hidden (see above).
+    virtual void Event_WindowClosed(Window& /*window*/) {}
 
   protected:
     virtual void Event_Open() {}
@@ -106,6 +112,7 @@ class Application : public QObject {
     bool m_opened = false;
     bool m_autoQuit = false;
     bool m_quitting = false;
+    bool m_closingAll = false; // the quit's windows are closing: it can no longer be cancelled
     bool m_hasQuit = false;
     bool m_updating = false;
     std::function<void()> m_terminate;

@@ -66,6 +66,8 @@ void Window::finishClose()
         app->removeWindow(this);
     Event_Close();
     QMainWindow::hide();
+    if (app)
+        app->Event_WindowClosed(*this);
     deleteLater();
 }
 

@@ -21,7 +21,9 @@
 // Closing: closeWindow() (or the close box, or QWidget::close()) raises Event_CancelClose(false)
 // (True when the application is quitting); when that returns False the window leaves the
 // application's window list, Event_Close runs, and the window is deleted later (deleteLater), so
-// hold QPointer references to it. hide() keeps it in the list.
+// hold QPointer references to it. hide() keeps it in the list. A quit asks every window first and
+// may still be cancelled by a later one: a window that agreed is closed (Event_Close) only once all
+// have agreed, so Event_CancelClose(true) must leave the window as it was.
 //
 // Kinds: Document windows and the HelpViewer are in the application's window list and count as
 // open windows; Helper windows (dialog-like helpers) are not and never keep the program alive.

@@ -118,6 +118,9 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     void Event_Close() override;
 
   private:
+    // Closing: the model window forgets this window and keeps its place; unless the program
+    // quits, the plot drops the observed times.
+    void leaveModelWindow(bool appQuitting);
     fw::MenuItem* item(const char* name) const;
     void createControls();
     // The three-button save question of closing and pasting; false when it was cancelled.

@@ -9,6 +9,7 @@
 #include "app/shell/utilities.h"
 #include "core/data/observationtable.h"
 #include "core/text/numbertext.h"
+#include "framework/application.h"
 #include "framework/clipboard.h"
 #include "framework/dialogs.h"
 #include "framework/graphics.h"
@@ -212,22 +213,33 @@ bool DataWindow::Event_CancelClose(bool appQuitting)
 {
     if (changed && !askToSave(appQuitting ? SaveQuestion::ClosingWhileQuitting : SaveQuestion::Closing))
         return true;
-    if (!myModelTable.isNull()) {
-        ModelTable& m = *myModelTable;
-        if (m.myDataWindow == this)
-            m.myDataWindow = nullptr;
-        // Unless the program quits, the plot goes back to the model's times alone.
-        if (!appQuitting)
-            detachFromPlot();
-        ModelTable::rememberPlace(*this, m.dataWinLimits);
-    }
+    // A quit may still be cancelled by a window asked later: the window leaves its model window
+    // only when it really closes.
+    if (!appQuitting)
+        leaveModelWindow(false);
     return false;
 }
 
 void DataWindow::Event_Close()
 {
+    const fw::Application* app = fw::Application::instance();
+    if (app && app->isQuitting())
+        leaveModelWindow(true);
     if (!myModelTable.isNull())
         myModelTable->checkClosedWindows();
+}
+
+void DataWindow::leaveModelWindow(bool appQuitting)
+{
+    if (myModelTable.isNull())
+        return;
+    ModelTable& m = *myModelTable;
+    if (m.myDataWindow == this)
+        m.myDataWindow = nullptr;
+    // Unless the program quits, the plot goes back to the model's times alone.
+    if (!appQuitting)
+        detachFromPlot();
+    ModelTable::rememberPlace(*this, m.dataWinLimits);
 }
 
 // ---- copying and printing ----

@@ -476,7 +476,7 @@ bool ModelTable::Event_CancelClose(bool appQuitting)
         for (;;) {
             const fw::MessageDialog::Button answer = fw::dialogs().messageDialog(question);
             if (answer == fw::MessageDialog::Button::Cancel)
-                return true;
+                return stayOpen();
             if (answer == fw::MessageDialog::Button::Alternate)
                 break;
             const std::optional<QString> file = fw::dialogs().getSaveFile({fw::FileType::applicationText()},
@@ -484,7 +484,7 @@ bool ModelTable::Event_CancelClose(bool appQuitting)
             if (!file)
                 continue; // a cancelled save dialog asks the question again
             if (!SaveModel(*file))
-                return true;
+                return stayOpen();
             // The program ends on this path too: write the preferences, or the units and window
             // places chosen are lost.
             if (appQuitting)
@@ -502,6 +502,15 @@ bool ModelTable::Event_CancelClose(bool appQuitting)
     if (!othersOpen && !appQuitting)
         quitProgram();
     return false;
+}
+
+bool ModelTable::stayOpen()
+{
+    // Hidden while other windows were open, it would keep the program running out of sight, with
+    // the unsaved model reachable no more once those windows close: it comes back.
+    if (!isVisible())
+        bringToFront();
+    return true;
 }
 
 void ModelTable::Event_Close()
@@ -550,7 +559,8 @@ void ModelTable::checkClosedWindows()
     if (isVisible())
         return;
     fw::Application* app = fw::Application::instance();
-    if (!app)
+    // While the program quits, the quit closes every window and asks nothing more.
+    if (!app || app->isQuitting())
         return;
     const int count = app->windowCount();
     if (count < 2) {

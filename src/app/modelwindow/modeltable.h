@@ -134,6 +134,9 @@ class ModelTable : public fw::Window {
     // The display text of x with the chosen count of significant digits.
     QString formattedString(double x) const;
     void setLayerTimes(int k);
+    // Called when another window has closed: while this window is hidden, ends the program once it
+    // is left alone, or closes it (asking about an unsaved model) once only the help viewer is left.
+    // Does nothing while the program quits.
     void checkClosedWindows();
     // The section window, brought to the front, or made, placed and drawn (modeltable_section.cpp);
     // nullptr when a new one could not draw the model.
@@ -157,6 +160,8 @@ class ModelTable : public fw::Window {
     void setChanged(bool on);
 
     void Event_EnableMenuItems() override;
+    // Hides the window while others are open; else asks about an unsaved model. A cancelled question
+    // or a failed save keeps the window open and shown.
     bool Event_CancelClose(bool appQuitting) override;
 
     // Reads the preferences file at `path` into this window and, with programSettings, into the
@@ -223,6 +228,8 @@ class ModelTable : public fw::Window {
     void quitProgram();
     // Asked before fewer geophones drop unsaved observations: true when the user goes on.
     bool proceedWithoutSavingData();
+    // A close or quit of this window was cancelled: it stays open, and shows. Returns True.
+    bool stayOpen();
 
     QLabel* m_staticText1 = nullptr;
     EditNumberField* m_editNumGeophones = nullptr;

@@ -7,6 +7,7 @@
 #include "app/shell/printjob.h"
 #include "app/shell/unixbutton.h"
 #include "app/shell/utilities.h"
+#include "framework/application.h"
 #include "framework/clipboard.h"
 #include "framework/dialogs.h"
 #include "framework/graphics.h"
@@ -193,22 +194,33 @@ void PlotWindow::Event_Deactivate()
         item->setVisible(false);
 }
 
-bool PlotWindow::Event_CancelClose(bool /*appQuitting*/)
+bool PlotWindow::Event_CancelClose(bool appQuitting)
 {
-    if (myModelWindow) {
-        if (myModelWindow->myPlotWindow == this)
-            myModelWindow->myPlotWindow = nullptr;
-        if (myModelWindow->FromPlotButton())
-            myModelWindow->FromPlotButton()->setEnabled(false);
-        ModelTable::rememberPlace(*this, myModelWindow->plotWinLimits);
-    }
+    // A quit may still be cancelled by a window asked later: the window leaves its model window
+    // only when it really closes.
+    if (!appQuitting)
+        leaveModelWindow();
     return false; // the plot window always closes
 }
 
 void PlotWindow::Event_Close()
 {
+    const fw::Application* app = fw::Application::instance();
+    if (app && app->isQuitting())
+        leaveModelWindow();
     if (myModelWindow)
         myModelWindow->checkClosedWindows();
+}
+
+void PlotWindow::leaveModelWindow()
+{
+    if (!myModelWindow)
+        return;
+    if (myModelWindow->myPlotWindow == this)
+        myModelWindow->myPlotWindow = nullptr;
+    if (myModelWindow->FromPlotButton())
+        myModelWindow->FromPlotButton()->setEnabled(false);
+    ModelTable::rememberPlace(*this, myModelWindow->plotWinLimits);
 }
 
 // ---- the readout ----

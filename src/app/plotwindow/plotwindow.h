@@ -148,6 +148,8 @@ class PlotWindow : public fw::Window {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // Closing: the model window forgets this window, disables Model from Plot and keeps its place.
+    void leaveModelWindow();
     void CreateControls();
     void AddMenuHandlers();
     void layOutControls();

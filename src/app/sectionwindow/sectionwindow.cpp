@@ -5,6 +5,7 @@
 #include "app/shell/menu.h"
 #include "app/shell/printjob.h"
 #include "core/section/crosssection.h"
+#include "framework/application.h"
 #include "framework/clipboard.h"
 #include "framework/dialogs.h"
 #include "framework/graphics.h"
@@ -236,20 +237,31 @@ void SectionWindow::Event_Open()
     m_canvas->trackEdges = true;
 }
 
-bool SectionWindow::Event_CancelClose(bool)
+bool SectionWindow::Event_CancelClose(bool quitting)
 {
-    if (myModelWindow) {
-        if (myModelWindow->mySectionWindow == this)
-            myModelWindow->mySectionWindow = nullptr;
-        ModelTable::rememberPlace(*this, myModelWindow->sectionWinLimits);
-    }
+    // A quit may still be cancelled by a window asked later: the window leaves its model window
+    // only when it really closes.
+    if (!quitting)
+        leaveModelWindow();
     return false;
 }
 
 void SectionWindow::Event_Close()
 {
+    const fw::Application* app = fw::Application::instance();
+    if (app && app->isQuitting())
+        leaveModelWindow();
     if (myModelWindow)
         myModelWindow->checkClosedWindows();
+}
+
+void SectionWindow::leaveModelWindow()
+{
+    if (!myModelWindow)
+        return;
+    if (myModelWindow->mySectionWindow == this)
+        myModelWindow->mySectionWindow = nullptr;
+    ModelTable::rememberPlace(*this, myModelWindow->sectionWinLimits);
 }
 
 // ---------------------------------------------------------------- menu commands

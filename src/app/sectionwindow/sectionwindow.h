@@ -103,6 +103,8 @@ class SectionWindow : public fw::Window, public StandardMenuItems<SectionWindow>
     void Event_Close() override;
 
   private:
+    // Closing: the model window forgets this window and keeps its place.
+    void leaveModelWindow();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void layOutControls();
 

@@ -71,6 +71,14 @@ void App::Event_EnableMenuItems()
         enable(name, true);
 }
 
+void App::Event_WindowClosed(fw::Window& window)
+{
+    if (window.kind() != fw::Window::Kind::HelpViewer || isQuitting())
+        return;
+    if (ModelTable* m = Utilities::findModelWindow())
+        m->checkClosedWindows();
+}
+
 bool App::_FilePageSetup_Action()
 {
     return pageSetupCommand(PageSettings);

@@ -35,6 +35,10 @@ class App : public fw::Application {
     // The help folder "Help" beside the program, else beside its folder; empty when neither exists.
     static QString helpFolder();
 
+    // A help viewer that closes leaves the decision to the model window, as every other window's
+    // close does: a hidden model window left alone ends the program.
+    void Event_WindowClosed(fw::Window& window) override;
+
   protected:
     void Event_Open() override;
     void Event_EnableMenuItems() override;

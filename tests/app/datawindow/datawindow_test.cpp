@@ -17,6 +17,7 @@
 #include "framework/listbox.h"
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
+#include "support/fulldisk.h"
 #include "support/screenshot.h"
 
 #include <QApplication>
@@ -527,6 +528,37 @@ TEST_F(DataWin, AFailedSaveIsReportedAndKeepsTheDataUnsaved)
     EXPECT_EQ(data->title(), "Data");
 }
 
+TEST_F(DataWin, SaveDataOntoAFullDiskKeepsTheOldFileAndTheDataUnsaved)
+{
+    setSpread(10);
+    for (int r = 0; r < 10; ++r)
+        table().setCell(r, 1, QString::number(r + 1));
+    data->changed = true;
+    ASSERT_TRUE(data->SaveData(path("kept.txt")));
+    const QString before = readText(path("kept.txt"));
+    enter(0, 2, "31.5");
+    ASSERT_TRUE(data->changed);
+    ASSERT_TRUE(data->isWindowModified());
+
+    script.clear();
+    script.answerFile(path("kept.txt"));
+    script.answerOk();
+    {
+        test::FullDisk full(40); // below the size of the file
+        ASSERT_TRUE(full.active());
+        EXPECT_FALSE(app->handleMenuItem(QStringLiteral("FileSaveModel")));
+    }
+    EXPECT_EQ(readText(path("kept.txt")), before) << "the old file is whole";
+    ASSERT_EQ(script.asked().size(), 2u);
+    EXPECT_EQ(script.asked()[1].kind, fw::ScriptedDialogs::Kind::MessageBox);
+    EXPECT_TRUE(script.asked()[1].text.startsWith("The data could not be saved"))
+        << script.asked()[1].text.toStdString();
+    EXPECT_TRUE(data->changed);
+    EXPECT_TRUE(data->isWindowModified());
+    EXPECT_EQ(data->title(), "kept.txt");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.txt"}) << "no temporary left behind";
+}
+
 TEST_F(DataWin, ASavedFileReadsBackWithoutQuestions)
 {
     setSpread(4);
@@ -827,9 +859,14 @@ TEST_F(DataWin, WindowPlotShowsTheDataAndQuittingKeepsThePlotsLink)
     EXPECT_EQ(model->myPlotWindow->myDataWindow, data);
 
     // While the program quits, the plot is left as it is.
-    data->Event_CancelClose(true);
+    const QPointer<PlotWindow> plot = model->myPlotWindow;
+    script.answerButton("Don't Save"); // opening the plot computed the model
+    EXPECT_TRUE(app->quit());
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(data->isClosed());
     EXPECT_TRUE(model->myDataWindow.isNull());
-    EXPECT_EQ(model->myPlotWindow->myDataWindow, data);
+    ASSERT_FALSE(plot.isNull());
+    EXPECT_EQ(plot->myDataWindow, data);
 }
 
 TEST_F(DataWin, ClosingTheLastWindowBesideAHiddenModelWindowQuits)

@@ -34,7 +34,12 @@ class TestBar : public fw::MenuBar {
 class TestApp : public fw::Application {
   public:
     std::vector<QString> log;
+    std::vector<QString> closed; // Event_WindowClosed: title, " shown" while visible, " others"
     bool enableOpen = true;
+    void Event_WindowClosed(fw::Window& w) override
+    {
+        closed.push_back(w.title() + (w.isVisible() ? " shown" : "") + (windows().empty() ? "" : " others"));
+    }
     void Event_EnableMenuItems() override
     {
         log.push_back("app-enable");
@@ -332,9 +337,41 @@ TEST_F(ApplicationTest, QuitAsksEveryWindowAndAnyCanCancel)
     EXPECT_EQ(app.log, (std::vector<QString>{"b-cancelclose-quit", "a-cancelclose-quit"}));
 
     a->cancelClose = false;
-    EXPECT_TRUE(app.handleMenuItem("FileQuit") || app.hasQuit()) << "the quit item quits without a handler";
+    EXPECT_TRUE(app.handleMenuItem("FileQuit")) << "the quit item quits without a handler";
     EXPECT_EQ(terminated, 1);
     EXPECT_EQ(app.windowCount(), 0);
+}
+
+TEST_F(ApplicationTest, AQuitAskedForWhileTheQuitClosesTheWindowsAsksNobodyAgain)
+{
+    // The first window's Close handler finds the program at its end and asks it to quit, as a
+    // secondary window beside a hidden main window does: the windows already asked are not asked
+    // again, and the program ends once.
+    TestWindow* a = make("a");
+    TestWindow* b = make("b");
+    a->show();
+    b->show();
+    bool nestedResult = false;
+    b->onClose = [&] { nestedResult = app.quit(); };
+    a->cancelClose = false;
+    app.log.clear();
+    EXPECT_TRUE(app.quit());
+    EXPECT_TRUE(nestedResult) << "the quit under way is the answer";
+    EXPECT_EQ(terminated, 1);
+    EXPECT_EQ(app.log,
+              (std::vector<QString>{"b-cancelclose-quit", "a-cancelclose-quit", "b-close", "a-close"}));
+}
+
+TEST_F(ApplicationTest, EveryClosedWindowIsReportedToTheApplication)
+{
+    TestWindow* help = make("help", fw::Window::Kind::HelpViewer);
+    TestWindow* doc = make("doc");
+    help->show();
+    doc->show();
+    help->closeWindow();
+    EXPECT_EQ(app.closed, std::vector<QString>{"help others"}) << "once out of the list and hidden";
+    app.quit();
+    EXPECT_EQ(app.closed, (std::vector<QString>{"help others", "doc"}));
 }
 
 TEST_F(ApplicationTest, LastWindowAskingToQuitFromItsCloseHandler)

@@ -1,5 +1,6 @@
 // Saving a whole file: the new bytes replace the old ones, and a failed save keeps the old file.
 #include "framework/savefile.h"
+#include "support/fulldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,4 +45,28 @@ TEST(SaveFile, AFailedSaveGivesTheReasonAndKeepsTheOldFile)
         EXPECT_FALSE(error.isEmpty());
     }
     EXPECT_EQ(contents(kept), "old\n");
+}
+
+TEST(SaveFile, AFullDiskFailsTheSaveAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.txt");
+    QString error;
+    ASSERT_TRUE(fw::saveFileAtomically(path, "the old contents\n", error));
+    // Small files (one buffer's worth) and large ones (many writes) alike.
+    for (const std::size_t size : {std::size_t{100}, std::size_t{200000}}) {
+        SCOPED_TRACE(size);
+        error.clear();
+        bool saved = true;
+        {
+            test::FullDisk full(32);
+            ASSERT_TRUE(full.active());
+            saved = fw::saveFileAtomically(path, std::string(size, 'x'), error);
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_FALSE(error.isEmpty()) << "the reason is given";
+        EXPECT_EQ(contents(path), "the old contents\n");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.txt"})
+            << "no temporary left behind";
+    }
 }

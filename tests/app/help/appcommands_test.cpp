@@ -1,6 +1,7 @@
 // The application's About, Help > Guide and Help > Updates commands as the running program
 // reaches them: the about box with its close rules, and the help viewer on the program's Help folder.
 #include "app/modelwindow/modeltable.h"
+#include "app/plotwindow/plotwindow.h"
 #include "app/shell/aboutbox.h"
 #include "app/shell/app.h"
 #include "framework/folders.h"
@@ -43,13 +44,6 @@ class AppCommandsTest : public ::testing::Test {
         m_app.reset();
         fw::setSystemBrowserOpener(std::move(m_previousOpener));
         fw::setResourceFolder({});
-    }
-    fw::Window* otherWindow()
-    {
-        auto* w = new fw::Window(fw::Window::Kind::Document);
-        w->open();
-        w->show();
-        return w;
     }
 
     std::unique_ptr<App> m_app;
@@ -103,16 +97,25 @@ TEST_F(AppCommandsTest, ClosingLetsTheModelWindowDecide)
     EXPECT_EQ(m_script.asked().size(), 1u);
     EXPECT_EQ(m_quits, 0);
 
-    // Hidden model window behind a plot window: still running.
-    fw::Window* plot = otherWindow();
+    // Hidden model window behind its plot window: still running.
+    fw::Window* plot = model->OpenPlotWindow();
+    ASSERT_NE(plot, nullptr);
+    model->setChanged(false); // the plot computed the model; nothing here is unsaved
     model->closeWindow();
     ASSERT_FALSE(model->isVisible());
     showAboutBox();
     EXPECT_EQ(m_quits, 0);
 
-    // A click in the box closes it; with the hidden model window alone, the program ends.
-    plot->closeWindow();
+    // The plot window closed: the hidden model window is all that is left, and the program ends.
+    plot->close();
+    EXPECT_EQ(m_quits, 1);
+
+    // A click in the box closes it; with a hidden model window alone, the program ends.
+    TearDown();
+    SetUp();
     m_quits = 0;
+    m_app->start();
+    ModelTable::existingDefaultWindow()->hide();
     AboutWindow& box = aboutWindow();
     box.show();
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(200, 100), box.mapToGlobal(QPointF(200, 100)),

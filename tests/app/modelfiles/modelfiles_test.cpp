@@ -23,6 +23,7 @@
 #include "framework/listbox.h"
 #include "framework/scripteddialogs.h"
 #include "modelfiles_fixture.h"
+#include "support/fulldisk.h"
 
 using namespace quorvel;
 using Kind = fw::ScriptedDialogs::Kind;
@@ -110,6 +111,33 @@ TEST_F(ModelFilesTest, AFailedSaveIsReportedAndLeavesTheModelUnsaved)
         EXPECT_EQ(m->title(), "kept.txt");
     }
     EXPECT_EQ(fileLines(path), before);
+}
+
+TEST_F(ModelFilesTest, SaveModelOntoAFullDiskKeepsTheOldFileAndTheModelUnsaved)
+{
+    ModelTable* m = start();
+    const QString path = dir.filePath("kept.txt");
+    ASSERT_TRUE(m->SaveModel(path));
+    const QStringList before = fileLines(path);
+    setThreeLayers(*m);
+    m->setChanged(true);
+    ASSERT_TRUE(m->isWindowModified());
+
+    script.answerFile(path);
+    {
+        test::FullDisk full(40); // below the size of the three-layer file
+        ASSERT_TRUE(full.active());
+        EXPECT_FALSE(app->handleMenuItem("FileSaveModel"));
+    }
+    EXPECT_EQ(fileLines(path), before) << "the old file is whole";
+    ASSERT_EQ(script.asked().size(), 2u);
+    EXPECT_EQ(script.asked()[1].kind, Kind::MessageBox);
+    EXPECT_TRUE(script.asked()[1].text.startsWith("The model could not be saved"))
+        << script.asked()[1].text.toStdString();
+    EXPECT_TRUE(m->isChanged());
+    EXPECT_TRUE(m->isWindowModified());
+    EXPECT_EQ(m->title(), "kept.txt");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.txt"}) << "no temporary left behind";
 }
 
 TEST_F(ModelFilesTest, RefusedFilesLeaveTheWindowAsItWas)

@@ -23,6 +23,7 @@
 #include "core/model/constants.h"
 #include "core/model/traveltimes.h"
 #include "framework/folders.h"
+#include "framework/help/unihelpviewer.h"
 #include "framework/imagewell.h"
 #include "framework/listbox.h"
 #include "framework/menubar.h"
@@ -102,13 +103,16 @@ class ModelWindowTest : public ::testing::Test {
         return ModelTable::existingDefaultWindow();
     }
 
-    // A second document window that keeps the program alive.
-    fw::Window* otherWindow(fw::Window::Kind kind = fw::Window::Kind::Document)
+    // A window of the model window's opened from its Window menu ("WindowPlot", "WindowData"), or
+    // the help viewer from Help > Guide ("HelpGuide").
+    QPointer<fw::Window> openFromMenu(ModelTable* m, const char* item)
     {
-        auto* w = new fw::Window(kind);
-        w->open();
-        w->show();
-        return w;
+        m->bringToFront();
+        app->handleMenuItem(QLatin1String(item));
+        for (fw::Window* w : app->windows())
+            if (w != m && w->isVisible())
+                return w; // the window just opened is in front
+        return nullptr;
     }
 
     // The model of the worked examples: layers 10 m / 500 m/s / dip 2 and 20 m / 1500 m/s / dip -1
@@ -436,8 +440,9 @@ TEST_F(ModelWindowTest, CautionBoxShowsTheModelCheck)
 TEST_F(ModelWindowTest, ClosingWhileOtherWindowsAreOpenOnlyHides)
 {
     ModelTable* m = start();
+    QPointer<fw::Window> plot = openFromMenu(m, "WindowPlot");
+    ASSERT_FALSE(plot.isNull());
     m->setChanged(true);
-    fw::Window* plot = otherWindow();
     EXPECT_FALSE(m->closeWindow());
     EXPECT_FALSE(m->isVisible());
     EXPECT_TRUE(script.asked().empty());
@@ -448,11 +453,13 @@ TEST_F(ModelWindowTest, ClosingWhileOtherWindowsAreOpenOnlyHides)
     EXPECT_TRUE(m->isVisible());
 
     // A help viewer alone does not keep it open: it is the last window.
-    plot->closeWindow();
-    otherWindow(fw::Window::Kind::HelpViewer);
+    plot->close();
+    QPointer<fw::Window> help = openFromMenu(m, "HelpGuide");
+    ASSERT_NE(qobject_cast<fw::UniHelpViewer*>(help.data()), nullptr);
     script.answerButton("Cancel Quit");
     EXPECT_FALSE(m->closeWindow());
     EXPECT_EQ(script.asked().size(), 1u);
+    EXPECT_TRUE(m->isVisible());
     EXPECT_EQ(quits, 0);
 }
 
@@ -550,39 +557,43 @@ TEST_F(ModelWindowTest, QuittingAsksOnceAndWritesThePreferences)
 TEST_F(ModelWindowTest, ClosedSecondaryWindowsEndTheProgramOnlyWhenTheHiddenModelWindowIsLeft)
 {
     ModelTable* m = start();
-    fw::Window* plot = otherWindow();
-    fw::Window* data = otherWindow();
+    QPointer<fw::Window> plot = openFromMenu(m, "WindowPlot");
+    QPointer<fw::Window> data = openFromMenu(m, "WindowData");
+    ASSERT_FALSE(plot.isNull() || data.isNull());
+    m->setChanged(false);
     m->closeWindow(); // hidden
-    plot->closeWindow();
-    m->checkClosedWindows();
+    plot->close();
     EXPECT_EQ(quits, 0); // the data window is still open
-    data->closeWindow();
-    m->checkClosedWindows();
+    EXPECT_FALSE(m->isVisible());
+    data->close();
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(prefsWritten, 1);
+    EXPECT_TRUE(script.asked().empty());
 }
 
 TEST_F(ModelWindowTest, HelpViewerLeftAloneClosesTheHiddenModelWindow)
 {
     ModelTable* m = start();
+    QPointer<fw::Window> plot = openFromMenu(m, "WindowPlot");
+    QPointer<fw::Window> help = openFromMenu(m, "HelpGuide");
+    ASSERT_FALSE(plot.isNull() || help.isNull());
     m->setChanged(true);
-    fw::Window* plot = otherWindow();
-    otherWindow(fw::Window::Kind::HelpViewer);
     m->closeWindow();
     ASSERT_FALSE(m->isVisible());
-    plot->closeWindow();
     script.answerButton("Don't Save");
-    m->checkClosedWindows();
+    plot->close();
     EXPECT_EQ(script.asked().size(), 1u);
     EXPECT_EQ(quits, 1);
+    EXPECT_EQ(prefsWritten, 1);
 
     // A visible model window never ends the program.
     TearDown();
     SetUp();
     ModelTable* shown = start();
-    otherWindow()->closeWindow();
-    shown->checkClosedWindows();
+    openFromMenu(shown, "WindowSection")->close();
+    openFromMenu(shown, "HelpGuide")->close();
     EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(shown->isVisible());
 }
 
 TEST_F(ModelWindowTest, SecondaryWindowsTakeARememberedPlaceOnlyAboveHeight100)

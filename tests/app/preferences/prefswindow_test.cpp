@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include "framework/listbox.h"
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
+#include "support/fulldisk.h"
 #include "support/screenshot.h"
 
 using namespace quorvel;
@@ -133,6 +135,29 @@ TEST_F(PrefsTest, AFailedWriteIsReportedAndKeepsTheOldFile)
     const QStringList before = fileLines(preferencesFilePath());
     EXPECT_FALSE(PrefsWindow::SavePrefs(dir.filePath("missing/QuorvelPrefs")));
     EXPECT_EQ(fileLines(preferencesFilePath()), before);
+}
+
+TEST_F(PrefsTest, OkOntoAFullDiskReportsItAndKeepsTheOldFile)
+{
+    Utilities::significantDigits = 3;
+    ASSERT_TRUE(PrefsWindow::SavePrefs());
+    const QStringList before = fileLines(preferencesFilePath());
+    ASSERT_EQ(before.size(), 12);
+
+    PrefsWindow* w = PrefsWindow::instance();
+    w->PopupMenu1()->setCurrentIndex(3);
+    {
+        test::FullDisk full(40); // below the size of the file
+        ASSERT_TRUE(full.active());
+        w->OKButton_Action();
+    }
+    EXPECT_EQ(fileLines(preferencesFilePath()), before) << "the old file is whole";
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_TRUE(script.asked()[0].text.startsWith("The preferences could not be saved"))
+        << script.asked()[0].text.toStdString();
+    EXPECT_EQ(QDir(QFileInfo(preferencesFilePath()).absolutePath()).entryList(QDir::Files),
+              QStringList{"QuorvelPrefs"})
+        << "no temporary left behind";
 }
 
 TEST_F(PrefsTest, OneWindowFilledFromTheSettings)
@@ -308,7 +333,7 @@ TEST_F(PrefsTest, ClosingHandsTheDecisionToTheModelWindow)
     EXPECT_FALSE(model->isClosed()) << "hidden while the dialog is open";
     EXPECT_EQ(quits, 0);
     w->CancelButton_Action();
-    EXPECT_GE(quits, 1);
+    EXPECT_EQ(quits, 1);
 }
 
 TEST_F(PrefsTest, ReturnPressesOkAndEscapeCancel)

@@ -224,9 +224,11 @@ TEST_F(SectionWindowTest, ClosingStoresThePlaceAndReopensThere)
     EXPECT_NE(again, s);
     EXPECT_EQ(again->geometry(), QRect(220, 120, 480, 360));
 
-    // While quitting the window closes all the same and still stores its place.
+    // A quit closes the window all the same, and it still stores its place.
     again->resize(400, 300);
-    EXPECT_FALSE(again->Event_CancelClose(true));
+    EXPECT_TRUE(app->quit());
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(again->isClosed());
     EXPECT_EQ(m->sectionWinLimits[3], 300);
     EXPECT_EQ(m->mySectionWindow, nullptr);
 }
