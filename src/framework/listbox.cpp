@@ -1,10 +1,15 @@
 #include "framework/listbox.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -105,6 +110,15 @@ class ListBoxDelegate : public QStyledItemDelegate {
                           const QModelIndex& index) const override
     {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            // Whatever reaches the cell, typed, pasted or dropped, passes the table's rule.
+            if (m_box->m_cellValidator)
+                line->setValidator(m_box->m_cellValidator);
+            QObject::connect(line, &QLineEdit::inputRejected, m_box, [box = m_box, line] {
+                if (box->m_editor == line && box->m_editIndex.isValid() && box->cellInputRejected)
+                    box->cellInputRejected(box->m_editIndex.row(), box->m_editIndex.column());
+            });
+        }
         m_box->m_editor = editor;
         m_box->m_editIndex = index;
         m_box->m_textBeforeEdit = index.data(Qt::EditRole).toString();
@@ -154,6 +168,27 @@ class ListBoxDelegate : public QStyledItemDelegate {
   protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
+        auto* line = qobject_cast<QLineEdit*>(object);
+        if (event->type() == QEvent::KeyPress && line && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) &&
+            m_box->pasteInEditor(line, QGuiApplication::clipboard()->text()))
+            return true;
+        if (event->type() == QEvent::ContextMenu && line && m_box->cellPaste) {
+            // The editor's own menu, its Paste going through the table's paste handling.
+            QMenu* menu = line->createStandardContextMenu();
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            for (QAction* action : menu->actions()) {
+                if (action->objectName() != QLatin1String("edit-paste"))
+                    continue;
+                QObject::disconnect(action, &QAction::triggered, line, nullptr);
+                QObject::connect(action, &QAction::triggered, line, [box = m_box, line] {
+                    const QString text = QGuiApplication::clipboard()->text();
+                    if (!box->pasteInEditor(line, text))
+                        line->paste();
+                });
+            }
+            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             QString text = key->text();
@@ -573,6 +608,13 @@ bool ListBox::keyInEditor(QWidget* editor, const QString& key, Qt::KeyboardModif
     if (!cellKeyDown || editor != m_editor || !m_editIndex.isValid())
         return false;
     return cellKeyDown(m_editIndex.row(), m_editIndex.column(), key, modifiers);
+}
+
+bool ListBox::pasteInEditor(QWidget* editor, const QString& text)
+{
+    if (!cellPaste || editor != m_editor || !m_editIndex.isValid())
+        return false;
+    return cellPaste(m_editIndex.row(), m_editIndex.column(), text);
 }
 
 void ListBox::commitData(QWidget* editor)

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QLineEdit;
+class QValidator;
 
 namespace quorvel::fw {
 
@@ -130,6 +131,14 @@ class ListBox : public QTableView {
     std::function<bool(int row, int column, const QString& key, Qt::KeyboardModifiers modifiers)> cellKeyDown;
     // Row comparison while sorting: set result < 0, 0, > 0 and return true to decide.
     std::function<bool(int row1, int row2, int column, int& result)> compareRows;
+    // Text the user pastes into the cell being edited (the paste keys, the editor's context menu),
+    // before the editor takes it. Return true when handled: the editor then pastes nothing.
+    std::function<bool(int row, int column, const QString& text)> cellPaste;
+    // A change of the edited text that the cell validator refused (typed, pasted or dropped).
+    std::function<void(int row, int column)> cellInputRejected;
+    // Checks every text the user gives a cell editor: a change it calls Invalid is not made, and
+    // cellInputRejected runs. Not owned; nullptr for none.
+    void setCellValidator(const QValidator* validator) { m_cellValidator = validator; }
 
   protected:
     void commitData(QWidget* editor) override;
@@ -146,6 +155,8 @@ class ListBox : public QTableView {
     void divideColumnWidths();
     void fitHeadingHeight();
     bool keyInEditor(QWidget* editor, const QString& key, Qt::KeyboardModifiers modifiers);
+    // Offers pasted text to cellPaste; true when it was handled there.
+    bool pasteInEditor(QWidget* editor, const QString& text);
 
     ListBoxModel* m_model;
     int m_batchDepth = 0;
@@ -158,6 +169,7 @@ class ListBox : public QTableView {
     bool m_columnsResizable = false;
     bool m_userResized = false;
     bool m_dividing = false;
+    QPointer<const QValidator> m_cellValidator;
     QPointer<QWidget> m_editor;
     QPersistentModelIndex m_editIndex;
     QString m_textBeforeEdit;

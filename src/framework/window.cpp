@@ -71,6 +71,9 @@ void Window::finishClose()
 
 void Window::bringToFront()
 {
+    // A minimised window shown again stays an icon: it is restored (keeping it maximised when it was).
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
@@ -183,9 +186,15 @@ void Window::showEvent(QShowEvent* event)
 void Window::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    Application* app = Application::instance();
+    // Minimising or restoring a window changes which window the menus follow.
+    if (event->type() == QEvent::WindowStateChange) {
+        if (app)
+            app->updateMenus();
+        return;
+    }
     if (event->type() != QEvent::ActivationChange)
         return;
-    Application* app = Application::instance();
     if (isActiveWindow()) {
         if (app)
             app->bringToFront(this);

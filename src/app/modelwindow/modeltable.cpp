@@ -203,8 +203,9 @@ void ModelTable::createControls()
 bool ModelTable::eventFilter(QObject* watched, QEvent* event)
 {
     // A field loses the focus to another control of the window. Its window going to the back, or a
-    // message box opened by the field's own handler, leave its edit pending, as on the desktop the
-    // program was made for; the calculation commits a pending edit itself.
+    // popup (a menu, the field's own context menu), leave its edit pending, as on the desktop the
+    // program was made for; the calculation and every menu command enter a pending edit themselves
+    // (commitPendingEdit), a menu before it opens.
     const auto reason =
         event->type() == QEvent::FocusOut ? static_cast<QFocusEvent*>(event)->reason() : Qt::OtherFocusReason;
     if (event->type() == QEvent::FocusOut && reason != Qt::ActiveWindowFocusReason &&

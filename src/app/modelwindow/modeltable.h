@@ -155,6 +155,9 @@ class ModelTable : public fw::Window {
 
     void Event_EnableMenuItems() override;
     bool Event_CancelClose(bool appQuitting) override;
+    // Enters a value typed into a spread field or a layer cell that still has the focus; false when
+    // it was refused (modeltable_edit.cpp).
+    bool commitPendingEdit() override;
 
     // Reads the preferences file at `path` into this window and, with programSettings, into the
     // program-wide settings (part of opening).
@@ -234,6 +237,8 @@ class ModelTable : public fw::Window {
     };
     TimesKey m_timesKey;
     int m_timesRowsValid = 0;
+    // Counts the typed values that were refused (beep, message or a No to the question).
+    int m_refusals = 0;
 };
 
 } // namespace quorvel

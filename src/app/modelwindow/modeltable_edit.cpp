@@ -65,6 +65,7 @@ void ModelTable::EditNumGeophones_LostFocus()
         const GeophoneCountEdit edit =
             decideGeophoneCount(model, field->text().toStdString(), dataWindowHoldsUnsavedData(*this));
         if (edit.outcome == SpreadEditOutcome::Rejected) {
+            ++m_refusals;
             fw::dialogs().beep();
             field->setText(QString::number(model.numGeophone));
             return;
@@ -80,6 +81,7 @@ void ModelTable::EditNumGeophones_LostFocus()
                 alert.OKButton()->setText(QStringLiteral("No"));
                 alert.ShowModal();
                 if (alert.ok) {
+                    ++m_refusals;
                     field->setText(QString::number(model.numGeophone));
                     return;
                 }
@@ -100,36 +102,41 @@ void ModelTable::EditNumGeophones_TextChange() {}
 
 namespace {
 
-// The shot offset and spacing fields share their rules.
-void spreadLengthLostFocus(ModelTable& window, QLineEdit* field, SpreadLength which)
+// The shot offset and spacing fields share their rules. True when the typed value was refused.
+bool spreadLengthLostFocus(ModelTable& window, QLineEdit* field, SpreadLength which)
 {
     if (window.isLoading() || showsModel(field))
-        return;
+        return false;
     const SpreadLengthEdit edit = applySpreadLength(window.model, which, Utilities::UseLayerDips,
                                                     window.distanceUnit, field->text().toStdString());
     if (edit.outcome == SpreadEditOutcome::Rejected) {
         fw::dialogs().beep();
         writeShownValue(field, window.formattedString(edit.putBack));
-    } else if (edit.outcome == SpreadEditOutcome::Apply) {
+        return true;
+    }
+    if (edit.outcome == SpreadEditOutcome::Apply) {
         window.setChanged(true);
         window.checkDipsOK();
         window.CalcButton()->setEnabled(true);
         window.StatusText()->setText(QString::fromLatin1(notCalculated));
     }
+    return false;
 }
 
 } // namespace
 
 void ModelTable::EditShotOffset_LostFocus()
 {
-    spreadLengthLostFocus(*this, m_editShotOffset, SpreadLength::ShotOffset);
+    if (spreadLengthLostFocus(*this, m_editShotOffset, SpreadLength::ShotOffset))
+        ++m_refusals;
 }
 
 void ModelTable::EditShotOffset_TextChange() {}
 
 void ModelTable::EditGeophoneSpace_LostFocus()
 {
-    spreadLengthLostFocus(*this, m_editGeophoneSpace, SpreadLength::Spacing);
+    if (spreadLengthLostFocus(*this, m_editGeophoneSpace, SpreadLength::Spacing))
+        ++m_refusals;
 }
 
 void ModelTable::EditGeophoneSpace_TextChange() {}
@@ -151,6 +158,7 @@ void ModelTable::ListBox1_CellAction(int row, int column)
     case CellEditResult::Outcome::Unchanged:
         return;
     case CellEditResult::Outcome::Rejected:
+        ++m_refusals;
         fw::dialogs().beep();
         if (result.message != DepthMessage::None)
             fw::dialogs().messageBox(QString::fromLatin1(depthMessageText(result.message)));
@@ -286,6 +294,22 @@ bool ModelTable::_Unitskms_Action()
 bool ModelTable::_Unitsms_Action()
 {
     return ChangeTomps();
+}
+
+bool ModelTable::commitPendingEdit()
+{
+    // The layer cell being edited, then the spread field that has the focus (entered as leaving
+    // it would); a field that shows the model's value changes nothing.
+    const int refusalsBefore = m_refusals;
+    m_listBox1->commitEdit();
+    QWidget* focused = focusWidget();
+    if (focused == m_editNumGeophones)
+        EditNumGeophones_LostFocus();
+    else if (focused == m_editShotOffset)
+        EditShotOffset_LostFocus();
+    else if (focused == m_editGeophoneSpace)
+        EditGeophoneSpace_LostFocus();
+    return m_refusals == refusalsBefore;
 }
 
 void ModelTable::Event_EnableMenuItems()
