@@ -158,6 +158,8 @@ class ModelTable : public fw::Window {
     // Enters a value typed into a spread field or a layer cell that still has the focus; false when
     // it was refused (modeltable_edit.cpp).
     bool commitPendingEdit() override;
+    // A layer cell is being edited, or the focused spread field shows a value other than the model's.
+    bool hasPendingEdit() const;
 
     // Reads the preferences file at `path` into this window and, with programSettings, into the
     // program-wide settings (part of opening).

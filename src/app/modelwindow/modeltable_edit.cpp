@@ -312,6 +312,21 @@ bool ModelTable::commitPendingEdit()
     return m_refusals == refusalsBefore;
 }
 
+bool ModelTable::hasPendingEdit() const
+{
+    if (m_listBox1->isEditing())
+        return true;
+    const QWidget* focused = focusWidget();
+    if (focused == m_editNumGeophones)
+        return m_editNumGeophones->text() != QString::number(model.numGeophone);
+    // Typed into since the window last wrote the field (isModified), and not given back the model's value.
+    if (focused == m_editShotOffset || focused == m_editGeophoneSpace) {
+        const auto* field = static_cast<const QLineEdit*>(focused);
+        return field->isModified() && !showsModel(field);
+    }
+    return false;
+}
+
 void ModelTable::Event_EnableMenuItems()
 {
     auto enable = [this](const char* name, bool on = true) {
@@ -329,7 +344,8 @@ void ModelTable::Event_EnableMenuItems()
     enable("WindowPlot", hasMenuHandler(QStringLiteral("WindowPlot")));
     relabel("FileSaveModel", QStringLiteral("&Save Model..."));
     enable("FileOpenModel");
-    enable("FileSaveModel", changed);
+    // A value still being typed is entered by the command itself, so it counts as a change.
+    enable("FileSaveModel", changed || hasPendingEdit());
     enable("FilePrint");
     enable("EditCopyModel");
     relabel("EditCopyModel", QStringLiteral("Copy &Model"));
