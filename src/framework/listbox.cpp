@@ -176,8 +176,11 @@ class ListBoxDelegate : public QStyledItemDelegate {
             // The editor's own menu, its Paste going through the table's paste handling.
             QMenu* menu = line->createStandardContextMenu();
             menu->setAttribute(Qt::WA_DeleteOnClose);
+            // The Paste entry: named in newer Qt versions, else known by the paste keys it shows.
+            const QString pasteKeys =
+                QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
             for (QAction* action : menu->actions()) {
-                if (action->objectName() != QLatin1String("edit-paste"))
+                if (action->objectName() != QLatin1String("edit-paste") && !action->text().endsWith(pasteKeys))
                     continue;
                 QObject::disconnect(action, &QAction::triggered, line, nullptr);
                 QObject::connect(action, &QAction::triggered, line, [box = m_box, line] {
