@@ -192,6 +192,15 @@ class ListBoxDelegate : public QStyledItemDelegate {
             menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
             return true;
         }
+        if (event->type() == QEvent::FocusOut) {
+            // The edit ends because the focus went elsewhere: its cell action waits for the focus
+            // change to finish (see ListBox::closeEditor).
+            const bool before = m_box->m_focusLeaving;
+            m_box->m_focusLeaving = true;
+            const bool result = QStyledItemDelegate::eventFilter(object, event);
+            m_box->m_focusLeaving = before;
+            return result;
+        }
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             QString text = key->text();
@@ -572,6 +581,7 @@ void ListBox::editCell(int row, int column)
 
 bool ListBox::commitEdit()
 {
+    runDeferredCellAction();
     if (!m_editor)
         return false;
     QWidget* editor = m_editor;
@@ -613,6 +623,16 @@ bool ListBox::keyInEditor(QWidget* editor, const QString& key, Qt::KeyboardModif
     return cellKeyDown(m_editIndex.row(), m_editIndex.column(), key, modifiers);
 }
 
+void ListBox::runDeferredCellAction()
+{
+    if (!m_deferredCell.isValid())
+        return;
+    const QPersistentModelIndex at = m_deferredCell;
+    m_deferredCell = QPersistentModelIndex();
+    if (cellAction)
+        cellAction(at.row(), at.column());
+}
+
 bool ListBox::pasteInEditor(QWidget* editor, const QString& text)
 {
     if (!cellPaste || editor != m_editor || !m_editIndex.isValid())
@@ -643,8 +663,16 @@ void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
     m_editIndex = QPersistentModelIndex();
     m_committed = false;
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    if (committed && at.isValid() && cell(at.row(), at.column()) != before && cellAction)
-        cellAction(at.row(), at.column());
+    if (committed && at.isValid() && cell(at.row(), at.column()) != before && cellAction) {
+        if (m_focusLeaving) {
+            // No message box inside a focus change: the action runs once the change is over.
+            runDeferredCellAction();
+            m_deferredCell = at;
+            QMetaObject::invokeMethod(this, [this] { runDeferredCellAction(); }, Qt::QueuedConnection);
+        } else {
+            cellAction(at.row(), at.column());
+        }
+    }
     // Tab without a handler of its own walks on as the table view does.
     if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
         QModelIndex next =

@@ -114,6 +114,8 @@ class ListBox : public QTableView {
     // Starts editing a cell; a cell being edited finishes its edit first.
     void editCell(int row, int column);
     // Finishes a pending edit, as if the user had pressed Return; returns whether one was open.
+    // A cell left by a focus change has its cellAction run later, from the event loop (a refusal
+    // message must not open inside the focus change); commitEdit runs such an action at once.
     bool commitEdit();
     bool isEditing() const;
     int editingRow() const;
@@ -157,6 +159,8 @@ class ListBox : public QTableView {
     bool keyInEditor(QWidget* editor, const QString& key, Qt::KeyboardModifiers modifiers);
     // Offers pasted text to cellPaste; true when it was handled there.
     bool pasteInEditor(QWidget* editor, const QString& text);
+    // Runs the cell action of a cell left by a focus change, if one is still waiting.
+    void runDeferredCellAction();
 
     ListBoxModel* m_model;
     int m_batchDepth = 0;
@@ -175,6 +179,8 @@ class ListBox : public QTableView {
     QString m_textBeforeEdit;
     bool m_committed = false;
     bool m_closing = false;
+    bool m_focusLeaving = false;
+    QPersistentModelIndex m_deferredCell;
 };
 
 } // namespace quorvel::fw

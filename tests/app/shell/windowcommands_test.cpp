@@ -170,6 +170,47 @@ TEST_F(WindowCommands, ARefusedEditIsReportedBeforeTheMenuOpensAndTheMenuStillWo
     EXPECT_EQ(script.asked().size(), 1u);
 }
 
+// A refused depth left by a click elsewhere: the focus change ends first, then the message shows
+// (a message box inside the focus change would leave the clicked button half pressed).
+TEST_F(WindowCommands, ARefusedCellLeftByAFocusChangeIsReportedAfterTheChange)
+{
+    Utilities::UseLayerDips = 2;
+    model->ToggleDipDisplay();
+    model->AddLayerButton()->click();
+    model->AddLayerButton()->click();
+    const QString depthBefore = layers().cell(1, 1);
+    script.clear();
+
+    layers().editCell(1, 1);
+    ASSERT_NE(layers().activeEditor(), nullptr);
+    layers().activeEditor()->setFocus();
+    layers().activeEditor()->selectAll();
+    QTest::keyClicks(layers().activeEditor(), QStringLiteral("5"));
+    model->EditShotOffset()->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(layers().isEditing());
+    EXPECT_TRUE(script.asked().empty()) << "no message inside the focus change";
+
+    script.answerOk();
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text,
+              "Interface is shallower than layer above. Decrease depth of layer above first.");
+    EXPECT_EQ(layers().cell(1, 1), depthBefore);
+
+    // An accepted value left the same way is in the model before any command reads it.
+    layers().editCell(1, 2);
+    ASSERT_NE(layers().activeEditor(), nullptr);
+    layers().activeEditor()->setFocus();
+    layers().activeEditor()->selectAll();
+    QTest::keyClicks(layers().activeEditor(), QStringLiteral("2500"));
+    model->EditShotOffset()->setFocus(Qt::MouseFocusReason);
+    script.clear();
+    script.answerCancel();
+    app->handleMenuItem(QStringLiteral("FileSaveModel"));
+    EXPECT_EQ(model->model.layers[2].velocity, 2500);
+}
+
 // A value typed into a field or cell and not left yet is part of what a command reads, whether the
 // command comes by its shortcut or from its menu.
 TEST_F(WindowCommands, EveryCommandEntersTheValueStillBeingTyped)
