@@ -200,6 +200,9 @@ bool Application::quit()
     if (m_hasQuit)
         return true;
     const bool nested = m_quitting;
+    // Values still being typed are part of what the windows ask about; a refused one stops the quit.
+    if (!nested && !commitPendingEdits())
+        return false;
     m_quitting = true;
     // Every window may cancel, front-most first; a window asked again from inside its own
     // close handling (the last window asking the program to quit) is asked once more.

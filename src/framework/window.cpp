@@ -45,6 +45,10 @@ bool Window::closeWindow()
         return true;
     if (m_inClose)
         return false;
+    // A value still being typed is part of what the window may ask to save; a refused one keeps
+    // the window open with its message shown.
+    if (!commitPendingEdit())
+        return false;
     m_inClose = true;
     const Application* app = Application::instance();
     const bool cancelled = Event_CancelClose(app && app->isQuitting());

@@ -273,6 +273,10 @@ void PrefsWindow::OKButton_Action()
         m_reductionTextField->setFocus();
         return;
     }
+    // The settings rewrite the model windows' fields and tables: a value still being typed there is
+    // entered first (a refused one leaves the dialog open).
+    if (fw::Application* app = fw::Application::instance(); app && !app->commitPendingEdits())
+        return;
 
     // 1. Significant digits.
     Utilities::significantDigits = m_popupMenu1->currentIndex() + 1;

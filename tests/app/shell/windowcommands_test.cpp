@@ -5,6 +5,7 @@
 #include "app/datawindow/datawindow.h"
 #include "app/modelwindow/modeltable.h"
 #include "app/plotwindow/plotwindow.h"
+#include "app/preferences/prefswindow.h"
 #include "app/sectionwindow/sectionwindow.h"
 #include "app/shell/app.h"
 #include "app/shell/editnumberfield.h"
@@ -257,12 +258,34 @@ TEST_F(WindowCommands, EveryCommandEntersTheValueStillBeingTyped)
     EXPECT_FALSE(data->changed);
     EXPECT_TRUE(readText(dataFile).contains(QStringLiteral("12.5")));
 
+    // A time typed and not left, then the data window's close box: the save question comes.
+    data->DataListBox()->editCell(3, 1);
+    ASSERT_NE(data->DataListBox()->activeEditor(), nullptr);
+    QTest::keyClicks(data->DataListBox()->activeEditor(), QStringLiteral("7"));
+    script.clear();
+    script.answerButton(QStringLiteral("Cancel"));
+    EXPECT_FALSE(data->close());
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text, "Do you want to save changes to the data before closing?");
+    EXPECT_EQ(data->DataListBox()->cell(3, 1), "7");
+    EXPECT_TRUE(data->isVisible());
+
+    // A shot offset typed and not left, then OK in the preferences: entered before the settings
+    // rewrite the fields.
+    activate(model);
+    model->EditShotOffset()->setFocus();
+    model->EditShotOffset()->selectAll();
+    QTest::keyClicks(model->EditShotOffset(), QStringLiteral("25"));
+    PrefsWindow::instance()->OKButton_Action();
+    EXPECT_EQ(model->model.shotOffset, 25);
+
     // A count typed and not left, then Quit: the unsaved change is asked about, not dropped.
     activate(model);
     count->setFocus();
     count->selectAll();
     QTest::keyClicks(count, QStringLiteral("12"));
     script.clear();
+    script.answerButton(QStringLiteral("Yes")); // the typed time of row 4 stays: fewer rows are fine
     script.answerButton(QStringLiteral("Cancel Quit"));
     QTest::keyClick(count, Qt::Key_Q, Qt::ControlModifier);
     ASSERT_FALSE(script.asked().empty());
