@@ -143,7 +143,8 @@ bool Application::commitPendingEdits(Window* first)
         return false;
     const std::vector<Window*> list = m_windows;
     for (Window* w : list) {
-        if (w == first || std::find(m_windows.begin(), m_windows.end(), w) == m_windows.end() || w->isClosed())
+        if (w == first || std::find(m_windows.begin(), m_windows.end(), w) == m_windows.end() ||
+            w->isClosed())
             continue;
         if (!w->commitPendingEdit())
             return false;

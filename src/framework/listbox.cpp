@@ -169,7 +169,8 @@ class ListBoxDelegate : public QStyledItemDelegate {
     bool eventFilter(QObject* object, QEvent* event) override
     {
         auto* line = qobject_cast<QLineEdit*>(object);
-        if (event->type() == QEvent::KeyPress && line && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) &&
+        if (event->type() == QEvent::KeyPress && line &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) &&
             m_box->pasteInEditor(line, QGuiApplication::clipboard()->text()))
             return true;
         if (event->type() == QEvent::ContextMenu && line && m_box->cellPaste) {
@@ -180,7 +181,8 @@ class ListBoxDelegate : public QStyledItemDelegate {
             const QString pasteKeys =
                 QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
             for (QAction* action : menu->actions()) {
-                if (action->objectName() != QLatin1String("edit-paste") && !action->text().endsWith(pasteKeys))
+                if (action->objectName() != QLatin1String("edit-paste") &&
+                    !action->text().endsWith(pasteKeys))
                     continue;
                 QObject::disconnect(action, &QAction::triggered, line, nullptr);
                 QObject::connect(action, &QAction::triggered, line, [box = m_box, line] {
@@ -668,7 +670,8 @@ void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
             // No message box inside a focus change: the action runs once the change is over.
             runDeferredCellAction();
             m_deferredCell = at;
-            QMetaObject::invokeMethod(this, [this] { runDeferredCellAction(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { runDeferredCellAction(); }, Qt::QueuedConnection);
         } else {
             cellAction(at.row(), at.column());
         }

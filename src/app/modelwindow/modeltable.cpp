@@ -204,7 +204,8 @@ void ModelTable::createControls()
 
 bool ModelTable::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_cautionBox && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+    if (watched == m_cautionBox &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
         layOutControls();
     // A field loses the focus to another control of the window. Its window going to the back, or a
     // popup (a menu, the field's own context menu), leave its edit pending, as on the desktop the
@@ -259,8 +260,10 @@ void ModelTable::layOutControls()
     // The status message reaches to the caution picture while it shows, else to the right margin, so
     // that it can be read whole in a narrow window.
     const QRect status = m_statusText->geometry();
-    const int statusRight = m_cautionBox->isHidden() ? m_content->width() - 20 : m_cautionBox->geometry().left() - 12;
-    m_statusText->setGeometry(status.left(), status.top(), std::max(statusRight - status.left(), 1), status.height());
+    const int statusRight =
+        m_cautionBox->isHidden() ? m_content->width() - 20 : m_cautionBox->geometry().left() - 12;
+    m_statusText->setGeometry(status.left(), status.top(), std::max(statusRight - status.left(), 1),
+                              status.height());
 }
 
 void ModelTable::resizeEvent(QResizeEvent* event)

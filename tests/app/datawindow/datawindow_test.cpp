@@ -19,8 +19,10 @@
 #include "framework/scripteddialogs.h"
 #include "support/screenshot.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,11 +32,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QContextMenuEvent>
-#include <QMenu>
-#include <QAction>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -313,8 +313,8 @@ TEST_F(DataWin, TheCellFilterTakesOnlyTheCharactersOfANumber)
         const char* text;
         int beeps;
     };
-    const Typed typed[] = {{"12,5", "125", 1}, {"1e1", "11", 1}, {"1.2.5", "1.25", 1}, {"4-2", "42", 1},
-                           {"-0.5", "-0.5", 0}, {".75", ".75", 0}};
+    const Typed typed[] = {{"12,5", "125", 1}, {"1e1", "11", 1},    {"1.2.5", "1.25", 1},
+                           {"4-2", "42", 1},   {"-0.5", "-0.5", 0}, {".75", ".75", 0}};
     for (const Typed& t : typed) {
         table().editCell(1, 1);
         ASSERT_NE(table().activeEditor(), nullptr);

@@ -638,9 +638,9 @@ TEST_F(ModelWindowTest, TheStatusMessageIsReadWholeAtTheMinimumWidth)
             status->fontMetrics().boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, text);
         return needed.width() <= room.width() && needed.height() <= room.height();
     };
-    for (const char* text : {"Model not yet calculated", "Model shown produced times and curves",
-                             "Model derived from plot lines produced times and curves ",
-                             "Model produced times, plot edited"})
+    for (const char* text :
+         {"Model not yet calculated", "Model shown produced times and curves",
+          "Model derived from plot lines produced times and curves ", "Model produced times, plot edited"})
         EXPECT_TRUE(fitsWhole(QString::fromLatin1(text))) << text << " in " << status->width() << " px";
     // It stops short of the caution picture while that shows.
     m->CautionBox()->setVisible(true);

@@ -323,7 +323,8 @@ TEST_F(PlotWindowTest, TheReadoutIsReadWhole)
     // The scroll bar beside it keeps its room and starts where the placard ends.
     const QWidget* bar = plot->findChild<QWidget*>(QStringLiteral("HorzScrollBar"));
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->geometry().left(), plot->findChild<QWidget*>(QStringLiteral("InfoPlacard"))->geometry().right() + 2);
+    EXPECT_EQ(bar->geometry().left(),
+              plot->findChild<QWidget*>(QStringLiteral("InfoPlacard"))->geometry().right() + 2);
     EXPECT_GE(bar->width(), 48);
     Utilities::significantDigits = 3;
 }
