@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <set>
@@ -60,7 +63,18 @@ bool Application::hasMenuHandler(const QString& name) const
 bool Application::handleMenuItem(const QString& name)
 {
     bool result = false;
-    Window* front = frontWindow();
+    // The window whose menu or keys chose the command; once chosen, the choice is used up.
+    Window* front = commandWindow();
+    m_commandWindow = nullptr;
+    ++m_commandSerial;
+    // A value typed but not entered is part of what the command reads. A refused one (its message
+    // shown here, outside any menu) stops the command.
+    if (!commitPendingEdits(front)) {
+        updateMenus();
+        return false;
+    }
+    if (front && front->isClosed())
+        front = frontWindow();
     if (front && front->hasMenuHandler(name)) {
         result = front->runMenuHandler(name);
     } else if (const auto it = m_handlers.find(name); it != m_handlers.end()) {
@@ -93,7 +107,7 @@ void Application::updateMenus()
     for (MenuBar* bar : bars)
         bar->resetEnabling();
     Event_EnableMenuItems();
-    if (Window* front = frontWindow())
+    if (Window* front = commandWindow())
         front->Event_EnableMenuItems();
     m_updating = false;
 }
@@ -107,10 +121,79 @@ Window* Application::window(int index) const
 
 Window* Application::frontWindow() const
 {
+    // A minimised window is out of the user's sight: the menus follow the window the user sees.
     for (Window* w : m_windows)
-        if (w->isVisible())
+        if (w->isVisible() && !w->isMinimized())
             return w;
     return nullptr;
+}
+
+Window* Application::commandWindow() const
+{
+    if (Window* w = m_commandWindow.data())
+        if (!w->isClosed() && w->isVisible() &&
+            std::find(m_windows.begin(), m_windows.end(), w) != m_windows.end())
+            return w;
+    return frontWindow();
+}
+
+bool Application::commitPendingEdits(Window* first)
+{
+    if (first && !first->isClosed() && !first->commitPendingEdit())
+        return false;
+    const std::vector<Window*> list = m_windows;
+    for (Window* w : list) {
+        if (w == first || std::find(m_windows.begin(), m_windows.end(), w) == m_windows.end() ||
+            w->isClosed())
+            continue;
+        if (!w->commitPendingEdit())
+            return false;
+    }
+    return true;
+}
+
+Window* Application::windowOf(QObject* object) const
+{
+    const auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget)
+        return nullptr;
+    auto* w = qobject_cast<Window*>(widget->window());
+    if (!w || std::find(m_windows.begin(), m_windows.end(), w) == m_windows.end())
+        return nullptr;
+    return w;
+}
+
+void Application::noteCommandWindow(Window* w)
+{
+    m_commandWindow = w;
+    ++m_commandSerial;
+    forgetCommandWindowLater();
+}
+
+void Application::forgetCommandWindowLater()
+{
+    // Once the event that opened a menu or pressed a key is over and no menu is open any more, the
+    // commands go to the front window again. A menu that stays open keeps its window until it hides.
+    const int serial = m_commandSerial;
+    QTimer::singleShot(0, this, [this, serial] {
+        if (serial == m_commandSerial && !QApplication::activePopupWidget())
+            m_commandWindow = nullptr;
+    });
+}
+
+void Application::menuAboutToShow(QMenu* menu)
+{
+    // The menus are shared by every window showing the bar: the menu bar whose open title is this
+    // menu tells whose menu it is.
+    for (Window* w : m_windows) {
+        const auto* bar = qobject_cast<QMenuBar*>(w->menuWidget());
+        if (bar && w->isVisible() && bar->activeAction() == menu->menuAction()) {
+            if (m_commandWindow != w)
+                noteCommandWindow(w);
+            break;
+        }
+    }
+    updateMenus();
 }
 
 bool Application::quit()
@@ -122,9 +205,11 @@ bool Application::quit()
     // asked is left to this quit's answer. Either way no window is asked a second time.
     if (m_quitting)
         return m_closingAll;
+    // Values still being typed are part of what the windows ask about; a refused one stops the quit.
+    if (!commitPendingEdits())
+        return false;
     m_quitting = true;
-    // Every window may cancel, front-most first; a window asked again from inside its own
-    // close handling (the last window asking the program to quit) is asked once more.
+    // Every window may cancel, front-most first.
     const std::vector<Window*> asked = m_windows;
     for (Window* w : asked) {
         if (std::find(m_windows.begin(), m_windows.end(), w) == m_windows.end())
@@ -184,12 +269,33 @@ void Application::noteWindowGone()
 
 bool Application::eventFilter(QObject* watched, QEvent* event)
 {
-    // A disabled action swallows its shortcut, so bring the items up to date before Qt looks
-    // the shortcut up.
-    if (event->type() == QEvent::ShortcutOverride) {
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // A disabled action swallows its shortcut, so bring the items up to date, for the window
+        // the keys are typed in, before Qt looks the shortcut up.
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+            if (Window* w = windowOf(watched); w && w != m_commandWindow)
+                noteCommandWindow(w);
             updateMenus();
+        }
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::Shortcut:
+        // A click on a window's menu bar or its Alt shortcut is about to open one of its menus. The
+        // popup would take the focus from a field or cell being edited, whose refusal message would
+        // then open inside the menu: the edit is entered first, and a refused one keeps the menu shut.
+        if (qobject_cast<QMenuBar*>(watched) && !QApplication::activePopupWidget()) {
+            if (Window* w = windowOf(watched)) {
+                noteCommandWindow(w);
+                if (!commitPendingEdits(w))
+                    return true;
+            }
+        }
+        break;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }

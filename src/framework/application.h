@@ -17,11 +17,15 @@
 // hidden ones included (Window::Kind::Helper windows such as the question box are not in it and
 // never keep the program alive). windowCount() and window(i) index that list.
 //
-// Menu routing: handleMenuItem(name) runs the front window's handler registered under the name,
-// else the application's; the quit item without a handler quits. After every command, when a
-// window becomes active and before a menu shows, updateMenus() runs the enabling step: every bar
-// in use is reset to its AutoEnable flags, then Event_EnableMenuItems of the application, then
-// that of the front window.
+// Menu routing: handleMenuItem(name) runs the command window's handler registered under the name,
+// else the application's; the quit item without a handler quits. The command window is the window
+// whose menu bar or keyboard chose the command (a menu opened in a window acts on that window even
+// where activation does not follow the click), else the front window. Before a command runs, and
+// before a window's menu opens, the pending edits of the windows are entered (commitPendingEdits);
+// a refused edit stops the command or keeps the menu shut, so that no refusal message opens inside
+// a menu. After every command, when a window becomes active and before a menu shows, updateMenus()
+// runs the enabling step: every bar in use is reset to its AutoEnable flags, then
+// Event_EnableMenuItems of the application, then that of the command window.
 //
 // Quitting: quit() asks every window Event_CancelClose(true), front-most first; any True stops the
 // quit, and nothing is closed. Once every window agreed, each closes (Event_Close, with isQuitting()
@@ -32,11 +36,14 @@
 // windows that have no close handling of their own (the help viewer).
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <map>
 #include <vector>
+
+class QMenu;
 
 namespace quorvel::fw {
 
@@ -75,8 +82,13 @@ class Application : public QObject {
     const std::vector<Window*>& windows() const { return m_windows; }
     int windowCount() const { return static_cast<int>(m_windows.size()); }
     Window* window(int index) const;
-    // The front-most shown window, or nullptr: the one menu commands go to.
+    // The front-most shown window that is not minimised, or nullptr.
     Window* frontWindow() const;
+    // The window menu commands go to and whose enabling the menus show: the window whose menu is
+    // open or whose keys chose the command, else the front window.
+    Window* commandWindow() const;
+    // Enters every window's pending edit, the given window's first; false when one was refused.
+    bool commitPendingEdits(Window* first = nullptr);
 
     bool autoQuit() const { return m_autoQuit; }
     void setAutoQuit(bool on) { m_autoQuit = on; }
@@ -102,9 +114,17 @@ class Application : public QObject {
     virtual void Event_EnableMenuItems() {}
 
   private:
+    friend class MenuBar;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void terminate();
     void noteWindowGone();
+    // The window of ours that shows this widget (its menu bar, a field), or nullptr.
+    Window* windowOf(QObject* object) const;
+    // The user works in this window's menu bar or keyboard until the menu closes or the key is done.
+    void noteCommandWindow(Window* w);
+    void forgetCommandWindowLater();
+    // A menu of a bar is about to show: the window whose menu bar opened it becomes the command window.
+    void menuAboutToShow(QMenu* menu);
 
     MenuBar* m_menuBar = nullptr;
     std::map<QString, MenuHandler> m_handlers;
@@ -115,6 +135,8 @@ class Application : public QObject {
     bool m_closingAll = false; // the quit's windows are closing: it can no longer be cancelled
     bool m_hasQuit = false;
     bool m_updating = false;
+    QPointer<Window> m_commandWindow;
+    int m_commandSerial = 0;
     std::function<void()> m_terminate;
 };
 

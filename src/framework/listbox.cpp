@@ -1,11 +1,16 @@
 #include "framework/listbox.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -106,6 +111,15 @@ class ListBoxDelegate : public QStyledItemDelegate {
                           const QModelIndex& index) const override
     {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            // Whatever reaches the cell, typed, pasted or dropped, passes the table's rule.
+            if (m_box->m_cellValidator)
+                line->setValidator(m_box->m_cellValidator);
+            QObject::connect(line, &QLineEdit::inputRejected, m_box, [box = m_box, line] {
+                if (box->m_editor == line && box->m_editIndex.isValid() && box->cellInputRejected)
+                    box->cellInputRejected(box->m_editIndex.row(), box->m_editIndex.column());
+            });
+        }
         m_box->m_editor = editor;
         m_box->m_editIndex = index;
         m_box->m_textBeforeEdit = index.data(Qt::EditRole).toString();
@@ -155,6 +169,41 @@ class ListBoxDelegate : public QStyledItemDelegate {
   protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
+        auto* line = qobject_cast<QLineEdit*>(object);
+        if (event->type() == QEvent::KeyPress && line &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) &&
+            m_box->pasteInEditor(line, QGuiApplication::clipboard()->text()))
+            return true;
+        if (event->type() == QEvent::ContextMenu && line && m_box->cellPaste) {
+            // The editor's own menu, its Paste going through the table's paste handling.
+            QMenu* menu = line->createStandardContextMenu();
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            // The Paste entry: named in newer Qt versions, else known by the paste keys it shows.
+            const QString pasteKeys =
+                QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+            for (QAction* action : menu->actions()) {
+                if (action->objectName() != QLatin1String("edit-paste") &&
+                    !action->text().endsWith(pasteKeys))
+                    continue;
+                QObject::disconnect(action, &QAction::triggered, line, nullptr);
+                QObject::connect(action, &QAction::triggered, line, [box = m_box, line] {
+                    const QString text = QGuiApplication::clipboard()->text();
+                    if (!box->pasteInEditor(line, text))
+                        line->paste();
+                });
+            }
+            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut) {
+            // The edit ends because the focus went elsewhere: its cell action waits for the focus
+            // change to finish (see ListBox::closeEditor).
+            const bool before = m_box->m_focusLeaving;
+            m_box->m_focusLeaving = true;
+            const bool result = QStyledItemDelegate::eventFilter(object, event);
+            m_box->m_focusLeaving = before;
+            return result;
+        }
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             QString text = key->text();
@@ -538,6 +587,7 @@ void ListBox::editCell(int row, int column)
 
 bool ListBox::commitEdit()
 {
+    runDeferredCellAction();
     if (!m_editor)
         return false;
     QWidget* editor = m_editor;
@@ -579,6 +629,23 @@ bool ListBox::keyInEditor(QWidget* editor, const QString& key, Qt::KeyboardModif
     return cellKeyDown(m_editIndex.row(), m_editIndex.column(), key, modifiers);
 }
 
+void ListBox::runDeferredCellAction()
+{
+    if (!m_deferredCell.isValid())
+        return;
+    const QPersistentModelIndex at = m_deferredCell;
+    m_deferredCell = QPersistentModelIndex();
+    if (cellAction)
+        cellAction(at.row(), at.column());
+}
+
+bool ListBox::pasteInEditor(QWidget* editor, const QString& text)
+{
+    if (!cellPaste || editor != m_editor || !m_editIndex.isValid())
+        return false;
+    return cellPaste(m_editIndex.row(), m_editIndex.column(), text);
+}
+
 void ListBox::commitData(QWidget* editor)
 {
     // A finished edit is committed once; a late focus change of a closing editor must not
@@ -602,8 +669,17 @@ void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
     m_editIndex = QPersistentModelIndex();
     m_committed = false;
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    if (committed && at.isValid() && cell(at.row(), at.column()) != before && cellAction)
-        cellAction(at.row(), at.column());
+    if (committed && at.isValid() && cell(at.row(), at.column()) != before && cellAction) {
+        if (m_focusLeaving) {
+            // No message box inside a focus change: the action runs once the change is over.
+            runDeferredCellAction();
+            m_deferredCell = at;
+            QMetaObject::invokeMethod(
+                this, [this] { runDeferredCellAction(); }, Qt::QueuedConnection);
+        } else {
+            cellAction(at.row(), at.column());
+        }
+    }
     // Tab without a handler of its own walks on as the table view does.
     if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
         QModelIndex next =

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QLineEdit;
+class QValidator;
 
 namespace quorvel::fw {
 
@@ -113,6 +114,8 @@ class ListBox : public QTableView {
     // Starts editing a cell; a cell being edited finishes its edit first.
     void editCell(int row, int column);
     // Finishes a pending edit, as if the user had pressed Return; returns whether one was open.
+    // A cell left by a focus change has its cellAction run later, from the event loop (a refusal
+    // message must not open inside the focus change); commitEdit runs such an action at once.
     bool commitEdit();
     bool isEditing() const;
     int editingRow() const;
@@ -130,6 +133,14 @@ class ListBox : public QTableView {
     std::function<bool(int row, int column, const QString& key, Qt::KeyboardModifiers modifiers)> cellKeyDown;
     // Row comparison while sorting: set result < 0, 0, > 0 and return true to decide.
     std::function<bool(int row1, int row2, int column, int& result)> compareRows;
+    // Text the user pastes into the cell being edited (the paste keys, the editor's context menu),
+    // before the editor takes it. Return true when handled: the editor then pastes nothing.
+    std::function<bool(int row, int column, const QString& text)> cellPaste;
+    // A change of the edited text that the cell validator refused (typed, pasted or dropped).
+    std::function<void(int row, int column)> cellInputRejected;
+    // Checks every text the user gives a cell editor: a change it calls Invalid is not made, and
+    // cellInputRejected runs. Not owned; nullptr for none.
+    void setCellValidator(const QValidator* validator) { m_cellValidator = validator; }
 
   protected:
     void commitData(QWidget* editor) override;
@@ -147,6 +158,10 @@ class ListBox : public QTableView {
     void divideColumnWidths();
     void fitHeadingHeight();
     bool keyInEditor(QWidget* editor, const QString& key, Qt::KeyboardModifiers modifiers);
+    // Offers pasted text to cellPaste; true when it was handled there.
+    bool pasteInEditor(QWidget* editor, const QString& text);
+    // Runs the cell action of a cell left by a focus change, if one is still waiting.
+    void runDeferredCellAction();
 
     ListBoxModel* m_model;
     int m_batchDepth = 0;
@@ -159,11 +174,14 @@ class ListBox : public QTableView {
     bool m_columnsResizable = false;
     bool m_userResized = false;
     bool m_dividing = false;
+    QPointer<const QValidator> m_cellValidator;
     QPointer<QWidget> m_editor;
     QPersistentModelIndex m_editIndex;
     QString m_textBeforeEdit;
     bool m_committed = false;
     bool m_closing = false;
+    bool m_focusLeaving = false;
+    QPersistentModelIndex m_deferredCell;
 };
 
 } // namespace quorvel::fw

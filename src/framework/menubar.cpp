@@ -112,10 +112,16 @@ MenuItem* MenuBar::addMenu(const QString& name, const QString& text, bool autoEn
 {
     auto qmenu = std::make_unique<QMenu>(text);
     qmenu->setObjectName(name);
-    // The enabling step runs before a menu shows, as the user sees it.
-    QObject::connect(qmenu.get(), &QMenu::aboutToShow, [] {
+    // The enabling step runs before a menu shows, as the user sees it, for the window whose menu bar
+    // opened it; that window keeps the menu's commands until the menu has closed.
+    QMenu* shown = qmenu.get();
+    QObject::connect(shown, &QMenu::aboutToShow, [shown] {
         if (Application* app = Application::instance())
-            app->updateMenus();
+            app->menuAboutToShow(shown);
+    });
+    QObject::connect(shown, &QMenu::aboutToHide, [] {
+        if (Application* app = Application::instance())
+            app->forgetCommandWindowLater();
     });
 
     auto item = std::unique_ptr<MenuItem>(new MenuItem);

@@ -15,7 +15,8 @@
 //   bar.item("Unitskms")->setChecked(true);            // seen by every window showing the bar
 //
 // Choosing an entry (menu or shortcut) goes to Application::handleMenuItem(name), which routes it
-// to the front window's handler of that name, else to the application's (see application.h).
+// to the handler of that name of the window whose menu bar or keyboard chose it, else to the
+// application's (see application.h).
 // Enabling: before menus show, when a window becomes active and after each command, the
 // application resets every entry to its AutoEnable flag and then runs the enabling steps.
 

@@ -3,6 +3,7 @@
 #include "framework/printing.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -68,6 +69,7 @@ void ScriptedDialogs::clear()
 
 std::optional<ScriptedDialogs::Answer> ScriptedDialogs::next(Asked& asked)
 {
+    asked.insidePopup = QApplication::activePopupWidget() != nullptr;
     if (m_answers.empty()) {
         asked.answeredWith = QStringLiteral("<none>");
         m_unanswered.push_back(asked);

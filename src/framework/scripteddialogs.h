@@ -46,6 +46,9 @@ class ScriptedDialogs final : public Dialogs {
         QStringList buttons; // message dialog / modal dialog buttons, in their order
         QStringList fileTypes;
         QString answeredWith;
+        // A popup (an open menu) had the mouse and keys when the dialog was asked: a modal dialog
+        // there runs inside the popup, which the program never does.
+        bool insidePopup = false;
     };
 
     ScriptedDialogs();

@@ -45,6 +45,10 @@ bool Window::closeWindow()
         return true;
     if (m_inClose)
         return false;
+    // A value still being typed is part of what the window may ask to save; a refused one keeps
+    // the window open with its message shown.
+    if (!commitPendingEdit())
+        return false;
     m_inClose = true;
     const Application* app = Application::instance();
     const bool cancelled = Event_CancelClose(app && app->isQuitting());
@@ -73,6 +77,9 @@ void Window::finishClose()
 
 void Window::bringToFront()
 {
+    // A minimised window shown again stays an icon: it is restored (keeping it maximised when it was).
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
@@ -190,9 +197,15 @@ void Window::showEvent(QShowEvent* event)
 void Window::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    Application* app = Application::instance();
+    // Minimising or restoring a window changes which window the menus follow.
+    if (event->type() == QEvent::WindowStateChange) {
+        if (app)
+            app->updateMenus();
+        return;
+    }
     if (event->type() != QEvent::ActivationChange)
         return;
-    Application* app = Application::instance();
     if (isActiveWindow()) {
         if (app)
             app->bringToFront(this);

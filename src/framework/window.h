@@ -61,7 +61,7 @@ class Window : public QMainWindow {
     bool closeWindow();
     bool isClosed() const { return m_closed; }
 
-    // Shows the window and brings it to the front of the window list.
+    // Shows the window (restoring it when minimised) and brings it to the front of the window list.
     void bringToFront();
 
     // The title without the modified-mark placeholder.
@@ -93,6 +93,12 @@ class Window : public QMainWindow {
     virtual void Event_EnableMenuItems() {}
     // Raised by the application when it quits, and by closeWindow().
     virtual bool Event_CancelClose(bool appQuitting);
+    // Enters an edit typed into a field or cell of this window that has not been left yet, as
+    // leaving it would. Raised before every menu command and before a menu of the window opens, so
+    // that no command reads a value other than the one on screen and no refusal message opens
+    // inside a menu. False when the edit was refused (its beep or message has been given): the
+    // command, or the menu, does not go on.
+    virtual bool commitPendingEdit() { return true; }
 
     // Called by the application when a quit closes every window.
     void finishClose();

@@ -8,11 +8,15 @@
 #include "core/data/observationtable.h"
 #include "core/data/rmsmisfit.h"
 #include "core/text/numbertext.h"
+#include "framework/dialogs.h"
 #include "framework/listbox.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 
 #include <algorithm>
 
@@ -72,6 +76,22 @@ Cell tabTarget(Cell from, int rowCount, bool withErrors, bool backwards)
     default:
         return backwards ? Cell{r, 3} : (r >= last ? Cell{0, 1} : Cell{r + 1, 3});
     }
+}
+
+// The text of a time or error cell, at every step of typing it: digits with at most one "." and a
+// leading "-", so that a cell never shows a text that reads as another number ("12,5" as 125).
+const QRegularExpression& cellTextPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("-?[0-9]*\\.?[0-9]*"));
+    return pattern;
+}
+
+// A whole number text as a paste brings it: the cell's text with at least one digit.
+bool isWholeNumberText(const QString& text)
+{
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("-?([0-9]+\\.?[0-9]*|\\.[0-9]+)")));
+    return pattern.match(text).hasMatch();
 }
 
 // Keys of the cell editor itself: they edit the text or end the edit and are not characters of a
@@ -135,6 +155,14 @@ void DataWindow::createControls()
         return DataListBox_CellKeyDown(row, column, key, mods);
     };
     m_dataListBox->cellAction = [this](int, int) { DataListBox_Change(); };
+    m_dataListBox->cellPaste = [this](int row, int column, const QString& text) {
+        return DataListBox_CellPaste(row, column, text);
+    };
+    // What the key filter does not see (a paste, a drop, a character typed as a chord) meets the
+    // same rule in the editor; a refused change is heard, as a refused key is.
+    m_cellRule = new QRegularExpressionValidator(cellTextPattern(), this);
+    m_dataListBox->setCellValidator(m_cellRule);
+    m_dataListBox->cellInputRejected = [](int, int) { fw::dialogs().beep(); };
 
     Event_Resized();
 }
@@ -251,10 +279,55 @@ bool DataWindow::DataListBox_CellKeyDown(int row, int column, const QString& key
         m_dataListBox->selectEditText(0, 999);
         return true;
     }
+    // The platform's editing chords (select all, copy, cut, paste, undo) are the editor's own; what
+    // they bring into the cell meets the cell rule there.
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
     if (key == QStringLiteral(".") || key == QStringLiteral("-"))
         return false;
     // Compared as text, as the keys of a number are: anything outside "0" to "9" is no digit.
-    return key < QStringLiteral("0") || key > QStringLiteral("9");
+    if (key >= QStringLiteral("0") && key <= QStringLiteral("9"))
+        return false;
+    // A dropped character is heard, so that "12,5" does not become 125 unnoticed.
+    fw::dialogs().beep();
+    return true;
+}
+
+bool DataWindow::DataListBox_CellPaste(int row, int column, const QString& text)
+{
+    fw::ListBox& box = *m_dataListBox;
+    QLineEdit* editor = box.activeEditor();
+    if (!editor)
+        return false;
+    // Numbers copied from a column or a row of picks: one per line (or separated by tabs or spaces).
+    const QStringList numbers = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const bool allNumbers =
+        !numbers.isEmpty() && std::all_of(numbers.begin(), numbers.end(), isWholeNumberText);
+    if (!allNumbers || row + numbers.size() > box.rowCount()) {
+        // Not numbers, or more of them than the rows from this one down: nothing is pasted.
+        fw::dialogs().beep();
+        return true;
+    }
+    if (numbers.size() == 1) {
+        // One number goes in where the editor's cursor or selection is, under the cell rule.
+        editor->insert(numbers.front());
+        return true;
+    }
+    // Several numbers: this cell and the cells below it in its column, one each, as shown.
+    editor->setText(numbers.front());
+    box.commitEdit();
+    box.beginUpdate();
+    for (int i = 1; i < numbers.size(); ++i)
+        box.setCell(row + i, column, numbers[i]);
+    box.endUpdate();
+    DataListBox_Change();
+    return true;
+}
+
+bool DataWindow::commitPendingEdit()
+{
+    m_dataListBox->commitEdit();
+    return true;
 }
 
 bool DataWindow::DataListBox_KeyDown(const QString&)

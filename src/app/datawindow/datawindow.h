@@ -10,6 +10,7 @@
 #include <utility>
 
 class QLabel;
+class QValidator;
 
 namespace quorvel {
 
@@ -65,6 +66,8 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     bool DataListBox_CellKeyDown(int row, int column, const QString& key, Qt::KeyboardModifiers modifiers);
     bool DataListBox_KeyDown(const QString& key);
     void DataListBox_Change();
+    // Text pasted into the cell being edited; true when handled here (see datawindow.cpp).
+    bool DataListBox_CellPaste(int row, int column, const QString& text);
 
     // The data bar's own item, beside the standard ones (nullptr when the bar has none).
     fw::MenuItem* EditPasteModelTimes() const { return item("EditPasteModelTimes"); }
@@ -73,6 +76,8 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     void AddMenuHandlers();
     bool Event_CancelClose(bool appQuitting) override;
     void Event_EnableMenuItems() override;
+    // Enters a time still being typed into a cell (the cells refuse no value).
+    bool commitPendingEdit() override;
 
     // ---- menu commands ----
     bool _WindowModel_Action();
@@ -146,6 +151,7 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     fw::ListBox* m_dataListBox = nullptr;
     QLabel* m_rmsText = nullptr;
     QWidget* m_content = nullptr;
+    QValidator* m_cellRule = nullptr;
     QString m_columnWidths;
 };
 

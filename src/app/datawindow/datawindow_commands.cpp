@@ -69,7 +69,8 @@ void DataWindow::Event_EnableMenuItems()
     enable(FileOpenModel());
     if (FileSaveModel())
         FileSaveModel()->setVisible(true);
-    enable(FileSaveModel(), changed);
+    // A time still being typed is entered by the command itself, so it counts as a change.
+    enable(FileSaveModel(), changed || m_dataListBox->isEditing());
     enable(WindowPlot());
     enable(FilePrint());
     enable(EditCopyModel());

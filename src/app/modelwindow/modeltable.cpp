@@ -174,6 +174,8 @@ void ModelTable::createControls()
     m_calcButton = button(QStringLiteral("Update Times and Plots"), true);
     m_cautionBox = new fw::ImageWell(m_content);
     m_cautionBox->setVisible(false);
+    // The status message beside it takes the room the caution picture leaves (see layOutControls).
+    m_cautionBox->installEventFilter(this);
     m_fromPlotButton = button(QStringLiteral("Model from Plot"), false);
 
     m_statusText = label(QStringLiteral("Status"));
@@ -212,9 +214,13 @@ void ModelTable::createControls()
 
 bool ModelTable::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_cautionBox &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        layOutControls();
     // A field loses the focus to another control of the window. Its window going to the back, or a
-    // message box opened by the field's own handler, leave its edit pending, as on the desktop the
-    // program was made for; the calculation commits a pending edit itself.
+    // popup (a menu, the field's own context menu), leave its edit pending, as on the desktop the
+    // program was made for; the calculation and every menu command enter a pending edit themselves
+    // (commitPendingEdit), a menu before it opens.
     const auto reason =
         event->type() == QEvent::FocusOut ? static_cast<QFocusEvent*>(event)->reason() : Qt::OtherFocusReason;
     if (event->type() == QEvent::FocusOut && reason != Qt::ActiveWindowFocusReason &&
@@ -261,6 +267,13 @@ void ModelTable::layOutControls()
             r.setHeight(r.height() + dy);
         p.widget->setGeometry(r);
     }
+    // The status message reaches to the caution picture while it shows, else to the right margin, so
+    // that it can be read whole in a narrow window.
+    const QRect status = m_statusText->geometry();
+    const int statusRight =
+        m_cautionBox->isHidden() ? m_content->width() - 20 : m_cautionBox->geometry().left() - 12;
+    m_statusText->setGeometry(status.left(), status.top(), std::max(statusRight - status.left(), 1),
+                              status.height());
 }
 
 void ModelTable::resizeEvent(QResizeEvent* event)

@@ -163,6 +163,11 @@ class ModelTable : public fw::Window {
     // Hides the window while others are open; else asks about an unsaved model. A cancelled question
     // or a failed save keeps the window open and shown.
     bool Event_CancelClose(bool appQuitting) override;
+    // Enters a value typed into a spread field or a layer cell that still has the focus; false when
+    // it was refused (modeltable_edit.cpp).
+    bool commitPendingEdit() override;
+    // A layer cell is being edited, or the focused spread field shows a value other than the model's.
+    bool hasPendingEdit() const;
 
     // Reads the preferences file at `path` into this window and, with programSettings, into the
     // program-wide settings (part of opening).
@@ -257,6 +262,8 @@ class ModelTable : public fw::Window {
     };
     TimesKey m_timesKey;
     int m_timesRowsValid = 0;
+    // Counts the typed values that were refused (beep, message or a No to the question).
+    int m_refusals = 0;
 };
 
 } // namespace quorvel

@@ -59,12 +59,14 @@ void ModelTable::EditNumGeophones_LostFocus()
         const GeophoneCountEdit edit = decideGeophoneCount(
             model, field->text().toStdString(), dataWindowHoldsUnsavedData(), Utilities::UseLayerDips);
         if (edit.outcome == SpreadEditOutcome::Rejected) {
+            ++m_refusals;
             fw::dialogs().beep();
             field->setText(QString::number(model.numGeophone));
             return;
         }
         if (edit.outcome == SpreadEditOutcome::Apply) {
             if (edit.askAboutData && !proceedWithoutSavingData()) {
+                ++m_refusals;
                 field->setText(QString::number(model.numGeophone));
                 return;
             }
@@ -104,41 +106,46 @@ bool ModelTable::proceedWithoutSavingData()
 
 namespace {
 
-// The shot offset and spacing fields share their rules.
-void showSpreadLengthEdit(ModelTable& window, QLineEdit* field, const SpreadLengthEdit& edit)
+// The shot offset and spacing fields share their rules. True when the typed value was refused.
+bool showSpreadLengthEdit(ModelTable& window, QLineEdit* field, const SpreadLengthEdit& edit)
 {
     if (edit.outcome == SpreadEditOutcome::Rejected) {
         fw::dialogs().beep();
         writeShownValue(field, window.formattedString(edit.putBack));
-    } else if (edit.outcome == SpreadEditOutcome::Apply) {
+        return true;
+    }
+    if (edit.outcome == SpreadEditOutcome::Apply) {
         window.setChanged(true);
         window.checkDipsOK();
         window.CalcButton()->setEnabled(true);
         window.StatusText()->setText(QString::fromLatin1(notCalculated));
     }
+    return false;
 }
 
-void spreadLengthLostFocus(ModelTable& window, QLineEdit* field, SpreadLength which)
+bool spreadLengthLostFocus(ModelTable& window, QLineEdit* field, SpreadLength which)
 {
     if (window.isLoading() || showsModel(field))
-        return;
-    showSpreadLengthEdit(window, field,
-                         applySpreadLength(window.model, which, Utilities::UseLayerDips, window.distanceUnit,
-                                           field->text().toStdString()));
+        return false;
+    return showSpreadLengthEdit(window, field,
+                                applySpreadLength(window.model, which, Utilities::UseLayerDips,
+                                                  window.distanceUnit, field->text().toStdString()));
 }
 
 } // namespace
 
 void ModelTable::EditShotOffset_LostFocus()
 {
-    spreadLengthLostFocus(*this, m_editShotOffset, SpreadLength::ShotOffset);
+    if (spreadLengthLostFocus(*this, m_editShotOffset, SpreadLength::ShotOffset))
+        ++m_refusals;
 }
 
 void ModelTable::EditShotOffset_TextChange() {}
 
 void ModelTable::EditGeophoneSpace_LostFocus()
 {
-    spreadLengthLostFocus(*this, m_editGeophoneSpace, SpreadLength::Spacing);
+    if (spreadLengthLostFocus(*this, m_editGeophoneSpace, SpreadLength::Spacing))
+        ++m_refusals;
 }
 
 void ModelTable::EditGeophoneSpace_TextChange() {}
@@ -173,6 +180,7 @@ void ModelTable::ListBox1_CellAction(int row, int column)
     case CellEditResult::Outcome::Unchanged:
         return;
     case CellEditResult::Outcome::Rejected:
+        ++m_refusals;
         fw::dialogs().beep();
         if (result.message != DepthMessage::None)
             fw::dialogs().messageBox(QString::fromLatin1(depthMessageText(result.message)));
@@ -313,6 +321,37 @@ bool ModelTable::_Unitsms_Action()
     return ChangeTomps();
 }
 
+bool ModelTable::commitPendingEdit()
+{
+    // The layer cell being edited, then the spread field that has the focus (entered as leaving
+    // it would); a field that shows the model's value changes nothing.
+    const int refusalsBefore = m_refusals;
+    m_listBox1->commitEdit();
+    QWidget* focused = focusWidget();
+    if (focused == m_editNumGeophones)
+        EditNumGeophones_LostFocus();
+    else if (focused == m_editShotOffset)
+        EditShotOffset_LostFocus();
+    else if (focused == m_editGeophoneSpace)
+        EditGeophoneSpace_LostFocus();
+    return m_refusals == refusalsBefore;
+}
+
+bool ModelTable::hasPendingEdit() const
+{
+    if (m_listBox1->isEditing())
+        return true;
+    const QWidget* focused = focusWidget();
+    if (focused == m_editNumGeophones)
+        return m_editNumGeophones->text() != QString::number(model.numGeophone);
+    // Typed into since the window last wrote the field (isModified), and not given back the model's value.
+    if (focused == m_editShotOffset || focused == m_editGeophoneSpace) {
+        const auto* field = static_cast<const QLineEdit*>(focused);
+        return field->isModified() && !showsModel(field);
+    }
+    return false;
+}
+
 void ModelTable::Event_EnableMenuItems()
 {
     auto enable = [this](const char* name, bool on = true) {
@@ -330,7 +369,8 @@ void ModelTable::Event_EnableMenuItems()
     enable("WindowPlot", hasMenuHandler(QStringLiteral("WindowPlot")));
     relabel("FileSaveModel", QStringLiteral("&Save Model..."));
     enable("FileOpenModel");
-    enable("FileSaveModel", changed);
+    // A value still being typed is entered by the command itself, so it counts as a change.
+    enable("FileSaveModel", changed || hasPendingEdit());
     enable("FilePrint");
     enable("EditCopyModel");
     relabel("EditCopyModel", QStringLiteral("Copy &Model"));

@@ -51,6 +51,9 @@ void ModelTable::FromPlotButton_Action()
 {
     if (myPlotWindow.isNull())
         return;
+    // An edit still pending would otherwise be entered over the model the inversion makes.
+    if (!commitPendingEdit())
+        return;
     if (!myPlotWindow->invertLines())
         return;
     calculateTimes();

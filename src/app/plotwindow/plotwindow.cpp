@@ -19,6 +19,7 @@
 #include <QResizeEvent>
 
 #include <cmath>
+#include <algorithm>
 
 namespace quorvel {
 
@@ -110,12 +111,21 @@ void PlotWindow::layOutControls()
     const int h = std::max(m_content->height(), 2 * kBarThickness);
     const int canvasW = w - kDesignWidth + 573;
     const int canvasH = h - kDesignHeight + 345;
+    const int placard = placardWidth(w);
     m_canvas->setGeometry(-1, -1, canvasW, canvasH);
     m_vertScrollBar->setGeometry(w - kDesignWidth + 572, -1, kBarThickness, canvasH);
-    m_horzScrollBar->setGeometry(kPlacardWidth, h - kDesignHeight + 343, canvasW - kPlacardWidth - 2,
-                                 kBarThickness);
-    m_infoPlacard->setGeometry(-1, h - kDesignHeight + 343, kPlacardWidth, kBarThickness);
-    m_infoText->setGeometry(2, 1, kPlacardWidth - 4, kBarThickness - 2);
+    m_horzScrollBar->setGeometry(placard, h - kDesignHeight + 343, canvasW - placard - 2, kBarThickness);
+    m_infoPlacard->setGeometry(-1, h - kDesignHeight + 343, placard, kBarThickness);
+    m_infoText->setGeometry(2, 1, placard - 4, kBarThickness - 2);
+}
+
+int PlotWindow::placardWidth(int windowWidth) const
+{
+    // A readout is read whole: the placard takes the room its text needs, leaving the horizontal
+    // scroll bar at least the room of its two arrows and a thumb.
+    const int needed = m_infoText->fontMetrics().horizontalAdvance(m_infoText->text()) + 8;
+    const int most = std::max(kPlacardWidth, windowWidth - 4 * kBarThickness);
+    return std::clamp(needed, kPlacardWidth, most);
 }
 
 void PlotWindow::resizeEvent(QResizeEvent* event)
@@ -229,6 +239,7 @@ void PlotWindow::myPlotCanvas_message(const CanvasMessage& message)
 {
     if (message.count() == 1 && message.has("text")) {
         m_infoText->setText(QString::fromStdString(message.text("text")));
+        layOutControls();
         return;
     }
     if (message.count() != 2)
@@ -259,6 +270,7 @@ void PlotWindow::myPlotCanvas_message(const CanvasMessage& message)
                                   : QStringLiteral("undefined"));
     }
     m_infoText->setText(text);
+    layOutControls();
 }
 
 void PlotWindow::myPlotCanvas_linesChanged(LineThing& /*line*/)

@@ -153,6 +153,8 @@ class PlotWindow : public fw::Window {
     void CreateControls();
     void AddMenuHandlers();
     void layOutControls();
+    // The readout's placard: its design width, or wider when the readout's text needs it.
+    int placardWidth(int windowWidth) const;
     bool dataPointsHidden() const;
     void menuItemText(const char* name, const QString& text) const;
 

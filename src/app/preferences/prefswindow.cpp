@@ -275,6 +275,10 @@ void PrefsWindow::OKButton_Action()
         m_reductionTextField->setFocus();
         return;
     }
+    // The settings rewrite the model windows' fields and tables: a value still being typed there is
+    // entered first (a refused one leaves the dialog open).
+    if (fw::Application* app = fw::Application::instance(); app && !app->commitPendingEdits())
+        return;
 
     // 1. Significant digits.
     Utilities::significantDigits = m_popupMenu1->currentIndex() + 1;
@@ -305,10 +309,14 @@ void PrefsWindow::OKButton_Action()
         for (ModelTable* m : modelWindows())
             m->ToggleDipDisplay();
 
-    // 4. Uncertainties.
+    // 4. Uncertainties. The plot draws the error bars of the error columns: it follows the columns.
+    const bool errorBarsChanged = Utilities::useErrorBars != m_uncertaintyCheckbox->isChecked();
     Utilities::useErrorBars = m_uncertaintyCheckbox->isChecked();
-    for (DataWindow* d : dataWindows())
+    for (DataWindow* d : dataWindows()) {
         d->changeErrorsView();
+        if (errorBarsChanged && !d->myModelTable.isNull())
+            d->myModelTable->reloadPlotObservations();
+    }
 
     // 5. The default model window rewrites its values in the new digits.
     ModelTable* model = ModelTable::defaultWindow();

@@ -20,8 +20,10 @@
 #include "support/fulldisk.h"
 #include "support/screenshot.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,7 +33,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -293,6 +297,7 @@ TEST_F(DataWin, TheCellFilterTakesOnlyTheCharactersOfANumber)
     for (const Key& k : keys)
         sendKey(editor, k.key, Qt::NoModifier, k.text);
     EXPECT_EQ(editor->text(), "1.25");
+    EXPECT_EQ(script.beeps(), 5) << "every dropped character is heard";
     // Backspace edits the text as ever; the minus sign is a character of a number.
     sendKey(editor, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
     editor->setCursorPosition(0);
@@ -302,6 +307,108 @@ TEST_F(DataWin, TheCellFilterTakesOnlyTheCharactersOfANumber)
     QApplication::processEvents(); // the editor closes from the event loop
     EXPECT_FALSE(table().isEditing());
     EXPECT_EQ(cell(0, 1), "-1.2");
+    EXPECT_EQ(script.beeps(), 5);
+
+    // Characters a number cannot take where they land are refused too, with a beep each time:
+    // "12,5" is heard as it becomes 125, and a second point or a minus inside the number never
+    // gets in, so the cell never shows a text that reads as another number.
+    struct Typed {
+        const char* keys;
+        const char* text;
+        int beeps;
+    };
+    const Typed typed[] = {{"12,5", "125", 1}, {"1e1", "11", 1},    {"1.2.5", "1.25", 1},
+                           {"4-2", "42", 1},   {"-0.5", "-0.5", 0}, {".75", ".75", 0}};
+    for (const Typed& t : typed) {
+        table().editCell(1, 1);
+        ASSERT_NE(table().activeEditor(), nullptr);
+        table().activeEditor()->clear();
+        script.clear();
+        QTest::keyClicks(table().activeEditor(), QString::fromLatin1(t.keys));
+        EXPECT_EQ(table().activeEditor()->text(), t.text) << t.keys;
+        EXPECT_EQ(script.beeps(), t.beeps) << t.keys;
+        table().commitEdit();
+    }
+}
+
+TEST_F(DataWin, TheEditingChordsWorkInATimeCell)
+{
+    table().editCell(0, 1);
+    QLineEdit* editor = table().activeEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("12.5"));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(editor->selectedText(), "12.5");
+    QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(fw::Clipboard::text(), "12.5");
+    QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), "");
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), "12.5");
+    EXPECT_EQ(script.beeps(), 0);
+    table().commitEdit();
+}
+
+TEST_F(DataWin, APasteGoesInUnderTheRuleOfTypedNumbers)
+{
+    const auto pasteInto = [&](int row, const QString& clip, Qt::KeyboardModifiers mods, int key) {
+        fw::Clipboard::setText(clip);
+        table().editCell(row, 1);
+        EXPECT_NE(table().activeEditor(), nullptr);
+        if (table().activeEditor())
+            QTest::keyClick(table().activeEditor(), static_cast<Qt::Key>(key), mods);
+    };
+
+    // A column of six picks copied from elsewhere: one number per cell, from this one down.
+    pasteInto(2, QStringLiteral("8.4\n24.9\n39.0\n45.5\n50.8\n56.1\n"), Qt::ControlModifier, Qt::Key_V);
+    EXPECT_FALSE(table().isEditing());
+    EXPECT_EQ(column(1), (QStringList{"", "", "8.4", "24.9", "39.0", "45.5", "50.8", "56.1", "", ""}));
+    EXPECT_EQ(script.beeps(), 0);
+    EXPECT_TRUE(data->changed);
+    EXPECT_TRUE(data->isWindowModified());
+    EXPECT_TRUE(label().startsWith("RMS Misfit = ")) << label().toStdString();
+
+    // One number with the line end a copied cell brings: Shift+Insert puts the number in.
+    pasteInto(0, QStringLiteral("7.5\n"), Qt::ShiftModifier, Qt::Key_Insert);
+    ASSERT_NE(table().activeEditor(), nullptr);
+    EXPECT_EQ(table().activeEditor()->text(), "7.5");
+    table().commitEdit();
+    EXPECT_EQ(cell(0, 1), "7.5");
+
+    // Refused, with a beep, and nothing changes: text that is no number, a decimal comma, more
+    // numbers than rows from the cell down.
+    const QString refused[] = {QStringLiteral("abc"), QStringLiteral("12,5"), QStringLiteral("1 2 3 4"),
+                               QStringLiteral("8.4\n-\n3")};
+    for (const QString& clip : refused) {
+        const QStringList before = column(1);
+        script.clear();
+        pasteInto(7, clip, Qt::ControlModifier, Qt::Key_V);
+        EXPECT_EQ(script.beeps(), 1) << clip.toStdString();
+        ASSERT_NE(table().activeEditor(), nullptr);
+        EXPECT_EQ(table().activeEditor()->text(), cell(7, 1)) << clip.toStdString();
+        table().commitEdit();
+        EXPECT_EQ(column(1), before) << clip.toStdString();
+    }
+
+    // The cell editor's own context menu pastes by the same rule.
+    fw::Clipboard::setText(QStringLiteral("1\t2"));
+    table().editCell(8, 1);
+    QLineEdit* editor = table().activeEditor();
+    ASSERT_NE(editor, nullptr);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(2, 2), editor->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(editor, &menuEvent);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = nullptr;
+    const QString pasteKeys = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* action : menu->actions())
+        if (action->text().endsWith(pasteKeys))
+            paste = action;
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+    EXPECT_EQ(cell(8, 1), "1");
+    EXPECT_EQ(cell(9, 1), "2");
 }
 
 TEST_F(DataWin, TabWalksTheTimeColumnsInACycle)

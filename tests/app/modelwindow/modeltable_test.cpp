@@ -665,3 +665,29 @@ TEST_F(ModelWindowTest, PicturesOfEachDisplayModeAndUnit)
     EXPECT_FALSE(test::inkBox(test::grabToPng(units, "modeltable-units-menu")).isEmpty());
     units->hide();
 }
+
+TEST_F(ModelWindowTest, TheStatusMessageIsReadWholeAtTheMinimumWidth)
+{
+    ModelTable* m = start();
+    ASSERT_NE(m, nullptr);
+    m->show();
+    m->resize(m->minimumWidth(), m->minimumHeight());
+    QLabel* status = m->StatusText();
+    const auto fitsWhole = [status](const QString& text) {
+        status->setText(text);
+        const QRect room = status->contentsRect();
+        const QRect needed =
+            status->fontMetrics().boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, text);
+        return needed.width() <= room.width() && needed.height() <= room.height();
+    };
+    for (const char* text :
+         {"Model not yet calculated", "Model shown produced times and curves",
+          "Model derived from plot lines produced times and curves ", "Model produced times, plot edited"})
+        EXPECT_TRUE(fitsWhole(QString::fromLatin1(text))) << text << " in " << status->width() << " px";
+    // It stops short of the caution picture while that shows.
+    m->CautionBox()->setVisible(true);
+    EXPECT_LT(status->geometry().right(), m->CautionBox()->geometry().left());
+    m->CautionBox()->setVisible(false);
+    EXPECT_GT(status->geometry().right(), m->CautionBox()->geometry().left());
+    m->setChanged(false);
+}

@@ -305,6 +305,33 @@ TEST_F(PlotWindowTest, ReadoutShowsVelocityAndInterceptInDisplayUnits)
     EXPECT_EQ(plot->InfoText()->text(), QString());
 }
 
+TEST_F(PlotWindowTest, TheReadoutIsReadWhole)
+{
+    openPlot();
+    QLabel* readout = plot->InfoText();
+    const auto shownWhole = [readout] {
+        return readout->fontMetrics().horizontalAdvance(readout->text()) <= readout->contentsRect().width();
+    };
+    // Four and seven significant digits, slow and fast lines, at the design size and a wide window.
+    for (int digits : {4, 7}) {
+        Utilities::significantDigits = digits;
+        for (double velocity : {0.3123456, 2.123456, 12.34567}) {
+            plot->myPlotCanvas_message(lineMessage(velocity, 45.7891234));
+            EXPECT_TRUE(shownWhole()) << readout->text().toStdString() << " in " << readout->width() << " px";
+        }
+    }
+    plot->resize(1200, 600);
+    plot->myPlotCanvas_message(lineMessage(12.34567, 145.7891234));
+    EXPECT_TRUE(shownWhole()) << readout->text().toStdString();
+    // The scroll bar beside it keeps its room and starts where the placard ends.
+    const QWidget* bar = plot->findChild<QWidget*>(QStringLiteral("HorzScrollBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->geometry().left(),
+              plot->findChild<QWidget*>(QStringLiteral("InfoPlacard"))->geometry().right() + 2);
+    EXPECT_GE(bar->width(), 48);
+    Utilities::significantDigits = 3;
+}
+
 TEST_F(PlotWindowTest, DraggingALineFitEditsThePlotAndOffersTheInversion)
 {
     openPlot();

@@ -15,10 +15,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "app/datawindow/datawindow.h"
 #include "app/modelwindow/modeltable.h"
+#include "app/plotcanvas/sectioncanvas.h"
+#include "app/plotwindow/plotwindow.h"
 #include "app/preferences/prefslocation.h"
 #include "app/preferences/prefswindow.h"
 #include "app/shell/app.h"
@@ -289,6 +293,36 @@ TEST_F(PrefsTest, OkAppliesEachChangeToTheWindowsItTouches)
     EXPECT_EQ(model->TimesListBox()->heading(1), "stale");
     EXPECT_EQ(Utilities::ReductionVelocity, 3000);
     EXPECT_FALSE(model->isChanged());
+}
+
+TEST_F(PrefsTest, TheErrorBarsLeaveThePlotWithTheErrorColumns)
+{
+    Utilities::useErrorBars = true;
+    model->OpenDataWindow();
+    DataWindow* data = model->myDataWindow;
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->DataListBox()->columnCount(), 5);
+    for (int r = 0; r < 3; ++r) {
+        data->DataListBox()->setCell(r, 1, QString::number(10 + r));
+        data->DataListBox()->setCell(r, 2, QStringLiteral("2"));
+        data->DataListBox()->setCell(r, 3, QString::number(20 + r));
+        data->DataListBox()->setCell(r, 4, QStringLiteral("3"));
+    }
+    PlotWindow* plot = model->OpenPlotWindow();
+    ASSERT_NE(plot, nullptr);
+    const auto errorBars = [plot] {
+        const std::vector<double>& errors = plot->myPlotCanvas()->yd_err;
+        return std::count_if(errors.begin() + 1, errors.end(), [](double e) { return e > 0; });
+    };
+    ASSERT_EQ(errorBars(), 6);
+
+    PrefsWindow* w = PrefsWindow::instance();
+    w->UncertaintyCheckbox()->setChecked(false);
+    w->OKButton_Action();
+    ASSERT_EQ(data->DataListBox()->columnCount(), 3);
+    EXPECT_EQ(errorBars(), 0) << "no error bar stays on the plot without the error columns";
+    EXPECT_TRUE(script.unanswered().empty());
+    Utilities::useErrorBars = false;
 }
 
 TEST_F(PrefsTest, VelocityIsReadInTheUnitItsLabelShows)

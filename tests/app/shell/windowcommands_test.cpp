@@ -1,0 +1,359 @@
+// Menu commands driven through the real menu bars and keys of the program's windows: a value still
+// being typed is entered before the command (and a refused one is reported before any menu opens),
+// a window's menu acts on that window with its labels and enabling, and the Window menu brings a
+// minimised window back.
+#include "app/datawindow/datawindow.h"
+#include "app/modelwindow/modeltable.h"
+#include "app/plotwindow/plotwindow.h"
+#include "app/preferences/prefswindow.h"
+#include "app/sectionwindow/sectionwindow.h"
+#include "app/shell/app.h"
+#include "app/shell/editnumberfield.h"
+#include "app/shell/menu.h"
+#include "app/shell/unixbutton.h"
+#include "app/shell/utilities.h"
+#include "framework/listbox.h"
+#include "framework/menubar.h"
+#include "framework/scripteddialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quorvel {
+namespace {
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+class WindowCommands : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite()
+    {
+        configFolder = new QTemporaryDir();
+        qputenv("XDG_CONFIG_HOME", configFolder->path().toLocal8Bit());
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete configFolder;
+        configFolder = nullptr;
+    }
+
+    void SetUp() override
+    {
+        app = std::make_unique<App>();
+        app->setTerminateFunction([this] { ++quits; });
+        ModelTable::savePrefs = [] {};
+        app->start();
+        model = ModelTable::existingDefaultWindow();
+        ASSERT_NE(model, nullptr);
+        Utilities::useErrorBars = false;
+        activate(model);
+        script.clear();
+    }
+
+    void TearDown() override
+    {
+        closeMenus();
+        for (const auto& asked : script.unanswered())
+            ADD_FAILURE() << "a dialog without an answer: " << asked.text.toStdString();
+        app->setTerminateFunction([] {});
+        ModelTable::savePrefs = nullptr;
+        Utilities::UseLayerDips = 0;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (fw::Window* w : std::vector<fw::Window*>(app->windows()))
+            delete w;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.reset();
+    }
+
+    static void activate(QWidget* w)
+    {
+        w->show();
+        QApplication::setActiveWindow(w);
+    }
+
+    static void closeMenus()
+    {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+
+    static QMenuBar* barOf(fw::Window* w) { return qobject_cast<QMenuBar*>(w->menuWidget()); }
+
+    // Opens a menu of a window's own menu bar with the mouse, as a user clicks its title. No window
+    // manager here: the click does not make the window active.
+    QMenu* openMenu(fw::Window* w, const QString& menuName)
+    {
+        QMenuBar* bar = barOf(w);
+        fw::MenuItem* title = w->menuItem(menuName);
+        if (!bar || !title)
+            return nullptr;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title->action()).center());
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+
+    // Chooses an entry of a menu that openMenu opened, as a click on it does.
+    void choose(QMenu* menu, const QString& itemName)
+    {
+        ASSERT_NE(menu, nullptr);
+        QAction* action = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->objectName() == itemName)
+                action = a;
+        ASSERT_NE(action, nullptr) << itemName.toStdString();
+        ASSERT_TRUE(action->isEnabled()) << itemName.toStdString();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    }
+
+    fw::ListBox& layers() { return *model->ListBox1(); }
+
+    static inline QTemporaryDir* configFolder = nullptr;
+    std::unique_ptr<App> app;
+    fw::ScriptedDialogs script;
+    QPointer<ModelTable> model;
+    QTemporaryDir dir;
+    int quits = 0;
+};
+
+// Layers shown by their depths at the shots, two of them at 10 and 20 m; a depth of 5 typed for the
+// second one (above the first) and left pending while Alt+W opens the Window menu.
+TEST_F(WindowCommands, ARefusedEditIsReportedBeforeTheMenuOpensAndTheMenuStillWorks)
+{
+    Utilities::UseLayerDips = 2;
+    model->ToggleDipDisplay();
+    model->AddLayerButton()->click();
+    model->AddLayerButton()->click();
+    ASSERT_EQ(layers().rowCount(), 3);
+    const QString depthBefore = layers().cell(1, 1);
+    const ModelDocument before = model->model;
+    script.clear();
+    script.answerOk();
+
+    layers().editCell(1, 1);
+    QLineEdit* editor = layers().activeEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("5"));
+    ASSERT_EQ(editor->text(), "5");
+    QTest::keyClick(editor, Qt::Key_W, Qt::AltModifier);
+
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text,
+              "Interface is shallower than layer above. Decrease depth of layer above first.");
+    EXPECT_FALSE(script.asked()[0].insidePopup) << "the message runs before the menu opens, not inside it";
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a refused edit keeps the menu shut";
+    EXPECT_FALSE(layers().isEditing());
+    EXPECT_EQ(layers().cell(1, 1), depthBefore);
+    EXPECT_EQ(model->model.layers[2].thickness, before.layers[2].thickness);
+
+    // Nothing pending any more: Alt+W opens the Window menu, whose commands act on the model window.
+    QTest::keyClick(model->ListBox1(), Qt::Key_W, Qt::AltModifier);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu, Menu::instance().item("WindowMenu")->menu());
+    choose(menu, QStringLiteral("WindowPlot"));
+    EXPECT_NE(model->myPlotWindow, nullptr);
+    EXPECT_EQ(script.asked().size(), 1u);
+}
+
+// A refused depth left by a click elsewhere: the focus change ends first, then the message shows
+// (a message box inside the focus change would leave the clicked button half pressed).
+TEST_F(WindowCommands, ARefusedCellLeftByAFocusChangeIsReportedAfterTheChange)
+{
+    Utilities::UseLayerDips = 2;
+    model->ToggleDipDisplay();
+    model->AddLayerButton()->click();
+    model->AddLayerButton()->click();
+    const QString depthBefore = layers().cell(1, 1);
+    script.clear();
+
+    layers().editCell(1, 1);
+    ASSERT_NE(layers().activeEditor(), nullptr);
+    layers().activeEditor()->setFocus();
+    layers().activeEditor()->selectAll();
+    QTest::keyClicks(layers().activeEditor(), QStringLiteral("5"));
+    model->EditShotOffset()->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(layers().isEditing());
+    EXPECT_TRUE(script.asked().empty()) << "no message inside the focus change";
+
+    script.answerOk();
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text,
+              "Interface is shallower than layer above. Decrease depth of layer above first.");
+    EXPECT_EQ(layers().cell(1, 1), depthBefore);
+
+    // An accepted value left the same way is in the model before any command reads it.
+    layers().editCell(1, 2);
+    ASSERT_NE(layers().activeEditor(), nullptr);
+    layers().activeEditor()->setFocus();
+    layers().activeEditor()->selectAll();
+    QTest::keyClicks(layers().activeEditor(), QStringLiteral("2500"));
+    model->EditShotOffset()->setFocus(Qt::MouseFocusReason);
+    script.clear();
+    script.answerCancel();
+    app->handleMenuItem(QStringLiteral("FileSaveModel"));
+    EXPECT_EQ(model->model.layers[2].velocity, 2500);
+}
+
+// A value typed into a field or cell and not left yet is part of what a command reads, whether the
+// command comes by its shortcut or from its menu.
+TEST_F(WindowCommands, EveryCommandEntersTheValueStillBeingTyped)
+{
+    model->OpenDataWindow();
+    QPointer<DataWindow> data = model->myDataWindow;
+    ASSERT_NE(data, nullptr);
+    activate(model);
+
+    // The number of geophones, typed and still in its field: Ctrl+S saves 30 geophones.
+    QLineEdit* count = model->EditNumGeophones();
+    count->setFocus();
+    count->selectAll();
+    QTest::keyClicks(count, QStringLiteral("30"));
+    const QString countFile = dir.filePath(QStringLiteral("count.txt"));
+    script.answerFile(countFile);
+    QTest::keyClick(count, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(model->model.numGeophone, 30);
+    EXPECT_EQ(data->DataListBox()->rowCount(), 30) << "the data window follows the count";
+    EXPECT_FALSE(model->isChanged());
+    EXPECT_TRUE(readText(countFile).contains(QStringLiteral("30"))) << readText(countFile).toStdString();
+
+    // A velocity still in its layer cell: File > Save Model from the menu saves it.
+    layers().editCell(0, 2);
+    ASSERT_NE(layers().activeEditor(), nullptr);
+    layers().activeEditor()->selectAll();
+    QTest::keyClicks(layers().activeEditor(), QStringLiteral("1234"));
+    const QString layerFile = dir.filePath(QStringLiteral("layer.txt"));
+    script.answerFile(layerFile);
+    choose(openMenu(model, QStringLiteral("FileMenu")), QStringLiteral("FileSaveModel"));
+    EXPECT_EQ(model->model.layers[1].velocity, 1234);
+    EXPECT_FALSE(layers().isEditing());
+    EXPECT_TRUE(readText(layerFile).contains(QStringLiteral("1234")));
+
+    // A time still in its data cell: the data window's Ctrl+S writes it.
+    activate(data);
+    data->DataListBox()->editCell(2, 1);
+    ASSERT_NE(data->DataListBox()->activeEditor(), nullptr);
+    QTest::keyClicks(data->DataListBox()->activeEditor(), QStringLiteral("12.5"));
+    const QString dataFile = dir.filePath(QStringLiteral("data.txt"));
+    script.answerFile(dataFile);
+    QTest::keyClick(data->DataListBox()->activeEditor(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(data->DataListBox()->cell(2, 1), "12.5");
+    EXPECT_FALSE(data->changed);
+    EXPECT_TRUE(readText(dataFile).contains(QStringLiteral("12.5")));
+
+    // A time typed and not left, then the data window's close box: the save question comes.
+    data->DataListBox()->editCell(3, 1);
+    ASSERT_NE(data->DataListBox()->activeEditor(), nullptr);
+    QTest::keyClicks(data->DataListBox()->activeEditor(), QStringLiteral("7"));
+    script.clear();
+    script.answerButton(QStringLiteral("Cancel"));
+    EXPECT_FALSE(data->close());
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text, "Do you want to save changes to the data before closing?");
+    EXPECT_EQ(data->DataListBox()->cell(3, 1), "7");
+    EXPECT_TRUE(data->isVisible());
+
+    // A shot offset typed and not left, then OK in the preferences: entered before the settings
+    // rewrite the fields.
+    activate(model);
+    model->EditShotOffset()->setFocus();
+    model->EditShotOffset()->selectAll();
+    QTest::keyClicks(model->EditShotOffset(), QStringLiteral("25"));
+    PrefsWindow::instance()->OKButton_Action();
+    EXPECT_EQ(model->model.shotOffset, 25);
+
+    // A count typed and not left, then Quit: the unsaved change is asked about, not dropped.
+    activate(model);
+    count->setFocus();
+    count->selectAll();
+    QTest::keyClicks(count, QStringLiteral("12"));
+    script.clear();
+    script.answerButton(QStringLiteral("Yes")); // the typed time of row 4 stays: fewer rows are fine
+    script.answerButton(QStringLiteral("Cancel Quit"));
+    QTest::keyClick(count, Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_FALSE(script.asked().empty());
+    EXPECT_EQ(script.asked().back().text, "Do you want to save changes to the model before closing?");
+    EXPECT_EQ(model->model.numGeophone, 12);
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(script.unanswered().empty());
+}
+
+// Without a window manager a click on a window's menu does not make it the active window: the
+// menu still shows that window's labels and enabling and runs that window's commands.
+TEST_F(WindowCommands, AWindowsMenuActsOnThatWindowEvenWhileAnotherIsInFront)
+{
+    model->setChanged(true);
+    SectionWindow* section = model->OpenSectionWindow();
+    ASSERT_NE(section, nullptr);
+    ASSERT_EQ(app->frontWindow(), section);
+    app->updateMenus();
+    ASSERT_EQ(Menu::instance().item("FileSaveModel")->text(), "&Save As...") << "the section's label";
+
+    QMenu* file = openMenu(model, QStringLiteral("FileMenu"));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(Menu::instance().item("FileSaveModel")->text(), "&Save Model...");
+    EXPECT_TRUE(Menu::instance().item("FileSaveModel")->enabled());
+    script.answerCancel();
+    choose(file, QStringLiteral("FileSaveModel"));
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text, "myQuorvelModel.txt") << "the model's save, not the section's export";
+
+    // The data window in front: the model window's Window menu offers the plot, data and section.
+    closeMenus();
+    model->OpenDataWindow();
+    ASSERT_EQ(app->frontWindow(), model->myDataWindow);
+    app->updateMenus();
+    QMenu* window = openMenu(model, QStringLiteral("WindowMenu"));
+    ASSERT_NE(window, nullptr);
+    for (const char* name : {"WindowPlot", "WindowData", "WindowSection"})
+        EXPECT_TRUE(Menu::instance().item(QLatin1String(name))->enabled()) << name;
+    choose(window, QStringLiteral("WindowPlot"));
+    EXPECT_NE(model->myPlotWindow, nullptr);
+}
+
+TEST_F(WindowCommands, TheWindowMenuRestoresAMinimisedWindowAndTheMenusFollowTheWindowInSight)
+{
+    PlotWindow* plot = model->OpenPlotWindow();
+    ASSERT_NE(plot, nullptr);
+    model->setChanged(true);
+    plot->showMinimized();
+    ASSERT_TRUE(plot->isMinimized());
+    activate(model);
+
+    // The minimised plot is out of sight: the model window's menus are the model window's.
+    app->updateMenus();
+    EXPECT_EQ(app->frontWindow(), model);
+    for (const char* name : {"FileSaveModel", "FilePrint", "EditCopyModel", "Unitskilometers", "WindowPlot",
+                             "WindowData", "WindowSection"})
+        EXPECT_TRUE(Menu::instance().item(QLatin1String(name))->enabled()) << name;
+    script.answerCancel();
+    QTest::keyClick(model->EditNumGeophones(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(script.asked().size(), 1u) << "Ctrl+S saves the model";
+
+    // Window > Plot brings the plot window back.
+    choose(openMenu(model, QStringLiteral("WindowMenu")), QStringLiteral("WindowPlot"));
+    EXPECT_FALSE(plot->isMinimized());
+    EXPECT_TRUE(plot->isVisible());
+    EXPECT_EQ(app->frontWindow(), plot);
+    EXPECT_EQ(model->myPlotWindow, plot);
+}
+
+} // namespace
+} // namespace quorvel
