@@ -92,10 +92,6 @@ class FullScale {
         section->show();
         sizeCanvas(section, section->mySectionCanvas(), 1600, 1000);
         paintPending();
-        if (qEnvironmentVariableIsSet("QUORVEL_BENCH_GRAB")) {
-            plot->grab().save(QStringLiteral("/tmp/i13_plot.png"));
-            section->grab().save(QStringLiteral("/tmp/i13_section.png"));
-        }
         if (!Utilities::useErrorBars || plot->myPlotCanvas()->mLines.size() != 2 * kLayers + 1)
             throw std::runtime_error("the full-scale program is not what the benchmarks need");
     }
@@ -288,6 +284,53 @@ void BM_FullScale_LoadDataFile(benchmark::State& state)
         state.SkipWithError("the data file did not fill the table");
 }
 BENCHMARK(BM_FullScale_LoadDataFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Not a timing: with QUORVEL_BENCH_SNAPSHOTS set to a folder, writes what the screen shows after
+// each interaction, to compare the pictures of two builds.
+void BM_FullScale_Snapshots(benchmark::State& state)
+{
+    const QString dir = qEnvironmentVariable("QUORVEL_BENCH_SNAPSHOTS");
+    for (auto _ : state) {
+        if (dir.isEmpty())
+            continue;
+        FullScale w;
+        SectionCanvas& c = w.plotCanvas();
+        const auto shot = [&](QWidget* widget, const char* name) {
+            widget->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + ".png"));
+        };
+        shot(&c, "plot");
+        shot(&w.sectionCanvas(), "section");
+        const LineThing& line = *c.mLines[2 * 91 - 1];
+        const int x0 = line.x, y0 = line.y;
+        mouse(&c, QEvent::MouseButtonPress, x0, y0, Qt::LeftButton);
+        mouse(&c, QEvent::MouseMove, x0 + 5, y0 - 9, Qt::LeftButton);
+        paintPending();
+        mouse(&c, QEvent::MouseMove, x0 + 9, y0 - 14, Qt::LeftButton);
+        paintPending();
+        mouse(&c, QEvent::MouseButtonRelease, x0 + 9, y0 - 14, Qt::NoButton);
+        paintPending();
+        shot(&c, "plot-dragged");
+        c.lastUpTicks = 0;
+        mouse(&c, QEvent::MouseButtonPress, 200, 200, Qt::LeftButton, Qt::ControlModifier);
+        mouse(&c, QEvent::MouseMove, 600, 700, Qt::LeftButton, Qt::ControlModifier);
+        paintPending();
+        mouse(&c, QEvent::MouseButtonRelease, 600, 700, Qt::NoButton, Qt::ControlModifier);
+        paintPending();
+        shot(&c, "plot-zoomed");
+        for (int k = 0; k < 5; ++k) {
+            w.plot->HorzScrollBar()->setValue(w.plot->HorzScrollBar()->value() + 37);
+            paintPending();
+            w.plot->VertScrollBar()->setValue(w.plot->VertScrollBar()->value() + 23);
+            paintPending();
+        }
+        shot(&c, "plot-scrolled");
+        w.model->FromPlotButton_Action();
+        paintPending();
+        shot(&c, "plot-frommodel");
+        shot(&w.sectionCanvas(), "section-frommodel");
+    }
+}
+BENCHMARK(BM_FullScale_Snapshots)->Iterations(1);
 
 } // namespace
 } // namespace quorvel::bench

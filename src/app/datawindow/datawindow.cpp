@@ -276,7 +276,7 @@ ObservationTable DataWindow::observations() const
         auto& row = table.rows[static_cast<std::size_t>(r)];
         row.reserve(static_cast<std::size_t>(columns));
         for (int c = 0; c < columns; ++c)
-            row.push_back(box.cell(r, c).toStdString());
+            row.push_back(Utilities::cellText(box.cell(r, c)));
     }
     return table;
 }

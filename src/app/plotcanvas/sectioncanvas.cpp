@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <optional>
+#include <utility>
 
 namespace quorvel {
 
@@ -167,6 +169,17 @@ class MarkerStamps {
         QImage image; // trimmed to the pixels the marker touches
         int dx = 0;   // offset of the image's corner from the marker's centre
         int dy = 0;
+        // The image split for stamping: runs of fully opaque pixels, which replace what lies
+        // under them, and the pixels of partial cover (the antialiased edge), which blend.
+        struct Run {
+            int y, x, length;
+        };
+        struct Soft {
+            int y, x;
+            QRgb pixel;
+        };
+        std::vector<Run> runs;
+        std::vector<Soft> soft;
     };
 
     // Forgets the stamps when many colours have come and gone; only between paints.
@@ -196,7 +209,21 @@ class MarkerStamps {
             for (int x = 0; x < img.width(); ++x)
                 if (qAlpha(img.pixel(x, y)) != 0)
                     used |= QRect(x, y, 1, 1);
-        Stamp st{used.isEmpty() ? QImage() : img.copy(used), used.x() - c, used.y() - c};
+        Stamp st{used.isEmpty() ? QImage() : img.copy(used), used.x() - c, used.y() - c, {}, {}};
+        for (int y = 0; y < st.image.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(st.image.constScanLine(y));
+            for (int x = 0; x < st.image.width(); ++x) {
+                const int a = qAlpha(row[x]);
+                if (a == 255) {
+                    if (!st.runs.empty() && st.runs.back().y == y && st.runs.back().x + st.runs.back().length == x)
+                        ++st.runs.back().length;
+                    else
+                        st.runs.push_back({y, x, 1});
+                } else if (a != 0) {
+                    st.soft.push_back({y, x, row[x]});
+                }
+            }
+        }
         m_cache.emplace_back(key, std::move(st)); // a deque: earlier stamps stay where they are
         return m_cache.back().second;
     }
@@ -225,6 +252,19 @@ struct RasterPixels {
     }
     QRgb* line(int y) const { return reinterpret_cast<QRgb*>(bits + y * bytesPerLine); }
 
+    // Source-over of one premultiplied pixel: each channel of d times (255 - alpha) / 255, rounded
+    // to nearest, plus the source's. Two channels at a time: (t + (t >> 8)) >> 8 with
+    // t = c * k + 128 is c * k / 255 rounded for every c and k from 0 to 255.
+    static QRgb over(QRgb sp, QRgb d)
+    {
+        const quint32 k = 255 - qAlpha(sp);
+        quint32 rb = (d & 0x00ff00ffu) * k + 0x00800080u;
+        rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+        quint32 ag = ((d >> 8) & 0x00ff00ffu) * k + 0x00800080u;
+        ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
+        return sp + (rb | ag);
+    }
+
     // Source-over of a premultiplied stamp, cut to the image.
     void blend(const QImage& stamp, int left, int top) const
     {
@@ -239,15 +279,26 @@ struct RasterPixels {
                 const int a = qAlpha(sp);
                 if (a == 0)
                     continue;
-                if (a == 255) {
-                    dst[x] = sp;
-                    continue;
-                }
-                const QRgb d = dst[x];
-                const int k = 255 - a;
-                dst[x] = qRgba(qRed(sp) + (qRed(d) * k + 127) / 255, qGreen(sp) + (qGreen(d) * k + 127) / 255,
-                               qBlue(sp) + (qBlue(d) * k + 127) / 255, a + (qAlpha(d) * k + 127) / 255);
+                dst[x] = a == 255 ? sp : over(sp, dst[x]);
             }
+        }
+    }
+
+    // The same for a stamp that lies wholly inside the image, from its runs and edge pixels.
+    // Without its opaque runs when a later stamp covers them again (see Plot_Data).
+    void stamp(const MarkerStamps::Stamp& st, int left, int top, bool opaqueToo) const
+    {
+        if (left < 0 || top < 0 || left + st.image.width() > width || top + st.image.height() > height) {
+            blend(st.image, left, top);
+            return;
+        }
+        if (opaqueToo)
+            for (const auto& r : st.runs)
+                std::memcpy(line(top + r.y) + left + r.x, st.image.constScanLine(r.y) + 4 * r.x,
+                            4 * static_cast<std::size_t>(r.length));
+        for (const auto& p : st.soft) {
+            QRgb& d = line(top + p.y)[left + p.x];
+            d = over(p.pixel, d);
         }
     }
 
@@ -276,7 +327,17 @@ QImage* rasterTarget(fw::Graphics& g)
 
 } // namespace
 
-SectionCanvas::SectionCanvas(QWidget* parent) : ScrollableCanvas(parent) {}
+SectionCanvas::SectionCanvas(QWidget* parent) : ScrollableCanvas(parent)
+{
+    // Every paint covers what it repaints, with the plot or with the bare window colour, so the
+    // window does not fill its background under the canvas first.
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+}
+
+void SectionCanvas::paintBare(fw::Graphics& g, const QRect& r)
+{
+    g.painter().fillRect(r, palette().brush(QPalette::Window));
+}
 
 SectionCanvas::~SectionCanvas() = default;
 
@@ -398,11 +459,21 @@ void SectionCanvas::connectPolygon(PolygonThing& polygon)
 
 void SectionCanvas::Paint(fw::Graphics& g)
 {
-    if (!limitsValid())
+    if (!limitsValid()) {
+        paintBare(g, rect());
         return;
-    QImage pic = newPicture(g.width(), g.height());
+    }
+    // The picture of the last paint is drawn anew in place when nothing else holds it, which
+    // spares a fresh allocation of the whole canvas at every paint.
+    QImage pic;
+    if (offscreenPicture.width() == g.width() && offscreenPicture.height() == g.height() &&
+        offscreenPicture.isDetached())
+        pic = std::exchange(offscreenPicture, QImage());
+    else
+        pic = newPicture(g.width(), g.height());
     if (pic.isNull()) {
         reportOutOfMemory();
+        paintBare(g, rect());
         return;
     }
     pic.fill(Qt::white);
@@ -412,9 +483,11 @@ void SectionCanvas::Paint(fw::Graphics& g)
         if (onPaint)
             onPaint(pg);
     }
-    offscreenPicture = pic;
-    if (!PrepareBuffer())
+    offscreenPicture = std::move(pic);
+    if (!PrepareBuffer()) {
+        paintBare(g, rect());
         return;
+    }
     {
         fw::Graphics bg(&mBuffer);
         Redraw(bg, 0, 0, width(), height());
@@ -425,8 +498,10 @@ void SectionCanvas::Paint(fw::Graphics& g)
 void SectionCanvas::paintDamaged(fw::Graphics& g, const QRect& r)
 {
     // While the limits are not valid the canvas shows nothing, not even the last composed image.
-    if (mBuffer.isNull() || !limitsValid())
+    if (mBuffer.isNull() || !limitsValid()) {
+        paintBare(g, r);
         return;
+    }
     g.painter().drawImage(r.topLeft(), mBuffer, r);
 }
 
@@ -574,13 +649,11 @@ void SectionCanvas::Plot_Data(fw::Graphics& g)
 
     g.setForeColor(fw::rgb(0, 0, 0));
     QImage* rasterImage = rasterTarget(g);
-    std::optional<RasterPixels> raster;
-    if (rasterImage != nullptr)
-        raster.emplace(*rasterImage);
-    static MarkerStamps stamps;
-    stamps.trim();
-    // The stamps of this paint by marker kind and fill (ColorVis, ColorSel).
-    const MarkerStamps::Stamp* used[8][2] = {};
+    if (rasterImage != nullptr) {
+        stampPoints(*rasterImage, n);
+        g.setForeColor(fw::rgb(0, 0, 0));
+        return;
+    }
     for (std::size_t i = 1; i < n; ++i) {
         if (pt_vis[i] == 0)
             continue;
@@ -592,29 +665,78 @@ void SectionCanvas::Plot_Data(fw::Graphics& g)
         const QColor& colour = selected ? ColorSel : ColorVis;
         const bool bar = yd_err[i] > 0 && showErrorBars;
         const int kind = shape[i];
-        if (raster) {
-            if (bar) {
-                const int h = toPixel(yd_err[i] * scale_y);
-                const QRgb c = colour.rgba();
-                raster->fill(px, std::min(py - h, py + h), 1, std::abs(2 * h) + 1, c);
-                raster->fill(px - 2, py - h, 5, 1, c);
-                raster->fill(px - 2, py + h, 5, 1, c);
-            }
-            if (kind >= 0 && kind <= 7 && kind != Utilities::noSymbol) {
-                const MarkerStamps::Stamp*& st = used[kind][selected ? 1 : 0];
-                if (st == nullptr)
-                    st = &stamps.stamp(kind, symbolSize, colour, ColorLine);
-                if (!st->image.isNull())
-                    raster->blend(st->image, px + st->dx, py + st->dy);
-            }
-            continue;
-        }
         g.setForeColor(colour);
         if (bar)
             Utilities::drawErrorBar(g, px, py, toPixel(yd_err[i] * scale_y));
         Utilities::drawSymbol(g, kind, symbolSize, true, px, py, ColorLine);
     }
     g.setForeColor(fw::rgb(0, 0, 0));
+}
+
+// The error bars and markers of Plot_Data on a raster image, with the same pixels as drawing them
+// point by point. Bars are one-pixel fills and markers stamps; a point whose bar and marker the
+// next point or the one after it draws again at the same pixels (neighbouring geophones often
+// fall on one pixel) leaves out its fills and the opaque part of its stamp, which that point
+// replaces anyway, and blends only its stamp's edge.
+void SectionCanvas::stampPoints(QImage& image, std::size_t n)
+{
+    const PlotMapping map = mapping();
+    const RasterPixels raster(image);
+    static MarkerStamps stamps;
+    stamps.trim();
+    // The stamps of this paint by marker kind and fill (ColorVis, ColorSel).
+    const MarkerStamps::Stamp* used[8][2] = {};
+
+    struct Draw {
+        int px = 0, py = 0;
+        int kind = -1; // -1: the point draws nothing
+        int h = 0;
+        bool selected = false;
+        bool bar = false;
+        bool operator==(const Draw& o) const
+        {
+            return kind == o.kind && px == o.px && py == o.py && selected == o.selected && bar == o.bar &&
+                   (!bar || h == o.h);
+        }
+    };
+    static std::vector<Draw> draws;
+    draws.assign(n + 2, Draw{});
+    for (std::size_t i = 1; i < n; ++i) {
+        if (pt_vis[i] == 0)
+            continue;
+        Draw& d = draws[i];
+        d.px = map.XS(xd_Data[i]);
+        d.py = map.YS(yd_Data[i]);
+        if (!(x_bottom <= d.px && d.px <= x_top && y_top <= d.py && d.py <= y_bottom))
+            continue;
+        d.selected = pt_vis[i] == 2;
+        d.bar = yd_err[i] > 0 && showErrorBars;
+        if (d.bar)
+            d.h = toPixel(yd_err[i] * scale_y);
+        const int kind = shape[i];
+        d.kind = kind >= 0 && kind <= 7 && kind != Utilities::noSymbol ? kind : 8;
+    }
+    for (std::size_t i = 1; i < n; ++i) {
+        const Draw& d = draws[i];
+        if (d.kind < 0)
+            continue;
+        const bool again = draws[i + 1] == d || draws[i + 2] == d;
+        const QColor& colour = d.selected ? ColorSel : ColorVis;
+        if (d.bar && !again) {
+            const int h = d.h;
+            const QRgb c = colour.rgba();
+            raster.fill(d.px, std::min(d.py - h, d.py + h), 1, std::abs(2 * h) + 1, c);
+            raster.fill(d.px - 2, d.py - h, 5, 1, c);
+            raster.fill(d.px - 2, d.py + h, 5, 1, c);
+        }
+        if (d.kind < 8) {
+            const MarkerStamps::Stamp*& st = used[d.kind][d.selected ? 1 : 0];
+            if (st == nullptr)
+                st = &stamps.stamp(d.kind, symbolSize, colour, ColorLine);
+            if (!st->image.isNull())
+                raster.stamp(*st, d.px + st->dx, d.py + st->dy, !again);
+        }
+    }
 }
 
 void SectionCanvas::Redraw(fw::Graphics& g, int left, int top, int width, int height)

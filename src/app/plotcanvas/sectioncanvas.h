@@ -158,6 +158,8 @@ class SectionCanvas : public ScrollableCanvas {
 
   private:
     void placeFigures();
+    void paintBare(fw::Graphics& g, const QRect& r);
+    void stampPoints(QImage& image, std::size_t n);
     void drawFigures(fw::Graphics& g, bool forPicture, int linePen);
     void drawCaption(fw::Graphics& g, int ascent, bool asTextObjects);
     QRect labelDiscRect(const LineThing& line) const;

@@ -44,6 +44,17 @@ void PolygonThing::appendRawPoint(double dx, double dy)
     rebuildFigure();
 }
 
+void PolygonThing::appendRawPoints(const std::vector<std::pair<double, double>>& points)
+{
+    for (const auto& [dx, dy] : points) {
+        x_raw.push_back(dx);
+        y_raw.push_back(dy);
+        x.push_back(callXs(dx));
+        y.push_back(callYs(dy));
+    }
+    rebuildFigure();
+}
+
 void PolygonThing::rebuildFromRaw()
 {
     const int n =
