@@ -58,7 +58,8 @@ void mouse(QWidget* w, QEvent::Type type, int x, int y, Qt::MouseButtons buttons
 void sizeCanvas(QWidget* window, QWidget* canvas, int width, int height)
 {
     for (int k = 0; k < 4 && canvas->size() != QSize(width, height); ++k) {
-        window->resize(window->width() + width - canvas->width(), window->height() + height - canvas->height());
+        window->resize(window->width() + width - canvas->width(),
+                       window->height() + height - canvas->height());
         QCoreApplication::processEvents();
     }
     if (canvas->size() != QSize(width, height))
@@ -149,8 +150,9 @@ class FullScale {
         for (int p = 1; p <= doc.numGeophone; ++p) {
             const geophone& g = doc.phones[static_cast<std::size_t>(p)];
             const double wobble = std::sin(p * 0.37);
-            text += "Time," + QByteArray::number(p) + "," + QByteArray::number(g.forwardTime * 1000 + wobble) +
-                    ",2," + QByteArray::number(g.reverseTime * 1000 - wobble) + ",2\n";
+            text += "Time," + QByteArray::number(p) + "," +
+                    QByteArray::number(g.forwardTime * 1000 + wobble) + ",2," +
+                    QByteArray::number(g.reverseTime * 1000 - wobble) + ",2\n";
         }
         f.write(text);
     }
@@ -310,6 +312,9 @@ void BM_FullScale_Snapshots(benchmark::State& state)
         mouse(&c, QEvent::MouseButtonRelease, x0 + 9, y0 - 14, Qt::NoButton);
         paintPending();
         shot(&c, "plot-dragged");
+        c.Refresh(true);
+        paintPending();
+        shot(&c, "plot-dragged-repainted");
         c.lastUpTicks = 0;
         mouse(&c, QEvent::MouseButtonPress, 200, 200, Qt::LeftButton, Qt::ControlModifier);
         mouse(&c, QEvent::MouseMove, 600, 700, Qt::LeftButton, Qt::ControlModifier);

@@ -265,18 +265,21 @@ void DataWindow::renumberGeophones()
 
 // ---- misfit and time units ----
 
-ObservationTable DataWindow::observations() const
+ObservationTable DataWindow::observations(std::initializer_list<int> only) const
 {
     const fw::ListBox& box = *m_dataListBox;
     ObservationTable table;
     table.revTimeColumn = revTimeColumn;
     const int columns = box.columnCount();
+    const auto wanted = [&only](int c) {
+        return only.size() == 0 || std::find(only.begin(), only.end(), c) != only.end();
+    };
     table.rows.resize(static_cast<std::size_t>(box.rowCount()));
     for (int r = 0; r < box.rowCount(); ++r) {
         auto& row = table.rows[static_cast<std::size_t>(r)];
         row.reserve(static_cast<std::size_t>(columns));
         for (int c = 0; c < columns; ++c)
-            row.push_back(Utilities::cellText(box.cell(r, c)));
+            row.push_back(wanted(c) ? Utilities::cellText(box.cell(r, c)) : std::string());
     }
     return table;
 }
@@ -299,7 +302,9 @@ void DataWindow::updateRMS()
     if (myModelTable.isNull())
         return;
     const ModelTable& m = *myModelTable;
-    const RmsMisfit rms = rmsMisfit(observations(), m.model, Utilities::FirstGeophone, m.timeUnit);
+    // The misfit reads the geophone numbers and the two time columns only.
+    const RmsMisfit rms =
+        rmsMisfit(observations({0, 1, revTimeColumn}), m.model, Utilities::FirstGeophone, m.timeUnit);
     m_rmsText->setText(QString::fromStdString(rmsMisfitLabel(rms.seconds, m.timeUnit)));
 }
 

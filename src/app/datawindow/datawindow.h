@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <initializer_list>
+
 class QLabel;
 
 namespace quorvel {
@@ -114,8 +116,9 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     // The three-button save question of closing and pasting; false when it was cancelled.
     enum class SaveQuestion { Closing, ClosingWhileQuitting, Pasting };
     bool askToSave(SaveQuestion kind);
-    // The table's cells as plain texts, and back.
-    ObservationTable observations() const;
+    // The table's cells as plain texts (only the columns named, the others empty; all when none
+    // is named), and back.
+    ObservationTable observations(std::initializer_list<int> only = {}) const;
     void setObservations(const ObservationTable& table, int fromRow, int toRow);
     // Has the model window's plot reload the observed points, when a plot window is open.
     void reloadPlotObservations();

@@ -7,6 +7,7 @@
 #include "framework/picture.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -54,11 +55,20 @@ TextMetrics measure(const QString& font, double size)
 
 int stringWidthIn(const QString& font, double size, const QString& text)
 {
+    // Labels are few and measured at every drag step and repaint: each is measured once.
+    static QHash<QString, int> known;
+    const QString key = font + QChar(0x1f) + QString::number(size, 'g', 17) + QChar(0x1f) + text;
+    if (const auto it = known.constFind(key); it != known.constEnd())
+        return it.value();
+    if (known.size() > 4096)
+        known.clear();
     static QImage scratch = picture72(1, 1);
     fw::Graphics g(&scratch);
     g.setTextFont(font);
     g.setTextSize(size);
-    return g.stringWidth(text);
+    const int w = g.stringWidth(text);
+    known.insert(key, w);
+    return w;
 }
 
 QColor toColor(const Rgb& c)
@@ -215,7 +225,8 @@ class MarkerStamps {
             for (int x = 0; x < st.image.width(); ++x) {
                 const int a = qAlpha(row[x]);
                 if (a == 255) {
-                    if (!st.runs.empty() && st.runs.back().y == y && st.runs.back().x + st.runs.back().length == x)
+                    if (!st.runs.empty() && st.runs.back().y == y &&
+                        st.runs.back().x + st.runs.back().length == x)
                         ++st.runs.back().length;
                     else
                         st.runs.push_back({y, x, 1});
@@ -757,11 +768,35 @@ void SectionCanvas::Redraw(fw::Graphics& g, int left, int top, int width, int he
 
     if (!showLines)
         return;
+    // A part of the picture is composed within its rectangle alone, so that a line drawn there
+    // cannot cover a line outside it that lies above it and is not drawn again.
+    const bool part = !r.contains(QRect(0, 0, g.width(), g.height()));
+    if (part)
+        p.setClipRect(r);
     g.setPenWidth(2);
     g.setPenHeight(2);
+    g.setTextFont(Utilities::fontsans);
+    setTextSizeAt(g, 9, dpi);
+    const int ascent = g.textAscent();
+    const int reach = g.textHeight() + 4; // beyond a label's disc and text
     for (std::size_t i = 1; i < mLines.size(); ++i) {
         const LineThing* l = mLines[i].get();
         if (l == nullptr)
+            continue;
+        const QString label = QString::fromStdString(l->label);
+        const int w = stringWidthIn(Utilities::fontsans, 9.0 * dpi / 72.0, label);
+        // Everything outside the rectangle is composed already: a line that draws nothing in it is
+        // passed over (it would draw the same pixels over themselves).
+        PixelPoint a{static_cast<double>(l->x_left), static_cast<double>(l->y_left)};
+        PixelPoint b{static_cast<double>(l->x_right), static_cast<double>(l->y_right)};
+        const bool lineShows = clipSegment(a, b, x_bottom, y_top, x_top, y_bottom);
+        const QRect lineBox =
+            lineShows ? QRect(QPoint(toPixel(std::min(a.x, b.x)) - 4, toPixel(std::min(a.y, b.y)) - 4),
+                              QPoint(toPixel(std::max(a.x, b.x)) + 4, toPixel(std::max(a.y, b.y)) + 4))
+                      : QRect();
+        const QRect labelBox(toPixel(l->x - w / 2.0) - reach, toPixel(l->y - w / 2.0) - reach, w + 2 * reach,
+                             w + 2 * reach);
+        if (!lineBox.intersects(r) && !labelBox.intersects(r))
             continue;
         // A 2-pixel pen straddles the line here, where the original pen hung below and right of
         // it; the stored ends give the pixels that (x - 1, y - 1) gave there.
@@ -769,14 +804,10 @@ void SectionCanvas::Redraw(fw::Graphics& g, int left, int top, int width, int he
         boxedLine(g, l->x_left, l->y_left, l->x_right, l->y_right, x_bottom, y_top, x_top, y_bottom);
         if (!nearSurface(g, l->x, l->y))
             continue;
-        g.setTextFont(Utilities::fontsans);
-        setTextSizeAt(g, 9, dpi);
-        const QString label = QString::fromStdString(l->label);
-        const int w = g.stringWidth(label);
         g.setForeColor(fw::rgb(0xFF, 0xFF, 0xFF));
         g.fillOval(toPixel(l->x - w / 2.0 - 3), toPixel(l->y - w / 2.0 - 3), w + 6, w + 6);
         g.setForeColor(fw::rgb(0, 0, 0));
-        g.drawString(label, toPixel(l->x - w / 2.0), toPixel(l->y + g.textAscent() / 2.0));
+        g.drawString(label, toPixel(l->x - w / 2.0), toPixel(l->y + ascent / 2.0));
     }
     g.setForeColor(fw::rgb(0, 0, 0));
     for (std::size_t i = 1; i < EditHandles.size(); ++i) {
@@ -786,6 +817,8 @@ void SectionCanvas::Redraw(fw::Graphics& g, int left, int top, int width, int he
         g.fillRect(toPixel(h->x - (h->width - 1) / 2.0), toPixel(h->y - (h->height - 1) / 2.0), h->width,
                    h->height);
     }
+    if (part)
+        p.setClipping(false);
 }
 
 bool SectionCanvas::PrepareBuffer()

@@ -38,10 +38,22 @@ double convertUnit(double value, double fromFactor, double toFactor)
     const double ratio = fromFactor / toFactor;
     if (!std::isfinite(value) || value == 0 || !std::isfinite(ratio) || !(ratio > 0))
         return value * fromFactor / toFactor;
-    const double power = std::round(std::log10(ratio));
-    if (std::fabs(power) > 30 || std::fabs(ratio / std::pow(10.0, power) - 1) > 1e-12)
+    // Whole tables are converted between one pair of units: the power of ten is found once.
+    struct PowerOfTen {
+        double ratio = 0;
+        bool exact = false;
+        int k = 0;
+    };
+    thread_local PowerOfTen last;
+    if (last.ratio != ratio) {
+        const double power = std::round(std::log10(ratio));
+        last.exact = !(std::fabs(power) > 30 || std::fabs(ratio / std::pow(10.0, power) - 1) > 1e-12);
+        last.k = static_cast<int>(power);
+        last.ratio = ratio;
+    }
+    if (!last.exact)
         return value * fromFactor / toFactor;
-    const int k = static_cast<int>(power);
+    const int k = last.k;
     return k == 0 ? value : shiftDecimalPoint(value, k);
 }
 
