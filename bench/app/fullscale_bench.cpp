@@ -27,10 +27,12 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <time.h>
 
 namespace quorvel::bench {
 namespace {
@@ -259,15 +261,45 @@ void BM_FullScale_SectionRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_FullScale_SectionRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The event loop's turns of a command that changes what every window shows: the command's own
+// handler, then the repaint of each window (each its own turn, between which the program
+// answers the window system). The time is the sum; the counters give each turn in ms of processor
+// time ("longest" is the one that decides whether the program answers within a frame).
+template <typename Command> void timeTurns(benchmark::State& state, FullScale& w, Command command)
+{
+    double handler = 0, plotPaint = 0, sectionPaint = 0, longest = 0;
+    // The processor time of this thread: other programs on the machine do not count.
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
+    const auto turn = [&](double& sum, auto&& work) {
+        const double start = now();
+        work();
+        const double ms = now() - start;
+        sum += ms;
+        longest = std::max(longest, ms);
+    };
+    for (auto _ : state) {
+        turn(handler, command);
+        turn(plotPaint, [&] { QCoreApplication::sendPostedEvents(w.plot, QEvent::UpdateRequest); });
+        turn(sectionPaint, [&] { QCoreApplication::sendPostedEvents(w.section, QEvent::UpdateRequest); });
+        paintPending(); // the model and data windows' tables
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["handler_ms"] = handler / n;
+    state.counters["plot_paint_ms"] = plotPaint / n;
+    state.counters["section_paint_ms"] = sectionPaint / n;
+    state.counters["longest_turn_ms"] = longest;
+}
+
 // "Model from Plot": the line fits inverted into a model, its times computed, every window
 // reloaded, and the repaints.
 void BM_FullScale_ModelFromPlot(benchmark::State& state)
 {
     FullScale w;
-    for (auto _ : state) {
-        w.model->FromPlotButton_Action();
-        paintPending();
-    }
+    timeTurns(state, w, [&] { w.model->FromPlotButton_Action(); });
     if (!w.model->StatusText()->text().startsWith(QStringLiteral("Model derived from plot")))
         state.SkipWithError("Model from Plot did not run");
 }
@@ -278,10 +310,7 @@ BENCHMARK(BM_FullScale_ModelFromPlot)->Unit(benchmark::kMillisecond)->UseRealTim
 void BM_FullScale_LoadDataFile(benchmark::State& state)
 {
     FullScale w;
-    for (auto _ : state) {
-        w.data->OpenData(w.dataFile);
-        paintPending();
-    }
+    timeTurns(state, w, [&] { w.data->OpenData(w.dataFile); });
     if (w.data->DataListBox()->rowCount() != kGeophones)
         state.SkipWithError("the data file did not fill the table");
 }

@@ -302,10 +302,33 @@ void DataWindow::updateRMS()
     if (myModelTable.isNull())
         return;
     const ModelTable& m = *myModelTable;
-    // The misfit reads the geophone numbers and the two time columns only.
-    const RmsMisfit rms =
-        rmsMisfit(observations({0, 1, revTimeColumn}), m.model, Utilities::FirstGeophone, m.timeUnit);
-    m_rmsText->setText(QString::fromStdString(rmsMisfitLabel(rms.seconds, m.timeUnit)));
+    // What the misfit reads: the geophone numbers, the two time columns and the model's times.
+    const fw::ListBox& box = *m_dataListBox;
+    std::vector<QString> cells;
+    cells.reserve(3 * static_cast<std::size_t>(box.rowCount()));
+    for (int r = 0; r < box.rowCount(); ++r)
+        for (int c : {0, 1, revTimeColumn})
+            cells.push_back(box.cell(r, c));
+    std::vector<double> times;
+    const int count = m.model.placedGeophoneCount();
+    times.reserve(2 * static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 1; i <= count; ++i) {
+        times.push_back(m.model.phones[static_cast<std::size_t>(i)].forwardTime);
+        times.push_back(m.model.phones[static_cast<std::size_t>(i)].reverseTime);
+    }
+    MisfitMemo& memo = m_misfitMemo;
+    if (!memo.valid || memo.cells != cells || memo.times != times ||
+        memo.firstGeophone != Utilities::FirstGeophone || memo.timeUnit != m.timeUnit) {
+        memo.seconds =
+            rmsMisfit(observations({0, 1, revTimeColumn}), m.model, Utilities::FirstGeophone, m.timeUnit)
+                .seconds;
+        memo.cells = std::move(cells);
+        memo.times = std::move(times);
+        memo.firstGeophone = Utilities::FirstGeophone;
+        memo.timeUnit = m.timeUnit;
+        memo.valid = true;
+    }
+    m_rmsText->setText(QString::fromStdString(rmsMisfitLabel(memo.seconds, m.timeUnit)));
 }
 
 void DataWindow::timeUnitsChange(double oldUnit, double newUnit)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <initializer_list>
+#include <vector>
 
 class QLabel;
 
@@ -132,6 +133,16 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     QLabel* m_rmsText = nullptr;
     QWidget* m_content = nullptr;
     QString m_columnWidths;
+    // The misfit last computed and what it was computed from: one calculation asks for it several
+    // times over the same cells and model times.
+    struct MisfitMemo {
+        std::vector<QString> cells;
+        std::vector<double> times;
+        int firstGeophone = 0;
+        double timeUnit = 0;
+        double seconds = 0;
+        bool valid = false;
+    } m_misfitMemo;
 };
 
 } // namespace quorvel

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QTimer>
 
 #include <algorithm>
@@ -762,17 +763,19 @@ void SectionCanvas::Redraw(fw::Graphics& g, int left, int top, int width, int he
         p.fillRect(r, Qt::transparent);
     p.restore();
 
+    // What this composition changes: the rectangle, and every figure drawn whole beyond it. A line
+    // that touches none of it would only draw its pixels over themselves and is passed over; one
+    // that does is drawn, and what it covers joins the changed area, so that every line above it
+    // is drawn again too.
+    QRegion changed(r);
     for (std::size_t i = 1; i < myPolygons.size(); ++i)
-        if (myPolygons[i])
+        if (myPolygons[i]) {
             drawPolygon(g, *myPolygons[i], dpi);
+            changed = QRect(0, 0, g.width(), g.height());
+        }
 
     if (!showLines)
         return;
-    // A part of the picture is composed within its rectangle alone, so that a line drawn there
-    // cannot cover a line outside it that lies above it and is not drawn again.
-    const bool part = !r.contains(QRect(0, 0, g.width(), g.height()));
-    if (part)
-        p.setClipRect(r);
     g.setPenWidth(2);
     g.setPenHeight(2);
     g.setTextFont(Utilities::fontsans);
@@ -796,8 +799,10 @@ void SectionCanvas::Redraw(fw::Graphics& g, int left, int top, int width, int he
                       : QRect();
         const QRect labelBox(toPixel(l->x - w / 2.0) - reach, toPixel(l->y - w / 2.0) - reach, w + 2 * reach,
                              w + 2 * reach);
-        if (!lineBox.intersects(r) && !labelBox.intersects(r))
+        if (!changed.intersects(lineBox) && !changed.intersects(labelBox))
             continue;
+        changed += lineBox;
+        changed += labelBox;
         // A 2-pixel pen straddles the line here, where the original pen hung below and right of
         // it; the stored ends give the pixels that (x - 1, y - 1) gave there.
         g.setForeColor(toColor(l->myColor));
@@ -817,8 +822,6 @@ void SectionCanvas::Redraw(fw::Graphics& g, int left, int top, int width, int he
         g.fillRect(toPixel(h->x - (h->width - 1) / 2.0), toPixel(h->y - (h->height - 1) / 2.0), h->width,
                    h->height);
     }
-    if (part)
-        p.setClipping(false);
 }
 
 bool SectionCanvas::PrepareBuffer()
