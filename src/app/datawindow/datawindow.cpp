@@ -290,9 +290,11 @@ void DataWindow::setObservations(const ObservationTable& table, int fromRow, int
     box.beginUpdate();
     for (int r = std::max(fromRow, 0); r < toRow && r < box.rowCount(); ++r)
         for (int c = 0; c < box.columnCount(); ++c) {
-            const QString text = QString::fromStdString(table.cell(static_cast<std::size_t>(r), c));
-            if (box.cell(r, c) != text)
-                box.setCell(r, c, text);
+            const std::string& text = table.cell(static_cast<std::size_t>(r), c);
+            // Most cells already hold their text (a file read again, a rescale that leaves
+            // blanks): those are compared without making a new string.
+            if (Utilities::cellText(box.cell(r, c)) != text)
+                box.setCell(r, c, QString::fromStdString(text));
         }
     box.endUpdate();
 }
