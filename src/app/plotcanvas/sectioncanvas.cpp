@@ -488,7 +488,7 @@ void SectionCanvas::Paint(fw::Graphics& g)
         paintBare(g, rect());
         return;
     }
-    pic.fill(Qt::white);
+    fillMargins(pic);
     {
         fw::Graphics pg(&pic);
         DrawPlot(pg);
@@ -505,6 +505,29 @@ void SectionCanvas::Paint(fw::Graphics& g)
         Redraw(bg, 0, 0, width(), height());
     }
     g.painter().drawImage(QPoint(0, 0), mBuffer);
+}
+
+void SectionCanvas::fillMargins(QImage& pic) const
+{
+    // DrawPlot begins by filling the plot area, edges included, with an opaque ColorFill: white
+    // is needed only around it.
+    const int w = pic.width(), h = pic.height();
+    const int l = std::max(x_bottom, 0), t = std::max(y_top, 0);
+    const int r = std::min(x_top, w - 1), b = std::min(y_bottom, h - 1);
+    if (ColorFill.alpha() != 255 || r < l || b < t || pic.depth() != 32) {
+        pic.fill(Qt::white);
+        return;
+    }
+    const QRgb white = qRgba(255, 255, 255, 255);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(pic.scanLine(y));
+        if (y < t || y > b) {
+            std::fill(line, line + w, white);
+        } else {
+            std::fill(line, line + l, white);
+            std::fill(line + r + 1, line + w, white);
+        }
+    }
 }
 
 void SectionCanvas::paintDamaged(fw::Graphics& g, const QRect& r)
