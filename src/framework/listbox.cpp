@@ -548,12 +548,23 @@ void ListBox::sortByColumn(int column)
     commitEdit();
     std::vector<int> order(static_cast<std::size_t>(m.m_rows));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const auto before = [&](int a, int b) {
         int result = 0;
         if (compareRows && compareRows(a, b, column, result))
             return result < 0;
         return QString::compare(m.m_cells[index(a, column)], m.m_cells[index(b, column)]) < 0;
-    });
+    };
+    // Rows already in order (a table read from a file in geophone order) stay as they are, as a
+    // stable sort would leave them, without the sort's many comparisons.
+    bool inOrder = true;
+    for (int r = 1; r < m.m_rows && inOrder; ++r)
+        inOrder = !before(r, r - 1);
+    if (inOrder) {
+        m_sortedColumn = column;
+        ++m_sortCount;
+        return;
+    }
+    std::stable_sort(order.begin(), order.end(), before);
     std::vector<QString> cells(m.m_cells.size());
     std::vector<std::uint8_t> types(m.m_types.size());
     for (int r = 0; r < m.m_rows; ++r) {

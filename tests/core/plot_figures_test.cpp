@@ -290,6 +290,31 @@ TEST(PolygonThing, FigureAndLabelSpot)
         EXPECT_EQ(q.labelY, c.labelY) << c.what;
     }
 
+    // Several vertices appended at once give the polygon that appending them one by one gives,
+    // also where the label spot is sought by walking (a thin sloping sliver).
+    for (const std::vector<std::pair<double, double>>& vertices :
+         {std::vector<std::pair<double, double>>{{1, -2}, {11, -2}, {11, -8}, {1, -8}},
+          std::vector<std::pair<double, double>>{{0, 0}, {50, -0.1}, {50, -0.15}, {0, -0.08}}}) {
+        PolygonThing one, all;
+        for (PolygonThing* q : {&one, &all}) {
+            q->xs = [](double v) { return static_cast<int>(v * 10); };
+            q->ys = [](double v) { return static_cast<int>(-v * 10); };
+            q->myColor = Rgb{1, 2, 3};
+        }
+        for (const auto& [vx, vy] : vertices)
+            one.appendRawPoint(vx, vy);
+        all.appendRawPoints(vertices);
+        EXPECT_EQ(all.x, one.x);
+        EXPECT_EQ(all.y, one.y);
+        EXPECT_EQ(all.x_raw, one.x_raw);
+        EXPECT_EQ(all.y_raw, one.y_raw);
+        ASSERT_TRUE(all.myFigure);
+        EXPECT_EQ(all.myFigure->points, one.myFigure->points);
+        EXPECT_EQ(all.myFigure->fill, one.myFigure->fill);
+        EXPECT_EQ(all.labelX, one.labelX);
+        EXPECT_EQ(all.labelY, one.labelY);
+    }
+
     // Without an owner's answers every conversion gives 0.
     PolygonThing orphan;
     orphan.appendRawPoint(5, 5);

@@ -369,18 +369,21 @@ void DataWindow::renumberGeophones()
 
 // ---- misfit and time units ----
 
-ObservationTable DataWindow::observations() const
+ObservationTable DataWindow::observations(std::initializer_list<int> only) const
 {
     const fw::ListBox& box = *m_dataListBox;
     ObservationTable table;
     table.revTimeColumn = revTimeColumn;
     const int columns = box.columnCount();
+    const auto wanted = [&only](int c) {
+        return only.size() == 0 || std::find(only.begin(), only.end(), c) != only.end();
+    };
     table.rows.resize(static_cast<std::size_t>(box.rowCount()));
     for (int r = 0; r < box.rowCount(); ++r) {
         auto& row = table.rows[static_cast<std::size_t>(r)];
         row.reserve(static_cast<std::size_t>(columns));
         for (int c = 0; c < columns; ++c)
-            row.push_back(box.cell(r, c).toStdString());
+            row.push_back(wanted(c) ? Utilities::cellText(box.cell(r, c)) : std::string());
     }
     return table;
 }
@@ -391,9 +394,11 @@ void DataWindow::setObservations(const ObservationTable& table, int fromRow, int
     box.beginUpdate();
     for (int r = std::max(fromRow, 0); r < toRow && r < box.rowCount(); ++r)
         for (int c = 0; c < box.columnCount(); ++c) {
-            const QString text = QString::fromStdString(table.cell(static_cast<std::size_t>(r), c));
-            if (box.cell(r, c) != text)
-                box.setCell(r, c, text);
+            const std::string& text = table.cell(static_cast<std::size_t>(r), c);
+            // Most cells already hold their text (a file read again, a rescale that leaves
+            // blanks): those are compared without making a new string.
+            if (Utilities::cellText(box.cell(r, c)) != text)
+                box.setCell(r, c, QString::fromStdString(text));
         }
     box.endUpdate();
 }
@@ -403,8 +408,33 @@ void DataWindow::updateRMS()
     if (myModelTable.isNull())
         return;
     const ModelTable& m = *myModelTable;
-    const RmsMisfit rms = rmsMisfit(observations(), m.model, Utilities::FirstGeophone, m.timeUnit);
-    m_rmsText->setText(QString::fromStdString(rmsMisfitLabel(rms.seconds, m.timeUnit)));
+    // What the misfit reads: the geophone numbers, the two time columns and the model's times.
+    const fw::ListBox& box = *m_dataListBox;
+    std::vector<QString> cells;
+    cells.reserve(3 * static_cast<std::size_t>(box.rowCount()));
+    for (int r = 0; r < box.rowCount(); ++r)
+        for (int c : {0, 1, revTimeColumn})
+            cells.push_back(box.cell(r, c));
+    std::vector<double> times;
+    const int count = m.model.placedGeophoneCount();
+    times.reserve(2 * static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 1; i <= count; ++i) {
+        times.push_back(m.model.phones[static_cast<std::size_t>(i)].forwardTime);
+        times.push_back(m.model.phones[static_cast<std::size_t>(i)].reverseTime);
+    }
+    MisfitMemo& memo = m_misfitMemo;
+    if (!memo.valid || memo.cells != cells || memo.times != times ||
+        memo.firstGeophone != Utilities::FirstGeophone || memo.timeUnit != m.timeUnit) {
+        memo.seconds =
+            rmsMisfit(observations({0, 1, revTimeColumn}), m.model, Utilities::FirstGeophone, m.timeUnit)
+                .seconds;
+        memo.cells = std::move(cells);
+        memo.times = std::move(times);
+        memo.firstGeophone = Utilities::FirstGeophone;
+        memo.timeUnit = m.timeUnit;
+        memo.valid = true;
+    }
+    m_rmsText->setText(QString::fromStdString(rmsMisfitLabel(memo.seconds, m.timeUnit)));
 }
 
 void DataWindow::timeUnitsChange(double oldUnit, double newUnit)

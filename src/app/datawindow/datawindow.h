@@ -6,8 +6,10 @@
 #include <QPointer>
 #include <QString>
 
+#include <initializer_list>
 #include <map>
 #include <utility>
+#include <vector>
 
 class QLabel;
 class QValidator;
@@ -131,8 +133,9 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     // The three-button save question of closing and pasting; false when it was cancelled.
     enum class SaveQuestion { Closing, ClosingWhileQuitting, Pasting, Opening };
     bool askToSave(SaveQuestion kind);
-    // The table's cells as plain texts, and back.
-    ObservationTable observations() const;
+    // The table's cells as plain texts (only the columns named, the others empty; all when none
+    // is named), and back.
+    ObservationTable observations(std::initializer_list<int> only = {}) const;
     void setObservations(const ObservationTable& table, int fromRow, int toRow);
     // Has the model window's plot reload the observed points, when a plot window is open.
     void reloadPlotObservations();
@@ -153,6 +156,16 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     QWidget* m_content = nullptr;
     QValidator* m_cellRule = nullptr;
     QString m_columnWidths;
+    // The misfit last computed and what it was computed from: one calculation asks for it several
+    // times over the same cells and model times.
+    struct MisfitMemo {
+        std::vector<QString> cells;
+        std::vector<double> times;
+        int firstGeophone = 0;
+        double timeUnit = 0;
+        double seconds = 0;
+        bool valid = false;
+    } m_misfitMemo;
 };
 
 } // namespace quorvel

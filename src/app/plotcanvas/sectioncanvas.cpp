@@ -7,15 +7,19 @@
 #include "framework/picture.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <optional>
+#include <utility>
 
 namespace quorvel {
 
@@ -52,11 +56,20 @@ TextMetrics measure(const QString& font, double size)
 
 int stringWidthIn(const QString& font, double size, const QString& text)
 {
+    // Labels are few and measured at every drag step and repaint: each is measured once.
+    static QHash<QString, int> known;
+    const QString key = font + QChar(0x1f) + QString::number(size, 'g', 17) + QChar(0x1f) + text;
+    if (const auto it = known.constFind(key); it != known.constEnd())
+        return it.value();
+    if (known.size() > 4096)
+        known.clear();
     static QImage scratch = picture72(1, 1);
     fw::Graphics g(&scratch);
     g.setTextFont(font);
     g.setTextSize(size);
-    return g.stringWidth(text);
+    const int w = g.stringWidth(text);
+    known.insert(key, w);
+    return w;
 }
 
 QColor toColor(const Rgb& c)
@@ -167,6 +180,17 @@ class MarkerStamps {
         QImage image; // trimmed to the pixels the marker touches
         int dx = 0;   // offset of the image's corner from the marker's centre
         int dy = 0;
+        // The image split for stamping: runs of fully opaque pixels, which replace what lies
+        // under them, and the pixels of partial cover (the antialiased edge), which blend.
+        struct Run {
+            int y, x, length;
+        };
+        struct Soft {
+            int y, x;
+            QRgb pixel;
+        };
+        std::vector<Run> runs;
+        std::vector<Soft> soft;
     };
 
     // Forgets the stamps when many colours have come and gone; only between paints.
@@ -196,7 +220,22 @@ class MarkerStamps {
             for (int x = 0; x < img.width(); ++x)
                 if (qAlpha(img.pixel(x, y)) != 0)
                     used |= QRect(x, y, 1, 1);
-        Stamp st{used.isEmpty() ? QImage() : img.copy(used), used.x() - c, used.y() - c};
+        Stamp st{used.isEmpty() ? QImage() : img.copy(used), used.x() - c, used.y() - c, {}, {}};
+        for (int y = 0; y < st.image.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(st.image.constScanLine(y));
+            for (int x = 0; x < st.image.width(); ++x) {
+                const int a = qAlpha(row[x]);
+                if (a == 255) {
+                    if (!st.runs.empty() && st.runs.back().y == y &&
+                        st.runs.back().x + st.runs.back().length == x)
+                        ++st.runs.back().length;
+                    else
+                        st.runs.push_back({y, x, 1});
+                } else if (a != 0) {
+                    st.soft.push_back({y, x, row[x]});
+                }
+            }
+        }
         m_cache.emplace_back(key, std::move(st)); // a deque: earlier stamps stay where they are
         return m_cache.back().second;
     }
@@ -225,6 +264,19 @@ struct RasterPixels {
     }
     QRgb* line(int y) const { return reinterpret_cast<QRgb*>(bits + y * bytesPerLine); }
 
+    // Source-over of one premultiplied pixel: each channel of d times (255 - alpha) / 255, rounded
+    // to nearest, plus the source's. Two channels at a time: (t + (t >> 8)) >> 8 with
+    // t = c * k + 128 is c * k / 255 rounded for every c and k from 0 to 255.
+    static QRgb over(QRgb sp, QRgb d)
+    {
+        const quint32 k = 255 - qAlpha(sp);
+        quint32 rb = (d & 0x00ff00ffu) * k + 0x00800080u;
+        rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+        quint32 ag = ((d >> 8) & 0x00ff00ffu) * k + 0x00800080u;
+        ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
+        return sp + (rb | ag);
+    }
+
     // Source-over of a premultiplied stamp, cut to the image.
     void blend(const QImage& stamp, int left, int top) const
     {
@@ -239,15 +291,26 @@ struct RasterPixels {
                 const int a = qAlpha(sp);
                 if (a == 0)
                     continue;
-                if (a == 255) {
-                    dst[x] = sp;
-                    continue;
-                }
-                const QRgb d = dst[x];
-                const int k = 255 - a;
-                dst[x] = qRgba(qRed(sp) + (qRed(d) * k + 127) / 255, qGreen(sp) + (qGreen(d) * k + 127) / 255,
-                               qBlue(sp) + (qBlue(d) * k + 127) / 255, a + (qAlpha(d) * k + 127) / 255);
+                dst[x] = a == 255 ? sp : over(sp, dst[x]);
             }
+        }
+    }
+
+    // The same for a stamp that lies wholly inside the image, from its runs and edge pixels.
+    // Without its opaque runs when a later stamp covers them again (see Plot_Data).
+    void stamp(const MarkerStamps::Stamp& st, int left, int top, bool opaqueToo) const
+    {
+        if (left < 0 || top < 0 || left + st.image.width() > width || top + st.image.height() > height) {
+            blend(st.image, left, top);
+            return;
+        }
+        if (opaqueToo)
+            for (const auto& r : st.runs)
+                std::memcpy(line(top + r.y) + left + r.x, st.image.constScanLine(r.y) + 4 * r.x,
+                            4 * static_cast<std::size_t>(r.length));
+        for (const auto& p : st.soft) {
+            QRgb& d = line(top + p.y)[left + p.x];
+            d = over(p.pixel, d);
         }
     }
 
@@ -276,7 +339,17 @@ QImage* rasterTarget(fw::Graphics& g)
 
 } // namespace
 
-SectionCanvas::SectionCanvas(QWidget* parent) : ScrollableCanvas(parent) {}
+SectionCanvas::SectionCanvas(QWidget* parent) : ScrollableCanvas(parent)
+{
+    // Every paint covers what it repaints, with the plot or with the bare window colour, so the
+    // window does not fill its background under the canvas first.
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+}
+
+void SectionCanvas::paintBare(fw::Graphics& g, const QRect& r)
+{
+    g.painter().fillRect(r, palette().brush(QPalette::Window));
+}
 
 SectionCanvas::~SectionCanvas() = default;
 
@@ -398,23 +471,35 @@ void SectionCanvas::connectPolygon(PolygonThing& polygon)
 
 void SectionCanvas::Paint(fw::Graphics& g)
 {
-    if (!limitsValid())
-        return;
-    QImage pic = newPicture(g.width(), g.height());
-    if (pic.isNull()) {
-        reportOutOfMemory();
+    if (!limitsValid()) {
+        paintBare(g, rect());
         return;
     }
-    pic.fill(Qt::white);
+    // The picture of the last paint is drawn anew in place when nothing else holds it, which
+    // spares a fresh allocation of the whole canvas at every paint.
+    QImage pic;
+    if (offscreenPicture.width() == g.width() && offscreenPicture.height() == g.height() &&
+        offscreenPicture.isDetached())
+        pic = std::exchange(offscreenPicture, QImage());
+    else
+        pic = newPicture(g.width(), g.height());
+    if (pic.isNull()) {
+        reportOutOfMemory();
+        paintBare(g, rect());
+        return;
+    }
+    fillMargins(pic);
     {
         fw::Graphics pg(&pic);
         DrawPlot(pg);
         if (onPaint)
             onPaint(pg);
     }
-    offscreenPicture = pic;
-    if (!PrepareBuffer())
+    offscreenPicture = std::move(pic);
+    if (!PrepareBuffer()) {
+        paintBare(g, rect());
         return;
+    }
     {
         fw::Graphics bg(&mBuffer);
         Redraw(bg, 0, 0, width(), height());
@@ -422,11 +507,36 @@ void SectionCanvas::Paint(fw::Graphics& g)
     g.painter().drawImage(QPoint(0, 0), mBuffer);
 }
 
+void SectionCanvas::fillMargins(QImage& pic) const
+{
+    // DrawPlot begins by filling the plot area, edges included, with an opaque ColorFill: white
+    // is needed only around it.
+    const int w = pic.width(), h = pic.height();
+    const int l = std::max(x_bottom, 0), t = std::max(y_top, 0);
+    const int r = std::min(x_top, w - 1), b = std::min(y_bottom, h - 1);
+    if (ColorFill.alpha() != 255 || r < l || b < t || pic.depth() != 32) {
+        pic.fill(Qt::white);
+        return;
+    }
+    const QRgb white = qRgba(255, 255, 255, 255);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(pic.scanLine(y));
+        if (y < t || y > b) {
+            std::fill(line, line + w, white);
+        } else {
+            std::fill(line, line + l, white);
+            std::fill(line + r + 1, line + w, white);
+        }
+    }
+}
+
 void SectionCanvas::paintDamaged(fw::Graphics& g, const QRect& r)
 {
     // While the limits are not valid the canvas shows nothing, not even the last composed image.
-    if (mBuffer.isNull() || !limitsValid())
+    if (mBuffer.isNull() || !limitsValid()) {
+        paintBare(g, r);
         return;
+    }
     g.painter().drawImage(r.topLeft(), mBuffer, r);
 }
 
@@ -602,13 +712,11 @@ void SectionCanvas::Plot_Data(fw::Graphics& g)
 
     g.setForeColor(fw::rgb(0, 0, 0));
     QImage* rasterImage = rasterTarget(g);
-    std::optional<RasterPixels> raster;
-    if (rasterImage != nullptr)
-        raster.emplace(*rasterImage);
-    static MarkerStamps stamps;
-    stamps.trim();
-    // The stamps of this paint by marker kind and fill (ColorVis, ColorSel).
-    const MarkerStamps::Stamp* used[8][2] = {};
+    if (rasterImage != nullptr) {
+        stampPoints(*rasterImage, n);
+        g.setForeColor(fw::rgb(0, 0, 0));
+        return;
+    }
     for (std::size_t i = 1; i < n; ++i) {
         if (pt_vis[i] == 0)
             continue;
@@ -620,29 +728,78 @@ void SectionCanvas::Plot_Data(fw::Graphics& g)
         const QColor& colour = selected ? ColorSel : ColorVis;
         const bool bar = yd_err[i] > 0 && showErrorBars;
         const int kind = shape[i];
-        if (raster) {
-            if (bar) {
-                const int h = toPixel(yd_err[i] * scale_y);
-                const QRgb c = colour.rgba();
-                raster->fill(px, std::min(py - h, py + h), 1, std::abs(2 * h) + 1, c);
-                raster->fill(px - 2, py - h, 5, 1, c);
-                raster->fill(px - 2, py + h, 5, 1, c);
-            }
-            if (kind >= 0 && kind <= 7 && kind != Utilities::noSymbol) {
-                const MarkerStamps::Stamp*& st = used[kind][selected ? 1 : 0];
-                if (st == nullptr)
-                    st = &stamps.stamp(kind, symbolSize, colour, ColorLine);
-                if (!st->image.isNull())
-                    raster->blend(st->image, px + st->dx, py + st->dy);
-            }
-            continue;
-        }
         g.setForeColor(colour);
         if (bar)
             Utilities::drawErrorBar(g, px, py, toPixel(yd_err[i] * scale_y));
         Utilities::drawSymbol(g, kind, symbolSize, true, px, py, ColorLine);
     }
     g.setForeColor(fw::rgb(0, 0, 0));
+}
+
+// The error bars and markers of Plot_Data on a raster image, with the same pixels as drawing them
+// point by point. Bars are one-pixel fills and markers stamps; a point whose bar and marker the
+// next point or the one after it draws again at the same pixels (neighbouring geophones often
+// fall on one pixel) leaves out its fills and the opaque part of its stamp, which that point
+// replaces anyway, and blends only its stamp's edge.
+void SectionCanvas::stampPoints(QImage& image, std::size_t n)
+{
+    const PlotMapping map = mapping();
+    const RasterPixels raster(image);
+    static MarkerStamps stamps;
+    stamps.trim();
+    // The stamps of this paint by marker kind and fill (ColorVis, ColorSel).
+    const MarkerStamps::Stamp* used[8][2] = {};
+
+    struct Draw {
+        int px = 0, py = 0;
+        int kind = -1; // -1: the point draws nothing
+        int h = 0;
+        bool selected = false;
+        bool bar = false;
+        bool operator==(const Draw& o) const
+        {
+            return kind == o.kind && px == o.px && py == o.py && selected == o.selected && bar == o.bar &&
+                   (!bar || h == o.h);
+        }
+    };
+    static std::vector<Draw> draws;
+    draws.assign(n + 2, Draw{});
+    for (std::size_t i = 1; i < n; ++i) {
+        if (pt_vis[i] == 0)
+            continue;
+        Draw& d = draws[i];
+        d.px = map.XS(xd_Data[i]);
+        d.py = map.YS(yd_Data[i]);
+        if (!(x_bottom <= d.px && d.px <= x_top && y_top <= d.py && d.py <= y_bottom))
+            continue;
+        d.selected = pt_vis[i] == 2;
+        d.bar = yd_err[i] > 0 && showErrorBars;
+        if (d.bar)
+            d.h = toPixel(yd_err[i] * scale_y);
+        const int kind = shape[i];
+        d.kind = kind >= 0 && kind <= 7 && kind != Utilities::noSymbol ? kind : 8;
+    }
+    for (std::size_t i = 1; i < n; ++i) {
+        const Draw& d = draws[i];
+        if (d.kind < 0)
+            continue;
+        const bool again = draws[i + 1] == d || draws[i + 2] == d;
+        const QColor& colour = d.selected ? ColorSel : ColorVis;
+        if (d.bar && !again) {
+            const int h = d.h;
+            const QRgb c = colour.rgba();
+            raster.fill(d.px, std::min(d.py - h, d.py + h), 1, std::abs(2 * h) + 1, c);
+            raster.fill(d.px - 2, d.py - h, 5, 1, c);
+            raster.fill(d.px - 2, d.py + h, 5, 1, c);
+        }
+        if (d.kind < 8) {
+            const MarkerStamps::Stamp*& st = used[d.kind][d.selected ? 1 : 0];
+            if (st == nullptr)
+                st = &stamps.stamp(d.kind, symbolSize, colour, ColorLine);
+            if (!st->image.isNull())
+                raster.stamp(*st, d.px + st->dx, d.py + st->dy, !again);
+        }
+    }
 }
 
 void SectionCanvas::Redraw(fw::Graphics& g, int left, int top, int width, int height)
@@ -657,9 +814,16 @@ void SectionCanvas::Redraw(fw::Graphics& g, int left, int top, int width, int he
         p.fillRect(r, Qt::transparent);
     p.restore();
 
+    // What this composition changes: the rectangle, and every figure drawn whole beyond it. A line
+    // that touches none of it would only draw its pixels over themselves and is passed over; one
+    // that does is drawn, and what it covers joins the changed area, so that every line above it
+    // is drawn again too.
+    QRegion changed(r);
     for (std::size_t i = 1; i < myPolygons.size(); ++i)
-        if (myPolygons[i])
+        if (myPolygons[i]) {
             drawPolygon(g, *myPolygons[i], dpi);
+            changed = QRect(0, 0, g.width(), g.height());
+        }
 
     if (!showLines)
         return;
@@ -674,24 +838,41 @@ void SectionCanvas::Redraw(fw::Graphics& g, int left, int top, int width, int he
                         wasClipping ? Qt::IntersectClip : Qt::ReplaceClip);
     g.setPenWidth(2);
     g.setPenHeight(2);
+    g.setTextFont(Utilities::fontsans);
+    setTextSizeAt(g, 9, dpi);
+    const int ascent = g.textAscent();
+    const int reach = g.textHeight() + 4; // beyond a label's disc and text
     for (std::size_t i = 1; i < mLines.size(); ++i) {
         const LineThing* l = mLines[i].get();
         if (l == nullptr)
             continue;
+        const QString label = QString::fromStdString(l->label);
+        const int w = stringWidthIn(Utilities::fontsans, 9.0 * dpi / 72.0, label);
+        // Everything outside the rectangle is composed already: a line that draws nothing in it is
+        // passed over (it would draw the same pixels over themselves).
+        PixelPoint a{static_cast<double>(l->x_left), static_cast<double>(l->y_left)};
+        PixelPoint b{static_cast<double>(l->x_right), static_cast<double>(l->y_right)};
+        const bool lineShows = clipSegment(a, b, x_bottom, y_top, x_top, y_bottom);
+        const QRect lineBox =
+            lineShows ? QRect(QPoint(toPixel(std::min(a.x, b.x)) - 4, toPixel(std::min(a.y, b.y)) - 4),
+                              QPoint(toPixel(std::max(a.x, b.x)) + 4, toPixel(std::max(a.y, b.y)) + 4))
+                      : QRect();
+        const QRect labelBox(toPixel(l->x - w / 2.0) - reach, toPixel(l->y - w / 2.0) - reach, w + 2 * reach,
+                             w + 2 * reach);
+        if (!changed.intersects(lineBox) && !changed.intersects(labelBox))
+            continue;
+        changed += lineBox;
+        changed += labelBox;
         // A 2-pixel pen straddles the line here, where the original pen hung below and right of
         // it; the stored ends give the pixels that (x - 1, y - 1) gave there.
         g.setForeColor(toColor(l->myColor));
         boxedLine(g, l->x_left, l->y_left, l->x_right, l->y_right, x_bottom, y_top, x_top, y_bottom);
         if (!nearSurface(g, l->x, l->y))
             continue;
-        g.setTextFont(Utilities::fontsans);
-        setTextSizeAt(g, 9, dpi);
-        const QString label = QString::fromStdString(l->label);
-        const int w = g.stringWidth(label);
         g.setForeColor(fw::rgb(0xFF, 0xFF, 0xFF));
         g.fillOval(toPixel(l->x - w / 2.0 - 3), toPixel(l->y - w / 2.0 - 3), w + 6, w + 6);
         g.setForeColor(fw::rgb(0, 0, 0));
-        g.drawString(label, toPixel(l->x - w / 2.0), toPixel(l->y + g.textAscent() / 2.0));
+        g.drawString(label, toPixel(l->x - w / 2.0), toPixel(l->y + ascent / 2.0));
     }
     g.setForeColor(fw::rgb(0, 0, 0));
     for (std::size_t i = 1; i < EditHandles.size(); ++i) {

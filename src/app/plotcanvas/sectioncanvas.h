@@ -158,6 +158,9 @@ class SectionCanvas : public ScrollableCanvas {
 
   private:
     void placeFigures();
+    void paintBare(fw::Graphics& g, const QRect& r);
+    void fillMargins(QImage& pic) const;
+    void stampPoints(QImage& image, std::size_t n);
     void drawFigures(fw::Graphics& g, bool forPicture, int linePen);
     void drawCaption(fw::Graphics& g, int ascent, bool asTextObjects);
     QRect labelDiscRect(const LineThing& line) const;

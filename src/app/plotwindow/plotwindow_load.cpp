@@ -35,7 +35,7 @@ void resizePoints(SectionCanvas& c, int upperBound)
 
 double number(const QString& text)
 {
-    return textToNumber(text.toStdString());
+    return Utilities::cellNumber(text);
 }
 
 } // namespace
@@ -219,7 +219,7 @@ bool PlotWindow::loadObservations(const ObservedCells& cells)
     ObservationTable numbers;
     numbers.rows.resize(static_cast<std::size_t>(std::max(cells.rowCount, 0)));
     for (std::size_t row = 0; row < numbers.rows.size(); ++row)
-        numbers.rows[row].push_back(cell(static_cast<int>(row), 0).toStdString());
+        numbers.rows[row].push_back(Utilities::cellText(cell(static_cast<int>(row), 0)));
     const std::vector<int> rowOf = rowsOfPlaces(numbers, F, n);
 
     for (int i = 1; i <= n; ++i) {

@@ -390,26 +390,25 @@ bool SectionWindow::loadModelData(ModelTable* model)
         c.yd_err[i] = -1; // no error bar
     }
 
+    // The old layers go before the layout, which would otherwise lay them out once more.
+    c.myPolygons.assign(1, nullptr);
     // The canvas keeps these limits; it only widens an empty range (a section of length zero).
     c.plot_bounds();
     c.Resize_Canvas();
 
     const double xL = c.x_Min;
     const double xR = c.x_Max;
-    c.myPolygons.assign(1, nullptr);
     const auto format = [model](double v) { return model->formattedString(v).toStdString(); };
     const std::vector<LayerOutline> outlines = layerOutlines(doc, du, xL, xR, frame->zR);
     for (std::size_t i = 0; i < outlines.size(); ++i) {
         const LayerOutline& o = outlines[i];
         auto polygon = std::make_shared<PolygonThing1>(this);
-        polygon->appendRawPoint(o.x[0], o.y[0]);
-        polygon->appendRawPoint(o.x[1], o.y[1]);
         const QColor colour = fw::hsv(o.hue, 0.9, 0.9);
         polygon->myColor =
             Rgb{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
                 static_cast<std::uint8_t>(colour.blue())};
-        polygon->appendRawPoint(o.x[2], o.y[2]);
-        polygon->appendRawPoint(o.x[3], o.y[3]);
+        // The figure and its label spot are laid out once, for all four corners.
+        polygon->appendRawPoints({{o.x[0], o.y[0]}, {o.x[1], o.y[1]}, {o.x[2], o.y[2]}, {o.x[3], o.y[3]}});
         polygon->label = velocityLabel(doc.layers[i + 1].velocity, su, format);
         c.myPolygons.push_back(polygon);
     }

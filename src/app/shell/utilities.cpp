@@ -223,10 +223,37 @@ void SetWindowModified(QWidget* w, bool modified)
         w->setWindowModified(modified);
 }
 
+std::string cellText(const QString& text)
+{
+    std::string out(static_cast<std::size_t>(text.size()), '\0');
+    const ushort* units = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (units[i] >= 0x80)
+            return text.toStdString();
+        out[static_cast<std::size_t>(i)] = static_cast<char>(units[i]);
+    }
+    return out;
+}
+
+double cellNumber(const QString& text)
+{
+    char buffer[64];
+    const qsizetype n = text.size();
+    if (n > static_cast<qsizetype>(sizeof buffer))
+        return textToNumber(text.toStdString());
+    const ushort* units = text.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (units[i] >= 0x80)
+            return textToNumber(text.toStdString());
+        buffer[i] = static_cast<char>(units[i]);
+    }
+    return textToNumber(std::string_view(buffer, static_cast<std::size_t>(n)));
+}
+
 int compareAsNumbers(const QString& a, const QString& b)
 {
-    const double first = textToNumber(a.toStdString());
-    const double second = textToNumber(b.toStdString());
+    const double first = cellNumber(a);
+    const double second = cellNumber(b);
     if (first > second)
         return 1;
     if (first < second)

@@ -19,6 +19,8 @@
 #include <QRect>
 #include <QString>
 
+#include <string>
+
 #include <array>
 #include <optional>
 
@@ -108,6 +110,10 @@ int GetDoubleClickTime();
 // The order of two cells sorted as numbers: 1 when a comes after b, -1 when before, else 0 (also
 // when either is not a number).
 int compareAsNumbers(const QString& a, const QString& b);
+// A cell's text as UTF-8, and its number by the plain text-to-number conversion; both spare the
+// common all-ASCII cell the detour through a byte array (tables have tens of thousands of cells).
+std::string cellText(const QString& text);
+double cellNumber(const QString& text);
 
 } // namespace Utilities
 } // namespace quorvel

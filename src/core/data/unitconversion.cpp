@@ -1,32 +1,31 @@
 #include "core/data/unitconversion.h"
 
-#include "core/text/numbertext.h"
-
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <string>
 
 namespace quorvel {
 
 namespace {
 
-// The double nearest to value * 10^k, from the shortest decimal text of value.
+// The double nearest to value * 10^k, from the shortest decimal text of value (the text
+// numberToText gives, written here into a buffer of its own: this runs for every observed time).
 double shiftDecimalPoint(double value, int k)
 {
-    std::string text = numberToText(value);
+    char text[64];
+    char* end = std::to_chars(text, text + sizeof text - 16, value).ptr;
     int exponent = 0;
-    const std::size_t e = text.find('e');
-    if (e != std::string::npos) {
-        const char* first = text.data() + e + 1;
+    char* e = std::find(text, end, 'e');
+    if (e != end) {
+        const char* first = e + 1;
         if (*first == '+')
             ++first;
-        std::from_chars(first, text.data() + text.size(), exponent);
-        text.resize(e);
+        std::from_chars(first, end, exponent);
     }
-    text += 'e';
-    text += std::to_string(exponent + k);
+    *e = 'e';
+    end = std::to_chars(e + 1, text + sizeof text, exponent + k).ptr;
     double shifted = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), shifted);
+    const auto result = std::from_chars(text, end, shifted);
     if (result.ec != std::errc()) // beyond the double range: as plain arithmetic would give it
         return value * std::pow(10.0, k);
     return shifted;
@@ -39,10 +38,22 @@ double convertUnit(double value, double fromFactor, double toFactor)
     const double ratio = fromFactor / toFactor;
     if (!std::isfinite(value) || value == 0 || !std::isfinite(ratio) || !(ratio > 0))
         return value * fromFactor / toFactor;
-    const double power = std::round(std::log10(ratio));
-    if (std::fabs(power) > 30 || std::fabs(ratio / std::pow(10.0, power) - 1) > 1e-12)
+    // Whole tables are converted between one pair of units: the power of ten is found once.
+    struct PowerOfTen {
+        double ratio = 0;
+        bool exact = false;
+        int k = 0;
+    };
+    thread_local PowerOfTen last;
+    if (last.ratio != ratio) {
+        const double power = std::round(std::log10(ratio));
+        last.exact = !(std::fabs(power) > 30 || std::fabs(ratio / std::pow(10.0, power) - 1) > 1e-12);
+        last.k = static_cast<int>(power);
+        last.ratio = ratio;
+    }
+    if (!last.exact)
         return value * fromFactor / toFactor;
-    const int k = static_cast<int>(power);
+    const int k = last.k;
     return k == 0 ? value : shiftDecimalPoint(value, k);
 }
 

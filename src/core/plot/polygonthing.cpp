@@ -44,6 +44,17 @@ void PolygonThing::appendRawPoint(double dx, double dy)
     rebuildFigure();
 }
 
+void PolygonThing::appendRawPoints(const std::vector<std::pair<double, double>>& points)
+{
+    for (const auto& [dx, dy] : points) {
+        x_raw.push_back(dx);
+        y_raw.push_back(dy);
+        x.push_back(callXs(dx));
+        y.push_back(callYs(dy));
+    }
+    rebuildFigure();
+}
+
 void PolygonThing::rebuildFromRaw()
 {
     const int n =
@@ -88,16 +99,25 @@ void PolygonThing::findLabelSpot()
         const double longSide = std::max(h, w);
         const double growth = std::max(shortSide * 0.05, 1.0);
         int r = toPixel(growth);
-        double a = 0;
+        // The walk turns a quarter at each step: the four turns' cosines and sines, once.
+        double cosines[4], sines[4];
+        {
+            double a = 0;
+            for (int t = 0; t < 4; ++t) {
+                cosines[t] = std::cos(a);
+                sines[t] = std::sin(a);
+                a += 1.570796327;
+            }
+        }
+        int turn = 0;
         int px = mx, py = my;
         // At deep zoom a polygon can be millions of pixels across; the walk stays bounded.
         for (int steps = 0; steps < 40000 && !pointInside(px, py) && r < longSide; ++steps) {
-            px = toPixel(px + std::cos(a) * r);
-            py = toPixel(py + std::sin(a) * r);
-            a += 1.570796327;
-            if (a > 6.27) {
+            px = toPixel(px + cosines[turn] * r);
+            py = toPixel(py + sines[turn] * r);
+            if (++turn == 4) { // past 6.27 radians
                 r = toPixel(r + growth);
-                a = 0;
+                turn = 0;
             }
         }
         if (pointInside(px, py)) {

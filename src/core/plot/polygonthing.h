@@ -44,6 +44,9 @@ class PolygonThing {
     void rebuildFigure();
     void appendPoint(int px, int py);
     void appendRawPoint(double dx, double dy);
+    // Appends several vertices in data units, as appendRawPoint one by one would, laying the
+    // figure and its label out once for the last.
+    void appendRawPoints(const std::vector<std::pair<double, double>>& points);
     void rebuildFromRaw();
     void findLabelSpot();
     // Even-odd rule on the closed polygon; vertical edges never count.

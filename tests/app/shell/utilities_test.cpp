@@ -1,5 +1,6 @@
 // Window placement, the double-click interval, the modified mark and the numeric order of cells.
 #include "app/shell/utilities.h"
+#include "core/text/numbertext.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -62,4 +63,20 @@ TEST(TableUtilities, CellsCompareAsNumbers)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Utilities::compareAsNumbers(c.a, c.b), c.expected) << c.a << " vs " << c.b;
+}
+
+TEST(Utilities, CellTextsAndNumbersAsTheirUtf8)
+{
+    const QString texts[] = {QString(),
+                             QStringLiteral("12.5"),
+                             QStringLiteral(" -3e2x"),
+                             QStringLiteral("µs 4"),
+                             QStringLiteral("4 µs"),
+                             QString(70, QLatin1Char('9')),
+                             QStringLiteral("1,5")};
+    for (const QString& t : texts) {
+        EXPECT_EQ(Utilities::cellText(t), t.toStdString()) << t.toStdString();
+        const double expected = textToNumber(t.toStdString());
+        EXPECT_EQ(Utilities::cellNumber(t), expected) << t.toStdString();
+    }
 }

@@ -1,0 +1,373 @@
+// The program at the largest model it accepts, in windows the size of a screen: 10,000 geophones,
+// 100 layers, 10,000 observed rows with errors; the plot canvas at 1600 x 1000 with points, line
+// fits, legend and error bars, the section canvas at 1600 x 1000. Each benchmark drives what the
+// user does through the windows' own handlers (mouse events to the canvas, the button's action,
+// the data window's file reading) and then paints what they asked to repaint, into the windows'
+// own buffers, as the event loop would. Every turn of the event loop should stay within one frame
+// (16 ms); a step of a line drag well below it (2 ms).
+//
+//   QT_QPA_PLATFORM=offscreen app_bench --benchmark_filter=FullScale --benchmark_repetitions=5
+//   QUORVEL_BENCH_SNAPSHOTS=<folder> app_bench --benchmark_filter=Snapshots   (pictures to compare)
+#include <benchmark/benchmark.h>
+
+#include "app/datawindow/datawindow.h"
+#include "app/modelwindow/modeltable.h"
+#include "app/plotcanvas/canvasscrollbar.h"
+#include "app/plotcanvas/sectioncanvas.h"
+#include "app/plotwindow/plotwindow.h"
+#include "app/sectionwindow/sectionwindow.h"
+#include "app/shell/app.h"
+#include "app/shell/editnumberfield.h"
+#include "app/shell/utilities.h"
+#include "core/model/constants.h"
+#include "framework/listbox.h"
+#include "framework/scripteddialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <time.h>
+
+namespace quorvel::bench {
+namespace {
+
+constexpr int kGeophones = maxGeophoneCount;
+constexpr int kLayers = maxLayerCount;
+
+// Paints everything the handlers asked to repaint, as the event loop does next.
+void paintPending()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+void mouse(QWidget* w, QEvent::Type type, int x, int y, Qt::MouseButtons buttons,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPointF p(x, y);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, p, w->mapToGlobal(p), button, buttons, modifiers);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+// Resizes a window until its canvas has the wanted size.
+void sizeCanvas(QWidget* window, QWidget* canvas, int width, int height)
+{
+    for (int k = 0; k < 4 && canvas->size() != QSize(width, height); ++k) {
+        window->resize(window->width() + width - canvas->width(),
+                       window->height() + height - canvas->height());
+        QCoreApplication::processEvents();
+    }
+    if (canvas->size() != QSize(width, height))
+        throw std::runtime_error("the canvas could not be sized");
+}
+
+// The started program with the largest model, its data window holding a data file of every
+// geophone (with errors), and its plot and section windows open at full size.
+class FullScale {
+  public:
+    FullScale()
+    {
+        qputenv("XDG_CONFIG_HOME", QDir(m_dir.path()).filePath("config").toUtf8());
+        m_app = std::make_unique<App>();
+        m_app->setTerminateFunction([] {});
+        ModelTable::savePrefs = [] {};
+        m_app->start();
+        model = ModelTable::existingDefaultWindow();
+        setModel();
+
+        model->OpenDataWindow();
+        data = model->myDataWindow;
+        dataFile = QDir(m_dir.path()).filePath("observed.txt");
+        writeDataFile();
+        data->OpenData(dataFile);
+
+        plot = model->OpenPlotWindow();
+        plot->show();
+        sizeCanvas(plot, plot->myPlotCanvas(), 1600, 1000);
+        section = model->OpenSectionWindow();
+        section->show();
+        sizeCanvas(section, section->mySectionCanvas(), 1600, 1000);
+        paintPending();
+        if (!Utilities::useErrorBars || plot->myPlotCanvas()->mLines.size() != 2 * kLayers + 1)
+            throw std::runtime_error("the full-scale program is not what the benchmarks need");
+    }
+
+    ~FullScale()
+    {
+        ModelTable::savePrefs = nullptr;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (fw::Window* w : std::vector<fw::Window*>(m_app->windows()))
+            delete w;
+        m_app.reset();
+        Utilities::useErrorBars = false;
+    }
+
+    SectionCanvas& plotCanvas() const { return *plot->myPlotCanvas(); }
+    SectionCanvas& sectionCanvas() const { return *section->mySectionCanvas(); }
+
+    ModelTable* model = nullptr;
+    DataWindow* data = nullptr;
+    PlotWindow* plot = nullptr;
+    SectionWindow* section = nullptr;
+    QString dataFile;
+
+  private:
+    // 100 layers, each 5 % thicker and 2 % faster than the one above, their bases dipping slightly
+    // and in parallel, under 10,000 geophones 10 m apart: every layer's head wave arrives first
+    // somewhere along the spread, so the line fits spread over the whole plot.
+    void setModel()
+    {
+        model->EditNumGeophones()->setText(QString::number(kGeophones));
+        model->EditNumGeophones_LostFocus();
+        ModelDocument& doc = model->model;
+        doc.layers.resize(kLayers + 1);
+        for (int k = 1; k <= kLayers; ++k)
+            doc.layers[static_cast<std::size_t>(k)] =
+                layer{k == kLayers ? halfSpaceThickness : 10.0 * std::pow(1.05, k - 1),
+                      300.0 * std::pow(1.02, k - 1), 0.005};
+        fw::ListBox& box = *model->ListBox1();
+        while (box.rowCount() < kLayers)
+            box.addRow(QString::number(box.rowCount() + 1));
+        model->updateLayers();
+        model->calculateTimes();
+    }
+
+    // Observed times near the model's, in ms, each with an error of 2 ms.
+    void writeDataFile() const
+    {
+        QFile f(dataFile);
+        if (!f.open(QIODevice::WriteOnly))
+            throw std::runtime_error("no data file");
+        const ModelDocument& doc = model->model;
+        QByteArray text = "NumberGeophones," + QByteArray::number(doc.numGeophone) + "\nShotOffset," +
+                          QByteArray::number(doc.shotOffset) + "\nGeophoneSpacing," +
+                          QByteArray::number(doc.spacing) + "\nFirstGeophone,0\n";
+        for (int p = 1; p <= doc.numGeophone; ++p) {
+            const geophone& g = doc.phones[static_cast<std::size_t>(p)];
+            const double wobble = std::sin(p * 0.37);
+            text += "Time," + QByteArray::number(p) + "," +
+                    QByteArray::number(g.forwardTime * 1000 + wobble) + ",2," +
+                    QByteArray::number(g.reverseTime * 1000 - wobble) + ",2\n";
+        }
+        f.write(text);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<App> m_app;
+    fw::ScriptedDialogs m_script;
+};
+
+// A full repaint of the plot (as after a change of the data, an exposure after a resize or a
+// View command).
+void BM_FullScale_PlotRepaint(benchmark::State& state)
+{
+    FullScale w;
+    SectionCanvas& c = w.plotCanvas();
+    for (auto _ : state) {
+        c.Refresh(true);
+        paintPending();
+    }
+}
+BENCHMARK(BM_FullScale_PlotRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A Ctrl-drag zoom on the plot: the press, the rubber band drawn in two steps, the release that
+// zooms, and the repaint. The double click that unzooms again is not timed.
+void BM_FullScale_PlotZoom(benchmark::State& state)
+{
+    FullScale w;
+    SectionCanvas& c = w.plotCanvas();
+    for (auto _ : state) {
+        mouse(&c, QEvent::MouseButtonPress, 400, 300, Qt::LeftButton, Qt::ControlModifier);
+        mouse(&c, QEvent::MouseMove, 600, 450, Qt::LeftButton, Qt::ControlModifier);
+        paintPending();
+        mouse(&c, QEvent::MouseMove, 800, 600, Qt::LeftButton, Qt::ControlModifier);
+        paintPending();
+        mouse(&c, QEvent::MouseButtonRelease, 800, 600, Qt::NoButton, Qt::ControlModifier);
+        paintPending();
+        state.PauseTiming();
+        if (c.unzoomed)
+            state.SkipWithError("the drag did not zoom");
+        c.lastUpTicks = 0; // the next release is no double click
+        mouse(&c, QEvent::MouseButtonPress, 10, 10, Qt::LeftButton);
+        mouse(&c, QEvent::MouseButtonRelease, 10, 10, Qt::NoButton);
+        mouse(&c, QEvent::MouseButtonPress, 10, 10, Qt::LeftButton);
+        mouse(&c, QEvent::MouseButtonRelease, 10, 10, Qt::NoButton);
+        paintPending();
+        c.lastUpTicks = 0;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FullScale_PlotZoom)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One step of the horizontal scroll bar of a zoomed plot (as dragging its thumb gives), and the
+// repaint.
+void BM_FullScale_PlotScrollStep(benchmark::State& state)
+{
+    FullScale w;
+    SectionCanvas& c = w.plotCanvas();
+    mouse(&c, QEvent::MouseButtonPress, 200, 200, Qt::LeftButton, Qt::ControlModifier);
+    mouse(&c, QEvent::MouseMove, 600, 700, Qt::LeftButton, Qt::ControlModifier);
+    mouse(&c, QEvent::MouseButtonRelease, 600, 700, Qt::NoButton, Qt::ControlModifier);
+    paintPending();
+    CanvasScrollBar& bar = *w.plot->HorzScrollBar();
+    if (c.unzoomed || bar.maximum() < 100)
+        state.SkipWithError("the plot did not zoom");
+    int step = 0;
+    for (auto _ : state) {
+        bar.setValue(bar.value() + (++step % 2 ? 7 : -7));
+        paintPending();
+    }
+}
+BENCHMARK(BM_FullScale_PlotScrollStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One step of dragging a line fit by its middle, and the repaint of what the step changed.
+void BM_FullScale_LineDragStep(benchmark::State& state)
+{
+    FullScale w;
+    SectionCanvas& c = w.plotCanvas();
+    const std::size_t k = 2 * 91 - 1; // the forward line fit of layer 91, long and in the open
+    const LineThing& line = *c.mLines[k];
+    const int x0 = line.x, y0 = line.y;
+    mouse(&c, QEvent::MouseButtonPress, x0, y0, Qt::LeftButton);
+    paintPending();
+    if (c.LineEditing != c.mLines[k])
+        state.SkipWithError("the press did not take the line");
+    int step = 0;
+    for (auto _ : state) {
+        const bool odd = ++step % 2 != 0;
+        mouse(&c, QEvent::MouseMove, x0 + (odd ? 3 : 0), y0 + (odd ? -2 : 0), Qt::LeftButton);
+        paintPending();
+    }
+    mouse(&c, QEvent::MouseButtonRelease, x0, y0, Qt::NoButton);
+}
+BENCHMARK(BM_FullScale_LineDragStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A full repaint of the cross-section with its 100 layer polygons.
+void BM_FullScale_SectionRepaint(benchmark::State& state)
+{
+    FullScale w;
+    SectionCanvas& c = w.sectionCanvas();
+    for (auto _ : state) {
+        c.Refresh(true);
+        paintPending();
+    }
+}
+BENCHMARK(BM_FullScale_SectionRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The event loop's turns of a command that changes what every window shows: the command's own
+// handler, then the repaint of each window (each its own turn, between which the program
+// answers the window system). The time is the sum; the counters give each turn in ms of processor
+// time ("longest" is the one that decides whether the program answers within a frame).
+template <typename Command> void timeTurns(benchmark::State& state, FullScale& w, Command command)
+{
+    double handler = 0, plotPaint = 0, sectionPaint = 0, longest = 0;
+    // The processor time of this thread: other programs on the machine do not count.
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
+    const auto turn = [&](double& sum, auto&& work) {
+        const double start = now();
+        work();
+        const double ms = now() - start;
+        sum += ms;
+        longest = std::max(longest, ms);
+    };
+    for (auto _ : state) {
+        turn(handler, command);
+        turn(plotPaint, [&] { QCoreApplication::sendPostedEvents(w.plot, QEvent::UpdateRequest); });
+        turn(sectionPaint, [&] { QCoreApplication::sendPostedEvents(w.section, QEvent::UpdateRequest); });
+        paintPending(); // the model and data windows' tables
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["handler_ms"] = handler / n;
+    state.counters["plot_paint_ms"] = plotPaint / n;
+    state.counters["section_paint_ms"] = sectionPaint / n;
+    state.counters["longest_turn_ms"] = longest;
+}
+
+// "Model from Plot": the line fits inverted into a model, its times computed, every window
+// reloaded, and the repaints.
+void BM_FullScale_ModelFromPlot(benchmark::State& state)
+{
+    FullScale w;
+    timeTurns(state, w, [&] { w.model->FromPlotButton_Action(); });
+    if (!w.model->StatusText()->text().startsWith(QStringLiteral("Model derived from plot")))
+        state.SkipWithError("Model from Plot did not run");
+}
+BENCHMARK(BM_FullScale_ModelFromPlot)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reading the 10,000-row data file into the data window, with the plot, the section and the
+// misfit brought up to date, and the repaints.
+void BM_FullScale_LoadDataFile(benchmark::State& state)
+{
+    FullScale w;
+    timeTurns(state, w, [&] { w.data->OpenData(w.dataFile); });
+    if (w.data->DataListBox()->rowCount() != kGeophones)
+        state.SkipWithError("the data file did not fill the table");
+}
+BENCHMARK(BM_FullScale_LoadDataFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Not a timing: with QUORVEL_BENCH_SNAPSHOTS set to a folder, writes what the screen shows after
+// each interaction, to compare the pictures of two builds.
+void BM_FullScale_Snapshots(benchmark::State& state)
+{
+    const QString dir = qEnvironmentVariable("QUORVEL_BENCH_SNAPSHOTS");
+    for (auto _ : state) {
+        if (dir.isEmpty())
+            continue;
+        FullScale w;
+        SectionCanvas& c = w.plotCanvas();
+        const auto shot = [&](QWidget* widget, const char* name) {
+            widget->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + ".png"));
+        };
+        shot(&c, "plot");
+        shot(&w.sectionCanvas(), "section");
+        const LineThing& line = *c.mLines[2 * 91 - 1];
+        const int x0 = line.x, y0 = line.y;
+        mouse(&c, QEvent::MouseButtonPress, x0, y0, Qt::LeftButton);
+        mouse(&c, QEvent::MouseMove, x0 + 5, y0 - 9, Qt::LeftButton);
+        paintPending();
+        mouse(&c, QEvent::MouseMove, x0 + 9, y0 - 14, Qt::LeftButton);
+        paintPending();
+        mouse(&c, QEvent::MouseButtonRelease, x0 + 9, y0 - 14, Qt::NoButton);
+        paintPending();
+        shot(&c, "plot-dragged");
+        c.Refresh(true);
+        paintPending();
+        shot(&c, "plot-dragged-repainted");
+        c.lastUpTicks = 0;
+        mouse(&c, QEvent::MouseButtonPress, 200, 200, Qt::LeftButton, Qt::ControlModifier);
+        mouse(&c, QEvent::MouseMove, 600, 700, Qt::LeftButton, Qt::ControlModifier);
+        paintPending();
+        mouse(&c, QEvent::MouseButtonRelease, 600, 700, Qt::NoButton, Qt::ControlModifier);
+        paintPending();
+        shot(&c, "plot-zoomed");
+        for (int k = 0; k < 5; ++k) {
+            w.plot->HorzScrollBar()->setValue(w.plot->HorzScrollBar()->value() + 37);
+            paintPending();
+            w.plot->VertScrollBar()->setValue(w.plot->VertScrollBar()->value() + 23);
+            paintPending();
+        }
+        shot(&c, "plot-scrolled");
+        w.model->FromPlotButton_Action();
+        paintPending();
+        shot(&c, "plot-frommodel");
+        shot(&w.sectionCanvas(), "section-frommodel");
+    }
+}
+BENCHMARK(BM_FullScale_Snapshots)->Iterations(1);
+
+} // namespace
+} // namespace quorvel::bench

@@ -1,0 +1,182 @@
+// What the screen shows of a large plot: thousands of markers, many falling on one pixel, error
+// bars, a hundred line fits with their labels. The quick ways of painting it (stamped markers,
+// the static picture drawn again in place, drag steps composed within their rectangle) must
+// give exactly the pixels of drawing everything point by point and of a full repaint.
+#include "plotfixture.h"
+
+#include "app/datawindow/datawindow.h"
+#include "app/plotcanvas/canvasscrollbar.h"
+#include "framework/graphics.h"
+
+#include <QTemporaryDir>
+
+#include <cmath>
+
+using namespace quorvel;
+using quorvel::test::PlotWindowTest;
+
+namespace {
+
+// Pixels where the two pictures differ.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int r = 0; r < x.height(); ++r)
+        for (int c = 0; c < x.width(); ++c)
+            n += x.pixel(c, r) != y.pixel(c, r);
+    return n;
+}
+
+class LargePlotTest : public PlotWindowTest {
+  protected:
+    // 50 layers, each thicker and faster than the one above, under 3000 geophones 10 m apart;
+    // observed times near the model's with errors; the plot canvas 1200 x 800.
+    void SetUp() override
+    {
+        PlotWindowTest::SetUp();
+        model->EditNumGeophones()->setText(QStringLiteral("3000"));
+        model->EditNumGeophones_LostFocus();
+        std::vector<layer> layers;
+        for (int k = 0; k < 50; ++k)
+            layers.push_back({10.0 * std::pow(1.08, k), 300.0 * std::pow(1.04, k), 0.005});
+        setLayers(layers);
+        model->calculateTimes();
+
+        model->OpenDataWindow();
+        data = model->myDataWindow;
+        const QString path = dir.filePath(QStringLiteral("observed.txt"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const ModelDocument& doc = model->model;
+        QByteArray text = "NumberGeophones,3000\nShotOffset,10\nGeophoneSpacing,10\n";
+        for (int p = 1; p <= doc.numGeophone; ++p) {
+            const geophone& g = doc.phones[static_cast<std::size_t>(p)];
+            const double wobble = 40 * std::sin(p * 0.37);
+            // Every seventh geophone without a reverse time, and errors that grow along the spread.
+            text += "Time," + QByteArray::number(p) + "," +
+                    QByteArray::number(g.forwardTime * 1000 + wobble) + "," + QByteArray::number(1 + p / 40) +
+                    "," + (p % 7 ? QByteArray::number(g.reverseTime * 1000 - wobble) : QByteArray(" ")) +
+                    ",3\n";
+        }
+        f.write(text);
+        f.close();
+        data->OpenData(path);
+
+        openPlot();
+        plot->show();
+        for (int k = 0; k < 3 && canvas().size() != QSize(1200, 800); ++k) {
+            plot->resize(plot->width() + 1200 - canvas().width(), plot->height() + 800 - canvas().height());
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(canvas().size(), QSize(1200, 800));
+        ASSERT_TRUE(Utilities::useErrorBars);
+        ASSERT_EQ(canvas().mLines.size(), 101u);
+    }
+
+    // What the screen shows now.
+    QImage screen()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return canvas().grab().toImage();
+    }
+
+    // What a full repaint shows.
+    QImage repainted()
+    {
+        canvas().Refresh(true);
+        return screen();
+    }
+
+    QTemporaryDir dir;
+    DataWindow* data = nullptr;
+};
+
+// The markers and error bars inside the plot box, whole and zoomed, pixel for pixel as the
+// canvas drew them when each point was stamped in full, one after the other (the pictures in the
+// test data). The box holds no text, so the pictures do not depend on the fonts.
+TEST_F(LargePlotTest, MarkersAndErrorBarsKeepTheirPixels)
+{
+    SectionCanvas& c = canvas();
+    for (const char* state : {"whole", "zoomed"}) {
+        SCOPED_TRACE(state);
+        if (std::string(state) == "zoomed") {
+            c.lastUpTicks = 0; // the release is no second click
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(300, 200), c.mapToGlobal(QPointF(300, 200)),
+                              Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+            QCoreApplication::sendEvent(&c, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(700, 600),
+                                c.mapToGlobal(QPointF(700, 600)), Qt::LeftButton, Qt::NoButton,
+                                Qt::ControlModifier);
+            QCoreApplication::sendEvent(&c, &release);
+            ASSERT_FALSE(c.unzoomed);
+        }
+        repainted();
+        const QRect box =
+            QRect(QPoint(std::max(c.x_bottom + 1, 0), std::max(c.y_top + 1, 0)),
+                  QPoint(std::min(c.x_top - 1, c.width() - 1), std::min(c.y_bottom - 1, c.height() - 1)));
+        const QImage inside = c.offscreenPicture.copy(box).convertToFormat(QImage::Format_RGB32);
+        const QString path =
+            QStringLiteral(QUORVEL_TEST_DATA_DIR "/files/largeplot-%1.png").arg(QLatin1String(state));
+        if (qEnvironmentVariableIsSet("QUORVEL_WRITE_PICTURES")) {
+            inside.save(path);
+            continue;
+        }
+        const QImage expected(path);
+        ASSERT_FALSE(expected.isNull()) << path.toStdString();
+        EXPECT_EQ(differingPixels(inside, expected), 0);
+    }
+}
+
+TEST_F(LargePlotTest, DragStepsZoomAndScrollingLeaveWhatAFullRepaintShows)
+{
+    SectionCanvas& c = canvas();
+    const QImage first = screen();
+    EXPECT_EQ(differingPixels(first, repainted()), 0); // the picture drawn again in place
+
+    // A line fit among others, dragged by its middle in a few steps, then by its right handle.
+    LineThing& line = *c.mLines[2 * 40 - 1];
+    int x = line.x, y = line.y;
+    mouse(&c, QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton);
+    ASSERT_EQ(c.LineEditing, c.mLines[2 * 40 - 1]);
+    for (auto [dx, dy] : {std::pair{7, -11}, {5, -3}, {-2, 9}, {13, 4}}) {
+        x += dx;
+        y += dy;
+        mouse(&c, QEvent::MouseMove, x, y, Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(differingPixels(screen(), repainted()), 0);
+    }
+    mouse(&c, QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton);
+    x = c.EditHandles[1]->x;
+    y = c.EditHandles[1]->y;
+    mouse(&c, QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton);
+    for (auto [dx, dy] : {std::pair{-9, 14}, {-30, 2}}) {
+        x += dx;
+        y += dy;
+        mouse(&c, QEvent::MouseMove, x, y, Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(differingPixels(screen(), repainted()), 0);
+    }
+    mouse(&c, QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton);
+
+    // A zoom, then scroll steps in both directions.
+    c.lastUpTicks = 0; // the release is no second click
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(200, 150), c.mapToGlobal(QPointF(200, 150)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&c, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(500, 450), c.mapToGlobal(QPointF(500, 450)),
+                        Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&c, &release);
+    ASSERT_FALSE(c.unzoomed);
+    EXPECT_EQ(differingPixels(screen(), repainted()), 0);
+    for (int k = 0; k < 3; ++k) {
+        plot->HorzScrollBar()->setValue(plot->HorzScrollBar()->value() + 37);
+        EXPECT_EQ(differingPixels(screen(), repainted()), 0);
+        plot->VertScrollBar()->setValue(plot->VertScrollBar()->value() + 23);
+        EXPECT_EQ(differingPixels(screen(), repainted()), 0);
+    }
+}
+
+} // namespace
