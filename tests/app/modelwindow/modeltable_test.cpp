@@ -705,9 +705,9 @@ TEST_F(ModelWindowTest, TheStatusMessageIsReadWholeBesideTheCautionPictureAtTheM
     ASSERT_TRUE(m->CautionBox()->isVisible());
     QLabel* status = m->StatusText();
     const auto place = [m](const QWidget* w) { return QRect(w->mapTo(m, QPoint(0, 0)), w->size()); };
-    const QWidget* others[] = {m->CautionBox(),  m->EditNumGeophones(), m->EditShotOffset(),
-                               m->EditGeophoneSpace(), m->ListBox1(),    m->AddLayerButton(),
-                               m->DeleteLayerButton(), m->CalcButton(),  m->FromPlotButton(),
+    const QWidget* others[] = {m->CautionBox(),        m->EditNumGeophones(), m->EditShotOffset(),
+                               m->EditGeophoneSpace(), m->ListBox1(),         m->AddLayerButton(),
+                               m->DeleteLayerButton(), m->CalcButton(),       m->FromPlotButton(),
                                m->TimesListBox()};
     for (const char* text :
          {"Model not yet calculated", "Model shown produced times and curves",
