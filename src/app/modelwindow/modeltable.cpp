@@ -176,6 +176,7 @@ void ModelTable::createControls()
     m_cautionBox->setVisible(false);
     // The status message beside it takes the room the caution picture leaves (see layOutControls).
     m_cautionBox->installEventFilter(this);
+    m_content->installEventFilter(this);
     m_fromPlotButton = button(QStringLiteral("Model from Plot"), false);
 
     m_statusText = label(QStringLiteral("Status"));
@@ -216,6 +217,9 @@ bool ModelTable::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_cautionBox &&
         (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        layOutControls();
+    // A new status message may need the other place for it (see layOutControls).
+    if (watched == m_content && event->type() == QEvent::LayoutRequest)
         layOutControls();
     // A field loses the focus to another control of the window. Its window going to the back, or a
     // popup (a menu, the field's own context menu), leave its edit pending, as on the desktop the
@@ -274,6 +278,24 @@ void ModelTable::layOutControls()
         m_cautionBox->isHidden() ? m_content->width() - 20 : m_cautionBox->geometry().left() - 12;
     m_statusText->setGeometry(status.left(), status.top(), std::max(statusRight - status.left(), 1),
                               status.height());
+    // In a window too narrow for the message beside the caution picture, the message takes a strip
+    // across the window under the buttons, and the times table starts below it.
+    const auto textSize = [this](int width) {
+        return m_statusText->fontMetrics()
+            .boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, m_statusText->text())
+            .size();
+    };
+    const QSize besideSize = textSize(m_statusText->width());
+    if (!m_cautionBox->isHidden() &&
+        (besideSize.width() > m_statusText->width() || besideSize.height() > m_statusText->height())) {
+        const int top = m_calcButton->geometry().bottom() + 5;
+        const int width = std::max(m_content->width() - 40, 1);
+        const int height = textSize(width).height();
+        m_statusText->setGeometry(20, top, width, height);
+        QRect times = m_timesListBox->geometry();
+        times.setTop(std::max(times.top(), top + height + 4));
+        m_timesListBox->setGeometry(times);
+    }
 }
 
 void ModelTable::resizeEvent(QResizeEvent* event)

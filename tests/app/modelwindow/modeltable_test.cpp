@@ -684,10 +684,53 @@ TEST_F(ModelWindowTest, TheStatusMessageIsReadWholeAtTheMinimumWidth)
          {"Model not yet calculated", "Model shown produced times and curves",
           "Model derived from plot lines produced times and curves ", "Model produced times, plot edited"})
         EXPECT_TRUE(fitsWhole(QString::fromLatin1(text))) << text << " in " << status->width() << " px";
-    // It stops short of the caution picture while that shows.
+    // It keeps clear of the caution picture while that shows.
     m->CautionBox()->setVisible(true);
-    EXPECT_LT(status->geometry().right(), m->CautionBox()->geometry().left());
+    EXPECT_FALSE(status->geometry().intersects(m->CautionBox()->geometry()));
     m->CautionBox()->setVisible(false);
     EXPECT_GT(status->geometry().right(), m->CautionBox()->geometry().left());
+    m->setChanged(false);
+}
+
+TEST_F(ModelWindowTest, TheStatusMessageIsReadWholeBesideTheCautionPictureAtTheMinimumWidth)
+{
+    ModelTable* m = start();
+    ASSERT_NE(m, nullptr);
+    m->show();
+    m->resize(m->minimumWidth(), m->minimumHeight());
+    // A velocity decrease shows the caution picture in the window's top right corner.
+    loadExampleModel(*m);
+    m->model.layers[2].velocity = 400;
+    m->checkDipsOK();
+    ASSERT_TRUE(m->CautionBox()->isVisible());
+    QLabel* status = m->StatusText();
+    const auto place = [m](const QWidget* w) { return QRect(w->mapTo(m, QPoint(0, 0)), w->size()); };
+    const QWidget* others[] = {m->CautionBox(),        m->EditNumGeophones(), m->EditShotOffset(),
+                               m->EditGeophoneSpace(), m->ListBox1(),         m->AddLayerButton(),
+                               m->DeleteLayerButton(), m->CalcButton(),       m->FromPlotButton(),
+                               m->TimesListBox()};
+    for (const char* text :
+         {"Model not yet calculated", "Model shown produced times and curves",
+          "Model derived from plot lines produced times and curves ", "Model produced times, plot edited"}) {
+        status->setText(QString::fromLatin1(text));
+        QCoreApplication::sendPostedEvents();
+        const QRect room = status->contentsRect();
+        const QRect needed = status->fontMetrics().boundingRect(QRect(0, 0, room.width(), 10000),
+                                                                Qt::TextWordWrap, status->text());
+        EXPECT_LE(needed.width(), room.width()) << text;
+        EXPECT_LE(needed.height(), room.height()) << text;
+        EXPECT_TRUE(QRect(QPoint(0, 0), m->size()).contains(place(status))) << text;
+        for (const QWidget* other : others)
+            EXPECT_FALSE(place(status).intersects(place(other)))
+                << text << " covers " << other->metaObject()->className();
+        EXPECT_GE(m->TimesListBox()->height(), 40) << "the times stay in sight";
+    }
+    // Without the picture, and in a wide window, it goes back beside the fields.
+    m->CautionBox()->setVisible(false);
+    EXPECT_LT(status->geometry().top(), m->ListBox1()->geometry().top());
+    m->CautionBox()->setVisible(true);
+    m->resize(700, 500);
+    EXPECT_LT(status->geometry().top(), m->ListBox1()->geometry().top());
+    EXPECT_LT(status->geometry().right(), m->CautionBox()->geometry().left());
     m->setChanged(false);
 }
