@@ -157,4 +157,21 @@ void setDialogs(Dialogs* service)
     s_service = service;
 }
 
+SaveAnswer askToSave(const MessageDialog& question, const QString& defaultName,
+                     const std::function<bool(const QString&)>& save)
+{
+    for (;;) {
+        const MessageDialog::Button answer = dialogs().messageDialog(question);
+        if (answer == MessageDialog::Button::Cancel)
+            return SaveAnswer::Cancelled;
+        if (answer == MessageDialog::Button::Alternate)
+            return SaveAnswer::DontSave;
+        const std::optional<QString> file = dialogs().getSaveFile({FileType::applicationText()}, defaultName);
+        if (!file)
+            continue;
+        // A failed save has been reported by `save`; the document stays unsaved.
+        return save(*file) ? SaveAnswer::Saved : SaveAnswer::SaveFailed;
+    }
+}
+
 } // namespace quorvel::fw

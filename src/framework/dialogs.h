@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -78,6 +79,13 @@ class Dialogs {
 
 // The service in use.
 Dialogs& dialogs();
+
+// The save question of a document about to be closed or replaced: asks `question` (action button
+// "Save", alternate "Don't Save"); "Save" asks for a file named like `defaultName` and hands it to
+// `save`, and a cancelled save dialog asks the question again.
+enum class SaveAnswer { Cancelled, DontSave, Saved, SaveFailed };
+SaveAnswer askToSave(const MessageDialog& question, const QString& defaultName,
+                     const std::function<bool(const QString&)>& save);
 // Installs a service (not owned); nullptr restores the fallback service.
 void setDialogs(Dialogs* service);
 // The service used while none is installed (not owned); nullptr means the Qt dialogs. Test

@@ -157,19 +157,9 @@ bool DataWindow::askToSave(SaveQuestion kind)
                                                                            : QStringLiteral("Cancel");
         question.alternateButton = QStringLiteral("Don't Save");
     }
-    for (;;) {
-        const fw::MessageDialog::Button answer = fw::dialogs().messageDialog(question);
-        if (answer == fw::MessageDialog::Button::Cancel)
-            return false;
-        if (answer == fw::MessageDialog::Button::Alternate)
-            return true;
-        const std::optional<QString> file =
-            fw::dialogs().getSaveFile({fw::FileType::applicationText()}, QStringLiteral("myQuorvelData"));
-        if (!file)
-            continue; // a cancelled save dialog asks the question again
-        // A save that failed has been reported; the unsaved data are kept.
-        return SaveData(*file);
-    }
+    const fw::SaveAnswer answer = fw::askToSave(question, QStringLiteral("myQuorvelData"),
+                                                [this](const QString& file) { return SaveData(file); });
+    return answer == fw::SaveAnswer::DontSave || answer == fw::SaveAnswer::Saved;
 }
 
 bool DataWindow::askToSaveBeforeOpening()

@@ -508,26 +508,10 @@ bool ModelTable::Event_CancelClose(bool appQuitting)
         question.actionButton = QStringLiteral("Save");
         question.cancelButton = QStringLiteral("Cancel Quit");
         question.alternateButton = QStringLiteral("Don't Save");
-        for (;;) {
-            const fw::MessageDialog::Button answer = fw::dialogs().messageDialog(question);
-            if (answer == fw::MessageDialog::Button::Cancel)
-                return stayOpen();
-            if (answer == fw::MessageDialog::Button::Alternate)
-                break;
-            const std::optional<QString> file = fw::dialogs().getSaveFile({fw::FileType::applicationText()},
-                                                                          QStringLiteral("myQuorvelModel"));
-            if (!file)
-                continue; // a cancelled save dialog asks the question again
-            if (!SaveModel(*file))
-                return stayOpen();
-            // The program ends on this path too: write the preferences, or the units and window
-            // places chosen are lost.
-            if (appQuitting)
-                writePreferences();
-            else if (!othersOpen)
-                quitProgram();
-            return false;
-        }
+        const fw::SaveAnswer answer = fw::askToSave(question, QStringLiteral("myQuorvelModel"),
+                                                    [this](const QString& file) { return SaveModel(file); });
+        if (answer == fw::SaveAnswer::Cancelled || answer == fw::SaveAnswer::SaveFailed)
+            return stayOpen();
     }
 
     // 4. Quitting writes the preferences file.

@@ -180,19 +180,9 @@ bool ModelTable::askToSaveModelBeforeOpening()
     question.actionButton = QStringLiteral("Save");
     question.cancelButton = QStringLiteral("Cancel");
     question.alternateButton = QStringLiteral("Don't Save");
-    for (;;) {
-        const fw::MessageDialog::Button answer = fw::dialogs().messageDialog(question);
-        if (answer == fw::MessageDialog::Button::Cancel)
-            return false;
-        if (answer == fw::MessageDialog::Button::Alternate)
-            return true;
-        const std::optional<QString> file =
-            fw::dialogs().getSaveFile({fw::FileType::applicationText()}, QStringLiteral("myQuorvelModel"));
-        if (!file)
-            continue; // a cancelled save dialog asks the question again
-        // A failed save has been reported; the model stays as it is.
-        return SaveModel(*file);
-    }
+    const fw::SaveAnswer answer = fw::askToSave(question, QStringLiteral("myQuorvelModel"),
+                                                [this](const QString& file) { return SaveModel(file); });
+    return answer == fw::SaveAnswer::DontSave || answer == fw::SaveAnswer::Saved;
 }
 
 } // namespace quorvel
