@@ -865,8 +865,7 @@ bool SectionCanvas::PrintPicture(fw::Graphics& g, int left, int width, int resol
     for (int pass = 0; pass < 4; ++pass) {
         const double top = A + 5.0 * dpi / 72.0 + (legendLines - 1) * g.textHeight();
         // A collapsed screen layout gives no factor (0) instead of a division by zero.
-        const double fv =
-            plotHeight > 0 ? (static_cast<double>(g.height()) - top - below) / plotHeight : 0.0;
+        const double fv = plotHeight > 0 ? (static_cast<double>(g.height()) - top - below) / plotHeight : 0.0;
         const double P = std::max(0.0, std::min(fv, fh));
 
         y_top = toPixel(top);
