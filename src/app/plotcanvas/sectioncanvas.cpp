@@ -364,6 +364,12 @@ void SectionCanvas::Resize_Canvas()
     x_top = r.x_top;
     y_bottom = r.y_bottom;
     y_top = r.y_top;
+    // A legend wider than the content wraps onto more lines, which push the plot down.
+    symbolSize = inchesToPixels(3, dpi);
+    const std::vector<LegendPlace> legend = legendPlaces(
+        [](const QString& text) { return stringWidthIn(Utilities::fontmono, 12, text); }, legendRight());
+    if (!legend.empty() && legend.back().line > 0)
+        y_top = std::min(y_bottom, y_top + legend.back().line * measure(Utilities::fontmono, 12).lineHeight);
     const bool invalid = set_Scales();
     if (onResize)
         onResize(invalid);
@@ -572,7 +578,8 @@ void SectionCanvas::DrawPlot(fw::Graphics& g)
     // 12/72 inch.
     g.setForeColor(ColorTicks);
     setTextSizeAt(g, 12, dpi);
-    const std::vector<LegendPlace> places = legendPlaces(g, m_pageRight);
+    const std::vector<LegendPlace> places =
+        legendPlaces([&g](const QString& text) { return g.stringWidth(text); }, legendRight());
     const int lines = places.empty() ? 0 : places.back().line + 1;
     const int lineStep = g.textHeight();
     for (const LegendPlace& p : places) {
@@ -592,7 +599,13 @@ void SectionCanvas::DrawPlot(fw::Graphics& g)
     }
 }
 
-std::vector<SectionCanvas::LegendPlace> SectionCanvas::legendPlaces(fw::Graphics& g, int right) const
+int SectionCanvas::legendRight() const
+{
+    return printingNow ? m_pageRight : scLeft + scWidth - 2;
+}
+
+std::vector<SectionCanvas::LegendPlace>
+SectionCanvas::legendPlaces(const std::function<int(const QString&)>& widthOf, int right) const
 {
     std::vector<LegendPlace> places;
     int x = x_bottom;
@@ -601,7 +614,7 @@ std::vector<SectionCanvas::LegendPlace> SectionCanvas::legendPlaces(fw::Graphics
     for (std::size_t i = 1; i < rows; ++i) {
         if (KeySymbol[i] == Utilities::noSymbol)
             continue;
-        const int w = g.stringWidth(KeyLabel[i]);
+        const int w = widthOf(KeyLabel[i]);
         // A row that would pass the right edge starts a new line, unless it is the line's first.
         if (x != x_bottom && x + symbolSize + w > right) {
             x = x_bottom;
@@ -875,7 +888,8 @@ bool SectionCanvas::PrintPicture(fw::Graphics& g, int left, int width, int resol
                                   : toPixel(left + R + 15.0 * dpi / 72.0);
         x_top = toPixel(x_bottom + P * plotWidth);
 
-        const std::vector<LegendPlace> legend = legendPlaces(g, m_pageRight);
+        const std::vector<LegendPlace> legend =
+            legendPlaces([&g](const QString& text) { return g.stringWidth(text); }, m_pageRight);
         const int needed = legend.empty() ? 1 : legend.back().line + 1;
         if (needed <= legendLines)
             break;

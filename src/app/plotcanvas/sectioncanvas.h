@@ -169,8 +169,10 @@ class SectionCanvas : public ScrollableCanvas {
         int x;           // left end: the marker's centre
     };
     // The shown legend rows laid left to right from x_bottom, a row that would pass `right`
-    // starting a new line; measured in the context's current text size.
-    std::vector<LegendPlace> legendPlaces(fw::Graphics& g, int right) const;
+    // starting a new line; `widthOf` measures a row's text at 12/72 inch.
+    std::vector<LegendPlace> legendPlaces(const std::function<int(const QString&)>& widthOf, int right) const;
+    // Where the legend wraps: the page's right edge while printing, else the content's.
+    int legendRight() const;
 
     // The page's left and right edges while printing (the legend wraps at the right one, long
     // titles shrink to fit between them), else none.

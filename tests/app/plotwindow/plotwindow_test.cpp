@@ -596,6 +596,53 @@ TEST_F(PlotWindowTest, PrintedLegendStaysOnNarrowPaper)
     }
 }
 
+// In a narrow window the legend wraps onto a second line above the plot: the saved picture shows
+// every row whole, as a wide window's does.
+TEST_F(PlotWindowTest, SavedPictureOfANarrowPlotShowsTheWholeLegend)
+{
+    openPlot();
+    dippingModel();
+    model->calculateTimes();
+    SectionCanvas& c = canvas();
+    QTemporaryDir dir;
+    struct Legend {
+        long long red = 0, blue = 0, text = 0;
+        int inkRight = 0, width = 0;
+    };
+    auto savedLegend = [&](int windowWidth) {
+        plot->resize(windowWidth, 420);
+        c.grab(); // painted as on the screen
+        const QString path = dir.filePath(QStringLiteral("plot%1.png").arg(windowWidth));
+        script.answerFile(path);
+        EXPECT_TRUE(plot->_FileSaveModel_Action());
+        const QImage picture(path);
+        Legend l;
+        const std::optional<QRect> frame = test::outlinedRect(picture, c.ColorTicks);
+        if (picture.isNull() || !frame)
+            return l;
+        const QImage band = picture.copy(0, 0, picture.width(), frame->top());
+        l.red = test::colourArea(band, c.ColorVis, 40).count;
+        l.blue = test::colourArea(band, c.ColorSel, 40).count;
+        l.text = test::colourArea(band, Qt::black, 100).count;
+        l.inkRight = test::inkBounds(band).right();
+        l.width = picture.width();
+        return l;
+    };
+    const Legend wide = savedLegend(800);
+    ASSERT_GT(wide.red, 0);
+    ASSERT_GT(wide.blue, 0);
+    ASSERT_GT(wide.text, 0);
+    for (const int width : {420, 330}) {
+        SCOPED_TRACE(testing::Message() << width << " pixels wide");
+        const Legend narrow = savedLegend(width);
+        ASSERT_GT(narrow.width, 0);
+        EXPECT_LT(narrow.inkRight, narrow.width - 2);
+        EXPECT_NEAR(narrow.red, wide.red, 0.1 * wide.red);
+        EXPECT_NEAR(narrow.blue, wide.blue, 0.1 * wide.blue);
+        EXPECT_NEAR(narrow.text, wide.text, 0.1 * wide.text);
+    }
+}
+
 TEST_F(PlotWindowTest, AxisTickLabelsNeverTouch)
 {
     openPlot();
