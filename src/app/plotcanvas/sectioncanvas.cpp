@@ -364,10 +364,12 @@ void SectionCanvas::Resize_Canvas()
     x_top = r.x_top;
     y_bottom = r.y_bottom;
     y_top = r.y_top;
-    // A legend wider than the content wraps onto more lines, which push the plot down.
+    // A legend wider than the content wraps onto more lines, which push the plot down. The room
+    // is that of every row, so that showing a hidden series later finds its place.
     symbolSize = inchesToPixels(3, dpi);
-    const std::vector<LegendPlace> legend = legendPlaces(
-        [](const QString& text) { return stringWidthIn(Utilities::fontmono, 12, text); }, legendRight());
+    const std::vector<LegendPlace> legend =
+        legendPlaces([](const QString& text) { return stringWidthIn(Utilities::fontmono, 12, text); },
+                     legendRight(), true);
     if (!legend.empty() && legend.back().line > 0)
         y_top = std::min(y_bottom, y_top + legend.back().line * measure(Utilities::fontmono, 12).lineHeight);
     const bool invalid = set_Scales();
@@ -605,14 +607,14 @@ int SectionCanvas::legendRight() const
 }
 
 std::vector<SectionCanvas::LegendPlace>
-SectionCanvas::legendPlaces(const std::function<int(const QString&)>& widthOf, int right) const
+SectionCanvas::legendPlaces(const std::function<int(const QString&)>& widthOf, int right, bool allRows) const
 {
     std::vector<LegendPlace> places;
     int x = x_bottom;
     int line = 0;
     const std::size_t rows = std::min({KeySymbol.size(), KeyLabel.size(), KeyColor.size()});
     for (std::size_t i = 1; i < rows; ++i) {
-        if (KeySymbol[i] == Utilities::noSymbol)
+        if (KeySymbol[i] == Utilities::noSymbol && !allRows)
             continue;
         const int w = widthOf(KeyLabel[i]);
         // A row that would pass the right edge starts a new line, unless it is the line's first.

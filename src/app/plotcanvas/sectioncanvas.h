@@ -168,9 +168,10 @@ class SectionCanvas : public ScrollableCanvas {
         int line;        // 0 the top line of the legend
         int x;           // left end: the marker's centre
     };
-    // The shown legend rows laid left to right from x_bottom, a row that would pass `right`
-    // starting a new line; `widthOf` measures a row's text at 12/72 inch.
-    std::vector<LegendPlace> legendPlaces(const std::function<int(const QString&)>& widthOf, int right) const;
+    // The shown legend rows (every row with `allRows`) laid left to right from x_bottom, a row
+    // that would pass `right` starting a new line; `widthOf` measures a row's text at 12/72 inch.
+    std::vector<LegendPlace> legendPlaces(const std::function<int(const QString&)>& widthOf, int right,
+                                          bool allRows = false) const;
     // Where the legend wraps: the page's right edge while printing, else the content's.
     int legendRight() const;
 

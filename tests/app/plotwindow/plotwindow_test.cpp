@@ -641,6 +641,19 @@ TEST_F(PlotWindowTest, SavedPictureOfANarrowPlotShowsTheWholeLegend)
         EXPECT_NEAR(narrow.blue, wide.blue, 0.1 * wide.blue);
         EXPECT_NEAR(narrow.text, wide.text, 0.1 * wide.text);
     }
+    // Laid out narrow while the model points were hidden, then shown again: their rows find room.
+    plot->_ViewModelPoints_Action();
+    plot->resize(800, 420);
+    const Legend shown = [&] {
+        plot->resize(330, 420);
+        c.grab();
+        plot->_ViewModelPoints_Action();
+        return savedLegend(330);
+    }();
+    EXPECT_LT(shown.inkRight, shown.width - 2);
+    EXPECT_NEAR(shown.red, wide.red, 0.1 * wide.red);
+    EXPECT_NEAR(shown.blue, wide.blue, 0.1 * wide.blue);
+    EXPECT_NEAR(shown.text, wide.text, 0.1 * wide.text);
 }
 
 TEST_F(PlotWindowTest, AxisTickLabelsNeverTouch)
