@@ -291,6 +291,9 @@ bool Application::eventFilter(QObject* watched, QEvent* event)
                 noteCommandWindow(w);
                 if (!commitPendingEdits(w))
                     return true;
+                // Enabled for this window before the bar looks at the title it opens: a title
+                // greyed while another window was in front opens with this click.
+                updateMenus();
             }
         }
         break;

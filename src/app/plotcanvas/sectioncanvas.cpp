@@ -166,6 +166,28 @@ void drawTextObject(fw::Graphics& g, const QString& text, double x, int y)
     g.setForeColor(keep);
 }
 
+// Makes the context's text size smaller where the text at its size would be wider than
+// `room` (a long title on narrow paper); returns the size to put back afterwards.
+double shrinkToFit(fw::Graphics& g, const QString& text, double room)
+{
+    const double keep = g.textSize();
+    for (int i = 0; i < 4 && room > 0; ++i) {
+        const int w = g.stringWidth(text);
+        if (w <= room)
+            break;
+        g.setTextSize(g.textSize() * room / w * 0.97);
+    }
+    return keep;
+}
+
+// A text object centred on x that stays between the edges left and right.
+void drawTextObjectWithin(fw::Graphics& g, const QString& text, double x, int y, double left, double right)
+{
+    const double keep = shrinkToFit(g, text, 2 * std::min(x - left, right - x));
+    drawTextObject(g, text, x, y);
+    g.setTextSize(keep);
+}
+
 QString fromStd(const std::string& s)
 {
     return QString::fromStdString(s);
@@ -415,6 +437,14 @@ void SectionCanvas::Resize_Canvas()
     x_top = r.x_top;
     y_bottom = r.y_bottom;
     y_top = r.y_top;
+    // A legend wider than the content wraps onto more lines, which push the plot down. The room
+    // is that of every row, so that showing a hidden series later finds its place.
+    symbolSize = inchesToPixels(3, dpi);
+    const std::vector<LegendPlace> legend =
+        legendPlaces([](const QString& text) { return stringWidthIn(Utilities::fontmono, 12, text); },
+                     legendRight(), true);
+    if (!legend.empty() && legend.back().line > 0)
+        y_top = std::min(y_bottom, y_top + legend.back().line * measure(Utilities::fontmono, 12).lineHeight);
     const bool invalid = set_Scales();
     if (onResize)
         onResize(invalid);
@@ -650,8 +680,8 @@ void SectionCanvas::DrawPlot(fw::Graphics& g)
             if (ticks[i].k % stride == 0)
                 drawTextObject(g, texts[i], ticks[i].pixel, y_bottom + L + ascent);
         const QString title = fromStd(axisTitle(X_Label.toStdString(), PowerX, multiples));
-        drawTextObject(g, title, (static_cast<double>(x_top) + x_bottom) / 2,
-                       y_bottom + L + 2 * g.textHeight());
+        drawTextObjectWithin(g, title, (static_cast<double>(x_top) + x_bottom) / 2,
+                             y_bottom + L + 2 * g.textHeight(), m_pageLeft, m_pageRight);
     }
 
     // Legend above the plot: rows with kind 4 take no room. The rows are spaced by the widths of
@@ -660,12 +690,16 @@ void SectionCanvas::DrawPlot(fw::Graphics& g)
     // 12/72 inch.
     g.setForeColor(ColorTicks);
     setTextSizeAt(g, 12, dpi);
-    int x = x_bottom;
-    const int y = y_top - 5;
-    const std::size_t rows = std::min({KeySymbol.size(), KeyLabel.size(), KeyColor.size()});
-    for (std::size_t i = 1; i < rows; ++i) {
-        if (KeySymbol[i] == Utilities::noSymbol)
-            continue;
+    const std::vector<LegendPlace> places =
+        legendPlaces([&g](const QString& text) { return g.stringWidth(text); }, legendRight());
+    const int lines = places.empty() ? 0 : places.back().line + 1;
+    const int lineStep = g.textHeight();
+    for (const LegendPlace& p : places) {
+        const std::size_t i = p.row;
+        const int x = p.x;
+        // The last line sits 5/72 inch above the plot (clear of its frame at any resolution),
+        // the ones before it stacked above that.
+        const int y = y_top - inchesToPixels(5, dpi) - (lines - 1 - p.line) * lineStep;
         g.setForeColor(KeyColor[i]);
         Utilities::drawSymbol(g, KeySymbol[i], symbolSize, true, x, y - symbolSize, KeyColor[i]);
         g.setForeColor(ColorTicks);
@@ -674,8 +708,34 @@ void SectionCanvas::DrawPlot(fw::Graphics& g)
         setTextSizeAt(g, 9, dpi);
         drawTextObject(g, KeyLabel[i], c, y);
         setTextSizeAt(g, 12, dpi);
-        x = toPixel(c + w / 2.0 + 10);
     }
+}
+
+int SectionCanvas::legendRight() const
+{
+    return printingNow ? m_pageRight : scLeft + scWidth - 2;
+}
+
+std::vector<SectionCanvas::LegendPlace>
+SectionCanvas::legendPlaces(const std::function<int(const QString&)>& widthOf, int right, bool allRows) const
+{
+    std::vector<LegendPlace> places;
+    int x = x_bottom;
+    int line = 0;
+    const std::size_t rows = std::min({KeySymbol.size(), KeyLabel.size(), KeyColor.size()});
+    for (std::size_t i = 1; i < rows; ++i) {
+        if (KeySymbol[i] == Utilities::noSymbol && !allRows)
+            continue;
+        const int w = widthOf(KeyLabel[i]);
+        // A row that would pass the right edge starts a new line, unless it is the line's first.
+        if (x != x_bottom && x + symbolSize + w > right) {
+            x = x_bottom;
+            ++line;
+        }
+        places.push_back({i, line, x});
+        x = toPixel(toPixel(x + symbolSize + w / 2.0) + w / 2.0 + 10);
+    }
+    return places;
 }
 
 void SectionCanvas::Plot_Data(fw::Graphics& g)
@@ -984,24 +1044,40 @@ bool SectionCanvas::PrintPicture(fw::Graphics& g, int left, int width, int resol
     // The page keeps the proportions of the plot on the screen: one factor P scales both sides of
     // the plot rectangle from screen pixels to page dots. Above the plot stands the legend; under
     // it the tick labels, the axis title and two caption lines, all in page dots.
-    const double top = A + 5.0 * dpi / 72.0;
+    // On paper narrower than the legend its rows wrap at the page's right edge, each further
+    // line of it taking one more line of room above the plot. Where the plot (and with it the
+    // legend's left end) lands depends on that room: lay out again until the count settles.
+    m_pageLeft = left + toPixel(2.0 * dpi / 72.0);
+    m_pageRight = left + width - toPixel(2.0 * dpi / 72.0);
+    symbolSize = inchesToPixels(3, dpi);
     const double below = 35.0 * dpi / 72.0 + 3.0 * A;
-    // A collapsed screen layout gives no factor (0) instead of a division by zero.
-    const double fv = plotHeight > 0 ? (static_cast<double>(g.height()) - top - below) / plotHeight : 0.0;
     // The margins at the sides are lengths on the paper, like every other: in dots they grow
     // with the resolution (a tick label centred at the right edge needs them at 1200 dpi too).
     const double W = ShowAxisLabels ? (static_cast<double>(width) - 15.0 * dpi / 72.0) - 6.0 * dpi / 72.0 -
                                           labelWidth - left
                                     : static_cast<double>(width) - 30.0 * dpi / 72.0 - left;
     const double fh = plotWidth > 0 ? W / plotWidth : 0.0;
-    const double P = std::max(0.0, std::min(fv, fh));
+    int legendLines = 1;
+    for (int pass = 0; pass < 4; ++pass) {
+        const double top = A + 5.0 * dpi / 72.0 + (legendLines - 1) * g.textHeight();
+        // A collapsed screen layout gives no factor (0) instead of a division by zero.
+        const double fv = plotHeight > 0 ? (static_cast<double>(g.height()) - top - below) / plotHeight : 0.0;
+        const double P = std::max(0.0, std::min(fv, fh));
 
-    y_top = toPixel(top);
-    y_bottom = toPixel(top + P * plotHeight);
-    const int R = std::max(0, toPixel((W - P * plotWidth) / 2));
-    x_bottom = ShowAxisLabels ? toPixel(6.0 * dpi / 72.0 + labelWidth + left + R)
-                              : toPixel(left + R + 15.0 * dpi / 72.0);
-    x_top = toPixel(x_bottom + P * plotWidth);
+        y_top = toPixel(top);
+        y_bottom = toPixel(top + P * plotHeight);
+        const int R = std::max(0, toPixel((W - P * plotWidth) / 2));
+        x_bottom = ShowAxisLabels ? toPixel(6.0 * dpi / 72.0 + labelWidth + left + R)
+                                  : toPixel(left + R + 15.0 * dpi / 72.0);
+        x_top = toPixel(x_bottom + P * plotWidth);
+
+        const std::vector<LegendPlace> legend =
+            legendPlaces([&g](const QString& text) { return g.stringWidth(text); }, m_pageRight);
+        const int needed = legend.empty() ? 1 : legend.back().line + 1;
+        if (needed <= legendLines)
+            break;
+        legendLines = needed;
+    }
 
     set_Scales();
     DrawPlot(g);
@@ -1011,11 +1087,18 @@ bool SectionCanvas::PrintPicture(fw::Graphics& g, int left, int width, int resol
     g.setForeColor(ColorTicks);
     const int A2 = g.textAscent();
     const int captionY = toPixel(y_bottom + 35.0 * dpi / 72.0);
-    const int T = g.stringWidth(Graph_Title);
-    g.drawString(Graph_Title, toPixel((static_cast<double>(x_bottom) + x_top - T) / 2), A2 + captionY);
-    const int V = g.stringWidth(ViewLine);
-    g.drawString(ViewLine, toPixel((static_cast<double>(x_bottom) + x_top - V) / 2), 2 * A2 + captionY);
+    // A caption wider than the page (a long file name) is set smaller to stay on it.
+    const double cx = (static_cast<double>(x_bottom) + x_top) / 2;
+    const double room = 2 * std::min(cx - m_pageLeft, m_pageRight - cx);
+    for (const auto& [text, line] : {std::pair{&Graph_Title, 1}, std::pair{&ViewLine, 2}}) {
+        const double keep = shrinkToFit(g, *text, room);
+        const int T = g.stringWidth(*text);
+        g.drawString(*text, toPixel(cx - T / 2.0), line * A2 + captionY);
+        g.setTextSize(keep);
+    }
 
+    m_pageLeft = std::numeric_limits<int>::min();
+    m_pageRight = std::numeric_limits<int>::max();
     x_top = oldRight;
     x_bottom = oldLeft;
     y_top = oldTop;

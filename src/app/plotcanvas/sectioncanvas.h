@@ -33,6 +33,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -165,7 +166,22 @@ class SectionCanvas : public ScrollableCanvas {
     void drawCaption(fw::Graphics& g, int ascent, bool asTextObjects);
     QRect labelDiscRect(const LineThing& line) const;
     void reportOutOfMemory();
+    struct LegendPlace {
+        std::size_t row; // index into KeySymbol, KeyLabel and KeyColor
+        int line;        // 0 the top line of the legend
+        int x;           // left end: the marker's centre
+    };
+    // The shown legend rows (every row with `allRows`) laid left to right from x_bottom, a row
+    // that would pass `right` starting a new line; `widthOf` measures a row's text at 12/72 inch.
+    std::vector<LegendPlace> legendPlaces(const std::function<int(const QString&)>& widthOf, int right,
+                                          bool allRows = false) const;
+    // Where the legend wraps: the page's right edge while printing, else the content's.
+    int legendRight() const;
 
+    // The page's left and right edges while printing (the legend wraps at the right one, long
+    // titles shrink to fit between them), else none.
+    int m_pageLeft = std::numeric_limits<int>::min();
+    int m_pageRight = std::numeric_limits<int>::max();
     bool m_pressOnLines = false; // the last press was made while the lines were shown
     bool m_reportPending = false;
 };

@@ -342,6 +342,12 @@ void PlotWindow::Event_EnableMenuItems()
     enable("EditCopy");
     enable("WindowModel");
     enable("WindowData");
+    // The menus are this window's now (it is in front, or its own bar is being used although it is
+    // not active): its View menu is usable, as while it is active.
+    enable("ViewMenu");
+    for (const char* name : {"ViewModelPoints", "ViewHideModelLines"})
+        if (fw::MenuItem* i = item(name))
+            i->setVisible(true);
     menuItemText("FileSaveModel", QStringLiteral("&Save Plot As..."));
     enable("FileSaveModel");
     if (myModelWindow) {

@@ -541,6 +541,121 @@ TEST_F(PlotWindowTest, PrintedPlotKeepsItsScreenProportionsAtThePrintersResoluti
     EXPECT_EQ(QRect(QPoint(c.x_bottom, c.y_top), QPoint(c.x_top, c.y_bottom)), screen);
 }
 
+// The legend row wraps onto more rows on paper narrower than it: every row's marker and text
+// prints, and nothing runs past the page's right edge.
+TEST_F(PlotWindowTest, PrintedLegendStaysOnNarrowPaper)
+{
+    openPlot();
+    dippingModel();
+    model->calculateTimes();
+    SectionCanvas& c = canvas();
+    script.setPrintToImage(true);
+    // The legend's red and blue markers and its text above the frame of a printed page.
+    struct Legend {
+        long long red = 0, blue = 0, text = 0;
+        QImage page;
+    };
+    auto printLegend = [&](int dpi, int paperWidth, int paperHeight) {
+        app->PageSettings = paper(paperWidth, paperHeight);
+        script.answerPrint(dpi);
+        EXPECT_TRUE(plot->_FilePrint_Action());
+        Legend l;
+        l.page = script.printedPage();
+        if (l.page.isNull())
+            return l;
+        const std::optional<QRect> frame = test::outlinedRect(l.page, c.ColorTicks);
+        if (!frame)
+            return l;
+        // Above the frame: the legend (and the same overshoot of the top points on every page).
+        const QImage band = l.page.copy(0, 0, l.page.width(), std::max(1, frame->top()));
+        l.red = test::colourArea(band, c.ColorVis, 40).count;
+        l.blue = test::colourArea(band, c.ColorSel, 40).count;
+        l.text = test::colourArea(band, Qt::black, 100).count;
+        return l;
+    };
+    for (int dpi : {300, 600}) {
+        SCOPED_TRACE(testing::Message() << dpi << " dpi");
+        const Legend wide = printLegend(dpi, 612, 792);
+        ASSERT_FALSE(wide.page.isNull());
+        ASSERT_GT(wide.red, 0);
+        ASSERT_GT(wide.blue, 0);
+        ASSERT_GT(wide.text, 0);
+        for (const int paperWidth : {324, 252, 216}) { // 4.5, 3.5 and 3 inch wide cards
+            SCOPED_TRACE(testing::Message() << paperWidth << " points wide");
+            const Legend narrow = printLegend(dpi, paperWidth, 432);
+            ASSERT_FALSE(narrow.page.isNull());
+            const QRect ink = test::inkBounds(narrow.page);
+            EXPECT_GT(ink.left(), 0);
+            EXPECT_GT(ink.top(), 0);
+            EXPECT_LT(ink.right(), narrow.page.width() - 1);
+            // The whole legend is there: as much of its colours and text as on the wide page.
+            EXPECT_NEAR(narrow.red, wide.red, 0.1 * wide.red);
+            EXPECT_NEAR(narrow.blue, wide.blue, 0.1 * wide.blue);
+            EXPECT_NEAR(narrow.text, wide.text, 0.1 * wide.text);
+        }
+    }
+}
+
+// In a narrow window the legend wraps onto a second line above the plot: the saved picture shows
+// every row whole, as a wide window's does.
+TEST_F(PlotWindowTest, SavedPictureOfANarrowPlotShowsTheWholeLegend)
+{
+    openPlot();
+    dippingModel();
+    model->calculateTimes();
+    SectionCanvas& c = canvas();
+    QTemporaryDir dir;
+    struct Legend {
+        long long red = 0, blue = 0, text = 0;
+        int inkRight = 0, width = 0;
+    };
+    auto savedLegend = [&](int windowWidth) {
+        plot->resize(windowWidth, 420);
+        c.grab(); // painted as on the screen
+        const QString path = dir.filePath(QStringLiteral("plot%1.png").arg(windowWidth));
+        script.answerFile(path);
+        EXPECT_TRUE(plot->_FileSaveModel_Action());
+        const QImage picture(path);
+        Legend l;
+        const std::optional<QRect> frame = test::outlinedRect(picture, c.ColorTicks);
+        if (picture.isNull() || !frame)
+            return l;
+        const QImage band = picture.copy(0, 0, picture.width(), frame->top());
+        l.red = test::colourArea(band, c.ColorVis, 40).count;
+        l.blue = test::colourArea(band, c.ColorSel, 40).count;
+        l.text = test::colourArea(band, Qt::black, 100).count;
+        l.inkRight = test::inkBounds(band).right();
+        l.width = picture.width();
+        return l;
+    };
+    const Legend wide = savedLegend(800);
+    ASSERT_GT(wide.red, 0);
+    ASSERT_GT(wide.blue, 0);
+    ASSERT_GT(wide.text, 0);
+    for (const int width : {420, 330}) {
+        SCOPED_TRACE(testing::Message() << width << " pixels wide");
+        const Legend narrow = savedLegend(width);
+        ASSERT_GT(narrow.width, 0);
+        EXPECT_LT(narrow.inkRight, narrow.width - 2);
+        EXPECT_NEAR(narrow.red, wide.red, 0.1 * wide.red);
+        EXPECT_NEAR(narrow.blue, wide.blue, 0.1 * wide.blue);
+        EXPECT_NEAR(narrow.text, wide.text, 0.1 * wide.text);
+    }
+    // Laid out narrow while the model points were hidden, then shown again: their rows find room.
+    plot->_ViewModelPoints_Action();
+    plot->resize(800, 420);
+    const Legend shown = [&] {
+        plot->resize(330, 420);
+        c.grab();
+        plot->_ViewModelPoints_Action();
+        return savedLegend(330);
+    }();
+    EXPECT_LT(shown.inkRight, shown.width - 2);
+    EXPECT_NEAR(shown.red, wide.red, 0.1 * wide.red);
+    EXPECT_NEAR(shown.blue, wide.blue, 0.1 * wide.blue);
+    EXPECT_NEAR(shown.text, wide.text, 0.1 * wide.text);
+}
+
 TEST_F(PlotWindowTest, AxisTickLabelsNeverTouch)
 {
     openPlot();

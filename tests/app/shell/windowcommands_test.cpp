@@ -4,6 +4,7 @@
 // minimised window back.
 #include "app/datawindow/datawindow.h"
 #include "app/modelwindow/modeltable.h"
+#include "app/plotcanvas/sectioncanvas.h"
 #include "app/plotwindow/plotwindow.h"
 #include "app/preferences/prefswindow.h"
 #include "app/sectionwindow/sectionwindow.h"
@@ -326,6 +327,27 @@ TEST_F(WindowCommands, AWindowsMenuActsOnThatWindowEvenWhileAnotherIsInFront)
         EXPECT_TRUE(Menu::instance().item(QLatin1String(name))->enabled()) << name;
     choose(window, QStringLiteral("WindowPlot"));
     EXPECT_NE(model->myPlotWindow, nullptr);
+}
+
+// Leaving the plot greys its View menu; without a window manager a click on the plot's menu bar
+// does not make it active again. Its View menu still opens from its own bar and acts on it.
+TEST_F(WindowCommands, ThePlotsViewMenuOpensFromItsOwnBarWhileAnotherWindowIsActive)
+{
+    PlotWindow* plot = model->OpenPlotWindow();
+    ASSERT_NE(plot, nullptr);
+    activate(plot);
+    model->OpenDataWindow();
+    ASSERT_NE(model->myDataWindow, nullptr);
+    activate(model->myDataWindow);
+    app->updateMenus();
+    ASSERT_FALSE(plot->ViewMenu()->enabled()) << "leaving the plot greys its View menu";
+
+    QMenu* view = openMenu(plot, QStringLiteral("ViewMenu"));
+    ASSERT_NE(view, nullptr) << "the View menu did not open";
+    EXPECT_TRUE(plot->ViewHideModelLines()->visible());
+    choose(view, QStringLiteral("ViewHideModelLines"));
+    EXPECT_FALSE(plot->myPlotCanvas()->showLines);
+    EXPECT_EQ(plot->ViewHideModelLines()->text(), "Show &Line Fits");
 }
 
 TEST_F(WindowCommands, TheWindowMenuRestoresAMinimisedWindowAndTheMenusFollowTheWindowInSight)
