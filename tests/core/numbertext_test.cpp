@@ -27,9 +27,10 @@ TEST(NumberText, TextToNumberReadsTheLeadingNumber)
 // gives: the same value (to the bit) for every number, and a refusal that leaves the value alone.
 TEST(NumberText, ReadNumberTextAgreesWithCheckingAndReading)
 {
-    for (const char* text : {"12.5", " -3 ", ".5", "-.5", "+4", "1e-05", "1.2E-5", "1e999", "-1e999", "1e-999",
-                             "0", "-0", "\t7.25\t", "33.6949", "", " ", "abc", "nan", "inf", "-inf", "12abc",
-                             "1,5", "-", "+", "- 4", "1.5e", "1e", "..5", "0x10", "5.", "1 2"}) {
+    for (const char* text :
+         {"12.5", " -3 ",     ".5",      "-.5",  "+4", "1e-05", "1.2E-5", "1e999", "-1e999", "1e-999", "0",
+          "-0",   "\t7.25\t", "33.6949", "",     " ",  "abc",   "nan",    "inf",   "-inf",   "12abc",  "1,5",
+          "-",    "+",        "- 4",     "1.5e", "1e", "..5",   "0x10",   "5.",    "1 2"}) {
         SCOPED_TRACE(text);
         double value = 42;
         const bool read = readNumberText(text, value);

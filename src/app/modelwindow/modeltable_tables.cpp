@@ -135,7 +135,8 @@ void ModelTable::updateTimes()
     m_timesShown.resize(static_cast<std::size_t>(n));
     for (int i = 1; i <= keep; ++i) {
         const geophone& g = model.phones[static_cast<std::size_t>(i)];
-        const ShownTimes times{g.forwardTime / timeUnit, g.reverseTime / timeUnit, Utilities::significantDigits};
+        const ShownTimes times{g.forwardTime / timeUnit, g.reverseTime / timeUnit,
+                               Utilities::significantDigits};
         ShownTimes& shown = m_timesShown[static_cast<std::size_t>(i - 1)];
         if (times == shown)
             continue;

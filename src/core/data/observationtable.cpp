@@ -52,7 +52,8 @@ std::vector<int> rowsOfPlaces(const ObservationTable& table, int firstGeophone, 
 
 std::vector<int> rowsOfPlaceNumbers(const std::vector<double>& numbers, int firstGeophone, int count)
 {
-    return rowsOfNumbers(numbers.size(), firstGeophone, count, [&numbers](std::size_t r) { return numbers[r]; });
+    return rowsOfNumbers(numbers.size(), firstGeophone, count,
+                         [&numbers](std::size_t r) { return numbers[r]; });
 }
 
 std::string rescaledTimeText(const std::string& text, double oldUnit, double newUnit)

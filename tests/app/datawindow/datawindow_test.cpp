@@ -1053,7 +1053,6 @@ TEST_F(DataWin, ThePreferencesRenumberAndSwitchTheErrorColumns)
         QStringLiteral("dataWindow,%1,%2,%3,%4").arg(g.top()).arg(g.left()).arg(g.height()).arg(g.width())));
 }
 
-
 // What a plot shows of the observed times: every point slot, its marker and error, and the limits.
 struct PlottedPoints {
     std::vector<double> x, y, error;

@@ -238,7 +238,9 @@ TEST_F(ModelWindowTest, TheTimesTableFollowsDigitsUnitsAndTimes)
 {
     ModelTable* m = start();
     const fw::ListBox& times = *m->TimesListBox();
-    const auto forwardTimes = [&] { return QStringList{times.cell(0, 2), times.cell(9, 2), times.cell(9, 4)}; };
+    const auto forwardTimes = [&] {
+        return QStringList{times.cell(0, 2), times.cell(9, 2), times.cell(9, 4)};
+    };
     EXPECT_EQ(forwardTimes(), (QStringList{"1.25", "12.5", "1.25"}));
     Utilities::significantDigits = 2;
     m->refreshAllValues();
