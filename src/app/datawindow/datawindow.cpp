@@ -463,9 +463,14 @@ void DataWindow::updateRMS()
             times.push_back(m.model.phones[static_cast<std::size_t>(i)].forwardTime);
             times.push_back(m.model.phones[static_cast<std::size_t>(i)].reverseTime);
         }
-        memo.seconds =
-            rmsMisfit(observations({0, 1, revTimeColumn}), m.model, Utilities::FirstGeophone, m.timeUnit)
-                .seconds;
+        // The misfit reads the cells just taken: the geophone number, the forward and the reverse time.
+        ObservationTable read;
+        read.revTimeColumn = 2;
+        read.rows.resize(static_cast<std::size_t>(box.rowCount()));
+        for (std::size_t r = 0; r < read.rows.size(); ++r)
+            read.rows[r] = {Utilities::cellText(cells[3 * r]), Utilities::cellText(cells[3 * r + 1]),
+                            Utilities::cellText(cells[3 * r + 2])};
+        memo.seconds = rmsMisfit(read, m.model, Utilities::FirstGeophone, m.timeUnit).seconds;
         memo.cells = std::move(cells);
         memo.times = std::move(times);
         memo.firstGeophone = Utilities::FirstGeophone;
