@@ -88,7 +88,9 @@ class FullScale {
         model->OpenDataWindow();
         data = model->myDataWindow;
         dataFile = QDir(m_dir.path()).filePath("observed.txt");
-        writeDataFile();
+        writeDataFile(dataFile, 0);
+        otherDataFile = QDir(m_dir.path()).filePath("observed2.txt");
+        writeDataFile(otherDataFile, 1);
         data->OpenData(dataFile);
 
         plot = model->OpenPlotWindow();
@@ -120,6 +122,7 @@ class FullScale {
     PlotWindow* plot = nullptr;
     SectionWindow* section = nullptr;
     QString dataFile;
+    QString otherDataFile; // the same spread, other times
 
   private:
     // 100 layers, each 5 % thicker and 2 % faster than the one above, their bases dipping slightly
@@ -143,9 +146,9 @@ class FullScale {
     }
 
     // Observed times near the model's, in ms, each with an error of 2 ms.
-    void writeDataFile() const
+    void writeDataFile(const QString& path, double phase) const
     {
-        QFile f(dataFile);
+        QFile f(path);
         if (!f.open(QIODevice::WriteOnly))
             throw std::runtime_error("no data file");
         const ModelDocument& doc = model->model;
@@ -154,7 +157,7 @@ class FullScale {
                           QByteArray::number(doc.spacing) + "\nFirstGeophone,0\n";
         for (int p = 1; p <= doc.numGeophone; ++p) {
             const geophone& g = doc.phones[static_cast<std::size_t>(p)];
-            const double wobble = std::sin(p * 0.37);
+            const double wobble = std::sin(p * 0.37 + phase);
             text += "Time," + QByteArray::number(p) + "," +
                     QByteArray::number(g.forwardTime * 1000 + wobble) + ",2," +
                     QByteArray::number(g.reverseTime * 1000 - wobble) + ",2\n";
@@ -318,6 +321,17 @@ void BM_FullScale_LoadDataFile(benchmark::State& state)
         state.SkipWithError("the data file did not fill the table");
 }
 BENCHMARK(BM_FullScale_LoadDataFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reading another file of the same spread over the one shown, turn about: every time cell changes.
+void BM_FullScale_LoadOtherDataFile(benchmark::State& state)
+{
+    FullScale w;
+    int turn = 0;
+    timeTurns(state, w, [&] { w.data->OpenData(++turn % 2 != 0 ? w.otherDataFile : w.dataFile); });
+    if (w.data->DataListBox()->rowCount() != kGeophones)
+        state.SkipWithError("the data file did not fill the table");
+}
+BENCHMARK(BM_FullScale_LoadOtherDataFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Not a timing: with QUORVEL_BENCH_SNAPSHOTS set to a folder, writes what the screen shows after
 // each interaction, to compare the pictures of two builds.

@@ -473,6 +473,12 @@ QString ListBox::cell(int row, int column) const
     return validCell(row, column) ? m_model->m_cells[index(row, column)] : QString();
 }
 
+const QString& ListBox::cellRef(int row, int column) const
+{
+    static const QString empty;
+    return validCell(row, column) ? m_model->m_cells[index(row, column)] : empty;
+}
+
 void ListBox::setCell(int row, int column, const QString& text)
 {
     if (!validCell(row, column))

@@ -91,6 +91,8 @@ class ListBox : public QTableView {
 
     // Cells. Out-of-range cells read as empty text and ignore writes.
     QString cell(int row, int column) const;
+    // The same text without a copy, for reading many cells; valid until the table next changes.
+    const QString& cellRef(int row, int column) const;
     void setCell(int row, int column, const QString& text);
     void setCellType(int row, int column, int type);
     int cellType(int row, int column) const;

@@ -23,6 +23,28 @@ TEST(NumberText, TextToNumberReadsTheLeadingNumber)
         EXPECT_EQ(textToNumber(c.text), c.value) << c.text;
 }
 
+// Reading a field once gives what checking it with isNumberText and then reading it with textToNumber
+// gives: the same value (to the bit) for every number, and a refusal that leaves the value alone.
+TEST(NumberText, ReadNumberTextAgreesWithCheckingAndReading)
+{
+    for (const char* text :
+         {"12.5", " -3 ",     ".5",      "-.5",  "+4", "1e-05", "1.2E-5", "1e999", "-1e999", "1e-999", "0",
+          "-0",   "\t7.25\t", "33.6949", "",     " ",  "abc",   "nan",    "inf",   "-inf",   "12abc",  "1,5",
+          "-",    "+",        "- 4",     "1.5e", "1e", "..5",   "0x10",   "5.",    "1 2"}) {
+        SCOPED_TRACE(text);
+        double value = 42;
+        const bool read = readNumberText(text, value);
+        EXPECT_EQ(read, isNumberText(text));
+        if (read) {
+            const double expected = textToNumber(text);
+            EXPECT_EQ(std::signbit(value), std::signbit(expected));
+            EXPECT_TRUE(value == expected || (std::isnan(value) && std::isnan(expected)));
+        } else {
+            EXPECT_EQ(value, 42);
+        }
+    }
+}
+
 TEST(NumberText, NumberToTextRoundTrips)
 {
     for (double v : {0.0, 0.1, 1.0 / 3.0, 9e10, 9e99, -1.0, 8000.0, 0.001, 1e-300, 123456789.123})

@@ -103,6 +103,22 @@ bool isEditingKey(const QString& key)
     return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
 }
 
+// Whether a cell holds the text exactly, as Utilities::cellText would give it back; plain ASCII text
+// (every number) is compared unit by unit without making a new string.
+bool cellHolds(const QString& cell, const std::string& text)
+{
+    for (const char byte : text)
+        if (static_cast<unsigned char>(byte) >= 0x80)
+            return Utilities::cellText(cell) == text;
+    if (static_cast<std::size_t>(cell.size()) != text.size())
+        return false;
+    const ushort* units = cell.utf16();
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (units[i] != static_cast<unsigned char>(text[i]))
+            return false;
+    return true;
+}
+
 } // namespace
 
 DataWindow::DataWindow() : fw::Window(fw::Window::Kind::Document)
@@ -383,7 +399,7 @@ ObservationTable DataWindow::observations(std::initializer_list<int> only) const
         auto& row = table.rows[static_cast<std::size_t>(r)];
         row.reserve(static_cast<std::size_t>(columns));
         for (int c = 0; c < columns; ++c)
-            row.push_back(wanted(c) ? Utilities::cellText(box.cell(r, c)) : std::string());
+            row.push_back(wanted(c) ? Utilities::cellText(box.cellRef(r, c)) : std::string());
     }
     return table;
 }
@@ -397,7 +413,7 @@ void DataWindow::setObservations(const ObservationTable& table, int fromRow, int
             const std::string& text = table.cell(static_cast<std::size_t>(r), c);
             // Most cells already hold their text (a file read again, a rescale that leaves
             // blanks): those are compared without making a new string.
-            if (Utilities::cellText(box.cell(r, c)) != text)
+            if (!cellHolds(box.cellRef(r, c), text))
                 box.setCell(r, c, QString::fromStdString(text));
         }
     box.endUpdate();
@@ -410,24 +426,51 @@ void DataWindow::updateRMS()
     const ModelTable& m = *myModelTable;
     // What the misfit reads: the geophone numbers, the two time columns and the model's times.
     const fw::ListBox& box = *m_dataListBox;
-    std::vector<QString> cells;
-    cells.reserve(3 * static_cast<std::size_t>(box.rowCount()));
-    for (int r = 0; r < box.rowCount(); ++r)
-        for (int c : {0, 1, revTimeColumn})
-            cells.push_back(box.cell(r, c));
-    std::vector<double> times;
-    const int count = m.model.placedGeophoneCount();
-    times.reserve(2 * static_cast<std::size_t>(std::max(count, 0)));
-    for (int i = 1; i <= count; ++i) {
-        times.push_back(m.model.phones[static_cast<std::size_t>(i)].forwardTime);
-        times.push_back(m.model.phones[static_cast<std::size_t>(i)].reverseTime);
-    }
+    const int count = std::max(m.model.placedGeophoneCount(), 0);
     MisfitMemo& memo = m_misfitMemo;
-    if (!memo.valid || memo.cells != cells || memo.times != times ||
-        memo.firstGeophone != Utilities::FirstGeophone || memo.timeUnit != m.timeUnit) {
-        memo.seconds =
-            rmsMisfit(observations({0, 1, revTimeColumn}), m.model, Utilities::FirstGeophone, m.timeUnit)
-                .seconds;
+    // The inputs are compared with the memo where they stand; copies are made only when they changed.
+    const auto cellsUnchanged = [&] {
+        if (memo.cells.size() != 3 * static_cast<std::size_t>(box.rowCount()))
+            return false;
+        std::size_t k = 0;
+        for (int r = 0; r < box.rowCount(); ++r)
+            for (int c : {0, 1, revTimeColumn})
+                if (memo.cells[k++] != box.cellRef(r, c))
+                    return false;
+        return true;
+    };
+    const auto timesUnchanged = [&] {
+        if (memo.times.size() != 2 * static_cast<std::size_t>(count))
+            return false;
+        for (int i = 1; i <= count; ++i) {
+            const geophone& g = m.model.phones[static_cast<std::size_t>(i)];
+            const std::size_t k = 2 * static_cast<std::size_t>(i - 1);
+            if (memo.times[k] != g.forwardTime || memo.times[k + 1] != g.reverseTime)
+                return false;
+        }
+        return true;
+    };
+    if (!memo.valid || memo.firstGeophone != Utilities::FirstGeophone || memo.timeUnit != m.timeUnit ||
+        !timesUnchanged() || !cellsUnchanged()) {
+        std::vector<QString> cells;
+        cells.reserve(3 * static_cast<std::size_t>(box.rowCount()));
+        for (int r = 0; r < box.rowCount(); ++r)
+            for (int c : {0, 1, revTimeColumn})
+                cells.push_back(box.cell(r, c));
+        std::vector<double> times;
+        times.reserve(2 * static_cast<std::size_t>(count));
+        for (int i = 1; i <= count; ++i) {
+            times.push_back(m.model.phones[static_cast<std::size_t>(i)].forwardTime);
+            times.push_back(m.model.phones[static_cast<std::size_t>(i)].reverseTime);
+        }
+        // The misfit reads the cells just taken: the geophone number, the forward and the reverse time.
+        ObservationTable read;
+        read.revTimeColumn = 2;
+        read.rows.resize(static_cast<std::size_t>(box.rowCount()));
+        for (std::size_t r = 0; r < read.rows.size(); ++r)
+            read.rows[r] = {Utilities::cellText(cells[3 * r]), Utilities::cellText(cells[3 * r + 1]),
+                            Utilities::cellText(cells[3 * r + 2])};
+        memo.seconds = rmsMisfit(read, m.model, Utilities::FirstGeophone, m.timeUnit).seconds;
         memo.cells = std::move(cells);
         memo.times = std::move(times);
         memo.firstGeophone = Utilities::FirstGeophone;

@@ -141,9 +141,14 @@ void DataWindow::OpenData(const QString& path)
     if (const int beyond = placesBeyond(file, filled); beyond > 0)
         fw::dialogs().messageBox(QString::fromStdString(placesBeyondMessage(beyond, filled)));
 
-    updateRMS();
+    // Bringing the model's times up to date brings this window's misfit and the plot's observed
+    // points up to date as well, from the table as it then stands: they are not computed twice.
+    const bool timesUpdateData = m.myDataWindow == this;
+    if (!timesUpdateData)
+        updateRMS();
     loading = false;
-    reloadPlotObservations();
+    if (!timesUpdateData)
+        reloadPlotObservations();
     m.updatePhones();
     m.calculateTimes();
     changed = false;

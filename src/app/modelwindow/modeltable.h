@@ -7,7 +7,10 @@
 #include <QString>
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 class QLabel;
 
@@ -262,6 +265,20 @@ class ModelTable : public fw::Window {
     };
     TimesKey m_timesKey;
     int m_timesRowsValid = 0;
+    // The times each row of the times table shows (in the time unit) and the digits they were written
+    // with: a time that did not change is not formatted again.
+    struct ShownTimes {
+        double forward = 0, reverse = 0;
+        int digits = -1;
+        // The same bits give the same text (-0 and NaN included).
+        bool operator==(const ShownTimes& o) const
+        {
+            return std::bit_cast<std::uint64_t>(forward) == std::bit_cast<std::uint64_t>(o.forward) &&
+                   std::bit_cast<std::uint64_t>(reverse) == std::bit_cast<std::uint64_t>(o.reverse) &&
+                   digits == o.digits;
+        }
+    };
+    std::vector<ShownTimes> m_timesShown;
     // Counts the typed values that were refused (beep, message or a No to the question).
     int m_refusals = 0;
 };

@@ -109,6 +109,10 @@ void ModelTable::writeTimesRow(int row, int i)
     box.setCell(row, 3, formattedString(((n - i) * model.spacing + model.shotOffset) / distanceUnit));
     box.setCell(row, 2, formattedString(g.forwardTime / timeUnit));
     box.setCell(row, 4, formattedString(g.reverseTime / timeUnit));
+    if (m_timesShown.size() <= static_cast<std::size_t>(row))
+        m_timesShown.resize(static_cast<std::size_t>(row) + 1);
+    m_timesShown[static_cast<std::size_t>(row)] = {g.forwardTime / timeUnit, g.reverseTime / timeUnit,
+                                                   Utilities::significantDigits};
 }
 
 void ModelTable::updateTimes()
@@ -128,10 +132,17 @@ void ModelTable::updateTimes()
         key == m_timesKey && box.rowCount() == m_timesRowsValid ? std::min(m_timesRowsValid, n) : 0;
     box.beginUpdate();
     box.setRowCount(n);
+    m_timesShown.resize(static_cast<std::size_t>(n));
     for (int i = 1; i <= keep; ++i) {
         const geophone& g = model.phones[static_cast<std::size_t>(i)];
-        box.setCell(i - 1, 2, formattedString(g.forwardTime / timeUnit));
-        box.setCell(i - 1, 4, formattedString(g.reverseTime / timeUnit));
+        const ShownTimes times{g.forwardTime / timeUnit, g.reverseTime / timeUnit,
+                               Utilities::significantDigits};
+        ShownTimes& shown = m_timesShown[static_cast<std::size_t>(i - 1)];
+        if (times == shown)
+            continue;
+        box.setCell(i - 1, 2, formattedString(times.forward));
+        box.setCell(i - 1, 4, formattedString(times.reverse));
+        shown = times;
     }
     for (int i = keep + 1; i <= n; ++i)
         writeTimesRow(i - 1, i);

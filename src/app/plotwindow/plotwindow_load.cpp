@@ -216,11 +216,10 @@ bool PlotWindow::loadObservations(const ObservedCells& cells)
 
     // The row that holds each geophone, found by the number in column 0 as the misfit finds it, so a table
     // the user sorted on a time column still plots every time at its own geophone.
-    ObservationTable numbers;
-    numbers.rows.resize(static_cast<std::size_t>(std::max(cells.rowCount, 0)));
-    for (std::size_t row = 0; row < numbers.rows.size(); ++row)
-        numbers.rows[row].push_back(Utilities::cellText(cell(static_cast<int>(row), 0)));
-    const std::vector<int> rowOf = rowsOfPlaces(numbers, F, n);
+    std::vector<double> numbers(static_cast<std::size_t>(std::max(cells.rowCount, 0)));
+    for (std::size_t row = 0; row < numbers.size(); ++row)
+        numbers[row] = number(cell(static_cast<int>(row), 0));
+    const std::vector<int> rowOf = rowsOfPlaceNumbers(numbers, F, n);
 
     for (int i = 1; i <= n; ++i) {
         const double x = metres(modelForwardSlot(i));

@@ -24,12 +24,15 @@ void ObservationTable::setCell(std::size_t row, int column, std::string text)
     cells[c] = std::move(text);
 }
 
-std::vector<int> rowsOfPlaces(const ObservationTable& table, int firstGeophone, int count)
+namespace {
+
+template <typename NumberOfRow>
+std::vector<int> rowsOfNumbers(std::size_t rowCount, int firstGeophone, int count, NumberOfRow numberOfRow)
 {
     std::vector<int> rowOf(static_cast<std::size_t>(count > 0 ? count : 0) + 1, -1);
-    for (std::size_t r = 0; r < table.rowCount(); ++r) {
+    for (std::size_t r = 0; r < rowCount; ++r) {
         // Computed in double: a number far outside the int range must not wrap into the spread.
-        const double place = textToNumber(table.cell(r, 0)) - firstGeophone;
+        const double place = numberOfRow(r) - firstGeophone;
         if (!(place >= 1 && place <= count) || place != std::floor(place))
             continue;
         int& slot = rowOf[static_cast<std::size_t>(place)];
@@ -37,6 +40,20 @@ std::vector<int> rowsOfPlaces(const ObservationTable& table, int firstGeophone, 
             slot = static_cast<int>(r);
     }
     return rowOf;
+}
+
+} // namespace
+
+std::vector<int> rowsOfPlaces(const ObservationTable& table, int firstGeophone, int count)
+{
+    return rowsOfNumbers(table.rowCount(), firstGeophone, count,
+                         [&table](std::size_t r) { return textToNumber(table.cell(r, 0)); });
+}
+
+std::vector<int> rowsOfPlaceNumbers(const std::vector<double>& numbers, int firstGeophone, int count)
+{
+    return rowsOfNumbers(numbers.size(), firstGeophone, count,
+                         [&numbers](std::size_t r) { return numbers[r]; });
 }
 
 std::string rescaledTimeText(const std::string& text, double oldUnit, double newUnit)

@@ -29,6 +29,8 @@ struct ObservationTable {
 // order gives row p - 1, and a table the user sorted on a time column still pairs every row with its own
 // geophone. When two rows claim one place the first of them is taken.
 std::vector<int> rowsOfPlaces(const ObservationTable& table, int firstGeophone, int count);
+// The same from the numbers of column 0 already read (textToNumber of each row's first cell), one a row.
+std::vector<int> rowsOfPlaceNumbers(const std::vector<double>& numbers, int firstGeophone, int count);
 
 // The text of a time or error cell rescaled from one display time unit to another (seconds per unit, 0.001
 // or 1): empty stays empty, anything else becomes the plain number-to-text form of its number in the new

@@ -97,18 +97,15 @@ DataFileRead readDataFile(std::istream& in)
             const auto empty = [](std::string_view text) {
                 return text.find_first_not_of(" \t") == std::string_view::npos;
             };
-            const auto value = [&](std::string_view text) {
-                DataFileValue v;
-                if (!empty(text)) {
-                    v.blank = false;
-                    v.ms = textToNumber(text);
-                }
-                return v;
-            };
             const std::size_t valueFields = fields.size() >= 6 ? 4 : 2;
+            DataFileValue values[4];
             bool numbers = true;
-            for (std::size_t i = 2; i < 2 + valueFields; ++i)
-                numbers = numbers && (empty(fields[i]) || isNumberText(fields[i]));
+            for (std::size_t i = 0; i < valueFields && numbers; ++i) {
+                if (!empty(fields[2 + i])) {
+                    values[i].blank = false;
+                    numbers = readNumberText(fields[2 + i], values[i].ms);
+                }
+            }
             if (!numbers) {
                 result.notices.push_back(lineMessage(lineNumber, notANumberMessage));
                 continue;
@@ -116,14 +113,14 @@ DataFileRead readDataFile(std::istream& in)
             DataFilePlace entry = file.place(p) ? file.places[static_cast<std::size_t>(p)] : DataFilePlace{};
             entry.given = true;
             if (fields.size() >= 6) {
-                entry.forwardTime = value(fields[2]);
-                entry.forwardError = value(fields[3]);
-                entry.reverseTime = value(fields[4]);
-                entry.reverseError = value(fields[5]);
+                entry.forwardTime = values[0];
+                entry.forwardError = values[1];
+                entry.reverseTime = values[2];
+                entry.reverseError = values[3];
                 file.hasErrors = true;
             } else {
-                entry.forwardTime = value(fields[2]);
-                entry.reverseTime = value(fields[3]);
+                entry.forwardTime = values[0];
+                entry.reverseTime = values[1];
             }
             for (const DataFileValue& v :
                  {entry.forwardTime, entry.forwardError, entry.reverseTime, entry.reverseError})

@@ -39,6 +39,7 @@ void stripByteOrderMark(std::string& firstLine)
 std::vector<std::string_view> splitFields(std::string_view line)
 {
     std::vector<std::string_view> fields;
+    fields.reserve(8);
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = line.find(',', start);

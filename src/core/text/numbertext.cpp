@@ -77,6 +77,34 @@ bool isNumberText(std::string_view text)
            result.ptr == text.data() + text.size();
 }
 
+bool readNumberText(std::string_view text, double& value)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::string_view digits = text;
+    while (!digits.empty() && blank(digits.front()))
+        digits.remove_prefix(1);
+    while (!digits.empty() && blank(digits.back()))
+        digits.remove_suffix(1);
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    if (digits.empty() || !((digits.front() >= '0' && digits.front() <= '9') || digits.front() == '.'))
+        return false;
+    double read = 0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), read);
+    if (result.ptr != digits.data() + digits.size())
+        return false;
+    if (result.ec == std::errc::result_out_of_range)
+        value = textToNumber(text);
+    else if (result.ec == std::errc())
+        value = negative ? -read : read;
+    else
+        return false;
+    return true;
+}
+
 int toInteger(double value)
 {
     if (std::isnan(value))

@@ -22,6 +22,9 @@ double textToNumber(std::string_view text);
 // "1e-05", "1e999"); false for "", "abc", "nan", "inf" and "12abc". Readers use it to tell an observation
 // from a field that holds none.
 bool isNumberText(std::string_view text);
+// For a text that isNumberText accepts, sets value to its textToNumber and returns true, reading the
+// number once; for any other text returns false and leaves value as it was.
+bool readNumberText(std::string_view text, double& value);
 
 // A number read from text as an Integer (a geophone count, a layer number, a digit count): the whole part,
 // toward zero; NaN gives 0 and values beyond the int range give its nearest end, so no outside text can make

@@ -4,6 +4,7 @@
 // into it. Headless, through the handlers, the menu routing and the scripted dialogs.
 #include "app/datawindow/datawindow.h"
 #include "app/modelwindow/modeltable.h"
+#include "app/plotcanvas/sectioncanvas.h"
 #include "app/plotwindow/plotwindow.h"
 #include "app/preferences/prefslocation.h"
 #include "app/preferences/prefswindow.h"
@@ -11,6 +12,8 @@
 #include "app/shell/editnumberfield.h"
 #include "app/shell/menu.h"
 #include "app/shell/utilities.h"
+#include "core/data/observationtable.h"
+#include "core/data/rmsmisfit.h"
 #include "core/text/numbertext.h"
 #include "framework/clipboard.h"
 #include "framework/graphics.h"
@@ -1048,6 +1051,66 @@ TEST_F(DataWin, ThePreferencesRenumberAndSwitchTheErrorColumns)
     const QRect g = data->geometry();
     EXPECT_TRUE(readText(file).contains(
         QStringLiteral("dataWindow,%1,%2,%3,%4").arg(g.top()).arg(g.left()).arg(g.height()).arg(g.width())));
+}
+
+// What a plot shows of the observed times: every point slot, its marker and error, and the limits.
+struct PlottedPoints {
+    std::vector<double> x, y, error;
+    std::vector<int> shown, shape;
+    double xMin, xMax, yMin, yMax;
+    bool operator==(const PlottedPoints&) const = default;
+};
+
+PlottedPoints plotted(const SectionCanvas& c)
+{
+    return {c.xd_Data, c.yd_Data, c.yd_err, c.pt_vis, c.shape, c.x_Min, c.x_Max, c.y_Min, c.y_Max};
+}
+
+// Reading a file brings the misfit and the plot's observed points up to date once, reusing what did not
+// change; the result must be what a plot opened afresh and a misfit computed from the cells give, for a
+// first file, another file over it (with a table sorted on a time column), and the same file again.
+TEST_F(DataWin, AReadFileShowsInThePlotAndMisfitAsAFreshLoadDoes)
+{
+    setSpread(6);
+    model->calculateTimes();
+    QPointer<PlotWindow> plot = model->OpenPlotWindow();
+    ASSERT_NE(plot, nullptr);
+    writeText(path("a.txt"), "NumberGeophones,6\nShotOffset,10\nGeophoneSpacing,10\n"
+                             "Time,1,12.5,0.5,60,1\nTime,2,14,,58,2\nTime,3, ,0.25,55,\n"
+                             "Time,5,30,1,41,0.5\nTime,6,33,1.5,38,\n");
+    writeText(path("b.txt"), "NumberGeophones,6\nShotOffset,10\nGeophoneSpacing,10\n"
+                             "Time,1,11, \nTime,2,15,57\nTime,4,26,47\nTime,6,35,36\n");
+    int step = 0;
+    for (const char* file : {"a.txt", "b.txt", "b.txt"}) {
+        SCOPED_TRACE(file);
+        if (++step == 2) {
+            table().setColumnSortDirection(1, fw::ListBox::SortAscending);
+            table().sortByColumn(1);
+        }
+        data->OpenData(path(file));
+        EXPECT_TRUE(script.asked().empty());
+        const PlottedPoints afterRead = plotted(*plot->myPlotCanvas());
+
+        ObservationTable cells;
+        cells.revTimeColumn = data->revTimeColumn;
+        for (int r = 0; r < table().rowCount(); ++r) {
+            cells.rows.emplace_back();
+            for (int c = 0; c < table().columnCount(); ++c)
+                cells.rows.back().push_back(cell(r, c).toStdString());
+        }
+        const RmsMisfit misfit = rmsMisfit(cells, model->model, Utilities::FirstGeophone, model->timeUnit);
+        EXPECT_GT(misfit.count, 0);
+        EXPECT_EQ(label().toStdString(), rmsMisfitLabel(misfit.seconds, model->timeUnit));
+
+        ASSERT_TRUE(plot->closeWindow());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        plot = model->OpenPlotWindow();
+        ASSERT_NE(plot, nullptr);
+        const PlottedPoints fresh = plotted(*plot->myPlotCanvas());
+        EXPECT_GT(fresh.x.size(), 13u) << "observed slots after the model's";
+        EXPECT_TRUE(afterRead == fresh);
+    }
+    EXPECT_TRUE(Utilities::useErrorBars);
 }
 
 } // namespace

@@ -232,6 +232,34 @@ TEST_F(ModelWindowTest, PreferencesChooseUnitsModeAndSettings)
     EXPECT_FALSE(m->isChanged());
 }
 
+// The times table rewrites only times that changed; what it shows must still follow every change of
+// the digits, the time unit and the times themselves.
+TEST_F(ModelWindowTest, TheTimesTableFollowsDigitsUnitsAndTimes)
+{
+    ModelTable* m = start();
+    const fw::ListBox& times = *m->TimesListBox();
+    const auto forwardTimes = [&] {
+        return QStringList{times.cell(0, 2), times.cell(9, 2), times.cell(9, 4)};
+    };
+    EXPECT_EQ(forwardTimes(), (QStringList{"1.25", "12.5", "1.25"}));
+    Utilities::significantDigits = 2;
+    m->refreshAllValues();
+    EXPECT_EQ(forwardTimes(), (QStringList{"1.3", "13", "1.3"}));
+    Utilities::significantDigits = 3;
+    m->calculateTimes();
+    EXPECT_EQ(forwardTimes(), (QStringList{"1.25", "12.5", "1.25"}));
+    m->ChangeToSecond();
+    m->calculateTimes();
+    EXPECT_EQ(forwardTimes(), (QStringList{".00125", ".0125", ".00125"}));
+    m->ChangeToMillisecond();
+    m->calculateTimes();
+    EXPECT_EQ(forwardTimes(), (QStringList{"1.25", "12.5", "1.25"}));
+    // Twice the speed: half the times.
+    m->model.layers[1].velocity = 16000;
+    m->calculateTimes();
+    EXPECT_EQ(forwardTimes(), (QStringList{".625", "6.25", ".625"}));
+}
+
 TEST_F(ModelWindowTest, ASecondWindowKeepsTheProgramWideSettings)
 {
     start();
