@@ -22,6 +22,7 @@
 #include "framework/scripteddialogs.h"
 #include "support/fulldisk.h"
 #include "support/screenshot.h"
+#include "support/closeprogram.h"
 
 #include <QAction>
 #include <QApplication>
@@ -118,13 +119,7 @@ class DataWin : public ::testing::Test {
     {
         for (const auto& asked : script.unanswered())
             ADD_FAILURE() << "a dialog without an answer: " << asked.text.toStdString();
-        app->setTerminateFunction([] {});
-        ModelTable::savePrefs = nullptr;
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (fw::Window* w : std::vector<fw::Window*>(app->windows()))
-            delete w;
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        app.reset();
+        test::closeProgram(app);
         Utilities::useErrorBars = false;
         Utilities::FirstGeophone = 0;
     }

@@ -13,6 +13,7 @@
 #include "core/text/numbertext.h"
 #include "framework/listbox.h"
 #include "framework/scripteddialogs.h"
+#include "support/closeprogram.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -111,12 +112,7 @@ class KeepingData : public ::testing::Test {
     {
         for (const auto& asked : script.unanswered())
             ADD_FAILURE() << "a dialog without an answer: " << asked.text.toStdString();
-        ModelTable::savePrefs = nullptr;
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (fw::Window* w : std::vector<fw::Window*>(app->windows()))
-            delete w;
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        app.reset();
+        test::closeProgram(app);
         Utilities::useErrorBars = false;
         Utilities::FirstGeophone = 0;
     }

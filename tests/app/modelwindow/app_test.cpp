@@ -13,6 +13,7 @@
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
 #include "testconfig.h"
+#include "support/closeprogram.h"
 
 using namespace quorvel;
 
@@ -32,12 +33,7 @@ class AppTest : public ::testing::Test {
 
     void TearDown() override
     {
-        ModelTable::savePrefs = nullptr;
-        app->setTerminateFunction([] {});
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (fw::Window* w : std::vector<fw::Window*>(app->windows()))
-            delete w;
-        app.reset();
+        test::closeProgram(app);
         fw::setResourceFolder(QStringLiteral(QUORVEL_RESOURCE_DIR));
     }
 

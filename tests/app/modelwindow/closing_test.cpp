@@ -25,6 +25,7 @@
 #include "framework/scripteddialogs.h"
 #include "support/fulldisk.h"
 #include "testconfig.h"
+#include "support/closeprogram.h"
 
 using namespace quorvel;
 
@@ -75,13 +76,7 @@ class ClosingTest : public ::testing::Test {
 
     void TearDown() override
     {
-        ModelTable::savePrefs = nullptr;
-        app->setTerminateFunction([] {});
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (fw::Window* w : std::vector<fw::Window*>(app->windows()))
-            delete w;
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        app.reset();
+        test::closeProgram(app);
         script.clear();
         QFile::remove(preferencesFilePath());
     }

@@ -30,6 +30,7 @@
 #include "framework/scripteddialogs.h"
 #include "support/screenshot.h"
 #include "testconfig.h"
+#include "support/closeprogram.h"
 
 using namespace quorvel;
 
@@ -79,12 +80,7 @@ class ModelWindowTest : public ::testing::Test {
 
     void TearDown() override
     {
-        ModelTable::savePrefs = nullptr;
-        app->setTerminateFunction([] {});
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (fw::Window* w : std::vector<fw::Window*>(app->windows()))
-            delete w;
-        app.reset();
+        test::closeProgram(app);
         QFile::remove(preferencesFilePath());
     }
 

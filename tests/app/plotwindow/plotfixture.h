@@ -14,6 +14,7 @@
 #include "framework/listbox.h"
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
+#include "support/closeprogram.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -50,11 +51,7 @@ class PlotWindowTest : public ::testing::Test {
 
     void TearDown() override
     {
-        ModelTable::savePrefs = nullptr;
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (fw::Window* w : std::vector<fw::Window*>(app->windows()))
-            delete w;
-        app.reset();
+        test::closeProgram(app);
         QFile::remove(preferencesFilePath());
         Utilities::UseReduction = false;
         Utilities::useErrorBars = false;

@@ -19,6 +19,7 @@
 #include "support/printedpage.h"
 #include "support/screenshot.h"
 #include "support/textrecorder.h"
+#include "support/closeprogram.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,13 +73,7 @@ class SectionWindowTest : public ::testing::Test {
 
     void TearDown() override
     {
-        ModelTable::savePrefs = nullptr;
-        app->setTerminateFunction([] {});
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (fw::Window* w : std::vector<fw::Window*>(app->windows()))
-            delete w;
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        app.reset();
+        test::closeProgram(app);
     }
 
     // Layers {thickness, velocity, dip} over a half-space of 3000 m/s, computed.

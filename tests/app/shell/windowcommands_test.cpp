@@ -16,6 +16,7 @@
 #include "framework/listbox.h"
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
+#include "support/closeprogram.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,14 +73,8 @@ class WindowCommands : public ::testing::Test {
         closeMenus();
         for (const auto& asked : script.unanswered())
             ADD_FAILURE() << "a dialog without an answer: " << asked.text.toStdString();
-        app->setTerminateFunction([] {});
-        ModelTable::savePrefs = nullptr;
         Utilities::UseLayerDips = 0;
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (fw::Window* w : std::vector<fw::Window*>(app->windows()))
-            delete w;
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        app.reset();
+        test::closeProgram(app);
     }
 
     static void activate(QWidget* w)

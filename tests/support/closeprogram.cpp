@@ -1,0 +1,25 @@
+#include "support/closeprogram.h"
+
+#include "app/modelwindow/modeltable.h"
+#include "app/shell/app.h"
+
+#include <QApplication>
+
+#include <vector>
+
+namespace quorvel::test {
+
+void closeProgram(std::unique_ptr<App>& app)
+{
+    if (!app)
+        return;
+    app->setTerminateFunction([] {});
+    ModelTable::savePrefs = nullptr;
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (fw::Window* w : std::vector<fw::Window*>(app->windows()))
+        delete w;
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    app.reset();
+}
+
+} // namespace quorvel::test
