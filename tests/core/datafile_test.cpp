@@ -1,6 +1,7 @@
 #include "core/files/datafile.h"
 #include "core/files/filetype.h"
 #include "core/files/modelfile.h"
+#include "core/model/spreadedits.h"
 
 #include <gtest/gtest.h>
 
@@ -244,7 +245,7 @@ TEST(DataFile, RoundTripAsksNothingAndRestoresTheTable)
             const DataFileRead read = readText(writeText(model, 100, errors, timeUnit, saved));
             ASSERT_TRUE(read.ok) << read.error;
             EXPECT_EQ(read.file.hasErrors, errors);
-            const DataSpreadQuestions q = dataSpreadQuestions(model, read.file);
+            const DataSpreadQuestions q = dataSpreadQuestions(model, read.file, 1000);
             EXPECT_FALSE(q.count || q.offset || q.spacing);
             const DataFileCountPlan plan = planDataFileCount(read.file, model.numGeophone, 100, false);
             EXPECT_TRUE(plan.callStart);
@@ -264,19 +265,26 @@ TEST(DataFile, SpreadQuestionsAndCountPlan)
     f.shotOffset = 20;
     f.spacing = 2.5;
     f.firstGeophone = 100;
-    const DataSpreadQuestions q = dataSpreadQuestions(model, f);
+    const DataSpreadQuestions q = dataSpreadQuestions(model, f, 1);
     EXPECT_EQ(q.count, "Currently have 24 geophones but file has 12.  Make model consistent with data?");
-    EXPECT_EQ(q.offset,
-              "Currently have shots offset by 10 but data file has 20.  Make model consistent with data?");
+    EXPECT_EQ(
+        q.offset,
+        "Currently have shots offset by 10 m but data file has 20 m.  Make model consistent with data?");
     EXPECT_EQ(
         q.spacing,
-        "Currently have geophones spaced at 5 but data file has 2.5.  Make model consistent with data?");
-    // Offsets are quoted in metres; the field gets the display unit.
-    EXPECT_EQ(spreadFieldText(20, 1000), "0.02");
+        "Currently have geophones spaced at 5 m but data file has 2.5 m.  Make model consistent with data?");
+    // In km display the lengths are quoted in km, with the decimal point moved as the fields show them.
+    f.shotOffset = 4.1;
+    const DataSpreadQuestions km = dataSpreadQuestions(model, f, 1000);
+    EXPECT_EQ(km.offset, "Currently have shots offset by 0.01 km but data file has 0.0041 km.  Make model "
+                         "consistent with data?");
+    EXPECT_EQ(km.spacing, "Currently have geophones spaced at 0.005 km but data file has 0.0025 km.  Make "
+                          "model consistent with data?");
+    EXPECT_EQ(spreadFieldText(4.1, 1000), "0.0041");
     EXPECT_EQ(spreadFieldText(2.5, 1), "2.5");
     // An illegal count is asked about all the same (the model window refuses it).
     f.numGeophone = 0;
-    EXPECT_EQ(dataSpreadQuestions(model, f).count,
+    EXPECT_EQ(dataSpreadQuestions(model, f, 1).count,
               "Currently have 24 geophones but file has 0.  Make model consistent with data?");
 
     const struct {

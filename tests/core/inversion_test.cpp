@@ -97,6 +97,37 @@ TEST(Inversion, TwoFlatLayers)
     EXPECT_EQ(model.layers[2].dip, 0);
 }
 
+// Level interfaces come back level: the lines laid from a model without dips give dips of exactly 0, not
+// rounding remainders such as -1.59e-15 degrees, whatever the units and reduction of the plot.
+TEST(Inversion, LevelInterfacesComeBackWithoutDip)
+{
+    const PlotUnits units[] = {
+        metresMs, {1000, 1, false, 5000}, {1, 0.001, true, 2500}, {1000, 0.001, true, 8000}};
+    const std::vector<std::vector<LayerSpec>> models = {
+        {{10, 1000, 0}, {halfSpaceThickness, 2000, 0}},
+        {{4.1, 333.3, 0}, {17.9, 1234.5, 0}, {halfSpaceThickness, 5555.5, 0}},
+        {{3, 300, 0}, {7, 700, 0}, {11, 1100, 0}, {23, 2300, 0}, {halfSpaceThickness, 4700, 0}},
+    };
+    int nonZero = 0;
+    for (const PlotUnits& u : units)
+        for (const auto& specs : models) {
+            ModelDocument model = inversionModel(specs);
+            calculateTimes(model);
+            const double R = reverseShotX(model, u.distanceUnit);
+            LineList lines;
+            resetLineFits(lines, model, u, {0, R, 0, 1e6}, LineFitColours{});
+            ModelDocument inverted = model;
+            const auto result = invertLineFits(lines, inverted, u);
+            ASSERT_TRUE(result.ok()) << result.message;
+            for (int k = 1; k < inverted.layerCount(); ++k) {
+                EXPECT_NEAR(inverted.layers[k].thickness, specs[k - 1].thickness, 1e-7);
+                nonZero += inverted.layers[k].dip != 0;
+                EXPECT_EQ(inverted.layers[k].dip, 0) << "layer " << k << " of " << specs.size();
+            }
+        }
+    EXPECT_EQ(nonZero, 0);
+}
+
 TEST(Inversion, DipFollowsTheSlownessesOfTheHeadWave)
 {
     const struct {

@@ -65,7 +65,7 @@ TEST(ModelFile, RoundTripGivesTheSameModel)
         EXPECT_EQ(read.file.layers[k].dip, model.layers[k].dip) << k;
     }
     // Read back into the same spread: no question is asked.
-    const SpreadQuestions q = spreadQuestions(model, read.file);
+    const SpreadQuestions q = spreadQuestions(model, read.file, 1);
     EXPECT_FALSE(q.count || q.offset || q.spacing);
 }
 
@@ -118,7 +118,7 @@ TEST(ModelFile, IllegalCountIsReportedAndNeverOffered)
     EXPECT_EQ(read.notices[0], "Illegal number of geophones");
     EXPECT_FALSE(read.file.countUsable());
     const ModelDocument current = ModelDocument::defaultModel();
-    EXPECT_FALSE(spreadQuestions(current, read.file).count);
+    EXPECT_FALSE(spreadQuestions(current, read.file, 1).count);
     EXPECT_EQ(modelFromFile(current, read.file, true, true, true).numGeophone, 10);
 }
 
@@ -196,13 +196,19 @@ TEST(ModelFile, SpreadQuestionsAndAnswers)
     const ModelFileRead read = readText("NumberGeophones,24\nShotOffset,2.5\nGeophoneSpacing,-5\n"
                                         "Layer,1,10,1000,0\nLayer,2,9e10,2000,0\n");
     ASSERT_TRUE(read.ok);
-    const SpreadQuestions q = spreadQuestions(current, read.file);
+    const SpreadQuestions q = spreadQuestions(current, read.file, 1);
     ASSERT_TRUE(q.count && q.offset && q.spacing);
     EXPECT_EQ(*q.count, "Currently have 10 geophones but file has 24.  Make model consistent with file?");
     EXPECT_EQ(*q.offset,
-              "Currently have shots offset by 10 but file has 2.5.  Make model consistent with file");
+              "Currently have shots offset by 10 m but file has 2.5 m.  Make model consistent with file");
     EXPECT_EQ(*q.spacing,
-              "Currently have geophones spaced at 10 but file has 5.  Make model consistent with file");
+              "Currently have geophones spaced at 10 m but file has 5 m.  Make model consistent with file");
+    // In km display the lengths are quoted as the fields show them.
+    const SpreadQuestions km = spreadQuestions(current, read.file, 1000);
+    EXPECT_EQ(*km.offset, "Currently have shots offset by 0.01 km but file has 0.0025 km.  Make model "
+                          "consistent with file");
+    EXPECT_EQ(*km.spacing, "Currently have geophones spaced at 0.01 km but file has 0.005 km.  Make model "
+                           "consistent with file");
 
     const ModelDocument no = modelFromFile(current, read.file, false, false, false);
     EXPECT_EQ(no.numGeophone, 10);

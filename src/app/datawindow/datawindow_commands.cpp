@@ -157,7 +157,7 @@ bool DataWindow::askToSave(SaveQuestion kind)
                                                                            : QStringLiteral("Cancel");
         question.alternateButton = QStringLiteral("Don't Save");
     }
-    const fw::SaveAnswer answer = fw::askToSave(question, QStringLiteral("myQuorvelData"),
+    const fw::SaveAnswer answer = fw::askToSave(question, QStringLiteral("myQuorvelData.txt"),
                                                 [this](const QString& file) { return SaveData(file); });
     return answer == fw::SaveAnswer::DontSave || answer == fw::SaveAnswer::Saved;
 }

@@ -10,6 +10,7 @@
 #include "core/data/observationtable.h"
 #include "core/files/datafile.h"
 #include "core/files/textlines.h"
+#include "core/model/spreadedits.h"
 #include "framework/dialogs.h"
 #include "framework/listbox.h"
 #include "framework/savefile.h"
@@ -86,7 +87,7 @@ void DataWindow::OpenData(const QString& path)
     };
 
     // The number of geophones and the first geophone number.
-    const DataSpreadQuestions questions = dataSpreadQuestions(m.model, file);
+    const DataSpreadQuestions questions = dataSpreadQuestions(m.model, file, m.distanceUnit);
     const bool countYes = questions.count && AlertWindow::askYesNo(*questions.count);
     const DataFileCountPlan plan =
         planDataFileCount(file, m.model.numGeophone, Utilities::FirstGeophone, countYes);

@@ -508,7 +508,7 @@ bool ModelTable::Event_CancelClose(bool appQuitting)
         question.actionButton = QStringLiteral("Save");
         question.cancelButton = QStringLiteral("Cancel Quit");
         question.alternateButton = QStringLiteral("Don't Save");
-        const fw::SaveAnswer answer = fw::askToSave(question, QStringLiteral("myQuorvelModel"),
+        const fw::SaveAnswer answer = fw::askToSave(question, QStringLiteral("myQuorvelModel.txt"),
                                                     [this](const QString& file) { return SaveModel(file); });
         if (answer == fw::SaveAnswer::Cancelled || answer == fw::SaveAnswer::SaveFailed)
             return stayOpen();

@@ -10,6 +10,7 @@
 #include "core/files/modelfile.h"
 #include "core/files/textlines.h"
 #include "core/model/modellimits.h"
+#include "core/model/spreadedits.h"
 #include "core/text/numbertext.h"
 #include "framework/dialogs.h"
 #include "framework/listbox.h"
@@ -74,7 +75,7 @@ bool ModelTable::OpenModel(const QString& path)
         return false;
     }
 
-    const SpreadQuestions questions = spreadQuestions(model, read.file);
+    const SpreadQuestions questions = spreadQuestions(model, read.file, distanceUnit);
     bool takeCount = questions.count && AlertWindow::askYesNo(*questions.count);
     // Fewer geophones drop the data rows beyond them: unsaved observations are asked about first,
     // as when the count is typed, and "No" keeps the window's count.
@@ -101,8 +102,8 @@ bool ModelTable::OpenModel(const QString& path)
     fw::ListBox* table = ListBox1();
     while (table->rowCount() < model.layerCount())
         table->addRow(QString::number(table->rowCount() + 1));
-    EditGeophoneSpace()->setText(plain(model.spacing / distanceUnit));
-    EditShotOffset()->setText(plain(model.shotOffset / distanceUnit));
+    EditGeophoneSpace()->setText(QString::fromStdString(spreadFieldText(model.spacing, distanceUnit)));
+    EditShotOffset()->setText(QString::fromStdString(spreadFieldText(model.shotOffset, distanceUnit)));
     EditNumGeophones()->setText(plain(model.numGeophone));
     updateLayers();
     updatePhones();
@@ -180,7 +181,7 @@ bool ModelTable::askToSaveModelBeforeOpening()
     question.actionButton = QStringLiteral("Save");
     question.cancelButton = QStringLiteral("Cancel");
     question.alternateButton = QStringLiteral("Don't Save");
-    const fw::SaveAnswer answer = fw::askToSave(question, QStringLiteral("myQuorvelModel"),
+    const fw::SaveAnswer answer = fw::askToSave(question, QStringLiteral("myQuorvelModel.txt"),
                                                 [this](const QString& file) { return SaveModel(file); });
     return answer == fw::SaveAnswer::DontSave || answer == fw::SaveAnswer::Saved;
 }

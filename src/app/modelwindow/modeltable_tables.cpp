@@ -8,6 +8,7 @@
 #include "app/shell/unixbutton.h"
 #include "app/shell/utilities.h"
 #include "core/model/modelcheck.h"
+#include "core/model/spreadedits.h"
 #include "core/model/traveltimes.h"
 #include "core/text/formattedstring.h"
 #include "core/text/numbertext.h"
@@ -282,9 +283,9 @@ bool ModelTable::changeTokm()
     check(*this, "Unitskilometers", true);
     updateLayers();
     m_staticText2->setText(QStringLiteral("Shot offset (km)"));
-    m_editShotOffset->setText(QString::fromStdString(numberToText(model.shotOffset / distanceUnit)));
+    m_editShotOffset->setText(QString::fromStdString(spreadFieldText(model.shotOffset, distanceUnit)));
     m_staticText3->setText(QStringLiteral("Geophone spacing (km)"));
-    m_editGeophoneSpace->setText(QString::fromStdString(numberToText(model.spacing / distanceUnit)));
+    m_editGeophoneSpace->setText(QString::fromStdString(spreadFieldText(model.spacing, distanceUnit)));
     updateTimes();
     reloadPlotObservations();
     return true;
@@ -300,9 +301,9 @@ bool ModelTable::changeToMeters()
     check(*this, "Unitskilometers", false);
     updateLayers();
     m_staticText2->setText(QStringLiteral("Shot offset (m)"));
-    m_editShotOffset->setText(QString::fromStdString(numberToText(model.shotOffset / distanceUnit)));
+    m_editShotOffset->setText(QString::fromStdString(spreadFieldText(model.shotOffset, distanceUnit)));
     m_staticText3->setText(QStringLiteral("Geophone spacing (m)"));
-    m_editGeophoneSpace->setText(QString::fromStdString(numberToText(model.spacing / distanceUnit)));
+    m_editGeophoneSpace->setText(QString::fromStdString(spreadFieldText(model.spacing, distanceUnit)));
     updateTimes();
     reloadPlotObservations();
     return true;

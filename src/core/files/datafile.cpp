@@ -5,6 +5,7 @@
 #include "core/files/spreadlines.h"
 #include "core/files/textlines.h"
 #include "core/model/constants.h"
+#include "core/model/spreadedits.h"
 #include "core/text/numbertext.h"
 
 #include <algorithm>
@@ -141,19 +142,20 @@ DataFileRead readDataFile(std::istream& in)
     return result;
 }
 
-DataSpreadQuestions dataSpreadQuestions(const ModelDocument& current, const DataFile& file)
+DataSpreadQuestions dataSpreadQuestions(const ModelDocument& current, const DataFile& file,
+                                        double distanceUnit)
 {
     DataSpreadQuestions q;
     if (file.numGeophone != current.numGeophone)
         q.count = "Currently have " + std::to_string(current.numGeophone) + " geophones but file has " +
                   std::to_string(file.numGeophone) + ".  Make model consistent with data?";
     if (file.shotOffset != current.shotOffset)
-        q.offset = "Currently have shots offset by " + numberToText(current.shotOffset) +
-                   " but data file has " + numberToText(file.shotOffset) +
+        q.offset = "Currently have shots offset by " + spreadLengthText(current.shotOffset, distanceUnit) +
+                   " but data file has " + spreadLengthText(file.shotOffset, distanceUnit) +
                    ".  Make model consistent with data?";
     if (file.spacing != current.spacing)
-        q.spacing = "Currently have geophones spaced at " + numberToText(current.spacing) +
-                    " but data file has " + numberToText(file.spacing) +
+        q.spacing = "Currently have geophones spaced at " + spreadLengthText(current.spacing, distanceUnit) +
+                    " but data file has " + spreadLengthText(file.spacing, distanceUnit) +
                     ".  Make model consistent with data?";
     return q;
 }
@@ -177,11 +179,6 @@ DataFileCountPlan planDataFileCount(const DataFile& file, int modelCount, int cu
     }
     plan.renumber = plan.firstGeophone != currentFirstGeophone;
     return plan;
-}
-
-std::string spreadFieldText(double metres, double distanceUnit)
-{
-    return numberToText(convertUnit(metres, 1, distanceUnit));
 }
 
 void fillObservations(ObservationTable& table, const DataFile& file, int fillCount, int firstGeophone,

@@ -81,13 +81,15 @@ struct DataFileRead {
 DataFileRead readDataFile(std::istream& in);
 
 // The three questions put when the file's spread differs from the model window's (each absent when it does
-// not), in the order they are asked. The offset and spacing are compared exactly and quoted in metres.
+// not), in the order they are asked. The offset and spacing are compared exactly and quoted with their unit
+// in the display distance unit (distanceUnit metres each), as the window's fields show them.
 struct DataSpreadQuestions {
     std::optional<std::string> count;
     std::optional<std::string> offset;
     std::optional<std::string> spacing;
 };
-DataSpreadQuestions dataSpreadQuestions(const ModelDocument& current, const DataFile& file);
+DataSpreadQuestions dataSpreadQuestions(const ModelDocument& current, const DataFile& file,
+                                        double distanceUnit);
 
 // What the data window does with the file's count and first geophone once the count question has been
 // answered (countYes is ignored when the counts agree and no question was put).
@@ -101,10 +103,6 @@ struct DataFileCountPlan {
 };
 DataFileCountPlan planDataFileCount(const DataFile& file, int modelCount, int currentFirstGeophone,
                                     bool countYes);
-
-// The text written into the model window's offset or spacing field on "Yes": metres in the display
-// distance unit, plain number-to-text.
-std::string spreadFieldText(double metres, double distanceUnit);
 
 // Fills the table from the file, its rows standing in geophone order (sorted on column 0). Every time and
 // error cell of every row is emptied first: a cell that the file does not fill holds no observation, so the

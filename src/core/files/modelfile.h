@@ -50,13 +50,14 @@ struct ModelFileRead {
 ModelFileRead readModelFile(std::istream& in);
 
 // The questions to ask when the file's spread differs from the window's model (empty when it does not):
-// each is answered "Yes" (take the file's value) or "No" (keep the model's).
+// each is answered "Yes" (take the file's value) or "No" (keep the model's). Lengths are quoted with their
+// unit in the display distance unit (distanceUnit metres each).
 struct SpreadQuestions {
     std::optional<std::string> count; // never asked for an unusable count
     std::optional<std::string> offset;
     std::optional<std::string> spacing;
 };
-SpreadQuestions spreadQuestions(const ModelDocument& current, const ModelFile& file);
+SpreadQuestions spreadQuestions(const ModelDocument& current, const ModelFile& file, double distanceUnit);
 
 // The model after the questions: the file's layers under the spread chosen by the answers, geophones created
 // fresh for the count and placed. Branches and times are left for calculateTimes.

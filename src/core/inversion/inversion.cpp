@@ -50,6 +50,14 @@ int firstInvalidLayer(const std::vector<layer>& layers, int n)
     return 0;
 }
 
+// A dip (radians) made as a sum of angles: 0 when it is no larger than the rounding of those angles, so a
+// level interface comes back level rather than tilted by a few units in the last place.
+double dipFromAngles(double sum, double scale)
+{
+    constexpr double rounding = 1e-12; // far above the few ulps of the angles, far below any drawn dip
+    return std::fabs(sum) <= rounding * scale ? 0.0 : sum;
+}
+
 } // namespace
 
 LineFitInversion solveLineFits(const LineList& lines, const ModelDocument& model, const PlotUnits& units)
@@ -94,7 +102,9 @@ LineFitInversion solveLineFits(const LineList& lines, const ModelDocument& model
         double theta = 0;
         if (j == 2) {
             theta = (r.reverseRayAngle[1] + r.forwardRayAngle[1]) / 2.0;
-            solved.dip = ((r.reverseRayAngle[1] - r.forwardRayAngle[1]) / 2.0) / degreesToRadians;
+            solved.dip = dipFromAngles((r.reverseRayAngle[1] - r.forwardRayAngle[1]) / 2.0,
+                                       std::fabs(r.reverseRayAngle[1]) + std::fabs(r.forwardRayAngle[1])) /
+                         degreesToRadians;
         } else {
             r.reverseBaseAngle[1] = r.reverseRayAngle[1] - delta(1);
             r.forwardBaseAngle[1] = r.forwardRayAngle[1] + delta(1);
@@ -112,8 +122,10 @@ LineFitInversion solveLineFits(const LineList& lines, const ModelDocument& model
             theta = (r.reverseTopAngle[a] + r.forwardTopAngle[a]) / 2.0;
             r.reverseBaseAngle[a] = theta;
             r.forwardBaseAngle[a] = theta;
-            solved.dip =
-                (delta(a - 1) + (r.reverseTopAngle[a] - r.forwardTopAngle[a]) / 2.0) / degreesToRadians;
+            solved.dip = dipFromAngles(delta(a - 1) + (r.reverseTopAngle[a] - r.forwardTopAngle[a]) / 2.0,
+                                       std::fabs(delta(a - 1)) + std::fabs(r.reverseTopAngle[a]) +
+                                           std::fabs(r.forwardTopAngle[a])) /
+                         degreesToRadians;
             r.reverseRayAngle[a] = theta + delta(a);
             r.forwardRayAngle[a] = theta - delta(a);
         }

@@ -114,4 +114,14 @@ SpreadLengthEdit applySpreadMetres(ModelDocument& model, SpreadLength which, int
     return edit;
 }
 
+std::string spreadFieldText(double metres, double distanceUnit)
+{
+    return numberToText(convertUnit(metres, 1, distanceUnit));
+}
+
+std::string spreadLengthText(double metres, double distanceUnit)
+{
+    return spreadFieldText(metres, distanceUnit) + (distanceUnit == 1 ? " m" : " km");
+}
+
 } // namespace quorvel

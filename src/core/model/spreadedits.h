@@ -2,6 +2,7 @@
 
 #include "core/model/modeldocument.h"
 
+#include <string>
 #include <string_view>
 
 namespace quorvel {
@@ -54,5 +55,12 @@ SpreadLengthEdit applySpreadLength(ModelDocument& model, SpreadLength which, int
 // The same for a value already in metres (a file's value handed to the field): stored exactly as given.
 SpreadLengthEdit applySpreadMetres(ModelDocument& model, SpreadLength which, int dipMode, double distanceUnit,
                                    double metres);
+
+// The text of a shot offset or spacing field: metres in the display distance unit by moving the decimal
+// point (4.1 m shows as 0.0041 km, not as 4.1 / 1000), plain number-to-text, so that the text read back
+// gives the same metres.
+std::string spreadFieldText(double metres, double distanceUnit);
+// The same length for a message: the field's text and its unit ("0.0041 km", "10 m").
+std::string spreadLengthText(double metres, double distanceUnit);
 
 } // namespace quorvel

@@ -20,9 +20,9 @@
 #include "framework/listbox.h"
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
+#include "support/closeprogram.h"
 #include "support/fulldisk.h"
 #include "support/screenshot.h"
-#include "support/closeprogram.h"
 
 #include <QAction>
 #include <QApplication>
@@ -730,7 +730,8 @@ TEST_F(DataWin, TheFilesSpreadReachesTheModelOnlyWhenTheUserSaysYes)
     data->OpenData(path("s.txt"));
     ASSERT_EQ(script.asked().size(), 2u);
     EXPECT_EQ(script.asked()[0].text.left(55), "Currently have 10 geophones but file has 4.  Make model");
-    EXPECT_TRUE(script.asked()[1].text.startsWith("Currently have shots offset by 10 but data file has 20."))
+    EXPECT_TRUE(script.asked()[1].text.startsWith(
+        "Currently have shots offset by 0.01 km but data file has 0.02 km."))
         << script.asked()[1].text.toStdString();
     EXPECT_EQ(model->model.numGeophone, 10);
     EXPECT_EQ(model->EditShotOffset()->text(), "0.02");
@@ -846,7 +847,7 @@ TEST_F(DataWin, ClosingWithUnsavedDataAsksUntilAnswered)
     const QRect g = data->geometry();
     EXPECT_TRUE(data->closeWindow());
     EXPECT_EQ(script.asked().size(), 4u);
-    EXPECT_EQ(script.asked()[1].text, "myQuorvelData");
+    EXPECT_EQ(script.asked()[1].text, "myQuorvelData.txt");
     EXPECT_TRUE(QFile::exists(path("closing.txt")));
     EXPECT_TRUE(model->myDataWindow.isNull());
     EXPECT_EQ(model->dataWinLimits, (std::array<int, 5>{0, g.top(), g.left(), g.height(), g.width()}));

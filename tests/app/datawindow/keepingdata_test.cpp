@@ -239,6 +239,7 @@ TEST_F(KeepingData, OpenFileAsksBeforeADataFileReplacesUnsavedObservations)
         script.answerFile(saved);
         openFile();
         EXPECT_EQ(script.asked().size(), 5u);
+        EXPECT_EQ(script.asked()[2].text, "myQuorvelData.txt") << "a name Open File lists";
         EXPECT_TRUE(readText(saved).contains("Time,2,7.25,"));
         EXPECT_EQ(cell(0, 1), "4.5");
         EXPECT_EQ(data->title(), "d.txt");
@@ -303,7 +304,7 @@ TEST_F(KeepingData, OpenFileAsksBeforeAModelFileReplacesAnUnsavedModel)
         script.answerFile(saved);
         openFile();
         EXPECT_EQ(script.asked().size(), 5u);
-        EXPECT_EQ(script.asked()[2].text, "myQuorvelModel");
+        EXPECT_EQ(script.asked()[2].text, "myQuorvelModel.txt");
         EXPECT_TRUE(readText(saved).contains("Layer,1,9e+10,8000,0"));
         EXPECT_EQ(model->model.layers[1].velocity, 2000);
 

@@ -264,6 +264,40 @@ TEST_F(FileFaults, AFilesSpreadTakenInKilometresSettles)
     }
 }
 
+// In km display the spread fields show the metres with the decimal point moved, never binary rounding
+// digits, after a unit switch and after a model file; the questions quote km too; the shown text read back
+// is the same metres.
+TEST_F(FileFaults, KilometreFieldsShowTheMetresExactly)
+{
+    ModelTable* m = start();
+    m->EditShotOffset()->setText(QStringLiteral("4.1"));
+    m->EditShotOffset_LostFocus();
+    ASSERT_EQ(m->model.shotOffset, 4.1);
+    ASSERT_TRUE(m->changeTokm());
+    EXPECT_EQ(m->EditShotOffset()->text(), "0.0041");
+    EXPECT_EQ(m->EditGeophoneSpace()->text(), "0.01");
+    m->EditShotOffset()->setText(QStringLiteral("0.0041"));
+    m->EditShotOffset_LostFocus();
+    EXPECT_EQ(m->model.shotOffset, 4.1);
+
+    open(m, "km-model.txt", "NumberGeophones,10\nShotOffset,4.3\nGeophoneSpacing,10.7\nLayer,1,9e10,8000,0\n",
+         [&] {
+             script.answerButton("Don't Save");
+             script.answerButton("Yes");
+             script.answerButton("Yes");
+         });
+    EXPECT_EQ(messages(),
+              (QStringList{"Currently have shots offset by 0.0041 km but file has 0.0043 km.  Make model "
+                           "consistent with file",
+                           "Currently have geophones spaced at 0.01 km but file has 0.0107 km.  Make model "
+                           "consistent with file"}));
+    EXPECT_EQ(m->EditShotOffset()->text(), "0.0043");
+    EXPECT_EQ(m->EditGeophoneSpace()->text(), "0.0107");
+    EXPECT_EQ(m->model.spacing, 10.7);
+    ASSERT_TRUE(m->changeToMeters());
+    EXPECT_EQ(m->EditShotOffset()->text(), "4.3");
+}
+
 // Model files the spread fields or the editors would refuse are refused, naming the line; the window keeps
 // its model, title and fields. A byte-order mark is no reason to refuse.
 TEST_F(FileFaults, ModelFilesHoldOnlyWhatTheEditorsAccept)

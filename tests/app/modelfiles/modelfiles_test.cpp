@@ -203,9 +203,9 @@ TEST_F(ModelFilesTest, QuestionsChooseTheSpreadAndTheLayersComeFromTheFile)
               "Currently have 10 geophones but file has 12.  Make model consistent with file?");
     EXPECT_EQ(script.asked()[1].buttons, (QStringList{"Yes", "No"}));
     EXPECT_EQ(script.asked()[2].text,
-              "Currently have shots offset by 10 but file has 5.  Make model consistent with file");
+              "Currently have shots offset by 10 m but file has 5 m.  Make model consistent with file");
     EXPECT_EQ(script.asked()[3].text,
-              "Currently have geophones spaced at 10 but file has 2.  Make model consistent with file");
+              "Currently have geophones spaced at 10 m but file has 2 m.  Make model consistent with file");
 
     EXPECT_EQ(layersOf(*m), (std::vector<LayerValues>{{12, 500, -2}, {20, 1500, 1}, {9e10, 3000, 0}}));
     EXPECT_EQ(m->model.numGeophone, 12);
