@@ -5,11 +5,40 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace quorvel::fw {
 
 namespace {
 const QString kModifiedPlaceholder = QStringLiteral("[*]");
+}
+
+QRect fitFrameOnScreen(const QRect& client, const QMargins& frame, const QRect& available,
+                       const QSize& minimum)
+{
+    QRect fitted = client;
+    // Shrunk first when the frame cannot stand on the area at all.
+    const int roomWidth = available.width() - frame.left() - frame.right();
+    const int roomHeight = available.height() - frame.top() - frame.bottom();
+    if (fitted.width() > roomWidth)
+        fitted.setWidth(std::max(roomWidth, minimum.width()));
+    if (fitted.height() > roomHeight)
+        fitted.setHeight(std::max(roomHeight, minimum.height()));
+    const QRect outer = fitted.marginsAdded(frame);
+    int dx = 0, dy = 0;
+    if (outer.right() > available.right())
+        dx = available.right() - outer.right();
+    if (outer.left() + dx < available.left())
+        dx = available.left() - outer.left();
+    if (outer.bottom() > available.bottom())
+        dy = available.bottom() - outer.bottom();
+    if (outer.top() + dy < available.top())
+        dy = available.top() - outer.top();
+    fitted.translate(dx, dy);
+    return fitted;
 }
 
 Window::Window(Kind kind, QWidget* parent) : QMainWindow(parent), m_kind(kind)
@@ -189,9 +218,46 @@ void Window::showEvent(QShowEvent* event)
     ensureMenuBar();
     open();
     QMainWindow::showEvent(event);
+    if (!m_frameWatch) {
+        m_frameWatch = new QTimer(this);
+        m_frameWatch->setInterval(25);
+        connect(m_frameWatch, &QTimer::timeout, this, [this] { fitFrameWhenKnown(); });
+        m_frameWatch->start();
+        m_shownSize = size();
+    }
     if (!event->spontaneous())
         if (Application* app = Application::instance())
             app->bringToFront(this);
+}
+
+void Window::fitFrameWhenKnown()
+{
+    const QRect client = geometry();
+    const QRect outer = frameGeometry();
+    if (client.size() != m_shownSize) {
+        m_frameWatch->stop();
+        return;
+    }
+    // Without a window manager there is no frame: the places given were fitted already.
+    if (outer == client || !isVisible()) {
+        if (++m_frameLooks >= 40)
+            m_frameWatch->stop();
+        return;
+    }
+    m_frameWatch->stop();
+    const QScreen* s = screen();
+    if (!s || isMinimized() || isMaximized() || isFullScreen())
+        return;
+    const int left = client.left() - outer.left();
+    const int top = client.top() - outer.top();
+    const int right = outer.right() - client.right();
+    const int bottom = outer.bottom() - client.bottom();
+    // Window managers differ in what a requested position means: the content's corner, or the frame's
+    // (the content then lands the frame's left and top widths further in). Room is left for both.
+    const QMargins frame(left, top, left + right, top + bottom);
+    const QRect fitted = fitFrameOnScreen(client, frame, s->availableGeometry(), minimumSize());
+    if (fitted != client)
+        setGeometry(fitted);
 }
 
 void Window::changeEvent(QEvent* event)

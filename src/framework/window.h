@@ -37,7 +37,15 @@
 #include <functional>
 #include <map>
 
+class QTimer;
+
 namespace quorvel::fw {
+
+// Where a window of content rectangle `client`, drawn with `frame` around it, stands wholly inside
+// `available`: moved in by as much as its frame sticks out, and shrunk (not below `minimum`) when the frame
+// is larger than the area. A frame that fits gives `client` back unchanged.
+QRect fitFrameOnScreen(const QRect& client, const QMargins& frame, const QRect& available,
+                       const QSize& minimum);
 
 class MenuBar;
 class MenuItem;
@@ -117,6 +125,15 @@ class Window : public QMainWindow {
 
   private:
     void ensureMenuBar();
+    // The places the program gives are content rectangles; a window manager frames a window only after it
+    // is first shown, and a title bar or border added around a window fitted at the screen's edge would
+    // stand off the screen. Until the frame is known (for about a second) the window looks for it, then
+    // fits the frame onto the screen once; a window resized meanwhile has been given its place since.
+    void fitFrameWhenKnown();
+
+    QTimer* m_frameWatch = nullptr;
+    int m_frameLooks = 0;
+    QSize m_shownSize;
 
     Kind m_kind;
     bool m_opened = false;

@@ -126,7 +126,7 @@ DataWindow::DataWindow() : fw::Window(fw::Window::Kind::Document)
     // Layout: the shared bar first, then the design values.
     useMenuBar(&MenuData::instance());
     setTitle(QStringLiteral("Data"));
-    setMinimumSize(64, 64);
+    setMinimumSize(Utilities::secondaryWindowMinimum, Utilities::secondaryWindowMinimum);
     setMaximumSize(32000, 32000);
     resize(kDesignWidth, kDesignHeight);
     createControls();

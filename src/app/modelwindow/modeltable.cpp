@@ -451,11 +451,13 @@ void ModelTable::readPreferences(const QString& path, bool programSettings)
     timeUnit = p.timeUnit;
     speedUnit = p.speedUnit;
 
-    const auto fitted = [](const WindowGeometry& g) {
-        return Utilities::checkWindowLimits(g.top, g.left, g.height, g.width, kMinimumHeight, kMinimumWidth);
+    // Each rectangle is fitted with its own window's least size, so every size that window can take is
+    // kept as it was closed.
+    const auto fitted = [](const WindowGeometry& g, int minHeight, int minWidth) {
+        return Utilities::checkWindowLimits(g.top, g.left, g.height, g.width, minHeight, minWidth);
     };
     if (read.hasModelWindow) {
-        const auto r = fitted(p.modelWindow);
+        const auto r = fitted(p.modelWindow, kMinimumHeight, kMinimumWidth);
         setTop(r[1]);
         setLeft(r[2]);
         setHeight(r[3]);
@@ -464,7 +466,7 @@ void ModelTable::readPreferences(const QString& path, bool programSettings)
     const auto remember = [&](const WindowGeometry& g, std::array<int, 5>& limits) {
         if (g == WindowGeometry{} || g.height <= 100)
             return; // no line, or a height too small to place by (placeWindow's rule): nothing remembered
-        const auto r = fitted(g);
+        const auto r = fitted(g, Utilities::secondaryWindowMinimum, Utilities::secondaryWindowMinimum);
         for (int i = 1; i <= 4; ++i)
             limits[static_cast<std::size_t>(i)] = r[static_cast<std::size_t>(i)];
     };

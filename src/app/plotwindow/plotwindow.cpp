@@ -18,8 +18,8 @@
 #include <QLabel>
 #include <QResizeEvent>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 
 namespace quorvel {
 
@@ -42,7 +42,7 @@ PlotWindow::PlotWindow() : fw::Window(Kind::Document)
     // Layout: the shared plot bar first, then the design.
     useMenuBar(&MenuPlot::instance());
     setTitle(QStringLiteral("Plot Window"));
-    setMinimumSize(64, 64);
+    setMinimumSize(Utilities::secondaryWindowMinimum, Utilities::secondaryWindowMinimum);
     setMaximumSize(32000, 32000);
     resize(kDesignWidth, kDesignHeight);
     CreateControls();

@@ -4,6 +4,7 @@
 #include "app/plotcanvas/sectioncanvas.h"
 #include "app/shell/menu.h"
 #include "app/shell/printjob.h"
+#include "app/shell/utilities.h"
 #include "core/section/crosssection.h"
 #include "framework/application.h"
 #include "framework/clipboard.h"
@@ -89,7 +90,7 @@ void SectionWindow::Layout()
 {
     useMenuBar(&Menu::instance());
     setTitle(QStringLiteral("Cross section"));
-    setMinimumSize(64, 64);
+    setMinimumSize(Utilities::secondaryWindowMinimum, Utilities::secondaryWindowMinimum);
     setMaximumSize(32000, 32000);
     resize(kDesignWidth, kDesignHeight);
 }

@@ -84,6 +84,9 @@ void drawSymbol(fw::Graphics& g, int kind, int size, bool filled, int x, int y, 
 void drawErrorBar(fw::Graphics& g, int x, int y, int halfLength);
 
 // ---- Windows ----
+// The least size of the data, plot and section windows (each way, pixels).
+constexpr int secondaryWindowMinimum = 64;
+
 // Fits a remembered rectangle onto the main screen's available area. Elements 1..4 of the result
 // are top, left, height, width; element 0 is 0.
 std::array<int, 5> checkWindowLimits(int top, int left, int height, int width, int minHeight, int minWidth);

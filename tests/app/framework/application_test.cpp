@@ -398,4 +398,27 @@ TEST_F(ApplicationTest, LastWindowAskingToQuitFromItsCloseHandler)
     EXPECT_EQ(app.log, (std::vector<QString>{"last-cancelclose", "last-cancelclose-quit", "last-close"}));
 }
 
+// A window manager's frame around a content rectangle fitted at the screen's edge is brought wholly onto
+// the screen; one that fits is left where it is.
+TEST(WindowFrame, AFramedWindowIsFittedWhollyOnTheScreen)
+{
+    const QRect screen(0, 0, 1600, 1000);
+    const QMargins openbox(1, 21, 1, 1); // title bar and one-pixel borders
+    const QSize least(400, 360);
+    const struct {
+        QRect client, fitted;
+    } cases[] = {
+        {{1201, 660, 400, 360}, {1199, 639, 400, 360}}, // placed at the bottom-right corner's edges
+        {{100, 100, 400, 360}, {100, 100, 400, 360}},   // inside: unchanged
+        {{0, 0, 400, 360}, {1, 21, 400, 360}},          // the title bar above the screen
+        {{100, 30, 500, 2000}, {100, 21, 500, 978}},    // taller than the screen: cut to it
+        {{100, 30, 500, 200}, {100, 30, 500, 200}},     // below the least size the window is left as it is
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fw::fitFrameOnScreen(c.client, openbox, screen, least), c.fitted)
+            << c.client.x() << "," << c.client.y();
+    // Without a frame, only what sticks out moves.
+    EXPECT_EQ(fw::fitFrameOnScreen({1300, 700, 400, 360}, {}, screen, least), QRect(1200, 640, 400, 360));
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "app/datawindow/datawindow.h"
 #include "app/plotwindow/plotwindow.h"
+#include "app/preferences/prefswindow.h"
 #include "app/sectionwindow/sectionwindow.h"
 #include "app/shell/editnumberfield.h"
 #include "app/shell/utilities.h"
@@ -405,6 +406,36 @@ TEST_F(FileFaults, WindowsFromThePreferencesFileOpenOnTheScreen)
     EXPECT_TRUE(onScreen(m->myDataWindow));
     EXPECT_TRUE(onScreen(m->OpenPlotWindow()));
     EXPECT_TRUE(onScreen(m->OpenSectionWindow()));
+}
+
+// Windows closed small come back at the size they were closed at after a restart: only a size below a
+// window's own least size is raised (the model window's least size is not the others').
+TEST_F(FileFaults, SmallWindowsKeepTheirSizeAcrossARestart)
+{
+    ModelTable* m = start();
+    m->OpenDataWindow();
+    quorvel::fw::Window* data = m->myDataWindow;
+    quorvel::fw::Window* section = m->OpenSectionWindow();
+    quorvel::fw::Window* plot = m->OpenPlotWindow();
+    data->setGeometry(200, 150, 368, 396);
+    section->setGeometry(300, 160, 300, 300);
+    plot->setGeometry(320, 170, 230, 120);
+    const QRect dataPlace = data->geometry(), sectionPlace = section->geometry(),
+                plotPlace = plot->geometry();
+    ASSERT_EQ(sectionPlace.size(), QSize(300, 300)) << "the section window takes this size";
+    ASSERT_TRUE(data->closeWindow() && section->closeWindow() && plot->closeWindow());
+    ASSERT_TRUE(quorvel::PrefsWindow::SavePrefs());
+
+    // The next run.
+    ModelFilesTest::TearDown();
+    app = std::make_unique<quorvel::App>();
+    app->setTerminateFunction([] {});
+    quorvel::ModelTable::savePrefs = [] {};
+    m = start();
+    m->OpenDataWindow();
+    EXPECT_EQ(m->myDataWindow->geometry(), dataPlace);
+    EXPECT_EQ(m->OpenSectionWindow()->geometry(), sectionPlace);
+    EXPECT_EQ(m->OpenPlotWindow()->geometry(), plotPlace);
 }
 
 } // namespace
