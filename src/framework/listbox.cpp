@@ -9,8 +9,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -247,7 +247,7 @@ ListBox::ListBox(QWidget* parent)
     horizontalHeader()->setMinimumSectionSize(20);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { sortByColumn(column); });
+            [this](int column) { headingClicked(column); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int, int, int) {
         if (!m_dividing)
             m_userResized = true;
@@ -546,7 +546,12 @@ void ListBox::setListIndex(int row)
     selectRow(row);
 }
 
-void ListBox::sortByColumn(int column)
+void ListBox::headingClicked(int column)
+{
+    sortByColumn(column, column == m_sortedColumn && !m_sortedDescending);
+}
+
+void ListBox::sortByColumn(int column, bool descending)
 {
     ListBoxModel& m = *m_model;
     if (column < 0 || column >= m.m_columns || m_sortDirections[column] == SortNone)
@@ -556,9 +561,9 @@ void ListBox::sortByColumn(int column)
     std::iota(order.begin(), order.end(), 0);
     const auto before = [&](int a, int b) {
         int result = 0;
-        if (compareRows && compareRows(a, b, column, result))
-            return result < 0;
-        return QString::compare(m.m_cells[index(a, column)], m.m_cells[index(b, column)]) < 0;
+        if (!(compareRows && compareRows(a, b, column, result)))
+            result = QString::compare(m.m_cells[index(a, column)], m.m_cells[index(b, column)]);
+        return descending ? result > 0 : result < 0;
     };
     // Rows already in order (a table read from a file in geophone order) stay as they are, as a
     // stable sort would leave them, without the sort's many comparisons.
@@ -567,6 +572,7 @@ void ListBox::sortByColumn(int column)
         inOrder = !before(r, r - 1);
     if (inOrder) {
         m_sortedColumn = column;
+        m_sortedDescending = descending;
         ++m_sortCount;
         return;
     }
@@ -585,6 +591,7 @@ void ListBox::sortByColumn(int column)
     m.m_types = std::move(types);
     emit m.layoutChanged();
     m_sortedColumn = column;
+    m_sortedDescending = descending;
     ++m_sortCount;
     if (selected >= 0) {
         const auto it = std::find(order.begin(), order.end(), selected);

@@ -106,9 +106,14 @@ class ListBox : public QTableView {
     int listIndex() const;
     void setListIndex(int row);
 
-    // Sorting by a column: the row comparison decides, else the texts are compared.
-    void sortByColumn(int column);
+    // Sorting by a column: the row comparison decides, else the texts are compared. Rows that compare
+    // equal keep their order either way.
+    void sortByColumn(int column, bool descending = false);
+    // A click on a heading: its column sorted ascending, or the other way when the rows were last sorted
+    // ascending by that same column.
+    void headingClicked(int column);
     int sortedColumn() const { return m_sortedColumn; }
+    bool sortedDescending() const { return m_sortedDescending; }
     // Counts the sorts, so that a writer can tell whether its rows are still where it put them.
     int sortCount() const { return m_sortCount; }
 
@@ -170,6 +175,7 @@ class ListBox : public QTableView {
     int m_dirtyTop = -1;
     int m_dirtyBottom = -1;
     int m_sortedColumn = -1;
+    bool m_sortedDescending = false;
     int m_sortCount = 0;
     std::vector<std::uint8_t> m_sortDirections;
     std::vector<int> m_relativeWidths;

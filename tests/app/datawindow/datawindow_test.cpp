@@ -467,9 +467,24 @@ TEST_F(DataWin, SortingIsNumericAndRenumberingRestoresGeophoneOrder)
     enter(0, 1, "10");
     enter(1, 1, "9.5");
     enter(2, 1, "100");
-    table().sortByColumn(1);
+    // Clicks on the headings: a second click on the same heading sorts the other way.
+    QHeaderView* headings = table().horizontalHeader();
+    const auto clickHeading = [&](int c) {
+        QTest::mouseClick(headings->viewport(), Qt::LeftButton, {},
+                          QPoint(headings->sectionViewportPosition(c) + 5, headings->height() / 2));
+    };
+    clickHeading(1);
     EXPECT_EQ(column(1), (QStringList{"9.5", "10", "100"}));
     EXPECT_EQ(column(0), (QStringList{"2", "1", "3"}));
+    clickHeading(1);
+    EXPECT_EQ(column(1), (QStringList{"100", "10", "9.5"}));
+    EXPECT_EQ(column(0), (QStringList{"3", "1", "2"}));
+    clickHeading(1);
+    EXPECT_EQ(column(1), (QStringList{"9.5", "10", "100"}));
+    clickHeading(0);
+    EXPECT_EQ(column(0), (QStringList{"1", "2", "3"})) << "another heading starts ascending";
+    clickHeading(1);
+    EXPECT_EQ(column(1), (QStringList{"9.5", "10", "100"}));
 
     data->changed = false;
     const QString before = label();
