@@ -155,6 +155,9 @@ class ModelTable : public fw::Window {
     void ToggleDipDisplay();
     double layerDepth(double x, int k) const;
     void refreshAllValues();
+    // The open plot and section windows show their numbers in the current digits (the section's layer
+    // labels, the plot's readout), as the tables do after refreshAllValues.
+    void refreshOpenWindows();
     // After the spread length changed from oldProfileLength: keeps what column 3 of the layer table
     // shows (modes 1 and 2) by re-deriving the dips from the model at the old length.
     void AdjustModelLength(double oldProfileLength);
@@ -189,8 +192,9 @@ class ModelTable : public fw::Window {
     // is not a regular file, tells the file's kind, offers to save what the file would replace,
     // then reads the model into this window and the data into its data window.
     // `refusal` is the message for a file that holds neither a model nor observed data.
-    void openFile(const QString& path,
-                  const QString& refusal = QStringLiteral("File was missing needed parts for defining a model"));
+    void
+    openFile(const QString& path,
+             const QString& refusal = QStringLiteral("File was missing needed parts for defining a model"));
     // The save question before a file replaces this window's unsaved model: false when the user
     // cancelled (or the save failed). Asks nothing while the model is saved.
     bool askToSaveModelBeforeOpening();

@@ -2,6 +2,7 @@
 // and the reloads after the times or the speed unit changed.
 
 #include "app/modelwindow/modeltable.h"
+#include "app/plotwindow/plotwindow.h"
 #include "app/sectionwindow/sectionwindow.h"
 
 namespace quorvel {
@@ -25,6 +26,13 @@ SectionWindow* ModelTable::OpenSectionWindow()
 bool ModelTable::_WindowSection_Action()
 {
     return OpenSectionWindow() != nullptr;
+}
+
+void ModelTable::refreshOpenWindows()
+{
+    reloadSectionWindow();
+    if (!myPlotWindow.isNull())
+        myPlotWindow->showUnitsAndDigits();
 }
 
 void ModelTable::reloadSectionWindow()

@@ -319,6 +319,9 @@ bool ModelTable::Changetokps()
     speedUnit = 1000;
     updateLayers();
     reloadSectionWindow();
+    // The reduced plot's time axis names its velocity, and the readout its apparent velocity.
+    if (!myPlotWindow.isNull())
+        myPlotWindow->showUnitsAndDigits();
     return true;
 }
 
@@ -332,6 +335,9 @@ bool ModelTable::ChangeTomps()
     speedUnit = 1;
     updateLayers();
     reloadSectionWindow();
+    // The reduced plot's time axis names its velocity, and the readout its apparent velocity.
+    if (!myPlotWindow.isNull())
+        myPlotWindow->showUnitsAndDigits();
     return true;
 }
 

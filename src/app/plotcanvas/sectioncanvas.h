@@ -39,6 +39,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quorvel {
@@ -139,6 +140,13 @@ class SectionCanvas : public ScrollableCanvas {
     bool PrepareBuffer();
     void setPolygonsRawData(PolygonThing& polygon) const { quorvel::setPolygonsRawData(polygon, mapping()); }
 
+    // Sends the owner's readout again for what it last reported (the line fit under the pointer or being
+    // dragged, or the layer under the pointer), as it stands now: a readout shown then follows a change
+    // of units, digits or layout at once. Nothing when the readout was cleared or its line is gone.
+    void repeatLastReport();
+    // The readout has been cleared by its owner (the pointer left the canvas): nothing to repeat.
+    void forgetLastReport();
+
     // Hooks a polygon's conversions to this canvas (what the section window's polygons answer).
     void connectPolygon(PolygonThing& polygon);
     // Writes a picture to a file in the format of its extension: .png, .svg or .pdf (else PNG).
@@ -191,6 +199,11 @@ class SectionCanvas : public ScrollableCanvas {
     void drawCaption(fw::Graphics& g, int ascent, bool asTextObjects);
     QRect labelDiscRect(const LineThing& line) const;
     void reportOutOfMemory();
+    void reportLine(const LineThing& line);
+    void reportPolygonAt(int x, int y);
+    void reportBlank();
+    std::weak_ptr<const LineThing> m_reportedLine; // the line the readout shows
+    std::optional<QPoint> m_reportedPointer;       // where the layer the readout shows was found
     struct LegendPlace {
         std::size_t row; // index into KeySymbol, KeyLabel and KeyColor
         int line;        // 0 the top line of the legend

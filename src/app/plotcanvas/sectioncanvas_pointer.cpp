@@ -95,8 +95,7 @@ void SectionCanvas::MouseDrag(int x, int y)
     }
     showRect(damage);
     setLinesRawData(line);
-    if (onMessage)
-        onMessage(line.makeMessage(x_Max));
+    reportLine(line);
     mLastX = x;
     mLastY = y;
 }
@@ -120,22 +119,69 @@ void SectionCanvas::Event_MouseMove(int x, int y)
             return;
         const bool wasOver = LineOver != nullptr;
         LineOver = LineHit(x, y);
-        if (LineOver) {
-            if (onMessage)
-                onMessage(LineOver->makeMessage(x_Max));
-        } else if (wasOver && onMessage) {
-            onMessage(blankTextMessage());
-        }
+        if (LineOver)
+            reportLine(*LineOver);
+        else if (wasOver)
+            reportBlank();
     }
     if (trackEdges && myPolygons.size() > 1) {
         for (std::size_t i = 1; i < myPolygons.size(); ++i) {
             const PolygonThing* poly = myPolygons[i].get();
             if (poly && poly->pointInside(x, y)) {
-                if (onMessage)
-                    onMessage(poly->nearestTopBottom(x, y));
+                reportPolygonAt(x, y);
                 return;
             }
         }
+    }
+}
+
+void SectionCanvas::reportLine(const LineThing& line)
+{
+    m_reportedPointer.reset();
+    for (const auto& l : mLines)
+        if (l.get() == &line)
+            m_reportedLine = l;
+    if (onMessage)
+        onMessage(line.makeMessage(x_Max));
+}
+
+void SectionCanvas::reportPolygonAt(int x, int y)
+{
+    for (std::size_t i = 1; i < myPolygons.size(); ++i) {
+        const PolygonThing* poly = myPolygons[i].get();
+        if (poly && poly->pointInside(x, y)) {
+            m_reportedLine.reset();
+            m_reportedPointer = QPoint(x, y);
+            if (onMessage)
+                onMessage(poly->nearestTopBottom(x, y));
+            return;
+        }
+    }
+}
+
+void SectionCanvas::reportBlank()
+{
+    m_reportedLine.reset();
+    m_reportedPointer.reset();
+    if (onMessage)
+        onMessage(blankTextMessage());
+}
+
+void SectionCanvas::forgetLastReport()
+{
+    m_reportedLine.reset();
+    m_reportedPointer.reset();
+}
+
+void SectionCanvas::repeatLastReport()
+{
+    if (const auto line = m_reportedLine.lock()) {
+        if (std::find(mLines.begin(), mLines.end(), line) != mLines.end())
+            reportLine(*line);
+        else
+            m_reportedLine.reset();
+    } else if (m_reportedPointer) {
+        reportPolygonAt(m_reportedPointer->x(), m_reportedPointer->y());
     }
 }
 

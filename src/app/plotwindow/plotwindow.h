@@ -114,6 +114,9 @@ class PlotWindow : public fw::Window {
 
     // ---- loading ----
     bool loadModelData(ModelTable& model);
+    // The axis titles and the readout in the model window's current units and digits, at once (after a
+    // change of the speed unit or of the significant digits, which load nothing).
+    void showUnitsAndDigits();
     // The caption of copied, saved and printed plots, from the model window's title.
     void updateCaption(const QString& modelTitle);
     // Binds the data window and loads the observed times from its table.

@@ -6,6 +6,7 @@
 #include "app/plotwindow/plotwindow.h"
 #include "app/shell/utilities.h"
 #include "core/data/observationtable.h"
+#include "core/data/unitconversion.h"
 #include "core/text/numbertext.h"
 #include "framework/listbox.h"
 
@@ -36,6 +37,24 @@ void resizePoints(SectionCanvas& c, int upperBound)
 double number(const QString& text)
 {
     return Utilities::cellNumber(text);
+}
+
+// The axis titles in the model window's units; the time axis names the reduction velocity.
+void writeAxisTitles(SectionCanvas& c, const ModelTable& model)
+{
+    const double V = Utilities::ReductionVelocity;
+    c.X_Label = model.distanceUnit < 10 ? QStringLiteral("Distance from forward shot (m)")
+                                        : QStringLiteral("Distance from forward shot (km)");
+    c.Y_Label = model.timeUnit > 0.1 ? QStringLiteral("Time (s)") : QStringLiteral("Time (ms)");
+    if (PlotWindow::reductionOn()) {
+        if (model.speedUnit > 1)
+            c.Y_Label += QStringLiteral(" - X/") +
+                         QString::fromStdString(numberToText(convertUnit(V, 1, model.speedUnit))) +
+                         QStringLiteral(" km/s");
+        else
+            c.Y_Label +=
+                QStringLiteral(" - X/") + QString::fromStdString(numberToText(V)) + QStringLiteral(" m/s");
+    }
 }
 
 } // namespace
@@ -112,17 +131,7 @@ bool PlotWindow::loadModelData(ModelTable& model)
     // 6.-7. Markers only, with tick labels and axis titles.
     c.Lines = false;
     c.ShowAxisLabels = true;
-    c.X_Label = dU < 10 ? QStringLiteral("Distance from forward shot (m)")
-                        : QStringLiteral("Distance from forward shot (km)");
-    c.Y_Label = tU > 0.1 ? QStringLiteral("Time (s)") : QStringLiteral("Time (ms)");
-    if (reduce) {
-        if (model.speedUnit > 1)
-            c.Y_Label += QStringLiteral(" - X/") + QString::fromStdString(numberToText(V / model.speedUnit)) +
-                         QStringLiteral(" km/s");
-        else
-            c.Y_Label +=
-                QStringLiteral(" - X/") + QString::fromStdString(numberToText(V)) + QStringLiteral(" m/s");
-    }
+    writeAxisTitles(c, model);
 
     // 8. The slots above are laid out for n geophones until the next load, whatever the model
     // window's count does meanwhile.
@@ -158,7 +167,18 @@ bool PlotWindow::loadModelData(ModelTable& model)
     // 13.-14.
     c.Refresh(true);
     c.isChanged = false;
+    // A readout shown reads in the new units.
+    c.repeatLastReport();
     return true;
+}
+
+void PlotWindow::showUnitsAndDigits()
+{
+    if (!myModelWindow)
+        return;
+    writeAxisTitles(*m_canvas, *myModelWindow);
+    m_canvas->Refresh(true);
+    m_canvas->repeatLastReport();
 }
 
 bool PlotWindow::loadObservations(DataWindow* data)

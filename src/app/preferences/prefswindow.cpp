@@ -318,9 +318,12 @@ void PrefsWindow::OKButton_Action()
             d->myModelTable->reloadPlotObservations();
     }
 
-    // 5. The default model window rewrites its values in the new digits.
+    // 5. Every model window rewrites its values in the new digits, and so do its plot and section windows.
+    for (ModelTable* m : modelWindows()) {
+        m->refreshAllValues();
+        m->refreshOpenWindows();
+    }
     ModelTable* model = ModelTable::defaultWindow();
-    model->refreshAllValues();
 
     // 6. Time reduction: recompute only when it changes what the plot shows.
     const bool useReduction = m_reductionChgeckBox->isChecked();

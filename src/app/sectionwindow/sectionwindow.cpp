@@ -174,8 +174,9 @@ void SectionWindow::mySectionCanvas_message(SectionCanvas&, const CanvasMessage&
         m_msgText->setText(QString::fromStdString(*text));
 }
 
-void SectionWindow::mySectionCanvas_MouseExit(SectionCanvas&)
+void SectionWindow::mySectionCanvas_MouseExit(SectionCanvas& canvas)
 {
+    canvas.forgetLastReport();
     m_msgText->setText(QStringLiteral(" "));
 }
 
@@ -418,6 +419,8 @@ bool SectionWindow::loadModelData(ModelTable* model)
     myModelWindow = model;
     c.Refresh(true);
     update();
+    // A depth shown under the pointer reads the model, units and digits drawn now.
+    c.repeatLastReport();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "app/datawindow/datawindow.h"
 #include "app/plotcanvas/canvasscrollbar.h"
 #include "app/preferences/prefswindow.h"
+#include "app/sectionwindow/sectionwindow.h"
 #include "app/shell/alertwindow.h"
 #include "app/shell/unixbutton.h"
 #include "framework/clipboard.h"
@@ -10,6 +11,7 @@
 #include "support/printedpage.h"
 #include "support/textrecorder.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -95,6 +97,62 @@ TEST_F(PlotWindowTest, TitlesFollowUnitsAndReduction)
     model->setTitle(QStringLiteral("cliff.txt"));
     plot->loadModelData(*model);
     EXPECT_EQ(canvas().Graph_Title, QStringLiteral("cliff.txt travel times"));
+}
+
+// A change of the significant digits or of the speed unit shows at once in every open window: the plot's
+// readout and its reduced time axis, the section's layer labels and its depth readout, without the pointer
+// moving or the model being updated.
+TEST_F(PlotWindowTest, EveryOpenWindowFollowsADigitsOrSpeedUnitChangeAtOnce)
+{
+    Utilities::UseReduction = true;
+    Utilities::ReductionVelocity = 2000;
+    Utilities::significantDigits = 4;
+    setLayers({{10, 600, 0}, {0, 2400, 0}});
+    model->calculateTimes();
+    openPlot();
+    SectionWindow* section = model->OpenSectionWindow();
+    ASSERT_NE(section, nullptr);
+    section->resize(600, 400);
+    SectionCanvas& sc = *section->mySectionCanvas();
+    ASSERT_EQ(sc.myPolygons.size(), 3u);
+
+    EXPECT_TRUE(plot->runMenuHandler(QStringLiteral("Unitskms")));
+    EXPECT_EQ(canvas().Y_Label, QStringLiteral("Time (ms) - X/2 km/s"));
+    EXPECT_EQ(sc.myPolygons[1]->label, ".6000 km/s");
+    // The pointer over the direct wave's line and over the section.
+    const LineThing& line = *canvas().mLines[1];
+    mouse(&canvas(), QEvent::MouseMove, line.x, line.y, Qt::NoButton, Qt::NoButton);
+    EXPECT_TRUE(plot->InfoText()->text().startsWith(QStringLiteral("App. Vel.=.6000 km/s Interc.=")))
+        << plot->InfoText()->text().toStdString();
+    const QPoint inSection(sc.XS((sc.x_Min + sc.x_Max) / 2), sc.YS(-5));
+    mouse(&sc, QEvent::MouseMove, inSection.x(), inSection.y(), Qt::NoButton, Qt::NoButton);
+    const QString depthIn4 = section->MsgText()->text();
+    ASSERT_TRUE(depthIn4.contains(QStringLiteral(" m on "))) << depthIn4.toStdString();
+
+    // Preferences: 4 digits to 2.
+    PrefsWindow* prefs = PrefsWindow::instance();
+    prefs->PopupMenu1()->setCurrentIndex(1);
+    prefs->OKButton_Action();
+    EXPECT_EQ(sc.myPolygons[1]->label, ".60 km/s");
+    EXPECT_EQ(sc.myPolygons[2]->label, "2.4 km/s");
+    EXPECT_TRUE(plot->InfoText()->text().startsWith(QStringLiteral("App. Vel.=.60 km/s Interc.=")))
+        << plot->InfoText()->text().toStdString();
+    const QString depthIn2 = section->MsgText()->text();
+    EXPECT_NE(depthIn2, depthIn4);
+    mouse(&sc, QEvent::MouseMove, inSection.x() + 1, inSection.y(), Qt::NoButton, Qt::NoButton);
+    mouse(&sc, QEvent::MouseMove, inSection.x(), inSection.y(), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(depthIn2, section->MsgText()->text()) << "what the pointer reads there now";
+
+    // Back to m/s from the plot's menu: its axis title and readout follow without an update.
+    EXPECT_TRUE(plot->runMenuHandler(QStringLiteral("Unitsms")));
+    EXPECT_EQ(canvas().Y_Label, QStringLiteral("Time (ms) - X/2000 m/s"));
+    EXPECT_TRUE(plot->InfoText()->text().startsWith(QStringLiteral("App. Vel.=600 m/s Interc.=")))
+        << plot->InfoText()->text().toStdString();
+    // km for distances: the section's readout reads km.
+    EXPECT_TRUE(plot->runMenuHandler(QStringLiteral("Unitskilometers")));
+    EXPECT_TRUE(section->MsgText()->text().contains(QStringLiteral(" km on ")))
+        << section->MsgText()->text().toStdString();
+    Utilities::significantDigits = 3;
 }
 
 TEST_F(PlotWindowTest, ReducedTimesMeasureFromTheirOwnShot)
