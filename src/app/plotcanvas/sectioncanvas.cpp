@@ -98,13 +98,16 @@ bool SectionCanvas::set_Scales()
 {
     if (!boundsSet)
         boundsSet = plot_bounds();
-    scale_x = scaleOf(x_bottom, x_top, x_Min, x_Max);
+    // Room for half a marker and a pixel inside the frame, while the rectangle holds more than that.
+    const int room = inchesToPixels(3, dpi) + 1;
+    m_inset = roomForMarkers && x_top - x_bottom > 4 * room && y_bottom - y_top > 4 * room ? room : 0;
+    scale_x = scaleOf(x_bottom + m_inset, x_top - m_inset, x_Min, x_Max);
     if (!(y_Min < y_Max)) {
         scale_y = 1;
         Power = 0;
         return true;
     }
-    scale_y = scaleOf(y_top, y_bottom, y_Min, y_Max);
+    scale_y = scaleOf(y_top + m_inset, y_bottom - m_inset, y_Min, y_Max);
     // A plot rectangle without height or width has no tick step; the ticks are left out then.
     Power = tickPower(scale_y, dpi).value_or(0);
     PowerX = tickPower(scale_x, dpi).value_or(0);

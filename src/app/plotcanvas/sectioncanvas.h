@@ -107,6 +107,10 @@ class SectionCanvas : public ScrollableCanvas {
     bool trackEdges = false;
     bool BringToFrontOnClick = false;
     bool printingNow = false;
+    // The limits map a marker's half-size (and a pixel) inside the plot rectangle on every side, so a
+    // marker at the largest or smallest value is drawn whole within the frame. Off: the limits lie on
+    // the frame (a section's layers reach it).
+    bool roomForMarkers = false;
 
     // ---- Events raised to the owner ----
     std::function<void()> onOpen;
@@ -152,7 +156,10 @@ class SectionCanvas : public ScrollableCanvas {
     // Writes a picture to a file in the format of its extension: .png, .svg or .pdf (else PNG).
     static bool savePicture(const fw::Picture& picture, const QString& path);
 
-    PlotMapping mapping() const { return {x_bottom, y_bottom, x_Min, y_Min, scale_x, scale_y}; }
+    PlotMapping mapping() const
+    {
+        return {x_bottom + m_inset, y_bottom - m_inset, x_Min, y_Min, scale_x, scale_y};
+    }
     bool limitsValid() const { return y_Min < y_Max && x_Min < x_Max; }
 
   protected:
@@ -202,6 +209,7 @@ class SectionCanvas : public ScrollableCanvas {
     void reportLine(const LineThing& line);
     void reportPolygonAt(int x, int y);
     void reportBlank();
+    int m_inset = 0; // pixels between the plot rectangle and where the limits map (roomForMarkers)
     std::weak_ptr<const LineThing> m_reportedLine; // the line the readout shows
     std::optional<QPoint> m_reportedPointer;       // where the layer the readout shows was found
     struct LegendPlace {

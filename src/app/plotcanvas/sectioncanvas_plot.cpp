@@ -144,9 +144,21 @@ void SectionCanvas::drawXAxis(fw::Graphics& g, const TickReach& reach)
         spans.push_back({t.k, static_cast<double>(left), static_cast<double>(left + w)});
     }
     const std::int64_t stride = labelStride(spans, std::max(1, g.stringWidth(QStringLiteral("0"))));
-    for (std::size_t i = 0; i < ticks.size(); ++i)
-        if (ticks[i].k % stride == 0)
-            drawTextObject(g, texts[i], ticks[i].pixel, y_bottom + L + ascent);
+    // A label at the edge of the plot is drawn whole: one that would pass the edge of the content (of the
+    // page, when printing) is moved in just far enough to be read whole.
+    const double rightEdge = printingNow ? m_pageRight : static_cast<double>(scLeft) + scWidth;
+    const double leftEdge = printingNow ? m_pageLeft : static_cast<double>(scLeft);
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        if (ticks[i].k % stride != 0)
+            continue;
+        const double half = (spans[i].high - spans[i].low) / 2.0;
+        double centre = ticks[i].pixel;
+        if (centre + half > rightEdge - 1)
+            centre = rightEdge - 1 - half;
+        if (centre - half < leftEdge)
+            centre = leftEdge + half;
+        drawTextObject(g, texts[i], centre, y_bottom + L + ascent);
+    }
     const QString title = fromStd(axisTitle(X_Label.toStdString(), PowerX, multiples));
     drawTextObjectWithin(g, title, (static_cast<double>(x_top) + x_bottom) / 2,
                          y_bottom + L + 2 * g.textHeight(), m_pageLeft, m_pageRight);

@@ -144,6 +144,8 @@ void PlotWindow::myPlotCanvas_Open()
     m_canvas->scWidth = m_canvas->width();
     // A zoom stretches the plot to the canvas in both directions independently.
     m_canvas->AspectFixed = false;
+    // The shots and the latest times lie on the limits: their markers are drawn whole inside the frame.
+    m_canvas->roomForMarkers = true;
     showModelPoints = true;
 }
 

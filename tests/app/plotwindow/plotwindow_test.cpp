@@ -8,6 +8,7 @@
 #include "app/shell/unixbutton.h"
 #include "framework/clipboard.h"
 #include "framework/graphics.h"
+#include "framework/picture.h"
 #include "support/printedpage.h"
 #include "support/textrecorder.h"
 
@@ -432,7 +433,7 @@ TEST_F(PlotWindowTest, ALineFitsLabelAndHandlesStayInsideThePlotWithTheLine)
     dragLine(high, 0, c.y_top - 4 - high.y);
     ASSERT_LT(high.y, c.y_top);
     LineThing& line = *c.mLines[1];
-    dragLine(line, (c.x_bottom - 25) - line.x_left, -40);
+    dragLine(line, (c.x_bottom - 23) - line.x_left, -40);
     ASSERT_EQ(c.LineEditing.get(), &line);
     ASSERT_LT(line.x_left, c.x_bottom - 20);
     ASSERT_GT(line.x_left, 5);
@@ -547,6 +548,88 @@ QString paper(int width, int height)
     return QStringLiteral("QuorvelPageSetup;size=%1x%2;orientation=portrait;margins=18,18,18,18")
         .arg(width)
         .arg(height);
+}
+
+// The rightmost column of text ink (black) in rows [top, bottom) of a picture, or -1.
+int rightmostTextColumn(const QImage& image, int top, int bottom)
+{
+    int right = -1;
+    for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 100)
+                right = std::max(right, x);
+    return right;
+}
+
+// A 10 km spread whose last distance tick stands a pixel or two inside the plot's right edge: its label
+// "10000" and the markers of the latest times are drawn whole, on the screen, in a picture, on paper and
+// in the section window.
+TEST_F(PlotWindowTest, TheLastTickLabelAndTheLatestMarkersAreDrawnWhole)
+{
+    model->EditNumGeophones()->setText(QStringLiteral("11"));
+    model->EditNumGeophones_LostFocus();
+    model->EditGeophoneSpace()->setText(QStringLiteral("1000"));
+    model->EditGeophoneSpace_LostFocus();
+    model->EditShotOffset()->setText(QStringLiteral("20"));
+    model->EditShotOffset_LostFocus();
+    model->calculateTimes();
+    openPlot();
+    plot->resize(500, 400);
+    plot->show();
+    SectionCanvas& c = canvas();
+    ASSERT_DOUBLE_EQ(c.x_Max, 10040);
+    const int L = 6;
+    const auto labelBand = [&](int yBottom, int dpi) {
+        return std::pair{yBottom + L * dpi / 72, yBottom + (L + 14) * dpi / 72};
+    };
+    // The latest time (the reverse shot's first geophone and the forward shot's last): its marker stands
+    // wholly inside the frame, every pixel of its column drawn.
+    std::size_t top = 1;
+    for (std::size_t i = 1; i < c.yd_Data.size(); ++i)
+        if (c.pt_vis[i] != 0 && c.yd_Data[i] > c.yd_Data[top])
+            top = i;
+    const auto markerWhole = [&](const QImage& image) {
+        const int x = c.XS(c.xd_Data[top]), y = c.YS(c.yd_Data[top]);
+        EXPECT_GT(y - c.symbolSize, c.y_top) << "the marker's top inside the frame";
+        EXPECT_LT(c.x_bottom, x - c.symbolSize);
+        for (int row = y - c.symbolSize; row <= y + c.symbolSize; ++row)
+            EXPECT_NE(image.pixel(x, row), qRgb(255, 255, 255)) << "row " << row;
+    };
+    // The label stands under the right end of the plot (plotRight) and ends before the edge.
+    const auto labelWhole = [&](const QImage& image, int yBottom, int dpi, int rightEdge, int plotRight) {
+        const auto [from, to] = labelBand(yBottom, dpi);
+        const int right = rightmostTextColumn(image, from, to);
+        EXPECT_GT(right, plotRight) << "the last label is there";
+        EXPECT_LT(right, rightEdge - 1) << "and ends before the edge";
+    };
+
+    SCOPED_TRACE("screen");
+    const QImage screen = c.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    labelWhole(screen, c.y_bottom, 72, screen.width(), c.x_top);
+    markerWhole(screen);
+
+    SCOPED_TRACE("picture");
+    const QImage picture = c.MakePicture()->toImage().convertToFormat(QImage::Format_RGB32);
+    labelWhole(picture, c.y_bottom, 72, picture.width(), c.x_top);
+    markerWhole(picture);
+
+    SCOPED_TRACE("paper");
+    script.setPrintToImage(true);
+    app->PageSettings = paper(300, 250);
+    script.answerPrint(72);
+    ASSERT_TRUE(plot->_FilePrint_Action());
+    const QImage page = script.printedPage().convertToFormat(QImage::Format_RGB32);
+    const std::optional<QRect> frame = test::outlinedRect(page, c.ColorTicks);
+    ASSERT_TRUE(frame.has_value());
+    labelWhole(page, frame->bottom(), 72, page.width(), frame->right());
+
+    SCOPED_TRACE("section");
+    SectionWindow* section = model->OpenSectionWindow();
+    ASSERT_NE(section, nullptr);
+    section->resize(500, 300);
+    SectionCanvas& sc = *section->mySectionCanvas();
+    const QImage drawn = sc.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    labelWhole(drawn, sc.y_bottom, 72, drawn.width(), sc.x_top);
 }
 
 TEST_F(PlotWindowTest, PrintedPlotKeepsItsScreenProportionsAtThePrintersResolution)
