@@ -164,15 +164,15 @@ TEST(ModelFile, RefusesMalformedFiles)
          "Line 1: the geophone spacing is out of range."},
         // The spread fields refuse these spreads, so the file may not bring them in either.
         {"negative offset", "ShotOffset,-40\nLayer,1,9e10,500,0\n",
-         "Line 1: the shot offset is -40; it must be above 0."},
+         "Line 1: the shot offset is -40 m; it must be above 0."},
         {"offset 0", "Layer,1,9e10,500,0\nShotOffset,0\n",
-         "Line 2: the shot offset is 0; it must be above 0."},
+         "Line 2: the shot offset is 0 m; it must be above 0."},
         {"spacing 0", "GeophoneSpacing,0\nLayer,1,9e10,500,0\n",
-         "Line 1: the geophone spacing is 0; it must be above 0."},
+         "Line 1: the geophone spacing is 0 m; it must be above 0."},
         {"spread too long", "ShotOffset,1e308\nGeophoneSpacing,1e308\nLayer,1,9e10,500,0\n",
-         "Line 2: the spread of 10 geophones, shot offset 1e+308 and spacing 1e+308 is too long."},
+         "Line 2: the spread of 10 geophones, shot offset 1e+308 m and spacing 1e+308 m is too long."},
         {"spread too long by its count", "GeophoneSpacing,1e305\nNumberGeophones,10000\nLayer,1,9e10,500,0\n",
-         "Line 2: the spread of 10000 geophones, shot offset 10 and spacing 1e+305 is too long."},
+         "Line 2: the spread of 10000 geophones, shot offset 10 m and spacing 1e+305 m is too long."},
     };
     for (const auto& c : cases) {
         const ModelFileRead read = readText(c.text);

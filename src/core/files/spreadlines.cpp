@@ -33,7 +33,7 @@ SpreadLine readSpreadLine(const std::vector<std::string_view>& fields, SpreadVal
         }
         // As the shot offset field: a shot lies off the spread, never on or inside it.
         if (!(offset > 0)) {
-            refusal = "the shot offset is " + numberToText(offset) + "; it must be above 0.";
+            refusal = "the shot offset is " + numberToText(offset) + " m; it must be above 0.";
             return SpreadLine::Refused;
         }
         values.shotOffset = offset;
@@ -46,7 +46,7 @@ SpreadLine readSpreadLine(const std::vector<std::string_view>& fields, SpreadVal
             return SpreadLine::Refused;
         }
         if (!(spacing > 0)) {
-            refusal = "the geophone spacing is 0; it must be above 0.";
+            refusal = "the geophone spacing is 0 m; it must be above 0.";
             return SpreadLine::Refused;
         }
         values.spacing = spacing;
@@ -63,7 +63,7 @@ std::string spreadLengthRefusal(int numGeophone, double shotOffset, double spaci
     if (std::isfinite(length))
         return {};
     return "the spread of " + std::to_string(numGeophone) + " geophones, shot offset " +
-           numberToText(shotOffset) + " and spacing " + numberToText(spacing) + " is too long.";
+           numberToText(shotOffset) + " m and spacing " + numberToText(spacing) + " m is too long.";
 }
 
 void writeSpreadLines(std::ostream& out, const ModelDocument& model)

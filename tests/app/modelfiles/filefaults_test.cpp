@@ -311,10 +311,11 @@ TEST_F(FileFaults, ModelFilesHoldOnlyWhatTheEditorsAccept)
         QString message;
     } cases[] = {
         {"a negative offset", "NumberGeophones,10\nShotOffset,-40\nGeophoneSpacing,10\nLayer,1,10,500,0\n",
-         cannot + "Line 2: the shot offset is -40; it must be above 0."},
+         cannot + "Line 2: the shot offset is -40 m; it must be above 0."},
         {"an endless spread",
          "NumberGeophones,10\nShotOffset,1e308\nGeophoneSpacing,1e308\nLayer,1,10,500,0\n",
-         cannot + "Line 3: the spread of 10 geophones, shot offset 1e+308 and spacing 1e+308 is too long."},
+         cannot +
+             "Line 3: the spread of 10 geophones, shot offset 1e+308 m and spacing 1e+308 m is too long."},
         {"a dip of 90 degrees", spread + "Layer,1,10,500,90\nLayer,2,9e10,900,0\n",
          cannot + "Line 4: layer 1 has a dip of 90 degrees; a dip must lie between -90 and 90."},
         {"a velocity of 1e-310", spread + "Layer,1,9e10,1e-310,0\n",
