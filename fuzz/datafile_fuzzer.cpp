@@ -3,6 +3,7 @@
 // into the same cells.
 #include "core/data/rmsmisfit.h"
 #include "core/files/datafile.h"
+#include "core/model/spreadedits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const quorvel::DataFile& file = read.file;
     quorvel::ModelDocument model = quorvel::ModelDocument::defaultModel();
-    (void)quorvel::dataSpreadQuestions(model, file);
+    (void)quorvel::dataSpreadQuestions(model, file, 1000);
     (void)quorvel::spreadFieldText(file.shotOffset, 1000);
     const quorvel::DataFileCountPlan plan = quorvel::planDataFileCount(file, model.numGeophone, 0, true);
     const int rows = std::clamp(plan.fillCount, 0, 200); // keep each run short; the reader bounds the count

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!read.ok)
         return 0;
     const quorvel::ModelDocument current = quorvel::ModelDocument::defaultModel();
-    (void)quorvel::spreadQuestions(current, read.file);
+    (void)quorvel::spreadQuestions(current, read.file, 1000);
     quorvel::ModelDocument model = quorvel::modelFromFile(current, read.file, true, false, true);
     if (model.numGeophone > 200) // keep each run short; the count itself was checked by the reader
         return 0;
