@@ -60,6 +60,15 @@ bool Application::hasMenuHandler(const QString& name) const
     return m_handlers.count(name) != 0;
 }
 
+std::vector<QString> Application::menuHandlerNames() const
+{
+    std::vector<QString> names;
+    names.reserve(m_handlers.size());
+    for (const auto& entry : m_handlers)
+        names.push_back(entry.first);
+    return names;
+}
+
 bool Application::handleMenuItem(const QString& name)
 {
     bool result = false;

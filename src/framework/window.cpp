@@ -174,6 +174,15 @@ bool Window::hasMenuHandler(const QString& name) const
     return m_handlers.count(name) != 0;
 }
 
+std::vector<QString> Window::menuHandlerNames() const
+{
+    std::vector<QString> names;
+    names.reserve(m_handlers.size());
+    for (const auto& entry : m_handlers)
+        names.push_back(entry.first);
+    return names;
+}
+
 bool Window::runMenuHandler(const QString& name)
 {
     const auto it = m_handlers.find(name);

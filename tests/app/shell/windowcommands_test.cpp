@@ -291,6 +291,31 @@ TEST_F(WindowCommands, EveryCommandEntersTheValueStillBeingTyped)
     EXPECT_TRUE(script.unanswered().empty());
 }
 
+// Commands reach their handlers by the item's name alone: every name the program and each of its
+// windows registers must be an entry of the bar that window shows, or the command is silently lost.
+TEST_F(WindowCommands, EveryRegisteredHandlerNamesAnEntryOfItsWindowsMenuBar)
+{
+    ASSERT_NE(model->OpenPlotWindow(), nullptr);
+    model->OpenDataWindow();
+    ASSERT_NE(model->OpenSectionWindow(), nullptr);
+    ASSERT_EQ(app->windows().size(), 4u) << "model, plot, data and section windows";
+
+    const auto expectEntries = [](const fw::MenuBar* bar, const std::vector<QString>& names,
+                                  const QString& owner) {
+        ASSERT_NE(bar, nullptr) << owner.toStdString();
+        EXPECT_FALSE(names.empty()) << owner.toStdString();
+        for (const QString& name : names) {
+            const fw::MenuItem* item = bar->item(name);
+            EXPECT_TRUE(item && !item->isTitle() && !item->isSeparator())
+                << owner.toStdString() << ": " << name.toStdString();
+        }
+    };
+    for (fw::Window* w : app->windows())
+        expectEntries(w->menuBarModel(), w->menuHandlerNames(),
+                      QString::fromLatin1(w->metaObject()->className()));
+    expectEntries(app->menuBar(), app->menuHandlerNames(), QStringLiteral("the program"));
+}
+
 // Without a window manager a click on a window's menu does not make it the active window: the
 // menu still shows that window's labels and enabling and runs that window's commands.
 TEST_F(WindowCommands, AWindowsMenuActsOnThatWindowEvenWhileAnotherIsInFront)
