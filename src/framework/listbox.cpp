@@ -9,8 +9,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -770,6 +770,18 @@ void ListBox::fitHeadingHeight()
         header->setMinimumHeight(height);
         updateGeometries();
     }
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event)
+{
+    QString text = event->text();
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        text = QStringLiteral("\t");
+    if (keyDown && !isEditing() && !text.isEmpty() && keyDown(text)) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void ListBox::resizeEvent(QResizeEvent* event)

@@ -133,6 +133,9 @@ class ListBox : public QTableView {
     // A key typed while a cell is edited; key is the character ("\t" for Tab and Shift-Tab).
     // Return true when the key was consumed.
     std::function<bool(int row, int column, const QString& key, Qt::KeyboardModifiers modifiers)> cellKeyDown;
+    // A key typed into the list while no cell is edited (character keys, "\t" for Tab). Return
+    // true when the key was consumed: the list then leaves it alone.
+    std::function<bool(const QString& key)> keyDown;
     // Row comparison while sorting: set result < 0, 0, > 0 and return true to decide.
     std::function<bool(int row1, int row2, int column, int& result)> compareRows;
     // Text the user pastes into the cell being edited (the paste keys, the editor's context menu),
@@ -148,6 +151,7 @@ class ListBox : public QTableView {
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 

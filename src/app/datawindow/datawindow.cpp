@@ -170,6 +170,7 @@ void DataWindow::createControls()
             return false;
         return DataListBox_CellKeyDown(row, column, key, mods);
     };
+    m_dataListBox->keyDown = [this](const QString& key) { return DataListBox_KeyDown(key); };
     m_dataListBox->cellAction = [this](int, int) { DataListBox_Change(); };
     m_dataListBox->cellPaste = [this](int row, int column, const QString& text) {
         return DataListBox_CellPaste(row, column, text);
@@ -348,6 +349,7 @@ bool DataWindow::commitPendingEdit()
 
 bool DataWindow::DataListBox_KeyDown(const QString&)
 {
+    // Outside cell editing the table keeps the list's own key handling.
     return false;
 }
 
