@@ -188,7 +188,6 @@ class SectionCanvas : public ScrollableCanvas {
     void fillMargins(QImage& pic) const;
     void stampPoints(QImage& image, std::size_t n);
     void drawFigures(fw::Graphics& g, bool forPicture, int linePen);
-    void drawCaption(fw::Graphics& g, int ascent, bool asTextObjects);
     QRect labelDiscRect(const LineThing& line) const;
     void reportOutOfMemory();
     struct LegendPlace {
