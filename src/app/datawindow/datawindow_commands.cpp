@@ -8,6 +8,7 @@
 #include "app/shell/printjob.h"
 #include "app/shell/utilities.h"
 #include "core/data/observationtable.h"
+#include "core/plot/plotgeometry.h"
 #include "core/text/numbertext.h"
 #include "framework/application.h"
 #include "framework/clipboard.h"
@@ -20,19 +21,6 @@
 #include <cmath>
 
 namespace quorvel {
-
-namespace {
-
-// A page coordinate made whole; nothing beyond the page reaches an integer conversion.
-int whole(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    constexpr double limit = 1e9;
-    return static_cast<int>(std::clamp(v, -limit, limit));
-}
-
-} // namespace
 
 // ---- menus ----
 
@@ -285,17 +273,17 @@ void DataWindow::PrintData(fw::Graphics& g, int resolution)
     g.setBold(true);
     const int t = g.textHeight();
     const QString heading = title();
-    g.drawString(heading, whole(g.width() / 2.0 - whole(g.stringWidth(heading) / 2.0)), t);
+    g.drawString(heading, toPixel(g.width() / 2.0 - toPixel(g.stringWidth(heading) / 2.0)), t);
 
     g.setTextSize(12.0 * r / 72);
     g.setBold(false);
     const int h = g.textHeight();
-    const int indent = whole(r * 15.0 / 72);
+    const int indent = toPixel(r * 15.0 / 72);
     if (!myModelTable.isNull()) {
         g.drawString(spreadLine(), indent, 2 * t);
         g.drawString(shotsLine(), indent, 2 * t + h);
     }
-    ModelTable::printListbox(*m_dataListBox, &g, whole(2 * t + h + 1.5 * h), r, m_columnWidths);
+    ModelTable::printListbox(*m_dataListBox, &g, toPixel(2 * t + h + 1.5 * h), r, m_columnWidths);
 }
 
 bool DataWindow::_FilePrint_Action()

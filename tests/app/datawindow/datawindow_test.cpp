@@ -20,9 +20,10 @@
 #include "framework/listbox.h"
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
+#include "support/closeprogram.h"
 #include "support/fulldisk.h"
 #include "support/screenshot.h"
-#include "support/closeprogram.h"
+#include "support/textrecorder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -955,6 +956,32 @@ TEST_F(DataWin, PrintReturnsWhetherAPageWasPrinted)
     test::keepPicture(page, QStringLiteral("datawindow-print"));
     // The heading and the typed times are printed on the page.
     EXPECT_FALSE(test::inkBox(page, QRect(0, 0, page.width(), page.height() / 2)).isEmpty());
+}
+
+// The data page and the model page are laid out by the same rules: at a resolution where the
+// indent (15/72 inch) and the table's top fall between two dots, both pages still put their
+// summary lines and their tables on the same dots.
+TEST_F(DataWin, PrintedDataAndModelPagesPlaceTheirSummaryAndTableAlike)
+{
+    setSpread(3);
+    const auto texts = [](const std::function<void(fw::Graphics&)>& print) {
+        test::TextRecorder page(2550, 3300, 300);
+        {
+            fw::Graphics g(&page);
+            print(g);
+        }
+        return page.texts();
+    };
+    const auto dataPage = texts([&](fw::Graphics& g) { data->PrintData(g, 300); });
+    const auto modelPage = texts([&](fw::Graphics& g) { model->printModel(g, 300); });
+    // The second and third texts are the spread and shot lines, the fourth the table's first.
+    ASSERT_GE(dataPage.size(), 4u);
+    ASSERT_GE(modelPage.size(), 4u);
+    for (std::size_t i : {1u, 2u}) {
+        EXPECT_EQ(dataPage[i].text, modelPage[i].text);
+        EXPECT_EQ(dataPage[i].rect.left(), modelPage[i].rect.left()) << dataPage[i].text.toStdString();
+    }
+    EXPECT_EQ(dataPage[3].rect.top(), modelPage[3].rect.top()) << "the tables start on one row of dots";
 }
 
 TEST_F(DataWin, WindowPlotShowsTheDataAndQuittingKeepsThePlotsLink)
