@@ -55,43 +55,25 @@ DataFileRead readDataFile(std::istream& in)
     DataFileRead result;
     DataFile& file = result.file;
 
-    const auto refuse = [&](int lineNumber, const std::string& what) {
-        return refusedRead(result, lineMessage(lineNumber, what));
-    };
-
-    std::string line;
-    int lineNumber = 0;
-    int lastSpreadLine = 0; // the spread line read last, named when the spread as a whole is refused
-    while (readTextLine(in, line)) {
-        if (++lineNumber == 1)
-            stripByteOrderMark(line);
-        const auto fields = splitFields(line);
+    const auto readDataLine = [&](int lineNumber,
+                                  const std::vector<std::string_view>& fields) -> std::string {
         const std::string_view key = field(fields, 1);
-        std::string refusal;
-        const SpreadLine spread = readSpreadLine(fields, {file.numGeophone, file.shotOffset, file.spacing},
-                                                 result.notices, refusal);
-        if (spread == SpreadLine::Refused)
-            return refuse(lineNumber, refusal);
-        if (spread == SpreadLine::Read) {
-            lastSpreadLine = lineNumber;
-            continue;
-        }
         if (keyEquals(key, "FirstGeophone")) {
             const int first = toInteger(textToNumber(field(fields, 2)));
             if (std::abs(static_cast<long long>(first)) > maxFirstGeophone)
-                return refuse(lineNumber, "the first geophone number is out of range.");
+                return "the first geophone number is out of range.";
             file.firstGeophone = first;
         } else if (keyEquals(key, "Time")) {
             if (fields.size() < 4) {
                 result.notices.push_back(shortTimeLineMessage);
-                continue;
+                return {};
             }
             const int p = toInteger(textToNumber(fields[1]));
             if (p < 1) // the program's own files start at 1; such a line could never be shown
-                continue;
+                return {};
             if (p > maxGeophoneCount)
-                return refuse(lineNumber, "geophone " + std::to_string(p) + " is out of range; at most " +
-                                              std::to_string(maxGeophoneCount) + " geophones are allowed.");
+                return "geophone " + std::to_string(p) + " is out of range; at most " +
+                       std::to_string(maxGeophoneCount) + " geophones are allowed.";
             // A field of blanks, or an empty one (an editor may strip the blank at the end of a line), is no
             // observation; any other field must be a number, or the line is ignored: no pick is made up.
             const auto empty = [](std::string_view text) {
@@ -108,7 +90,7 @@ DataFileRead readDataFile(std::istream& in)
             }
             if (!numbers) {
                 result.notices.push_back(lineMessage(lineNumber, notANumberMessage));
-                continue;
+                return {};
             }
             DataFilePlace entry = file.place(p) ? file.places[static_cast<std::size_t>(p)] : DataFilePlace{};
             entry.given = true;
@@ -125,18 +107,17 @@ DataFileRead readDataFile(std::istream& in)
             for (const DataFileValue& v :
                  {entry.forwardTime, entry.forwardError, entry.reverseTime, entry.reverseError})
                 if (!std::isfinite(v.ms))
-                    return refuse(lineNumber,
-                                  "a time or error of geophone " + std::to_string(p) + " is out of range.");
+                    return "a time or error of geophone " + std::to_string(p) + " is out of range.";
             if (file.places.size() <= static_cast<std::size_t>(p))
                 file.places.resize(static_cast<std::size_t>(p) + 1);
             file.places[static_cast<std::size_t>(p)] = entry;
         }
-    }
-    if (in.bad())
-        return refuse(lineNumber + 1, "the file could not be read.");
-    if (const std::string tooLong = spreadLengthRefusal(file.numGeophone, file.shotOffset, file.spacing);
-        !tooLong.empty())
-        return refuse(lastSpreadLine, tooLong);
+        return {};
+    };
+    if (std::string refusal = readSpreadFileLines(in, {file.numGeophone, file.shotOffset, file.spacing},
+                                                  result.notices, readDataLine);
+        !refusal.empty())
+        return refusedRead(result, std::move(refusal));
     result.ok = true;
     return result;
 }
