@@ -1,11 +1,11 @@
 #include "core/files/datafile.h"
 
-#include "core/data/unitconversion.h"
 #include "core/files/modelfile.h"
 #include "core/files/spreadlines.h"
 #include "core/files/textlines.h"
 #include "core/model/constants.h"
 #include "core/text/numbertext.h"
+#include "core/text/unitconversion.h"
 
 #include <algorithm>
 #include <cmath>
