@@ -358,7 +358,7 @@ void ModelTable::setChanged(bool on)
 
 void ModelTable::Event_Open()
 {
-    // 1. Defaults. The program-wide settings are set once, by the first model window, so that a
+    // Defaults. The program-wide settings are set once, by the first model window, so that a
     // second window does not reset them under the windows that use them.
     const bool firstWindow = !otherModelWindowOpen(this);
     if (firstWindow) {
@@ -386,23 +386,23 @@ void ModelTable::Event_Open()
     plotWinLimits.fill(0);
     sectionWinLimits.fill(0);
 
-    // 2. The preferences file.
+    // The preferences file.
     readPreferences(preferencesFilePath(), firstWindow);
 
-    // 3.-6. The spread in metres and the start model.
+    // The spread in metres and the start model.
     model.resizePhones(model.numGeophone);
     model.spacing *= distanceUnit;
     model.shotOffset *= distanceUnit;
     addLayer();
     model.updatePhones();
 
-    // 7.-8. The spread fields, in metres at this point.
+    // The spread fields, in metres at this point.
     m_editGeophoneSpace->setText(QString::fromStdString(numberToText(model.spacing)));
     m_editNumGeophones->setText(QString::number(model.numGeophone));
     m_editShotOffset->setText(QString::fromStdString(numberToText(model.shotOffset)));
     loading = false;
 
-    // 9.-12. The display mode and the units the preferences chose.
+    // The display mode and the units the preferences chose.
     if (Utilities::UseLayerDips != 0)
         ToggleDipDisplay();
     if (speedUnit != 1) {
@@ -418,7 +418,7 @@ void ModelTable::Event_Open()
         ChangeToSecond();
     }
 
-    // 13.-15. The first calculation; a freshly opened window holds nothing unsaved.
+    // The first calculation; a freshly opened window holds nothing unsaved.
     alerted = false;
     calculateTimes();
     setChanged(false);
@@ -478,7 +478,7 @@ void ModelTable::readPreferences(const QString& path, bool programSettings)
 bool ModelTable::Event_CancelClose(bool appQuitting)
 {
     fw::Application* app = fw::Application::instance();
-    // 1. Do other windows keep the program alive? A help viewer alone does not.
+    // Do other windows keep the program alive? A help viewer alone does not.
     bool othersOpen = true;
     if (app) {
         const int count = app->windowCount();
@@ -493,13 +493,13 @@ bool ModelTable::Event_CancelClose(bool appQuitting)
         othersOpen = false;
     }
 
-    // 2. Closed while others are open: only hide.
+    // Closed while others are open: only hide.
     if (!appQuitting && othersOpen) {
         hide();
         return true;
     }
 
-    // 3. The save question.
+    // The save question.
     if (changed) {
         fw::MessageDialog question;
         question.icon = fw::MessageDialog::Icon::Caution;
@@ -514,10 +514,10 @@ bool ModelTable::Event_CancelClose(bool appQuitting)
             return stayOpen();
     }
 
-    // 4. Quitting writes the preferences file.
+    // Quitting writes the preferences file.
     if (appQuitting)
         writePreferences();
-    // 5. The last window closed: the program quits.
+    // The last window closed: the program quits.
     if (!othersOpen && !appQuitting)
         quitProgram();
     return false;
