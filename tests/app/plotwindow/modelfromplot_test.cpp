@@ -86,6 +86,34 @@ TEST_F(ModelFromPlot, AfterAddLayerTheResultHasTheLayersOfTheLines)
     ASSERT_EQ(canvas().mLines.size(), 7u);
 }
 
+// Delete Layer is enabled after Model from Plot exactly when the model it gave has a layer to spare,
+// whatever the button showed before.
+TEST_F(ModelFromPlot, DeleteLayerIsEnabledExactlyWhenTheResultHasMoreThanOneLayer)
+{
+    // The lines of a one-layer model; a layer added since enabled the button.
+    setLayers({{0, 600, 0}});
+    openPlot();
+    model->AddLayerButton()->click();
+    ASSERT_EQ(model->model.layerCount(), 2);
+    ASSERT_TRUE(model->DeleteLayerButton()->isEnabled());
+    ASSERT_TRUE(model->FromPlotButton()->isEnabled());
+    model->FromPlotButton()->click();
+    ASSERT_TRUE(script.asked().empty());
+    ASSERT_EQ(model->model.layerCount(), 1);
+    EXPECT_FALSE(model->DeleteLayerButton()->isEnabled());
+
+    // The lines of three layers, laid by Update; the button still shows the one-layer model.
+    dippingModel();
+    model->CalcButton()->click();
+    ASSERT_FALSE(model->DeleteLayerButton()->isEnabled());
+    clickLineAndReturn(3);
+    ASSERT_TRUE(model->FromPlotButton()->isEnabled());
+    model->FromPlotButton()->click();
+    ASSERT_TRUE(script.asked().empty());
+    ASSERT_EQ(model->model.layerCount(), 3);
+    EXPECT_TRUE(model->DeleteLayerButton()->isEnabled());
+}
+
 TEST_F(ModelFromPlot, LinesLaidForAnotherSpreadAreRefused)
 {
     dippingModel();
