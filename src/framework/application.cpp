@@ -1,6 +1,7 @@
 #include "framework/application.h"
 
 #include "framework/menubar.h"
+#include "framework/menuhandlernames.h"
 #include "framework/window.h"
 
 #include <QApplication>
@@ -62,11 +63,7 @@ bool Application::hasMenuHandler(const QString& name) const
 
 std::vector<QString> Application::menuHandlerNames() const
 {
-    std::vector<QString> names;
-    names.reserve(m_handlers.size());
-    for (const auto& entry : m_handlers)
-        names.push_back(entry.first);
-    return names;
+    return menuHandlerNamesOf(m_handlers);
 }
 
 bool Application::handleMenuItem(const QString& name)

@@ -2,6 +2,7 @@
 
 #include "framework/application.h"
 #include "framework/menubar.h"
+#include "framework/menuhandlernames.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -176,11 +177,7 @@ bool Window::hasMenuHandler(const QString& name) const
 
 std::vector<QString> Window::menuHandlerNames() const
 {
-    std::vector<QString> names;
-    names.reserve(m_handlers.size());
-    for (const auto& entry : m_handlers)
-        names.push_back(entry.first);
-    return names;
+    return menuHandlerNamesOf(m_handlers);
 }
 
 bool Window::runMenuHandler(const QString& name)
