@@ -228,14 +228,8 @@ bool ModelTable::eventFilter(QObject* watched, QEvent* event)
     const auto reason =
         event->type() == QEvent::FocusOut ? static_cast<QFocusEvent*>(event)->reason() : Qt::OtherFocusReason;
     if (event->type() == QEvent::FocusOut && reason != Qt::ActiveWindowFocusReason &&
-        reason != Qt::PopupFocusReason) {
-        if (watched == m_editNumGeophones)
-            EditNumGeophones_LostFocus();
-        else if (watched == m_editShotOffset)
-            EditShotOffset_LostFocus();
-        else if (watched == m_editGeophoneSpace)
-            EditGeophoneSpace_LostFocus();
-    }
+        reason != Qt::PopupFocusReason)
+        leaveSpreadField(watched);
     return fw::Window::eventFilter(watched, event);
 }
 

@@ -189,8 +189,9 @@ class ModelTable : public fw::Window {
     // is not a regular file, tells the file's kind, offers to save what the file would replace,
     // then reads the model into this window and the data into its data window.
     // `refusal` is the message for a file that holds neither a model nor observed data.
-    void openFile(const QString& path,
-                  const QString& refusal = QStringLiteral("File was missing needed parts for defining a model"));
+    void
+    openFile(const QString& path,
+             const QString& refusal = QStringLiteral("File was missing needed parts for defining a model"));
     // The save question before a file replaces this window's unsaved model: false when the user
     // cancelled (or the save failed). Asks nothing while the model is saved.
     bool askToSaveModelBeforeOpening();
@@ -226,6 +227,8 @@ class ModelTable : public fw::Window {
     bool loading = false;
 
   private:
+    // Enters the spread field `field` as leaving it does; nothing for any other widget.
+    void leaveSpreadField(const QObject* field);
     void createControls();
     void layOutControls();
     void resizeEvent(QResizeEvent* event) override;

@@ -327,14 +327,18 @@ bool ModelTable::commitPendingEdit()
     // it would); a field that shows the model's value changes nothing.
     const int refusalsBefore = m_refusals;
     m_listBox1->commitEdit();
-    QWidget* focused = focusWidget();
-    if (focused == m_editNumGeophones)
-        EditNumGeophones_LostFocus();
-    else if (focused == m_editShotOffset)
-        EditShotOffset_LostFocus();
-    else if (focused == m_editGeophoneSpace)
-        EditGeophoneSpace_LostFocus();
+    leaveSpreadField(focusWidget());
     return m_refusals == refusalsBefore;
+}
+
+void ModelTable::leaveSpreadField(const QObject* field)
+{
+    if (field == m_editNumGeophones)
+        EditNumGeophones_LostFocus();
+    else if (field == m_editShotOffset)
+        EditShotOffset_LostFocus();
+    else if (field == m_editGeophoneSpace)
+        EditGeophoneSpace_LostFocus();
 }
 
 bool ModelTable::hasPendingEdit() const

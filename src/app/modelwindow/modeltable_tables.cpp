@@ -68,14 +68,8 @@ void ModelTable::calculateTimes()
     const bool active = isActiveWindow();
     m_calcButton->setFocus(Qt::OtherFocusReason);
     // A disabled button takes no focus, so the field keeps it and hears of no focus change.
-    if (!active || focusWidget() == focused) {
-        if (focused == m_editNumGeophones)
-            EditNumGeophones_LostFocus();
-        else if (focused == m_editShotOffset)
-            EditShotOffset_LostFocus();
-        else if (focused == m_editGeophoneSpace)
-            EditGeophoneSpace_LostFocus();
-    }
+    if (!active || focusWidget() == focused)
+        leaveSpreadField(focused);
 
     quorvel::calculateTimes(model);
 
