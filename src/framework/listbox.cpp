@@ -9,8 +9,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -613,6 +613,13 @@ bool ListBox::commitEdit()
     return true;
 }
 
+void ListBox::cancelEdit()
+{
+    runDeferredCellAction();
+    if (m_editor)
+        closeEditor(m_editor, QAbstractItemDelegate::NoHint);
+}
+
 bool ListBox::isEditing() const
 {
     return m_editor != nullptr;
@@ -652,6 +659,7 @@ void ListBox::runDeferredCellAction()
         return;
     const QPersistentModelIndex at = m_deferredCell;
     m_deferredCell = QPersistentModelIndex();
+    m_actionTextBefore = m_deferredTextBefore;
     if (cellAction)
         cellAction(at.row(), at.column());
 }
@@ -691,9 +699,11 @@ void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
             // No message box inside a focus change: the action runs once the change is over.
             runDeferredCellAction();
             m_deferredCell = at;
+            m_deferredTextBefore = before;
             QMetaObject::invokeMethod(
                 this, [this] { runDeferredCellAction(); }, Qt::QueuedConnection);
         } else {
+            m_actionTextBefore = before;
             cellAction(at.row(), at.column());
         }
     }
