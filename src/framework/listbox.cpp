@@ -613,6 +613,14 @@ bool ListBox::commitEdit()
     return true;
 }
 
+QString ListBox::textBeforeEdit(int row, int column) const
+{
+    for (auto kept = m_textsBeforeEdit.rbegin(); kept != m_textsBeforeEdit.rend(); ++kept)
+        if (kept->first.isValid() && kept->first.row() == row && kept->first.column() == column)
+            return kept->second;
+    return cell(row, column);
+}
+
 void ListBox::cancelEdit()
 {
     runDeferredCellAction();
@@ -659,7 +667,6 @@ void ListBox::runDeferredCellAction()
         return;
     const QPersistentModelIndex at = m_deferredCell;
     m_deferredCell = QPersistentModelIndex();
-    m_actionTextBefore = m_deferredTextBefore;
     if (cellAction)
         cellAction(at.row(), at.column());
 }
@@ -694,16 +701,20 @@ void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
     m_editIndex = QPersistentModelIndex();
     m_committed = false;
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // What the cell held, for its action, now or once a focus change is over (textBeforeEdit); only the
+    // cell whose action still waits is remembered besides this one.
+    std::erase_if(m_textsBeforeEdit, [this](const auto& kept) { return kept.first != m_deferredCell; });
+    if (committed && at.isValid())
+        m_textsBeforeEdit.emplace_back(at, before);
+
     if (committed && at.isValid() && cell(at.row(), at.column()) != before && cellAction) {
         if (m_focusLeaving) {
             // No message box inside a focus change: the action runs once the change is over.
             runDeferredCellAction();
             m_deferredCell = at;
-            m_deferredTextBefore = before;
             QMetaObject::invokeMethod(
                 this, [this] { runDeferredCellAction(); }, Qt::QueuedConnection);
         } else {
-            m_actionTextBefore = before;
             cellAction(at.row(), at.column());
         }
     }

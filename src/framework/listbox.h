@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QLineEdit;
@@ -132,9 +133,9 @@ class ListBox : public QTableView {
     // Events.
     // A cell edit was finished with a changed text (Return, Tab, a click elsewhere, commitEdit).
     std::function<void(int row, int column)> cellAction;
-    // While cellAction runs: the text the cell held before the edit it reports, so that a handler
-    // that refuses the new text can put the old one back.
-    const QString& textBeforeEdit() const { return m_actionTextBefore; }
+    // While a cell's cellAction runs: the text the cell held before the edit it reports, so that a
+    // handler that refuses the new text can put the old one back.
+    QString textBeforeEdit(int row, int column) const;
     // A key typed while a cell is edited; key is the character ("\t" for Tab and Shift-Tab).
     // Return true when the key was consumed.
     std::function<bool(int row, int column, const QString& key, Qt::KeyboardModifiers modifiers)> cellKeyDown;
@@ -189,8 +190,8 @@ class ListBox : public QTableView {
     bool m_closing = false;
     bool m_focusLeaving = false;
     QPersistentModelIndex m_deferredCell;
-    QString m_deferredTextBefore;
-    QString m_actionTextBefore;
+    // The texts before the last finished edits: of the cell just left and of one whose action waits.
+    std::vector<std::pair<QPersistentModelIndex, QString>> m_textsBeforeEdit;
 };
 
 } // namespace quorvel::fw

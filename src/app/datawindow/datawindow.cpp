@@ -88,8 +88,9 @@ const QRegularExpression& cellTextPattern()
     return pattern;
 }
 
-// What a cell being edited may show: the characters of a number as they are typed (cellTextPattern), and
-// never a number out of range, so that the key that would make it one is refused with the others.
+// What a cell being edited may show: a whole number, or the characters of one as they are typed
+// (cellTextPattern), and never a number out of range, so that the key that would make it one is refused with
+// the others.
 class CellRule : public QValidator {
   public:
     CellRule(std::function<double()> timeUnit, QObject* parent)
@@ -101,10 +102,12 @@ class CellRule : public QValidator {
     {
         static const QRegularExpression whole(
             QRegularExpression::anchoredPattern(cellTextPattern().pattern()));
-        if (!whole.match(input).hasMatch())
-            return Invalid;
-        return classifyCellText(input.toStdString(), m_timeUnit()) == CellText::OutOfRange ? Invalid
-                                                                                           : Acceptable;
+        // A whole number as the table itself writes one ("1e-05" after a change of unit) is taken as it
+        // stands.
+        const CellText kind = classifyCellText(input.toStdString(), m_timeUnit());
+        if (kind == CellText::Number)
+            return Acceptable;
+        return kind != CellText::OutOfRange && whole.match(input).hasMatch() ? Acceptable : Invalid;
     }
 
   private:
@@ -353,7 +356,7 @@ void DataWindow::cellEdited(int row, int column)
                                                       : QStringLiteral(" is out of range for a time")) +
                         QStringLiteral(" and was not entered.");
         fw::dialogs().beep();
-        box.setCell(row, column, box.textBeforeEdit());
+        box.setCell(row, column, box.textBeforeEdit(row, column));
         return;
     }
     DataListBox_Change();
