@@ -281,12 +281,12 @@ void DataWindow::changeErrorsView()
         }
         box.endUpdate();
         m_hiddenErrors.clear();
-        // Saved while they were hidden, the file lacks the errors now shown.
-        if (restored && m_savedWithoutHiddenErrors && !loading) {
+        // In no saved file, the errors now shown are unsaved edits.
+        if (restored && !m_hiddenErrorsSaved && !loading) {
             changed = true;
             Utilities::SetWindowModified(this, true);
         }
-        m_savedWithoutHiddenErrors = false;
+        m_hiddenErrorsSaved = true;
         revTimeColumn = 3;
         box.setColumnType(3, fw::ListBox::TypeEditable);
         box.setColumnType(4, fw::ListBox::TypeEditable);
@@ -294,8 +294,10 @@ void DataWindow::changeErrorsView()
         m_columnWidths = QStringLiteral("1*,1*,1*,1*,1*");
         box.setColumnWidths(m_columnWidths);
     } else if (!Utilities::useErrorBars && box.columnCount() > 3) {
-        // The errors are kept aside, not lost: ticking the setting again shows them again.
+        // The errors are kept aside, not lost: ticking the setting again shows them again. Without unsaved
+        // edits the table is what the last saved or read file holds, these errors included.
         m_hiddenErrors.clear();
+        m_hiddenErrorsSaved = !changed;
         box.beginUpdate();
         for (int r = 0; r < box.rowCount(); ++r) {
             if (!box.cell(r, 2).isEmpty() || !box.cell(r, 4).isEmpty())

@@ -137,7 +137,7 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     double timeUnit() const;
     // A time or error cell was edited: a text that is no number, or one out of range, is refused.
     void cellEdited(int row, int column);
-    bool keptErrorsUnsaved() const { return !m_hiddenErrors.empty() && m_savedWithoutHiddenErrors; }
+    bool keptErrorsUnsaved() const { return !m_hiddenErrors.empty() && !m_hiddenErrorsSaved; }
     // Closing: the model window forgets this window and keeps its place; unless the program
     // quits, the plot drops the observed times.
     void leaveModelWindow(bool appQuitting);
@@ -162,8 +162,8 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     // while the error columns are hidden, in the display time unit: showing the columns again
     // puts them back. A data file read drops them with the rest of the old observations.
     std::map<int, std::pair<QString, QString>> m_hiddenErrors;
-    // The data were saved while errors were hidden: the file lacks them.
-    bool m_savedWithoutHiddenErrors = false;
+    // The last saved or read file holds the errors kept aside.
+    bool m_hiddenErrorsSaved = true;
     // Cell edits refused so far, and the message of the last one.
     int m_refusals = 0;
     QString m_lastRefusal;

@@ -65,7 +65,7 @@ bool DataWindow::SaveData(const QString& path, bool withKeptErrors)
     // Errors hidden with their columns and not written stay unsaved work: showing them again, closing,
     // quitting or opening another file counts them.
     if (!m_hiddenErrors.empty())
-        m_savedWithoutHiddenErrors = !withErrors;
+        m_hiddenErrorsSaved = withErrors;
     Utilities::SetWindowModified(this, hasUnsavedWork());
     setTitle(QFileInfo(path).fileName());
     return true;
@@ -146,7 +146,7 @@ void DataWindow::OpenData(const QString& path)
 
     // The file's observations replace the table's, errors kept aside with hidden columns included.
     m_hiddenErrors.clear();
-    m_savedWithoutHiddenErrors = false;
+    m_hiddenErrorsSaved = true;
     if (file.hasErrors && !Utilities::useErrorBars) {
         Utilities::useErrorBars = true;
         changeErrorsView();

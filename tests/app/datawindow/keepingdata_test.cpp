@@ -631,18 +631,43 @@ TEST_F(KeepingData, ErrorsKeptAsideAndInNoSavedFileAreAskedAbout)
     }
 }
 
-// Errors kept aside that the last saved file holds are no unsaved work: nothing is asked.
-TEST_F(KeepingData, ErrorsKeptAsideThatAreSavedAskNothing)
+// Closing asks about errors kept aside exactly when no saved file holds them, and a save from the question
+// keeps them.
+TEST_F(KeepingData, ClosingAsksAboutKeptAsideErrorsThatNoFileHolds)
 {
-    setErrorsInPreferences(true);
-    enter(0, 1, "12");
-    enter(0, 2, "0.75");
-    ASSERT_TRUE(data->SaveData(path("with-errors.txt")));
-    setErrorsInPreferences(false);
-    EXPECT_FALSE(data->isWindowModified());
-    script.clear();
-    EXPECT_TRUE(data->closeWindow());
-    EXPECT_TRUE(script.asked().empty());
+    const struct {
+        const char* name;
+        bool savedBeforeUnticking;
+    } cases[] = {{"saved with the errors shown, then unticked", true}, {"unticked before any save", false}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!std::exchange(first, false)) {
+            TearDown();
+            SetUp();
+        }
+        setErrorsInPreferences(true);
+        enter(0, 1, "12");
+        enter(0, 2, "0.75");
+        if (c.savedBeforeUnticking) {
+            ASSERT_TRUE(data->SaveData(path("with-errors.txt")));
+        }
+        setErrorsInPreferences(false);
+        EXPECT_EQ(data->isWindowModified(), !c.savedBeforeUnticking);
+        script.clear();
+        if (!c.savedBeforeUnticking) {
+            script.answerButton("Save");
+            script.answerFile(path("closing.txt"));
+        }
+        EXPECT_TRUE(data->closeWindow());
+        if (c.savedBeforeUnticking) {
+            EXPECT_TRUE(script.asked().empty());
+        } else {
+            ASSERT_FALSE(script.asked().empty());
+            EXPECT_TRUE(script.asked()[0].explanation.contains("kept aside"));
+            EXPECT_TRUE(readText(path("closing.txt")).contains("Time,1,12,0.75, , \n"));
+        }
+    }
 }
 
 // ---- only regular files are opened ----
