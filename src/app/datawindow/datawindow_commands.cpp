@@ -58,7 +58,7 @@ void DataWindow::Event_EnableMenuItems()
     if (FileSaveModel())
         FileSaveModel()->setVisible(true);
     // A time still being typed is entered by the command itself, so it counts as a change.
-    enable(FileSaveModel(), changed || m_dataListBox->isEditing());
+    enable(FileSaveModel(), hasUnsavedWork() || m_dataListBox->isEditing());
     enable(WindowPlot());
     enable(FilePrint());
     enable(EditCopyModel());
@@ -145,19 +145,27 @@ bool DataWindow::askToSave(SaveQuestion kind)
                                                                            : QStringLiteral("Cancel");
         question.alternateButton = QStringLiteral("Don't Save");
     }
-    const fw::SaveAnswer answer = fw::askToSave(question, QStringLiteral("myQuorvelData"),
-                                                [this](const QString& file) { return SaveData(file); });
+    // Errors kept aside with their columns and in no saved file are lost with the window too: the question
+    // says so, and its save writes them.
+    const bool keptErrors = kind != SaveQuestion::Pasting && keptErrorsUnsaved();
+    if (keptErrors)
+        question.explanation += QStringLiteral("The errors kept aside while \"Use Uncertainties on Data\" is "
+                                               "unticked are in no saved file; saving "
+                                               "here writes them with the times. ");
+    const fw::SaveAnswer answer =
+        fw::askToSave(question, QStringLiteral("myQuorvelData"),
+                      [this, keptErrors](const QString& file) { return SaveData(file, keptErrors); });
     return answer == fw::SaveAnswer::DontSave || answer == fw::SaveAnswer::Saved;
 }
 
 bool DataWindow::askToSaveBeforeOpening()
 {
-    if (!changed)
+    if (!hasUnsavedWork())
         return true;
     if (!askToSave(SaveQuestion::Opening))
         return false;
     // After "Don't Save" the observations stay unsaved until the file has replaced them.
-    unsavedDataMayGo = changed;
+    unsavedDataMayGo = hasUnsavedWork();
     return true;
 }
 
@@ -190,7 +198,8 @@ bool DataWindow::_EditPasteModelTimes_Action()
 
 bool DataWindow::Event_CancelClose(bool appQuitting)
 {
-    if (changed && !askToSave(appQuitting ? SaveQuestion::ClosingWhileQuitting : SaveQuestion::Closing))
+    if (hasUnsavedWork() &&
+        !askToSave(appQuitting ? SaveQuestion::ClosingWhileQuitting : SaveQuestion::Closing))
         return true;
     // A quit may still be cancelled by a window asked later: the window leaves its model window
     // only when it really closes.

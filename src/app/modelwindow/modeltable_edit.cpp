@@ -86,7 +86,7 @@ void ModelTable::EditNumGeophones_TextChange() {}
 
 bool ModelTable::dataWindowHoldsUnsavedData() const
 {
-    return !myDataWindow.isNull() && myDataWindow->changed && !myDataWindow->unsavedDataMayGo;
+    return !myDataWindow.isNull() && myDataWindow->hasUnsavedWork() && !myDataWindow->unsavedDataMayGo;
 }
 
 bool ModelTable::proceedWithoutSavingData()

@@ -1,5 +1,6 @@
 #include "core/files/datafile.h"
 
+#include "core/data/celltext.h"
 #include "core/files/modelfile.h"
 #include "core/files/spreadlines.h"
 #include "core/files/textlines.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
 
 namespace quorvel {
@@ -23,9 +25,31 @@ constexpr const char* notANumberMessage = "a time or error is not a number; the 
 
 } // namespace
 
+std::string dataTableRefusal(const ObservationTable& table, bool useErrorBars, double timeUnit)
+{
+    static const char* const plain[] = {"", "forward time", "reverse time"};
+    static const char* const withErrors[] = {"", "forward time", "forward error", "reverse time",
+                                             "reverse error"};
+    const int lastColumn = useErrorBars ? 4 : 2;
+    for (std::size_t r = 0; r < table.rowCount(); ++r)
+        for (int column = 1; column <= lastColumn; ++column) {
+            const std::string& text = table.cell(r, column);
+            const CellText kind = classifyCellText(text, timeUnit);
+            if (kind == CellText::Empty || kind == CellText::Number)
+                continue;
+            return std::string("the ") + (useErrorBars ? withErrors : plain)[column] + " of geophone " +
+                   table.cell(r, 0) + " (\"" + text + "\") " +
+                   (kind == CellText::NotANumber ? "is not a number." : "is out of range.");
+        }
+    return {};
+}
+
 bool writeDataFile(std::ostream& out, const ModelDocument& model, int firstGeophone, bool useErrorBars,
                    double timeUnit, const ObservationTable& table)
 {
+    // No cell that is not a time is written as one: no "inf", no 0 read from "-".
+    if (!dataTableRefusal(table, useErrorBars, timeUnit).empty())
+        return false;
     writeSpreadLines(out, model);
     out << "FirstGeophone," << firstGeophone << '\n';
     const int lastColumn = useErrorBars ? 4 : 2;
@@ -33,7 +57,7 @@ bool writeDataFile(std::ostream& out, const ModelDocument& model, int firstGeoph
         out << "Time," << numberToText(textToNumber(table.cell(r, 0)) - firstGeophone);
         for (int column = 1; column <= lastColumn; ++column) {
             const std::string& text = table.cell(r, column);
-            if (text.empty())
+            if (classifyCellText(text, timeUnit) == CellText::Empty)
                 out << ", ";
             else
                 out << ',' << numberToText(convertUnit(textToNumber(text), timeUnit, fileTimeUnit));
@@ -86,6 +110,9 @@ DataFileRead readDataFile(std::istream& in)
                 if (!empty(fields[2 + i])) {
                     values[i].blank = false;
                     numbers = readNumberText(fields[2 + i], values[i].ms);
+                    // Too small to tell from 0, it would be read as a pick nobody made: refused below.
+                    if (numbers && classifyCellText(fields[2 + i], fileTimeUnit) == CellText::OutOfRange)
+                        values[i].ms = std::numeric_limits<double>::quiet_NaN();
                 }
             }
             if (!numbers) {
@@ -106,7 +133,7 @@ DataFileRead readDataFile(std::istream& in)
             }
             for (const DataFileValue& v :
                  {entry.forwardTime, entry.forwardError, entry.reverseTime, entry.reverseError})
-                if (!std::isfinite(v.ms))
+                if (!v.blank && !timeInRange(v.ms))
                     return "a time or error of geophone " + std::to_string(p) + " is out of range.";
             if (file.places.size() <= static_cast<std::size_t>(p))
                 file.places.resize(static_cast<std::size_t>(p) + 1);

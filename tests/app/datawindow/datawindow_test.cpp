@@ -348,7 +348,9 @@ TEST_F(DataWin, TheEditingChordsWorkInATimeCell)
     table().commitEdit();
 }
 
-TEST_F(DataWin, APasteGoesInUnderTheRuleOfTypedNumbers)
+// Every way of pasting reaches the table's own paste handling; what a paste does with its block is
+// checked in enteringpicks_test.cpp.
+TEST_F(DataWin, EveryPasteCommandGoesThroughTheTablesPaste)
 {
     const auto pasteInto = [&](int row, const QString& clip, Qt::KeyboardModifiers mods, int key) {
         fw::Clipboard::setText(clip);
@@ -374,22 +376,8 @@ TEST_F(DataWin, APasteGoesInUnderTheRuleOfTypedNumbers)
     table().commitEdit();
     EXPECT_EQ(cell(0, 1), "7.5");
 
-    // Refused, with a beep, and nothing changes: text that is no number, a decimal comma, more
-    // numbers than rows from the cell down.
-    const QString refused[] = {QStringLiteral("abc"), QStringLiteral("12,5"), QStringLiteral("1 2 3 4"),
-                               QStringLiteral("8.4\n-\n3")};
-    for (const QString& clip : refused) {
-        const QStringList before = column(1);
-        script.clear();
-        pasteInto(7, clip, Qt::ControlModifier, Qt::Key_V);
-        EXPECT_EQ(script.beeps(), 1) << clip.toStdString();
-        ASSERT_NE(table().activeEditor(), nullptr);
-        EXPECT_EQ(table().activeEditor()->text(), cell(7, 1)) << clip.toStdString();
-        table().commitEdit();
-        EXPECT_EQ(column(1), before) << clip.toStdString();
-    }
-
-    // The cell editor's own context menu pastes by the same rule.
+    // The cell editor's own context menu pastes by the same rule: a row of two cells goes side by
+    // side, forward and reverse time of the same geophone.
     fw::Clipboard::setText(QStringLiteral("1\t2"));
     table().editCell(8, 1);
     QLineEdit* editor = table().activeEditor();
@@ -406,8 +394,7 @@ TEST_F(DataWin, APasteGoesInUnderTheRuleOfTypedNumbers)
     ASSERT_NE(paste, nullptr);
     paste->trigger();
     menu->close();
-    EXPECT_EQ(cell(8, 1), "1");
-    EXPECT_EQ(cell(9, 1), "2");
+    EXPECT_EQ((QStringList{cell(8, 1), cell(8, 2), cell(9, 1)}), (QStringList{"1", "2", ""}));
 }
 
 TEST_F(DataWin, TabWalksTheTimeColumnsInACycle)
