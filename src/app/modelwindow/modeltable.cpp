@@ -13,6 +13,7 @@
 #include "core/files/preferencesfile.h"
 #include "core/model/constants.h"
 #include "core/text/numbertext.h"
+#include "framework/afterclick.h"
 #include "framework/application.h"
 #include "framework/dialogs.h"
 #include "framework/imagewell.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -224,17 +226,18 @@ bool ModelTable::eventFilter(QObject* watched, QEvent* event)
     // A field loses the focus to another control of the window. Its window going to the back, or a
     // popup (a menu, the field's own context menu), leave its edit pending, as on the desktop the
     // program was made for; the calculation and every menu command enter a pending edit themselves
-    // (commitPendingEdit), a menu before it opens.
+    // (commitPendingEdit), a menu before it opens. The field's handler may beep or ask a question:
+    // it runs once the focus change, and the click that made it, are over (a clicked button enters
+    // it first and then acts, or not, as it decides).
     const auto reason =
         event->type() == QEvent::FocusOut ? static_cast<QFocusEvent*>(event)->reason() : Qt::OtherFocusReason;
     if (event->type() == QEvent::FocusOut && reason != Qt::ActiveWindowFocusReason &&
-        reason != Qt::PopupFocusReason) {
-        if (watched == m_editNumGeophones)
-            EditNumGeophones_LostFocus();
-        else if (watched == m_editShotOffset)
-            EditShotOffset_LostFocus();
-        else if (watched == m_editGeophoneSpace)
-            EditGeophoneSpace_LostFocus();
+        reason != Qt::PopupFocusReason && !m_movingFocus &&
+        (watched == m_editNumGeophones || watched == m_editShotOffset || watched == m_editGeophoneSpace)) {
+        auto* field = static_cast<QLineEdit*>(watched);
+        if (std::find(m_leftFields.begin(), m_leftFields.end(), field) == m_leftFields.end())
+            m_leftFields.emplace_back(field);
+        fw::runAfterClick(this, [this] { runLeftFieldHandlers(); });
     }
     return fw::Window::eventFilter(watched, event);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QLabel;
+class QLineEdit;
 
 namespace quorvel {
 
@@ -169,8 +170,12 @@ class ModelTable : public fw::Window {
     // Enters a value typed into a spread field or a layer cell that still has the focus; false when
     // it was refused (modeltable_edit.cpp).
     bool commitPendingEdit() override;
-    // A layer cell is being edited, or the focused spread field shows a value other than the model's.
+    // A layer cell is being edited, a spread field left by a click waits to be entered, or the focused
+    // spread field shows a value other than the model's.
     bool hasPendingEdit() const;
+    // Enters every value still being typed, in this window and the others, before a button of this window
+    // acts; false when one was refused (and said why), and the button then does nothing.
+    bool enterTypedValues();
 
     // Reads the preferences file at `path` into this window and, with programSettings, into the
     // program-wide settings (part of opening).
@@ -189,8 +194,9 @@ class ModelTable : public fw::Window {
     // is not a regular file, tells the file's kind, offers to save what the file would replace,
     // then reads the model into this window and the data into its data window.
     // `refusal` is the message for a file that holds neither a model nor observed data.
-    void openFile(const QString& path,
-                  const QString& refusal = QStringLiteral("File was missing needed parts for defining a model"));
+    void
+    openFile(const QString& path,
+             const QString& refusal = QStringLiteral("File was missing needed parts for defining a model"));
     // The save question before a file replaces this window's unsaved model: false when the user
     // cancelled (or the save failed). Asks nothing while the model is saved.
     bool askToSaveModelBeforeOpening();
@@ -281,6 +287,16 @@ class ModelTable : public fw::Window {
     std::vector<ShownTimes> m_timesShown;
     // Counts the typed values that were refused (beep, message or a No to the question).
     int m_refusals = 0;
+    // A refusal now stops a command: it says why, beside its beep.
+    bool m_explainRefusals = false;
+    // Spread fields left by a focus change, in the order they were left: their handlers run once the
+    // focus change (and the click that made it) is over, or at once when a command needs the values.
+    std::vector<QPointer<QLineEdit>> m_leftFields;
+    // The window moves the focus itself (the calculation) and enters the field it leaves directly.
+    bool m_movingFocus = false;
+    // The lost-focus handler of a spread field.
+    void leaveField(QLineEdit* field);
+    void runLeftFieldHandlers();
 };
 
 } // namespace quorvel
