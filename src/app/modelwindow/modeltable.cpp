@@ -199,6 +199,14 @@ void ModelTable::createControls()
     connect(m_editNumGeophones, &QLineEdit::textEdited, this, [this] { EditNumGeophones_TextChange(); });
     connect(m_editShotOffset, &QLineEdit::textEdited, this, [this] { EditShotOffset_TextChange(); });
     connect(m_editGeophoneSpace, &QLineEdit::textEdited, this, [this] { EditGeophoneSpace_TextChange(); });
+    // A value being typed will make the times stale once it is entered, which Update Times and Plots does
+    // first: the button is ready for it, so that its first click is not lost on a disabled button.
+    for (QLineEdit* spreadField :
+         {static_cast<QLineEdit*>(m_editNumGeophones), static_cast<QLineEdit*>(m_editShotOffset),
+          static_cast<QLineEdit*>(m_editGeophoneSpace)})
+        connect(spreadField, &QLineEdit::textEdited, this, [this] { m_calcButton->setEnabled(true); });
+    // The same for a layer cell's editor, a new field each time a cell is edited.
+    m_listBox1->viewport()->installEventFilter(this);
     m_listBox1->cellAction = [this](int row, int column) { ListBox1_CellAction(row, column); };
     m_listBox1->cellKeyDown = [this](int row, int column, const QString& key, Qt::KeyboardModifiers mods) {
         return ListBox1_CellKeyDown(row, column, key, mods);
@@ -220,6 +228,9 @@ bool ModelTable::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_cautionBox &&
         (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
         layOutControls();
+    if (m_listBox1 && watched == m_listBox1->viewport() && event->type() == QEvent::ChildPolished)
+        if (auto* editor = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(event)->child()))
+            connect(editor, &QLineEdit::textEdited, this, [this] { m_calcButton->setEnabled(true); });
     // A new status message may need the other place for it (see layOutControls).
     if (watched == m_content && event->type() == QEvent::LayoutRequest)
         layOutControls();

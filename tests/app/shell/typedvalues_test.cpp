@@ -231,6 +231,26 @@ TEST_F(TypedValues, EveryButtonAndCommandEntersTheValueStillBeingTyped)
         }
     }
     EXPECT_EQ(quits, 0);
+
+    // With the times up to date, a value typed and not entered makes Update Times and Plots ready for it:
+    // one click enters it and calculates.
+    for (bool inCell : {true, false}) {
+        SCOPED_TRACE(inCell ? "velocity cell" : "shot offset field");
+        activate(model);
+        if (model->CalcButton()->isEnabled())
+            click(model->CalcButton());
+        ASSERT_FALSE(model->CalcButton()->isEnabled());
+        if (inCell)
+            typeIntoCell(0, 2, QStringLiteral("3300"));
+        else
+            typeIntoField(model->EditShotOffset(), QStringLiteral("44"));
+        click(model->CalcButton());
+        settle();
+        EXPECT_EQ(model->model.layers[1].velocity, 3300);
+        EXPECT_EQ(model->StatusText()->text().toStdString(), "Model shown produced times and curves");
+        EXPECT_EQ(model->model.shotOffset, inCell ? offset : 44);
+        EXPECT_FALSE(model->CalcButton()->isEnabled()) << "Update Times and Plots did not run";
+    }
 }
 
 // A refused value pending when a button or command comes: the command stops, and says why.
