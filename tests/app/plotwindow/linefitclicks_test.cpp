@@ -84,8 +84,14 @@ TEST_F(LineFitClicks, ClickingALineWithoutDraggingChangesNothing)
 TEST_F(LineFitClicks, ADragKeepsSayingThatTheModelIsNotYetCalculated)
 {
     // A new shot offset, not calculated: the plot's times belong to the old spread.
-    model->EditShotOffset()->setText(QStringLiteral("7"));
-    model->EditShotOffset_LostFocus();
+    QApplication::setActiveWindow(model);
+    QTest::mouseClick(model->EditShotOffset(), Qt::LeftButton);
+    model->EditShotOffset()->selectAll();
+    QTest::keyClicks(model->EditShotOffset(), QStringLiteral("7"));
+    QTest::keyClick(model->EditShotOffset(), Qt::Key_Tab);
+    QApplication::sendPostedEvents();
+    ASSERT_EQ(model->model.shotOffset, 7);
+    QApplication::setActiveWindow(plot);
     ASSERT_EQ(status(), "Model not yet calculated");
     dragLine(line(2), 0, 15);
     EXPECT_EQ(status(), "Model not yet calculated");
