@@ -172,6 +172,14 @@ TEST_F(TypedValues, EveryButtonAndCommandEntersTheValueStillBeingTyped)
              EXPECT_EQ(model->speedUnit, 1000);
              model->ChangeTomps();
          }},
+        {"the data window's Ctrl+P, cancelled",
+         [&] {
+             DataWindow* data = model->myDataWindow;
+             activate(data);
+             script.answerCancel();
+             QTest::keyClick(data->DataListBox(), Qt::Key_P, Qt::ControlModifier);
+             EXPECT_EQ(script.asked().size(), 1u);
+         }},
         {"Ctrl+P, cancelled",
          [&] {
              script.answerCancel();
@@ -273,9 +281,14 @@ TEST_F(TypedValues, ACommandStoppedByARefusedValueSaysWhy)
          [&] { QTest::keyClick(model->EditNumGeophones(), Qt::Key_Q, Qt::ControlModifier); },
          "The number of geophones cannot be \"0\": it must be a whole number from 1 to 10000.",
          [&] { return quits != 0; }},
-        {"spacing 0, Units > km/s by its menu",
+        {"spacing 0, the Units menu opened for km/s",
          [&] { typeIntoField(model->EditGeophoneSpace(), QStringLiteral("0")); },
-         [&] { app->handleMenuItem(QStringLiteral("Unitskms")); },
+         [&] {
+             QMenuBar* bar = qobject_cast<QMenuBar*>(model->menuWidget());
+             fw::MenuItem* units = model->menuItem(QStringLiteral("UnitsMenu"));
+             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(units->action()).center());
+             EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu opened over the refusal";
+         },
          "The geophone spacing cannot be \"0\": it must be a number greater than 0.",
          [&] { return model->speedUnit != 1; }},
         {"velocity 0, Add Layer", [&] { typeIntoCell(0, 2, QStringLiteral("0")); },
