@@ -167,8 +167,9 @@ class ModelTable : public fw::Window {
     // Hides the window while others are open; else asks about an unsaved model. A cancelled question
     // or a failed save keeps the window open and shown.
     bool Event_CancelClose(bool appQuitting) override;
-    // Enters a value typed into a spread field or a layer cell that still has the focus; false when
-    // it was refused (modeltable_edit.cpp).
+    // Enters a value typed into a spread field or a layer cell that still has the focus, or that a
+    // click left and whose handler has not run yet; false when it was refused, which then says why
+    // (the refusal stops a command) (modeltable_edit.cpp).
     bool commitPendingEdit() override;
     // A layer cell is being edited, a spread field left by a click waits to be entered, or the focused
     // spread field shows a value other than the model's.
