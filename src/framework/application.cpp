@@ -1,5 +1,6 @@
 #include "framework/application.h"
 
+#include "framework/afterclick.h"
 #include "framework/menubar.h"
 #include "framework/menuhandlernames.h"
 #include "framework/window.h"
@@ -25,6 +26,7 @@ Application::Application()
     // Quitting is ours: only document windows and the help viewer keep the program alive.
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(this);
+    forgetHeldButtons();
 }
 
 Application::~Application()

@@ -1,5 +1,7 @@
 #include "framework/listbox.h"
 
+#include "framework/afterclick.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -711,9 +713,10 @@ void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
         if (m_focusLeaving) {
             // No message box inside a focus change: the action runs once the change is over.
             runDeferredCellAction();
+            // Nor while the click that moved the focus is still held: the clicked button is released
+            // (and runs its command, which enters this cell first) before any message opens.
             m_deferredCell = at;
-            QMetaObject::invokeMethod(
-                this, [this] { runDeferredCellAction(); }, Qt::QueuedConnection);
+            runAfterClick(this, [this] { runDeferredCellAction(); });
         } else {
             cellAction(at.row(), at.column());
         }

@@ -13,6 +13,7 @@
 #include "core/files/preferencesfile.h"
 #include "core/model/constants.h"
 #include "core/text/numbertext.h"
+#include "framework/afterclick.h"
 #include "framework/application.h"
 #include "framework/dialogs.h"
 #include "framework/imagewell.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -197,6 +199,14 @@ void ModelTable::createControls()
     connect(m_editNumGeophones, &QLineEdit::textEdited, this, [this] { EditNumGeophones_TextChange(); });
     connect(m_editShotOffset, &QLineEdit::textEdited, this, [this] { EditShotOffset_TextChange(); });
     connect(m_editGeophoneSpace, &QLineEdit::textEdited, this, [this] { EditGeophoneSpace_TextChange(); });
+    // A value being typed will make the times stale once it is entered, which Update Times and Plots does
+    // first: the button is ready for it, so that its first click is not lost on a disabled button.
+    for (QLineEdit* spreadField :
+         {static_cast<QLineEdit*>(m_editNumGeophones), static_cast<QLineEdit*>(m_editShotOffset),
+          static_cast<QLineEdit*>(m_editGeophoneSpace)})
+        connect(spreadField, &QLineEdit::textEdited, this, [this] { m_calcButton->setEnabled(true); });
+    // The same for a layer cell's editor, a new field each time a cell is edited.
+    m_listBox1->viewport()->installEventFilter(this);
     m_listBox1->cellAction = [this](int row, int column) { ListBox1_CellAction(row, column); };
     m_listBox1->cellKeyDown = [this](int row, int column, const QString& key, Qt::KeyboardModifiers mods) {
         return ListBox1_CellKeyDown(row, column, key, mods);
@@ -218,18 +228,28 @@ bool ModelTable::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_cautionBox &&
         (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
         layOutControls();
+    if (m_listBox1 && watched == m_listBox1->viewport() && event->type() == QEvent::ChildPolished)
+        if (auto* editor = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(event)->child()))
+            connect(editor, &QLineEdit::textEdited, this, [this] { m_calcButton->setEnabled(true); });
     // A new status message may need the other place for it (see layOutControls).
     if (watched == m_content && event->type() == QEvent::LayoutRequest)
         layOutControls();
     // A field loses the focus to another control of the window. Its window going to the back, or a
     // popup (a menu, the field's own context menu), leave its edit pending, as on the desktop the
     // program was made for; the calculation and every menu command enter a pending edit themselves
-    // (commitPendingEdit), a menu before it opens.
+    // (commitPendingEdit), a menu before it opens. The field's handler may beep or ask a question:
+    // it runs once the focus change, and the click that made it, are over (a clicked button enters
+    // it first and then acts, or not, as it decides).
     const auto reason =
         event->type() == QEvent::FocusOut ? static_cast<QFocusEvent*>(event)->reason() : Qt::OtherFocusReason;
     if (event->type() == QEvent::FocusOut && reason != Qt::ActiveWindowFocusReason &&
-        reason != Qt::PopupFocusReason)
-        leaveSpreadField(watched);
+        reason != Qt::PopupFocusReason && !m_movingFocus &&
+        (watched == m_editNumGeophones || watched == m_editShotOffset || watched == m_editGeophoneSpace)) {
+        auto* field = static_cast<QLineEdit*>(watched);
+        if (std::find(m_leftFields.begin(), m_leftFields.end(), field) == m_leftFields.end())
+            m_leftFields.emplace_back(field);
+        fw::runAfterClick(this, [this] { runLeftFieldHandlers(); });
+    }
     return fw::Window::eventFilter(watched, event);
 }
 

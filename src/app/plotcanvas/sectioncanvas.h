@@ -207,6 +207,7 @@ class SectionCanvas : public ScrollableCanvas {
     int m_pageLeft = std::numeric_limits<int>::min();
     int m_pageRight = std::numeric_limits<int>::max();
     bool m_pressOnLines = false; // the last press was made while the lines were shown
+    bool m_lineDragged = false;  // a line or handle has moved since the last press
     bool m_reportPending = false;
 };
 

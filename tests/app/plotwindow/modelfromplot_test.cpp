@@ -25,7 +25,8 @@ class ModelFromPlot : public PlotWindowTest {
         mouse(&canvas(), QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton);
     }
 
-    // The user clicks a line fit and goes back to the model window, which offers the inversion.
+    // The user clicks a line fit (which changes nothing) and goes back to the model window, whose Model from
+    // Plot the opened plot offers.
     void clickLineAndReturn(int index)
     {
         const LineThing& line = *canvas().mLines[static_cast<std::size_t>(index)];
@@ -70,7 +71,7 @@ TEST_F(ModelFromPlot, AfterAddLayerTheResultHasTheLayersOfTheLines)
     EXPECT_TRUE(script.asked().empty());
     ASSERT_EQ(model->model.layerCount(), 3);
     ASSERT_EQ(model->ListBox1()->rowCount(), 3);
-    // The click put the line's ends on whole pixels, so the model comes back to within a pixel's worth.
+    // The lines laid for the model give it back, to within the plot's pixels.
     for (int k = 1; k <= 3; ++k) {
         const double v = before[static_cast<std::size_t>(k)].velocity;
         EXPECT_NEAR(model->model.layers[static_cast<std::size_t>(k)].velocity, v, 0.01 * v) << k;
