@@ -1,6 +1,8 @@
 #include "framework/application.h"
 
+#include "framework/afterclick.h"
 #include "framework/menubar.h"
+#include "framework/menuhandlernames.h"
 #include "framework/window.h"
 
 #include <QApplication>
@@ -24,6 +26,7 @@ Application::Application()
     // Quitting is ours: only document windows and the help viewer keep the program alive.
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(this);
+    forgetHeldButtons();
 }
 
 Application::~Application()
@@ -58,6 +61,11 @@ void Application::addMenuHandler(const QString& name, MenuHandler handler)
 bool Application::hasMenuHandler(const QString& name) const
 {
     return m_handlers.count(name) != 0;
+}
+
+std::vector<QString> Application::menuHandlerNames() const
+{
+    return menuHandlerNamesOf(m_handlers);
 }
 
 bool Application::handleMenuItem(const QString& name)

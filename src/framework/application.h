@@ -72,6 +72,8 @@ class Application : public QObject {
 
     void addMenuHandler(const QString& name, MenuHandler handler);
     bool hasMenuHandler(const QString& name) const;
+    // The names handlers are registered under, in name order.
+    std::vector<QString> menuHandlerNames() const;
 
     // Routes a chosen menu item (see above). Returns the handler's result; False when none ran.
     bool handleMenuItem(const QString& name);

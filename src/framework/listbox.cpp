@@ -1,5 +1,7 @@
 #include "framework/listbox.h"
 
+#include "framework/afterclick.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -620,6 +622,21 @@ bool ListBox::commitEdit()
     return true;
 }
 
+QString ListBox::textBeforeEdit(int row, int column) const
+{
+    for (auto kept = m_textsBeforeEdit.rbegin(); kept != m_textsBeforeEdit.rend(); ++kept)
+        if (kept->first.isValid() && kept->first.row() == row && kept->first.column() == column)
+            return kept->second;
+    return cell(row, column);
+}
+
+void ListBox::cancelEdit()
+{
+    runDeferredCellAction();
+    if (m_editor)
+        closeEditor(m_editor, QAbstractItemDelegate::NoHint);
+}
+
 bool ListBox::isEditing() const
 {
     return m_editor != nullptr;
@@ -693,13 +710,20 @@ void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
     m_editIndex = QPersistentModelIndex();
     m_committed = false;
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // What the cell held, for its action, now or once a focus change is over (textBeforeEdit); only the
+    // cell whose action still waits is remembered besides this one.
+    std::erase_if(m_textsBeforeEdit, [this](const auto& kept) { return kept.first != m_deferredCell; });
+    if (committed && at.isValid())
+        m_textsBeforeEdit.emplace_back(at, before);
+
     if (committed && at.isValid() && cell(at.row(), at.column()) != before && cellAction) {
         if (m_focusLeaving) {
             // No message box inside a focus change: the action runs once the change is over.
             runDeferredCellAction();
+            // Nor while the click that moved the focus is still held: the clicked button is released
+            // (and runs its command, which enters this cell first) before any message opens.
             m_deferredCell = at;
-            QMetaObject::invokeMethod(
-                this, [this] { runDeferredCellAction(); }, Qt::QueuedConnection);
+            runAfterClick(this, [this] { runDeferredCellAction(); });
         } else {
             cellAction(at.row(), at.column());
         }
@@ -777,6 +801,18 @@ void ListBox::fitHeadingHeight()
         header->setMinimumHeight(height);
         updateGeometries();
     }
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event)
+{
+    QString text = event->text();
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        text = QStringLiteral("\t");
+    if (keyDown && !isEditing() && !text.isEmpty() && keyDown(text)) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void ListBox::resizeEvent(QResizeEvent* event)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QLineEdit;
@@ -124,6 +125,8 @@ class ListBox : public QTableView {
     // A cell left by a focus change has its cellAction run later, from the event loop (a refusal
     // message must not open inside the focus change); commitEdit runs such an action at once.
     bool commitEdit();
+    // Closes the cell editor without entering its text; the cell keeps what it held.
+    void cancelEdit();
     bool isEditing() const;
     int editingRow() const;
     int editingColumn() const;
@@ -135,9 +138,15 @@ class ListBox : public QTableView {
     // Events.
     // A cell edit was finished with a changed text (Return, Tab, a click elsewhere, commitEdit).
     std::function<void(int row, int column)> cellAction;
+    // While a cell's cellAction runs: the text the cell held before the edit it reports, so that a
+    // handler that refuses the new text can put the old one back.
+    QString textBeforeEdit(int row, int column) const;
     // A key typed while a cell is edited; key is the character ("\t" for Tab and Shift-Tab).
     // Return true when the key was consumed.
     std::function<bool(int row, int column, const QString& key, Qt::KeyboardModifiers modifiers)> cellKeyDown;
+    // A key typed into the list while no cell is edited (character keys, "\t" for Tab). Return
+    // true when the key was consumed: the list then leaves it alone.
+    std::function<bool(const QString& key)> keyDown;
     // Row comparison while sorting: set result < 0, 0, > 0 and return true to decide.
     std::function<bool(int row1, int row2, int column, int& result)> compareRows;
     // Text the user pastes into the cell being edited (the paste keys, the editor's context menu),
@@ -153,6 +162,7 @@ class ListBox : public QTableView {
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
@@ -190,6 +200,8 @@ class ListBox : public QTableView {
     bool m_closing = false;
     bool m_focusLeaving = false;
     QPersistentModelIndex m_deferredCell;
+    // The texts before the last finished edits: of the cell just left and of one whose action waits.
+    std::vector<std::pair<QPersistentModelIndex, QString>> m_textsBeforeEdit;
 };
 
 } // namespace quorvel::fw

@@ -2,6 +2,7 @@
 
 #include "framework/application.h"
 #include "framework/menubar.h"
+#include "framework/menuhandlernames.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -201,6 +202,11 @@ void Window::addMenuHandler(const QString& name, MenuHandler handler)
 bool Window::hasMenuHandler(const QString& name) const
 {
     return m_handlers.count(name) != 0;
+}
+
+std::vector<QString> Window::menuHandlerNames() const
+{
+    return menuHandlerNamesOf(m_handlers);
 }
 
 bool Window::runMenuHandler(const QString& name)

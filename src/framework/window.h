@@ -36,6 +36,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 class QTimer;
 
@@ -96,6 +97,8 @@ class Window : public QMainWindow {
     void addMenuHandler(const QString& name, MenuHandler handler);
     bool hasMenuHandler(const QString& name) const;
     bool runMenuHandler(const QString& name);
+    // The names handlers are registered under, in name order.
+    std::vector<QString> menuHandlerNames() const;
 
     // Raised by the application's enabling step while this window is in front.
     virtual void Event_EnableMenuItems() {}

@@ -80,7 +80,7 @@ TEST(DataFile, WriterFormat)
               threeRowFile);
     // First geophone 100: the lines carry the places; a table sorted on a time column is written in its row
     // order; with error columns each line holds forward time, forward error, reverse time, reverse error, and
-    // a cell holding one blank (an error read as blank) is a number, 0.
+    // a cell holding only a blank is no value, not 0.
     EXPECT_EQ(
         writeText(
             spread(3, 2.5, 0.1), 100, true, 0.001,
@@ -90,9 +90,49 @@ TEST(DataFile, WriterFormat)
         "ShotOffset,2.5\n"
         "GeophoneSpacing,0.1\n"
         "FirstGeophone,100\n"
-        "Time,3,20,0,30,1.5\n"
+        "Time,3,20, ,30,1.5\n"
         "Time,1,12.5,0.5, , \n"
         "Time,2, , , , \n");
+}
+
+// A cell that holds no time never reaches the file as one: no "inf", no 0 read from "-".
+TEST(DataFile, TheWriterRefusesACellThatIsNoTime)
+{
+    const ModelDocument model = spread(2, 10, 5);
+    const struct {
+        Rows rows;
+        bool errors;
+        double timeUnit;
+        std::string refusal;
+    } cases[] = {
+        {{{"1", "-", ""}, {"2", "", ""}},
+         false,
+         0.001,
+         "the forward time of geophone 1 (\"-\") is not a number."},
+        {{{"1", "", ""}, {"2", "", "-."}},
+         false,
+         0.001,
+         "the reverse time of geophone 2 (\"-.\") is not a number."},
+        {{{"1", "3", ".", "", ""}, {"2", "", "", "", ""}},
+         true,
+         0.001,
+         "the forward error of geophone 1 (\".\") is not a number."},
+        {{{"1", "", "", "", ""}, {"2", "", "", "", "1" + std::string(306, '0')}},
+         true,
+         1,
+         "the reverse error of geophone 2 (\"1" + std::string(306, '0') + "\") is out of range."},
+    };
+    for (const auto& c : cases) {
+        const ObservationTable t = table(c.rows, c.errors);
+        EXPECT_EQ(dataTableRefusal(t, c.errors, c.timeUnit), c.refusal);
+        std::ostringstream out;
+        EXPECT_FALSE(writeDataFile(out, model, 0, c.errors, c.timeUnit, t));
+        EXPECT_EQ(out.str(), "") << "nothing is written";
+    }
+    // The largest time a cell in seconds may hold is written exactly.
+    EXPECT_EQ(writeText(model, 0, false, 1, table({{"1", "1" + std::string(305, '0'), ""}, {"2", "", ""}})),
+              "NumberGeophones,2\nShotOffset,10\nGeophoneSpacing,5\nFirstGeophone,0\nTime,1,1e+308, "
+              "\nTime,2, , \n");
 }
 
 TEST(DataFile, ReaderConventions)
@@ -183,6 +223,9 @@ TEST(DataFile, NoticesAndRefusals)
         {"GeophoneSpacing,-1e999\n", "Line 1: the geophone spacing is out of range."},
         {"\n\nTime,2,1,1e999\n", "Line 3: a time or error of geophone 2 is out of range."},
         {"Time,2,1,1,1,-1e400\n", "Line 1: a time or error of geophone 2 is out of range."},
+        // Too small to tell from 0: read as 0 it would be a pick nobody made.
+        {"Time,2,1e-400,1\n", "Line 1: a time or error of geophone 2 is out of range."},
+        {"Time,2,1,0.5e-310\n", "Line 1: a time or error of geophone 2 is out of range."},
     };
     for (const auto& c : refused) {
         const DataFileRead read = readText(c.text);

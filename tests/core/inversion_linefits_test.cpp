@@ -105,7 +105,7 @@ TEST(LineFits, FlatTwoLayersEndAtTheirCrossover)
     expectEnds(*lines[4], {0, 38.7298 + 0.5 * 110, 110 - 25.8199, 51.6398}, 1e-4);
 }
 
-TEST(LineFits, ReverseLinesWorkedExample)
+TEST(LineFits, ReverseLinesMeetAndAreCutAtThePlotTop)
 {
     // v1 = 1000 m/s, reverse intercept 0; v2 = 2000 m/s, reverse intercept 20 ms; the reverse
     // branches cross 40 m from the reverse shot, at x = 60 and 40 ms.

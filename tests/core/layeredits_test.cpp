@@ -474,7 +474,7 @@ const CellCase cellCases[] = {
      {{10, 1000, -10.304846468766033}, {20, 2000, 0}, hs}},
 };
 
-TEST(LayerCellEdit, WorkedEdits)
+TEST(LayerCellEdit, EditsOfEachColumnAndTheirOutcomes)
 {
     for (const CellCase& c : cellCases) {
         SCOPED_TRACE(c.name);

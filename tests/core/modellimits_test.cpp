@@ -2,7 +2,6 @@
 // inversion accept, the model file holds and reads back unchanged; what the model file cannot hold, none of
 // them lets in.
 #include "core/data/rmsmisfit.h"
-#include "core/data/unitconversion.h"
 #include "core/files/datafile.h"
 #include "core/files/filetype.h"
 #include "core/files/modelfile.h"
@@ -16,6 +15,7 @@
 #include "core/model/spreadedits.h"
 #include "core/model/traveltimes.h"
 #include "core/text/numbertext.h"
+#include "core/text/unitconversion.h"
 #include "inversion_support.h"
 
 #include <gtest/gtest.h>

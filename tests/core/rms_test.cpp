@@ -1,7 +1,7 @@
 #include "core/data/observationtable.h"
 #include "core/data/rmsmisfit.h"
-#include "core/data/unitconversion.h"
 #include "core/text/numbertext.h"
+#include "core/text/unitconversion.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "app/modelwindow/modeltable.h"
 #include "app/shell/menu.h"
 #include "app/shell/utilities.h"
+#include "core/data/celltext.h"
 #include "core/data/observationtable.h"
 #include "core/data/rmsmisfit.h"
 #include "core/text/numbertext.h"
@@ -16,9 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 
 #include <algorithm>
+#include <functional>
 
 namespace quorvel {
 
@@ -86,12 +88,38 @@ const QRegularExpression& cellTextPattern()
     return pattern;
 }
 
-// A whole number text as a paste brings it: the cell's text with at least one digit.
-bool isWholeNumberText(const QString& text)
+// What a cell being edited may show: a whole number, or the characters of one as they are typed
+// (cellTextPattern), and never a number out of range, so that the key that would make it one is refused with
+// the others.
+class CellRule : public QValidator {
+  public:
+    CellRule(std::function<double()> timeUnit, QObject* parent)
+        : QValidator(parent), m_timeUnit(std::move(timeUnit))
+    {
+    }
+
+    State validate(QString& input, int&) const override
+    {
+        static const QRegularExpression whole(
+            QRegularExpression::anchoredPattern(cellTextPattern().pattern()));
+        // A whole number as the table itself writes one ("1e-05" after a change of unit) is taken as it
+        // stands.
+        const CellText kind = classifyCellText(input.toStdString(), m_timeUnit());
+        if (kind == CellText::Number)
+            return Acceptable;
+        return kind != CellText::OutOfRange && whole.match(input).hasMatch() ? Acceptable : Invalid;
+    }
+
+  private:
+    std::function<double()> m_timeUnit;
+};
+
+// A text quoted in a message, cut short when it is long (a number of three hundred digits).
+QString quoted(const QString& text)
 {
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("-?([0-9]+\\.?[0-9]*|\\.[0-9]+)")));
-    return pattern.match(text).hasMatch();
+    constexpr int longest = 24;
+    return QLatin1Char('"') +
+           (text.size() > longest ? text.left(longest - 4) + QStringLiteral("...") : text) + QLatin1Char('"');
 }
 
 // Keys of the cell editor itself: they edit the text or end the edit and are not characters of a
@@ -170,13 +198,14 @@ void DataWindow::createControls()
             return false;
         return DataListBox_CellKeyDown(row, column, key, mods);
     };
-    m_dataListBox->cellAction = [this](int, int) { DataListBox_Change(); };
+    m_dataListBox->keyDown = [this](const QString& key) { return DataListBox_KeyDown(key); };
+    m_dataListBox->cellAction = [this](int row, int column) { cellEdited(row, column); };
     m_dataListBox->cellPaste = [this](int row, int column, const QString& text) {
         return DataListBox_CellPaste(row, column, text);
     };
     // What the key filter does not see (a paste, a drop, a character typed as a chord) meets the
     // same rule in the editor; a refused change is heard, as a refused key is.
-    m_cellRule = new QRegularExpressionValidator(cellTextPattern(), this);
+    m_cellRule = new CellRule([this] { return timeUnit(); }, this);
     m_dataListBox->setCellValidator(m_cellRule);
     m_dataListBox->cellInputRejected = [](int, int) { fw::dialogs().beep(); };
 
@@ -253,12 +282,12 @@ void DataWindow::changeErrorsView()
         }
         box.endUpdate();
         m_hiddenErrors.clear();
-        // Saved while they were hidden, the file lacks the errors now shown.
-        if (restored && m_savedWithoutHiddenErrors && !loading) {
+        // In no saved file, the errors now shown are unsaved edits.
+        if (restored && !m_hiddenErrorsSaved && !loading) {
             changed = true;
             Utilities::SetWindowModified(this, true);
         }
-        m_savedWithoutHiddenErrors = false;
+        m_hiddenErrorsSaved = true;
         revTimeColumn = 3;
         box.setColumnType(3, fw::ListBox::TypeEditable);
         box.setColumnType(4, fw::ListBox::TypeEditable);
@@ -266,8 +295,10 @@ void DataWindow::changeErrorsView()
         m_columnWidths = QStringLiteral("1*,1*,1*,1*,1*");
         box.setColumnWidths(m_columnWidths);
     } else if (!Utilities::useErrorBars && box.columnCount() > 3) {
-        // The errors are kept aside, not lost: ticking the setting again shows them again.
+        // The errors are kept aside, not lost: ticking the setting again shows them again. Without unsaved
+        // edits the table is what the last saved or read file holds, these errors included.
         m_hiddenErrors.clear();
+        m_hiddenErrorsSaved = !changed;
         box.beginUpdate();
         for (int r = 0; r < box.rowCount(); ++r) {
             if (!box.cell(r, 2).isEmpty() || !box.cell(r, 4).isEmpty())
@@ -309,32 +340,120 @@ bool DataWindow::DataListBox_CellKeyDown(int row, int column, const QString& key
     return true;
 }
 
+double DataWindow::timeUnit() const
+{
+    return myModelTable.isNull() ? 0.001 : myModelTable->timeUnit;
+}
+
+void DataWindow::cellEdited(int row, int column)
+{
+    fw::ListBox& box = *m_dataListBox;
+    const QString text = box.cell(row, column);
+    const CellText kind = classifyCellText(text.toStdString(), timeUnit());
+    if (kind == CellText::NotANumber || kind == CellText::OutOfRange) {
+        // "-" or "." is no pick, and a number out of range none the file or the other unit could hold: the
+        // cell keeps what it held.
+        ++m_refusals;
+        m_lastRefusal = quoted(text) +
+                        (kind == CellText::NotANumber ? QStringLiteral(" is not a number")
+                                                      : QStringLiteral(" is out of range for a time")) +
+                        QStringLiteral(" and was not entered.");
+        fw::dialogs().beep();
+        box.setCell(row, column, box.textBeforeEdit(row, column));
+        return;
+    }
+    DataListBox_Change();
+}
+
 bool DataWindow::DataListBox_CellPaste(int row, int column, const QString& text)
 {
     fw::ListBox& box = *m_dataListBox;
     QLineEdit* editor = box.activeEditor();
     if (!editor)
         return false;
-    // Numbers copied from a column or a row of picks: one per line (or separated by tabs or spaces).
-    const QStringList numbers = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    const bool allNumbers =
-        !numbers.isEmpty() && std::all_of(numbers.begin(), numbers.end(), isWholeNumberText);
-    if (!allNumbers || row + numbers.size() > box.rowCount()) {
-        // Not numbers, or more of them than the rows from this one down: nothing is pasted.
-        fw::dialogs().beep();
+    const PastedBlock block = splitPastedBlock(text.toStdString());
+    if (block.height() == 0)
+        return true;
+    const auto refuse = [](const QString& why) {
+        fw::dialogs().messageBox(why + QStringLiteral(" Nothing was pasted."));
+        return true;
+    };
+
+    // Every cell of the block is a number or empty (a missing pick).
+    const bool oneCell = block.height() == 1 && block.width == 1;
+    for (int i = 0; i < block.height(); ++i)
+        for (int j = 0; j < block.width; ++j) {
+            const std::string& cellText =
+                block.rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+            const CellText kind = classifyCellText(cellText, timeUnit());
+            if (kind == CellText::Empty || kind == CellText::Number)
+                continue;
+            const QString where =
+                oneCell ? QString()
+                        : QStringLiteral(" in row %1, column %2 of the pasted block").arg(i + 1).arg(j + 1);
+            return refuse(quoted(QString::fromStdString(cellText)) + where +
+                          (kind == CellText::NotANumber ? QStringLiteral(" is not a number.")
+                                                        : QStringLiteral(" is out of range for a time.")));
+        }
+
+    if (oneCell) {
+        // One number goes in where the editor's cursor or selection is, as if typed; a missing pick adds
+        // nothing.
+        const QString number = QString::fromStdString(block.rows[0][0]);
+        if (number.isEmpty())
+            return true;
+        QString shown = editor->text();
+        const int from = editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition();
+        shown.replace(from, static_cast<int>(editor->selectedText().size()), number);
+        if (classifyCellText(shown.toStdString(), timeUnit()) != CellText::Number) {
+            fw::dialogs().beep(); // as a key that would spoil the number is refused
+            return true;
+        }
+        editor->setText(shown);
+        editor->setCursorPosition(from + static_cast<int>(number.size()));
         return true;
     }
-    if (numbers.size() == 1) {
-        // One number goes in where the editor's cursor or selection is, under the cell rule.
-        editor->insert(numbers.front());
-        return true;
+
+    // Several cells fill the clicked cell's column and the columns to its right, as shown ...
+    const auto counted = [](int n, const char* one, const char* many) {
+        return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+    };
+    const int columnsToTheRight = box.columnCount() - column;
+    if (block.width > columnsToTheRight)
+        return refuse(
+            QStringLiteral("The pasted block is %1 wide, but the table has only %2 from the clicked "
+                           "cell to the right.")
+                .arg(counted(block.width, "column", "columns"),
+                     counted(columnsToTheRight, "column", "columns")));
+    // ... and, line by line, the clicked geophone and the geophones after it, whatever the rows' order on
+    // screen.
+    const int geophones = box.rowCount();
+    const int place = placeOfRow(box, row);
+    const std::vector<int> rowBefore = rowsOfPlaces(observations({0}), Utilities::FirstGeophone, geophones);
+    bool placesShown = place >= 1 && place + block.height() - 1 <= geophones;
+    for (int i = 0; placesShown && i < block.height(); ++i)
+        placesShown = rowBefore[static_cast<std::size_t>(place + i)] >= 0;
+    if (!placesShown)
+        return refuse(
+            QStringLiteral("The pasted block has %1, but the table has only %2 from geophone %3 on.")
+                .arg(counted(block.height(), "row", "rows"),
+                     counted(std::max(geophones - place + 1, 0), "geophone", "geophones"), box.cell(row, 0)));
+
+    box.cancelEdit();
+    // A sorted table is put back in geophone order, so that the block lands as it was copied.
+    if (block.height() > 1) {
+        box.setColumnSortDirection(0, fw::ListBox::SortAscending);
+        box.sortByColumn(0);
     }
-    // Several numbers: this cell and the cells below it in its column, one each, as shown.
-    editor->setText(numbers.front());
-    box.commitEdit();
+    const std::vector<int> rowOf = rowsOfPlaces(observations({0}), Utilities::FirstGeophone, geophones);
     box.beginUpdate();
-    for (int i = 1; i < numbers.size(); ++i)
-        box.setCell(row + i, column, numbers[i]);
+    for (int i = 0; i < block.height(); ++i) {
+        const int target = rowOf[static_cast<std::size_t>(place + i)];
+        for (int j = 0; j < block.width; ++j)
+            box.setCell(
+                target, column + j,
+                QString::fromStdString(block.rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]));
+    }
     box.endUpdate();
     DataListBox_Change();
     return true;
@@ -342,12 +461,19 @@ bool DataWindow::DataListBox_CellPaste(int row, int column, const QString& text)
 
 bool DataWindow::commitPendingEdit()
 {
+    // A refused cell puts its old text back with a beep; the command that would have used it stops, and says
+    // why.
+    const int refusalsBefore = m_refusals;
     m_dataListBox->commitEdit();
-    return true;
+    if (m_refusals == refusalsBefore)
+        return true;
+    fw::dialogs().messageBox(m_lastRefusal);
+    return false;
 }
 
 bool DataWindow::DataListBox_KeyDown(const QString&)
 {
+    // Outside cell editing the table keeps the list's own key handling.
     return false;
 }
 

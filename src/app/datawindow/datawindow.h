@@ -68,7 +68,11 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     bool DataListBox_CellKeyDown(int row, int column, const QString& key, Qt::KeyboardModifiers modifiers);
     bool DataListBox_KeyDown(const QString& key);
     void DataListBox_Change();
-    // Text pasted into the cell being edited; true when handled here (see datawindow.cpp).
+    // Text pasted into the cell being edited; true when handled here. One number goes into the cell being
+    // edited; a block of cells (tab-separated lines, as a spreadsheet copies them) fills that cell, the cells
+    // to its right and the same cells of the following geophones, an empty cell of the block emptying its
+    // cell. A block with a cell that is no number, or wider or longer than the table from that cell on, is
+    // refused with a message and changes nothing.
     bool DataListBox_CellPaste(int row, int column, const QString& text);
 
     // The data bar's own item, beside the standard ones (nullptr when the bar has none).
@@ -78,8 +82,11 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     void AddMenuHandlers();
     bool Event_CancelClose(bool appQuitting) override;
     void Event_EnableMenuItems() override;
-    // Enters a time still being typed into a cell (the cells refuse no value).
+    // Enters a time still being typed into a cell; false, after a message, when the cell refused it.
     bool commitPendingEdit() override;
+    // The window holds what no saved file holds: unsaved edits, or errors kept aside with the error columns
+    // since a save that left them out.
+    bool hasUnsavedWork() const { return changed || keptErrorsUnsaved(); }
 
     // ---- menu commands ----
     bool _WindowModel_Action();
@@ -100,8 +107,9 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     // The save question before Open File reads a data file over unsaved observations: false when the
     // user cancelled (or the save failed). Asks nothing while the data are saved.
     bool askToSaveBeforeOpening();
-    // Writes the data file; false (and reported) when it could not be written.
-    bool SaveData(const QString& path);
+    // Writes the data file; false (and reported) when it could not be written. With withKeptErrors, errors
+    // kept aside while the error columns are hidden are written with the times (six fields a line).
+    bool SaveData(const QString& path, bool withKeptErrors = false);
     // Reads a data file into the table, reconciling the spread with the model window.
     void OpenData(const QString& path);
     // Makes the table's layout follow Utilities::useErrorBars.
@@ -125,6 +133,11 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     void Event_Close() override;
 
   private:
+    // The display time unit of the model window (seconds per unit).
+    double timeUnit() const;
+    // A time or error cell was edited: a text that is no number, or one out of range, is refused.
+    void cellEdited(int row, int column);
+    bool keptErrorsUnsaved() const { return !m_hiddenErrors.empty() && !m_hiddenErrorsSaved; }
     // Closing: the model window forgets this window and keeps its place; unless the program
     // quits, the plot drops the observed times.
     void leaveModelWindow(bool appQuitting);
@@ -149,8 +162,11 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     // while the error columns are hidden, in the display time unit: showing the columns again
     // puts them back. A data file read drops them with the rest of the old observations.
     std::map<int, std::pair<QString, QString>> m_hiddenErrors;
-    // The data were saved while errors were hidden: the file lacks them.
-    bool m_savedWithoutHiddenErrors = false;
+    // The last saved or read file holds the errors kept aside.
+    bool m_hiddenErrorsSaved = true;
+    // Cell edits refused so far, and the message of the last one.
+    int m_refusals = 0;
+    QString m_lastRefusal;
     fw::ListBox* m_dataListBox = nullptr;
     QLabel* m_rmsText = nullptr;
     QWidget* m_content = nullptr;

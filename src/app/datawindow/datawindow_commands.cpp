@@ -8,6 +8,7 @@
 #include "app/shell/printjob.h"
 #include "app/shell/utilities.h"
 #include "core/data/observationtable.h"
+#include "core/plot/plotgeometry.h"
 #include "core/text/numbertext.h"
 #include "framework/application.h"
 #include "framework/clipboard.h"
@@ -20,19 +21,6 @@
 #include <cmath>
 
 namespace quorvel {
-
-namespace {
-
-// A page coordinate made whole; nothing beyond the page reaches an integer conversion.
-int whole(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    constexpr double limit = 1e9;
-    return static_cast<int>(std::clamp(v, -limit, limit));
-}
-
-} // namespace
 
 // ---- menus ----
 
@@ -70,7 +58,7 @@ void DataWindow::Event_EnableMenuItems()
     if (FileSaveModel())
         FileSaveModel()->setVisible(true);
     // A time still being typed is entered by the command itself, so it counts as a change.
-    enable(FileSaveModel(), changed || m_dataListBox->isEditing());
+    enable(FileSaveModel(), hasUnsavedWork() || m_dataListBox->isEditing());
     enable(WindowPlot());
     enable(FilePrint());
     enable(EditCopyModel());
@@ -157,19 +145,27 @@ bool DataWindow::askToSave(SaveQuestion kind)
                                                                            : QStringLiteral("Cancel");
         question.alternateButton = QStringLiteral("Don't Save");
     }
-    const fw::SaveAnswer answer = fw::askToSave(question, QStringLiteral("myQuorvelData.txt"),
-                                                [this](const QString& file) { return SaveData(file); });
+    // Errors kept aside with their columns and in no saved file are lost with the window too: the question
+    // says so, and its save writes them.
+    const bool keptErrors = kind != SaveQuestion::Pasting && keptErrorsUnsaved();
+    if (keptErrors)
+        question.explanation += QStringLiteral("The errors kept aside while \"Use Uncertainties on Data\" is "
+                                               "unticked are in no saved file; saving "
+                                               "here writes them with the times. ");
+    const fw::SaveAnswer answer =
+        fw::askToSave(question, QStringLiteral("myQuorvelData.txt"),
+                      [this, keptErrors](const QString& file) { return SaveData(file, keptErrors); });
     return answer == fw::SaveAnswer::DontSave || answer == fw::SaveAnswer::Saved;
 }
 
 bool DataWindow::askToSaveBeforeOpening()
 {
-    if (!changed)
+    if (!hasUnsavedWork())
         return true;
     if (!askToSave(SaveQuestion::Opening))
         return false;
     // After "Don't Save" the observations stay unsaved until the file has replaced them.
-    unsavedDataMayGo = changed;
+    unsavedDataMayGo = hasUnsavedWork();
     return true;
 }
 
@@ -202,7 +198,8 @@ bool DataWindow::_EditPasteModelTimes_Action()
 
 bool DataWindow::Event_CancelClose(bool appQuitting)
 {
-    if (changed && !askToSave(appQuitting ? SaveQuestion::ClosingWhileQuitting : SaveQuestion::Closing))
+    if (hasUnsavedWork() &&
+        !askToSave(appQuitting ? SaveQuestion::ClosingWhileQuitting : SaveQuestion::Closing))
         return true;
     // A quit may still be cancelled by a window asked later: the window leaves its model window
     // only when it really closes.
@@ -285,17 +282,17 @@ void DataWindow::PrintData(fw::Graphics& g, int resolution)
     g.setBold(true);
     const int t = g.textHeight();
     const QString heading = title();
-    g.drawString(heading, whole(g.width() / 2.0 - whole(g.stringWidth(heading) / 2.0)), t);
+    g.drawString(heading, toPixel(g.width() / 2.0 - toPixel(g.stringWidth(heading) / 2.0)), t);
 
     g.setTextSize(12.0 * r / 72);
     g.setBold(false);
     const int h = g.textHeight();
-    const int indent = whole(r * 15.0 / 72);
+    const int indent = toPixel(r * 15.0 / 72);
     if (!myModelTable.isNull()) {
         g.drawString(spreadLine(), indent, 2 * t);
         g.drawString(shotsLine(), indent, 2 * t + h);
     }
-    ModelTable::printListbox(*m_dataListBox, &g, whole(2 * t + h + 1.5 * h), r, m_columnWidths);
+    ModelTable::printListbox(*m_dataListBox, &g, toPixel(2 * t + h + 1.5 * h), r, m_columnWidths);
 }
 
 bool DataWindow::_FilePrint_Action()

@@ -24,20 +24,37 @@
 
 namespace quorvel {
 
-bool DataWindow::SaveData(const QString& path)
+bool DataWindow::SaveData(const QString& path, bool withKeptErrors)
 {
     if (myModelTable.isNull())
         return false;
     const ModelTable& m = *myModelTable;
+    ObservationTable table = observations();
+    bool withErrors = Utilities::useErrorBars;
+    if (withKeptErrors && !withErrors && !m_hiddenErrors.empty()) {
+        // The errors kept aside go in beside their times: forward time, its error, reverse time, its error.
+        for (std::size_t r = 0; r < table.rowCount(); ++r) {
+            const std::string reverse = table.cell(r, 2);
+            const int place = QString::fromStdString(table.cell(r, 0)).toInt() - Utilities::FirstGeophone;
+            const auto kept = m_hiddenErrors.find(place);
+            table.setCell(r, 2,
+                          kept != m_hiddenErrors.end() ? kept->second.first.toStdString() : std::string());
+            table.setCell(r, 3, reverse);
+            table.setCell(r, 4,
+                          kept != m_hiddenErrors.end() ? kept->second.second.toStdString() : std::string());
+        }
+        table.revTimeColumn = 3;
+        withErrors = true;
+    }
+    // A cell that holds no time is never written as one.
+    const std::string refusal = dataTableRefusal(table, withErrors, m.timeUnit);
     std::ostringstream text;
-    // Errors hidden with their columns are not written; showing them again marks the data unsaved.
-    const bool withoutHiddenErrors = !Utilities::useErrorBars && !m_hiddenErrors.empty();
-    bool written = writeDataFile(text, m.model, Utilities::FirstGeophone, Utilities::useErrorBars, m.timeUnit,
-                                 observations());
+    bool written = refusal.empty() &&
+                   writeDataFile(text, m.model, Utilities::FirstGeophone, withErrors, m.timeUnit, table);
     const std::string bytes = text.str();
 
     // Written beside the old file and renamed over it, so a failed save leaves the old file whole.
-    QString error = QStringLiteral("Unknown error");
+    QString error = refusal.empty() ? QStringLiteral("Unknown error") : QString::fromStdString(refusal);
     if (written)
         written = fw::saveFileAtomically(path, bytes, error);
     if (!written) {
@@ -46,8 +63,11 @@ bool DataWindow::SaveData(const QString& path)
         return false;
     }
     changed = false;
-    m_savedWithoutHiddenErrors = m_savedWithoutHiddenErrors || withoutHiddenErrors;
-    Utilities::SetWindowModified(this, false);
+    // Errors hidden with their columns and not written stay unsaved work: showing them again, closing,
+    // quitting or opening another file counts them.
+    if (!m_hiddenErrors.empty())
+        m_hiddenErrorsSaved = withErrors;
+    Utilities::SetWindowModified(this, hasUnsavedWork());
     setTitle(QFileInfo(path).fileName());
     return true;
 }
@@ -127,7 +147,7 @@ void DataWindow::OpenData(const QString& path)
 
     // The file's observations replace the table's, errors kept aside with hidden columns included.
     m_hiddenErrors.clear();
-    m_savedWithoutHiddenErrors = false;
+    m_hiddenErrorsSaved = true;
     if (file.hasErrors && !Utilities::useErrorBars) {
         Utilities::useErrorBars = true;
         changeErrorsView();

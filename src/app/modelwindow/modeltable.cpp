@@ -13,6 +13,7 @@
 #include "core/files/preferencesfile.h"
 #include "core/model/constants.h"
 #include "core/text/numbertext.h"
+#include "framework/afterclick.h"
 #include "framework/application.h"
 #include "framework/dialogs.h"
 #include "framework/imagewell.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -197,6 +199,14 @@ void ModelTable::createControls()
     connect(m_editNumGeophones, &QLineEdit::textEdited, this, [this] { EditNumGeophones_TextChange(); });
     connect(m_editShotOffset, &QLineEdit::textEdited, this, [this] { EditShotOffset_TextChange(); });
     connect(m_editGeophoneSpace, &QLineEdit::textEdited, this, [this] { EditGeophoneSpace_TextChange(); });
+    // A value being typed will make the times stale once it is entered, which Update Times and Plots does
+    // first: the button is ready for it, so that its first click is not lost on a disabled button.
+    for (QLineEdit* spreadField :
+         {static_cast<QLineEdit*>(m_editNumGeophones), static_cast<QLineEdit*>(m_editShotOffset),
+          static_cast<QLineEdit*>(m_editGeophoneSpace)})
+        connect(spreadField, &QLineEdit::textEdited, this, [this] { m_calcButton->setEnabled(true); });
+    // The same for a layer cell's editor, a new field each time a cell is edited.
+    m_listBox1->viewport()->installEventFilter(this);
     m_listBox1->cellAction = [this](int row, int column) { ListBox1_CellAction(row, column); };
     m_listBox1->cellKeyDown = [this](int row, int column, const QString& key, Qt::KeyboardModifiers mods) {
         return ListBox1_CellKeyDown(row, column, key, mods);
@@ -218,23 +228,27 @@ bool ModelTable::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_cautionBox &&
         (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
         layOutControls();
+    if (m_listBox1 && watched == m_listBox1->viewport() && event->type() == QEvent::ChildPolished)
+        if (auto* editor = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(event)->child()))
+            connect(editor, &QLineEdit::textEdited, this, [this] { m_calcButton->setEnabled(true); });
     // A new status message may need the other place for it (see layOutControls).
     if (watched == m_content && event->type() == QEvent::LayoutRequest)
         layOutControls();
     // A field loses the focus to another control of the window. Its window going to the back, or a
     // popup (a menu, the field's own context menu), leave its edit pending, as on the desktop the
     // program was made for; the calculation and every menu command enter a pending edit themselves
-    // (commitPendingEdit), a menu before it opens.
+    // (commitPendingEdit), a menu before it opens. The field's handler may beep or ask a question:
+    // it runs once the focus change, and the click that made it, are over (a clicked button enters
+    // it first and then acts, or not, as it decides).
     const auto reason =
         event->type() == QEvent::FocusOut ? static_cast<QFocusEvent*>(event)->reason() : Qt::OtherFocusReason;
     if (event->type() == QEvent::FocusOut && reason != Qt::ActiveWindowFocusReason &&
-        reason != Qt::PopupFocusReason) {
-        if (watched == m_editNumGeophones)
-            EditNumGeophones_LostFocus();
-        else if (watched == m_editShotOffset)
-            EditShotOffset_LostFocus();
-        else if (watched == m_editGeophoneSpace)
-            EditGeophoneSpace_LostFocus();
+        reason != Qt::PopupFocusReason && !m_movingFocus &&
+        (watched == m_editNumGeophones || watched == m_editShotOffset || watched == m_editGeophoneSpace)) {
+        auto* field = static_cast<QLineEdit*>(watched);
+        if (std::find(m_leftFields.begin(), m_leftFields.end(), field) == m_leftFields.end())
+            m_leftFields.emplace_back(field);
+        fw::runAfterClick(this, [this] { runLeftFieldHandlers(); });
     }
     return fw::Window::eventFilter(watched, event);
 }
@@ -358,7 +372,7 @@ void ModelTable::setChanged(bool on)
 
 void ModelTable::Event_Open()
 {
-    // 1. Defaults. The program-wide settings are set once, by the first model window, so that a
+    // Defaults. The program-wide settings are set once, by the first model window, so that a
     // second window does not reset them under the windows that use them.
     const bool firstWindow = !otherModelWindowOpen(this);
     if (firstWindow) {
@@ -386,23 +400,23 @@ void ModelTable::Event_Open()
     plotWinLimits.fill(0);
     sectionWinLimits.fill(0);
 
-    // 2. The preferences file.
+    // The preferences file.
     readPreferences(preferencesFilePath(), firstWindow);
 
-    // 3.-6. The spread in metres and the start model.
+    // The spread in metres and the start model.
     model.resizePhones(model.numGeophone);
     model.spacing *= distanceUnit;
     model.shotOffset *= distanceUnit;
     addLayer();
     model.updatePhones();
 
-    // 7.-8. The spread fields, in metres at this point.
+    // The spread fields, in metres at this point.
     m_editGeophoneSpace->setText(QString::fromStdString(numberToText(model.spacing)));
     m_editNumGeophones->setText(QString::number(model.numGeophone));
     m_editShotOffset->setText(QString::fromStdString(numberToText(model.shotOffset)));
     loading = false;
 
-    // 9.-12. The display mode and the units the preferences chose.
+    // The display mode and the units the preferences chose.
     if (Utilities::UseLayerDips != 0)
         ToggleDipDisplay();
     if (speedUnit != 1) {
@@ -418,7 +432,7 @@ void ModelTable::Event_Open()
         ChangeToSecond();
     }
 
-    // 13.-15. The first calculation; a freshly opened window holds nothing unsaved.
+    // The first calculation; a freshly opened window holds nothing unsaved.
     alerted = false;
     calculateTimes();
     setChanged(false);
@@ -480,7 +494,7 @@ void ModelTable::readPreferences(const QString& path, bool programSettings)
 bool ModelTable::Event_CancelClose(bool appQuitting)
 {
     fw::Application* app = fw::Application::instance();
-    // 1. Do other windows keep the program alive? A help viewer alone does not.
+    // Do other windows keep the program alive? A help viewer alone does not.
     bool othersOpen = true;
     if (app) {
         const int count = app->windowCount();
@@ -495,13 +509,13 @@ bool ModelTable::Event_CancelClose(bool appQuitting)
         othersOpen = false;
     }
 
-    // 2. Closed while others are open: only hide.
+    // Closed while others are open: only hide.
     if (!appQuitting && othersOpen) {
         hide();
         return true;
     }
 
-    // 3. The save question.
+    // The save question.
     if (changed) {
         fw::MessageDialog question;
         question.icon = fw::MessageDialog::Icon::Caution;
@@ -516,10 +530,10 @@ bool ModelTable::Event_CancelClose(bool appQuitting)
             return stayOpen();
     }
 
-    // 4. Quitting writes the preferences file.
+    // Quitting writes the preferences file.
     if (appQuitting)
         writePreferences();
-    // 5. The last window closed: the program quits.
+    // The last window closed: the program quits.
     if (!othersOpen && !appQuitting)
         quitProgram();
     return false;

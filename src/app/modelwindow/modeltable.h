@@ -13,6 +13,7 @@
 #include <vector>
 
 class QLabel;
+class QLineEdit;
 
 namespace quorvel {
 
@@ -169,11 +170,16 @@ class ModelTable : public fw::Window {
     // Hides the window while others are open; else asks about an unsaved model. A cancelled question
     // or a failed save keeps the window open and shown.
     bool Event_CancelClose(bool appQuitting) override;
-    // Enters a value typed into a spread field or a layer cell that still has the focus; false when
-    // it was refused (modeltable_edit.cpp).
+    // Enters a value typed into a spread field or a layer cell that still has the focus, or that a
+    // click left and whose handler has not run yet; false when it was refused, which then says why
+    // (the refusal stops a command) (modeltable_edit.cpp).
     bool commitPendingEdit() override;
-    // A layer cell is being edited, or the focused spread field shows a value other than the model's.
+    // A layer cell is being edited, a spread field left by a click waits to be entered, or the focused
+    // spread field shows a value other than the model's.
     bool hasPendingEdit() const;
+    // Enters every value still being typed, in this window and the others, before a button of this window
+    // acts; false when one was refused (and said why), and the button then does nothing.
+    bool enterTypedValues();
 
     // Reads the preferences file at `path` into this window and, with programSettings, into the
     // program-wide settings (part of opening).
@@ -230,6 +236,8 @@ class ModelTable : public fw::Window {
     bool loading = false;
 
   private:
+    // Enters the spread field `field` as leaving it does; nothing for any other widget.
+    void leaveSpreadField(const QObject* field);
     void createControls();
     void layOutControls();
     void resizeEvent(QResizeEvent* event) override;
@@ -285,6 +293,15 @@ class ModelTable : public fw::Window {
     std::vector<ShownTimes> m_timesShown;
     // Counts the typed values that were refused (beep, message or a No to the question).
     int m_refusals = 0;
+    // A refusal now stops a command: it says why, beside its beep.
+    bool m_explainRefusals = false;
+    // Spread fields left by a focus change, in the order they were left: their handlers run once the
+    // focus change (and the click that made it) is over, or at once when a command needs the values.
+    std::vector<QPointer<QLineEdit>> m_leftFields;
+    // The window moves the focus itself (the calculation) and enters the field it leaves directly.
+    bool m_movingFocus = false;
+    // The lost-focus handler of a spread field.
+    void runLeftFieldHandlers();
 };
 
 } // namespace quorvel

@@ -10,14 +10,18 @@
 #include "app/shell/utilities.h"
 #include "core/model/layeredits.h"
 #include "core/model/layerops.h"
+#include "core/model/refusals.h"
 #include "core/model/spreadedits.h"
+#include "framework/application.h"
 #include "framework/dialogs.h"
 #include "framework/listbox.h"
 #include "framework/menubar.h"
-#include <QLineEdit>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QVariant>
+
+#include <utility>
 
 namespace quorvel {
 
@@ -61,6 +65,9 @@ void ModelTable::EditNumGeophones_LostFocus()
         if (edit.outcome == SpreadEditOutcome::Rejected) {
             ++m_refusals;
             fw::dialogs().beep();
+            if (m_explainRefusals)
+                fw::dialogs().messageBox(QString::fromStdString(
+                    spreadRefusalMessage(SpreadField::GeophoneCount, field->text().toStdString())));
             field->setText(QString::number(model.numGeophone));
             return;
         }
@@ -86,7 +93,7 @@ void ModelTable::EditNumGeophones_TextChange() {}
 
 bool ModelTable::dataWindowHoldsUnsavedData() const
 {
-    return !myDataWindow.isNull() && myDataWindow->changed && !myDataWindow->unsavedDataMayGo;
+    return !myDataWindow.isNull() && myDataWindow->hasUnsavedWork() && !myDataWindow->unsavedDataMayGo;
 }
 
 bool ModelTable::proceedWithoutSavingData()
@@ -106,11 +113,15 @@ bool ModelTable::proceedWithoutSavingData()
 
 namespace {
 
-// The shot offset and spacing fields share their rules. True when the typed value was refused.
-bool showSpreadLengthEdit(ModelTable& window, QLineEdit* field, const SpreadLengthEdit& edit)
+// The shot offset and spacing fields share their rules. True when the typed value was refused; `refusal`
+// is what the refusal says beside its beep (nothing when empty).
+bool showSpreadLengthEdit(ModelTable& window, QLineEdit* field, const SpreadLengthEdit& edit,
+                          const QString& refusal = {})
 {
     if (edit.outcome == SpreadEditOutcome::Rejected) {
         fw::dialogs().beep();
+        if (!refusal.isEmpty())
+            fw::dialogs().messageBox(refusal);
         writeShownValue(field, window.formattedString(edit.putBack));
         return true;
     }
@@ -123,20 +134,26 @@ bool showSpreadLengthEdit(ModelTable& window, QLineEdit* field, const SpreadLeng
     return false;
 }
 
-bool spreadLengthLostFocus(ModelTable& window, QLineEdit* field, SpreadLength which)
+bool spreadLengthLostFocus(ModelTable& window, QLineEdit* field, SpreadLength which, bool explain)
 {
     if (window.isLoading() || showsModel(field))
         return false;
-    return showSpreadLengthEdit(window, field,
-                                applySpreadLength(window.model, which, Utilities::UseLayerDips,
-                                                  window.distanceUnit, field->text().toStdString()));
+    const std::string typed = field->text().toStdString();
+    const QString refusal =
+        explain
+            ? QString::fromStdString(spreadRefusalMessage(
+                  which == SpreadLength::ShotOffset ? SpreadField::ShotOffset : SpreadField::Spacing, typed))
+            : QString();
+    return showSpreadLengthEdit(
+        window, field,
+        applySpreadLength(window.model, which, Utilities::UseLayerDips, window.distanceUnit, typed), refusal);
 }
 
 } // namespace
 
 void ModelTable::EditShotOffset_LostFocus()
 {
-    if (spreadLengthLostFocus(*this, m_editShotOffset, SpreadLength::ShotOffset))
+    if (spreadLengthLostFocus(*this, m_editShotOffset, SpreadLength::ShotOffset, m_explainRefusals))
         ++m_refusals;
 }
 
@@ -144,7 +161,7 @@ void ModelTable::EditShotOffset_TextChange() {}
 
 void ModelTable::EditGeophoneSpace_LostFocus()
 {
-    if (spreadLengthLostFocus(*this, m_editGeophoneSpace, SpreadLength::Spacing))
+    if (spreadLengthLostFocus(*this, m_editGeophoneSpace, SpreadLength::Spacing, m_explainRefusals))
         ++m_refusals;
 }
 
@@ -184,6 +201,9 @@ void ModelTable::ListBox1_CellAction(int row, int column)
         fw::dialogs().beep();
         if (result.message != DepthMessage::None)
             fw::dialogs().messageBox(QString::fromLatin1(depthMessageText(result.message)));
+        else if (m_explainRefusals)
+            fw::dialogs().messageBox(QString::fromStdString(layerCellRefusalMessage(
+                Utilities::UseLayerDips, row, column, box.cell(row, column).toStdString())));
         box.setCell(row, column, formattedString(result.putBack));
         return;
     case CellEditResult::Outcome::Applied:
@@ -244,6 +264,9 @@ bool ModelTable::addLayer()
 
 void ModelTable::AddLayerButton_Action()
 {
+    // The button rewrites every cell: a value still being typed goes in first (or stops it, refused).
+    if (!enterTypedValues())
+        return;
     addLayer();
     m_calcButton->setEnabled(true);
     m_statusText->setText(QString::fromLatin1(notCalculated));
@@ -251,6 +274,9 @@ void ModelTable::AddLayerButton_Action()
 
 void ModelTable::DeleteLayerButton_Action()
 {
+    // A cell still being edited belongs to the rows as they were: it is entered first.
+    if (!enterTypedValues())
+        return;
     fw::ListBox& box = *m_listBox1;
     const int rows = box.rowCount();
     if (rows <= 1) {
@@ -260,8 +286,6 @@ void ModelTable::DeleteLayerButton_Action()
     int row = box.listIndex();
     if (row < 0 || row >= rows)
         row = rows - 1;
-    // A cell still being edited belongs to the rows as they were: finish it first.
-    box.commitEdit();
     if (!quorvel::deleteLayer(model, row)) {
         fw::dialogs().beep(); // the layers left would make a model the model file cannot hold
         return;
@@ -284,6 +308,8 @@ void ModelTable::DeleteLayerButton_Action()
 
 void ModelTable::CalcButton_Action()
 {
+    if (!enterTypedValues())
+        return;
     calculateTimes();
     checkDipsOK();
     m_calcButton->setEnabled(false);
@@ -323,23 +349,48 @@ bool ModelTable::_Unitsms_Action()
 
 bool ModelTable::commitPendingEdit()
 {
-    // The layer cell being edited, then the spread field that has the focus (entered as leaving
-    // it would); a field that shows the model's value changes nothing.
+    // The spread fields already left, the layer cell being edited, then the spread field that has the
+    // focus (entered as leaving it would); a field that shows the model's value changes nothing. A
+    // refusal here stops a command, so it says why.
     const int refusalsBefore = m_refusals;
+    const bool explaining = std::exchange(m_explainRefusals, true);
+    runLeftFieldHandlers();
     m_listBox1->commitEdit();
-    QWidget* focused = focusWidget();
-    if (focused == m_editNumGeophones)
-        EditNumGeophones_LostFocus();
-    else if (focused == m_editShotOffset)
-        EditShotOffset_LostFocus();
-    else if (focused == m_editGeophoneSpace)
-        EditGeophoneSpace_LostFocus();
+    leaveSpreadField(focusWidget());
+    m_explainRefusals = explaining;
     return m_refusals == refusalsBefore;
+}
+
+bool ModelTable::enterTypedValues()
+{
+    if (fw::Application* app = fw::Application::instance())
+        return app->commitPendingEdits(this);
+    return commitPendingEdit();
+}
+
+void ModelTable::leaveSpreadField(const QObject* field)
+{
+    if (field == m_editNumGeophones)
+        EditNumGeophones_LostFocus();
+    else if (field == m_editShotOffset)
+        EditShotOffset_LostFocus();
+    else if (field == m_editGeophoneSpace)
+        EditGeophoneSpace_LostFocus();
+}
+
+void ModelTable::runLeftFieldHandlers()
+{
+    while (!m_leftFields.empty()) {
+        const QPointer<QLineEdit> field = m_leftFields.front();
+        m_leftFields.erase(m_leftFields.begin());
+        if (field)
+            leaveSpreadField(field);
+    }
 }
 
 bool ModelTable::hasPendingEdit() const
 {
-    if (m_listBox1->isEditing())
+    if (m_listBox1->isEditing() || !m_leftFields.empty())
         return true;
     const QWidget* focused = focusWidget();
     if (focused == m_editNumGeophones)

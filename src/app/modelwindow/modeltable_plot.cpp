@@ -52,7 +52,7 @@ void ModelTable::FromPlotButton_Action()
     if (myPlotWindow.isNull())
         return;
     // An edit still pending would otherwise be entered over the model the inversion makes.
-    if (!commitPendingEdit())
+    if (!enterTypedValues())
         return;
     if (!myPlotWindow->invertLines())
         return;

@@ -4,6 +4,7 @@
 
 #include "app/shell/printjob.h"
 #include "app/shell/utilities.h"
+#include "core/plot/plotgeometry.h"
 #include "core/text/numbertext.h"
 #include "framework/clipboard.h"
 #include "framework/graphics.h"
@@ -21,15 +22,6 @@
 namespace quorvel {
 
 namespace {
-
-// A page coordinate made whole; sizes beyond the page never reach an integer conversion.
-int whole(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    constexpr double limit = 1e9;
-    return static_cast<int>(std::lround(std::clamp(v, -limit, limit)));
-}
 
 // Type sizes are pixels of the page: points × res / 72.
 void setPixelSize(fw::Graphics& g, double pixels)
@@ -84,7 +76,7 @@ std::vector<PrintColumn> printColumns(const QString& widths, int pageWidth)
             width = textToNumber(entry.toStdString()) / 100.0 * usable;
         }
         // No column is wider than a very wide page, so the running sums stay small.
-        const int w = whole(std::min(width, 100000.0));
+        const int w = toPixel(std::min(width, 100000.0));
         if (w > 5)
             columns.push_back({i, w});
     }
@@ -112,7 +104,7 @@ int printHeadings(const fw::ListBox& list, fw::Graphics& g, const std::vector<Pr
         x += c.width;
     }
     g.setForeColor(Qt::black);
-    const int rule = whole(baseline + (tallest - g.textHeight()) + 6 * s);
+    const int rule = toPixel(baseline + (tallest - g.textHeight()) + 6 * s);
     g.drawLine(0, rule, g.width(), rule);
     return rule;
 }
@@ -187,7 +179,7 @@ int ModelTable::printListbox(const fw::ListBox& list, fw::Graphics* g, int y, in
             baseline = rule + g->textHeight();
         }
 
-        int x = whole(5 * s);
+        int x = toPixel(5 * s);
         for (const PrintColumn& c : columns) {
             drawWrapped(*g, list.cell(row, c.index), x, baseline, c.width);
             x += c.width;
@@ -196,8 +188,8 @@ int ModelTable::printListbox(const fw::ListBox& list, fw::Graphics* g, int y, in
         baseline += h + 4;
     }
 
-    const int bottom = lastBaseline + whole(4 * s);
-    int x = whole(3 * s);
+    const int bottom = lastBaseline + toPixel(4 * s);
+    int x = toPixel(3 * s);
     for (const PrintColumn& c : columns) {
         x += c.width;
         if (x < pageWidth - 14)
@@ -217,16 +209,16 @@ void ModelTable::printModel(fw::Graphics& g, int res)
     g.setBold(true);
     const int t1 = g.textHeight();
     const QString heading = title();
-    g.drawString(heading, whole(g.width() / 2.0 - whole(g.stringWidth(heading) / 2.0)), t1);
+    g.drawString(heading, toPixel(g.width() / 2.0 - toPixel(g.stringWidth(heading) / 2.0)), t1);
 
     setPixelSize(g, 12 * s);
     g.setBold(false);
     const int t2 = g.textHeight();
-    const int indent = whole(15.0 * res / 72.0);
+    const int indent = toPixel(15.0 * res / 72.0);
     g.drawString(spreadLine(*this), indent, 2 * t1);
     g.drawString(shotsLine(*this), indent, 2 * t1 + t2);
 
-    const int y = whole(2 * t1 + t2 + 1.5 * t2);
+    const int y = toPixel(2 * t1 + t2 + 1.5 * t2);
     const int next = printListbox(*ListBox1(), &g, y, res);
     printListbox(*TimesListBox(), &g, next, res);
 }

@@ -65,18 +65,14 @@ void ModelTable::calculateTimes()
     // A field or cell being edited applies its edit first. A focus change alone does not commit
     // in a window that is not active, so the pending edits are committed explicitly.
     m_listBox1->commitEdit();
+    runLeftFieldHandlers();
     QWidget* focused = focusWidget();
-    const bool active = isActiveWindow();
+    // The focused field is entered here, whether or not the focus change reaches it (a disabled button
+    // takes no focus).
+    m_movingFocus = true;
     m_calcButton->setFocus(Qt::OtherFocusReason);
-    // A disabled button takes no focus, so the field keeps it and hears of no focus change.
-    if (!active || focusWidget() == focused) {
-        if (focused == m_editNumGeophones)
-            EditNumGeophones_LostFocus();
-        else if (focused == m_editShotOffset)
-            EditShotOffset_LostFocus();
-        else if (focused == m_editGeophoneSpace)
-            EditGeophoneSpace_LostFocus();
-    }
+    m_movingFocus = false;
+    leaveSpreadField(focused);
 
     quorvel::calculateTimes(model);
 

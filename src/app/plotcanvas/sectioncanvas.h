@@ -203,7 +203,6 @@ class SectionCanvas : public ScrollableCanvas {
     void fillMargins(QImage& pic) const;
     void stampPoints(QImage& image, std::size_t n);
     void drawFigures(fw::Graphics& g, bool forPicture, int linePen);
-    void drawCaption(fw::Graphics& g, int ascent, bool asTextObjects);
     QRect labelDiscRect(const LineThing& line) const;
     void reportOutOfMemory();
     void reportLine(const LineThing& line);
@@ -229,6 +228,7 @@ class SectionCanvas : public ScrollableCanvas {
     int m_pageLeft = std::numeric_limits<int>::min();
     int m_pageRight = std::numeric_limits<int>::max();
     bool m_pressOnLines = false; // the last press was made while the lines were shown
+    bool m_lineDragged = false;  // a line or handle has moved since the last press
     bool m_reportPending = false;
 };
 

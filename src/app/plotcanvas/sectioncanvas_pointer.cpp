@@ -19,6 +19,7 @@ bool SectionCanvas::MouseDown(int x, int y)
     mLastX = x;
     mLastY = y;
     m_pressOnLines = showLines;
+    m_lineDragged = false;
     if (!showLines) {
         // Hidden lines cannot be grabbed: the press takes neither a handle nor a line, and the
         // drag and release that follow leave the selected line alone.
@@ -69,6 +70,7 @@ void SectionCanvas::MouseDrag(int x, int y)
     }
     if (x == mLastX && y == mLastY)
         return;
+    m_lineDragged = true;
 
     LineThing& line = *LineEditing;
     // The line, its handles and its label as they are before the step and after it: the drag
@@ -103,12 +105,16 @@ void SectionCanvas::MouseDrag(int x, int y)
 void SectionCanvas::MouseUp(int, int)
 {
     // While the lines are hidden no release reports the selected line, not even the release of
-    // a click with the zoom key, whose press never reached the plot.
+    // a click with the zoom key, whose press never reached the plot. A click that only selects a
+    // line leaves its ends as they are (taking them again from its pixels would move them) and
+    // reports no edit; it still offers Model from Plot of the lines as they stand.
     if (!m_pressOnLines || !showLines || !LineEditing)
         return;
-    setLinesRawData(*LineEditing);
-    if (onLinesChanged)
-        onLinesChanged(*LineEditing);
+    if (m_lineDragged) {
+        setLinesRawData(*LineEditing);
+        if (onLinesChanged)
+            onLinesChanged(*LineEditing);
+    }
     isChanged = true;
 }
 

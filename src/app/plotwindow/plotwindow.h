@@ -62,9 +62,6 @@ class PlotWindow : public fw::Window {
     Rgb lastReverseLineColor;
     bool showModelPoints = true;
 
-    double currentTimeUnit() const { return currTimeUnit; }
-    double currentDistanceUnit() const { return currDistanceUnit; }
-
     // Point slots (indices of the canvas's point arrays) of geophone i of n.
     static int modelForwardSlot(int i) { return 2 * i - 1; }
     static int modelReverseSlot(int i) { return 2 * i; }

@@ -6,8 +6,8 @@
 #include "app/plotwindow/plotwindow.h"
 #include "app/shell/utilities.h"
 #include "core/data/observationtable.h"
-#include "core/data/unitconversion.h"
 #include "core/text/numbertext.h"
+#include "core/text/unitconversion.h"
 #include "framework/listbox.h"
 
 #include <cmath>
@@ -80,26 +80,26 @@ bool PlotWindow::loadModelData(ModelTable& model)
     const double xN = doc.phones[static_cast<std::size_t>(n)].x;
     const double reverseShot = xN + doc.shotOffset;
 
-    // 1. The model marker, in the points and in legend rows 1 and 2.
+    // The model marker, in the points and in legend rows 1 and 2.
     const int m = showModelPoints ? Utilities::circleSymbol : Utilities::noSymbol;
     if (c.KeySymbol.size() > 2) {
         c.KeySymbol[1] = m;
         c.KeySymbol[2] = m;
     }
 
-    // 2. The arrays hold the observed slots only while a data window is on the plot.
+    // The arrays hold the observed slots only while a data window is on the plot.
     const int upper = myDataWindow.isNull() ? 2 * n + 2 : 4 * n + 2;
     if (static_cast<int>(c.xd_Data.size()) - 1 != upper || c.yd_Data.size() != c.xd_Data.size() ||
         c.shape.size() != c.xd_Data.size() || c.pt_vis.size() != c.xd_Data.size() ||
         c.yd_err.size() != c.xd_Data.size())
         resizePoints(c, upper);
 
-    // 3. A reload drops the line-fit selection.
+    // A reload drops the line-fit selection.
     c.LineEditing.reset();
     c.EditHandles[1].reset();
     c.EditHandles[2].reset();
 
-    // 4. The model points.
+    // The model points.
     for (int i = 1; i <= n; ++i) {
         const geophone& g = doc.phones[static_cast<std::size_t>(i)];
         const auto f = static_cast<std::size_t>(modelForwardSlot(i));
@@ -116,7 +116,7 @@ bool PlotWindow::loadModelData(ModelTable& model)
         c.pt_vis[r] = 2;
     }
 
-    // 5. The shots, both in the forward colour.
+    // The shots, both in the forward colour.
     const auto fs = static_cast<std::size_t>(forwardShotSlot(n));
     const auto rs = static_cast<std::size_t>(reverseShotSlot(n));
     c.xd_Data[fs] = 0;
@@ -128,17 +128,17 @@ bool PlotWindow::loadModelData(ModelTable& model)
         c.yd_err[s] = -1;
     }
 
-    // 6.-7. Markers only, with tick labels and axis titles.
+    // Markers only, with tick labels and axis titles.
     c.Lines = false;
     c.ShowAxisLabels = true;
     writeAxisTitles(c, model);
 
-    // 8. The slots above are laid out for n geophones until the next load, whatever the model
+    // The slots above are laid out for n geophones until the next load, whatever the model
     // window's count does meanwhile.
     myModelWindow = &model;
     m_plottedGeophones = n;
 
-    // 9. The line fits keep their place in the data when the units change.
+    // The line fits keep their place in the data when the units change.
     if (dU != currDistanceUnit || tU != currTimeUnit) {
         for (std::size_t k = 1; k < c.mLines.size(); ++k) {
             LineThing* line = c.mLines[k].get();
@@ -154,17 +154,17 @@ bool PlotWindow::loadModelData(ModelTable& model)
         currTimeUnit = tU;
     }
 
-    // 10. The caption of copied, saved and printed plots.
+    // The caption of copied, saved and printed plots.
     updateCaption(model.title());
 
-    // 11. New limits, layout and scales (which re-lay the line fits).
+    // New limits, layout and scales (which re-lay the line fits).
     c.DataChanged();
 
-    // 12. The model window has a data window the plot has not seen yet.
+    // The model window has a data window the plot has not seen yet.
     if (myDataWindow.isNull() && !model.myDataWindow.isNull())
         loadObservations(model.myDataWindow);
 
-    // 13.-14.
+    // Shown anew, and the plot's lines as loaded count as unchanged.
     c.Refresh(true);
     c.isChanged = false;
     // A readout shown reads in the new units.
@@ -220,7 +220,7 @@ bool PlotWindow::loadObservations(const ObservedCells& cells)
     const int forwardKind = hidden ? Utilities::noSymbol : Utilities::upTriangle;
     const int reverseKind = hidden ? Utilities::noSymbol : Utilities::downTriangle;
 
-    // 2. Room for the observed slots; the model and shot slots keep their values.
+    // Room for the observed slots; the model and shot slots keep their values.
     if (static_cast<int>(c.xd_Data.size()) - 1 != 4 * n + 2 || c.yd_err.size() != c.xd_Data.size() ||
         c.shape.size() != c.xd_Data.size() || c.pt_vis.size() != c.xd_Data.size() ||
         c.yd_Data.size() != c.xd_Data.size())

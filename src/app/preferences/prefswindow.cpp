@@ -280,10 +280,10 @@ void PrefsWindow::OKButton_Action()
     if (fw::Application* app = fw::Application::instance(); app && !app->commitPendingEdits())
         return;
 
-    // 1. Significant digits.
+    // Significant digits.
     Utilities::significantDigits = m_popupMenu1->currentIndex() + 1;
 
-    // 2. First geophone number, compared as numbers ("05" where 5 was shown changes nothing).
+    // First geophone number, compared as numbers ("05" where 5 was shown changes nothing).
     const double n = textToNumber(m_firstGeophEF->text().toStdString());
     if (n - 1 != static_cast<double>(Utilities::FirstGeophone)) {
         Utilities::FirstGeophone = std::clamp(toInteger(n - 1), -firstGeophoneLimit, firstGeophoneLimit);
@@ -293,7 +293,7 @@ void PrefsWindow::OKButton_Action()
             m->updateTimes();
     }
 
-    // 3. Dip display mode: the first button that is on and differs from the stored mode.
+    // Dip display mode: the first button that is on and differs from the stored mode.
     bool modeChanged = false;
     if (m_dipAsAngleRB->isChecked() && Utilities::UseLayerDips != 0) {
         Utilities::UseLayerDips = 0;
@@ -309,7 +309,7 @@ void PrefsWindow::OKButton_Action()
         for (ModelTable* m : modelWindows())
             m->ToggleDipDisplay();
 
-    // 4. Uncertainties. The plot draws the error bars of the error columns: it follows the columns.
+    // Uncertainties. The plot draws the error bars of the error columns: it follows the columns.
     const bool errorBarsChanged = Utilities::useErrorBars != m_uncertaintyCheckbox->isChecked();
     Utilities::useErrorBars = m_uncertaintyCheckbox->isChecked();
     for (DataWindow* d : dataWindows()) {
@@ -318,14 +318,14 @@ void PrefsWindow::OKButton_Action()
             d->myModelTable->reloadPlotObservations();
     }
 
-    // 5. Every model window rewrites its values in the new digits, and so do its plot and section windows.
+    // Every model window rewrites its values in the new digits, and so do its plot and section windows.
     for (ModelTable* m : modelWindows()) {
         m->refreshAllValues();
         m->refreshOpenWindows();
     }
     ModelTable* model = ModelTable::defaultWindow();
 
-    // 6. Time reduction: recompute only when it changes what the plot shows.
+    // Time reduction: recompute only when it changes what the plot shows.
     const bool useReduction = m_reductionChgeckBox->isChecked();
     const bool reductionChanged = (Utilities::UseReduction && Utilities::ReductionVelocity != velocity) ||
                                   Utilities::UseReduction != useReduction;
@@ -340,7 +340,7 @@ void PrefsWindow::OKButton_Action()
         model->checkDipsOK();
     }
 
-    // 7. and 8.
+    // The settings are written to the preferences file, and the dialog closes.
     SavePrefs();
     closeWindow();
 }

@@ -37,8 +37,6 @@ class SectionWindow : public fw::Window, public StandardMenuItems<SectionWindow>
         int Index = 0;
 
         SectionWindow* Window() const { return ownerWindow; }
-        int _Index() const { return Index; }
-        void _SetIndex(int i) { Index = i; }
 
       private:
         void _SetWindow(SectionWindow* w) { ownerWindow = w; }

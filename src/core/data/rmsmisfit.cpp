@@ -1,7 +1,7 @@
 #include "core/data/rmsmisfit.h"
 
-#include "core/data/unitconversion.h"
 #include "core/text/numbertext.h"
+#include "core/text/unitconversion.h"
 
 #include <algorithm>
 #include <cmath>

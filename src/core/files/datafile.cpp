@@ -1,16 +1,18 @@
 #include "core/files/datafile.h"
 
-#include "core/data/unitconversion.h"
+#include "core/data/celltext.h"
 #include "core/files/modelfile.h"
 #include "core/files/spreadlines.h"
 #include "core/files/textlines.h"
 #include "core/model/constants.h"
 #include "core/model/spreadedits.h"
 #include "core/text/numbertext.h"
+#include "core/text/unitconversion.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
 
 namespace quorvel {
@@ -24,9 +26,31 @@ constexpr const char* notANumberMessage = "a time or error is not a number; the 
 
 } // namespace
 
+std::string dataTableRefusal(const ObservationTable& table, bool useErrorBars, double timeUnit)
+{
+    static const char* const plain[] = {"", "forward time", "reverse time"};
+    static const char* const withErrors[] = {"", "forward time", "forward error", "reverse time",
+                                             "reverse error"};
+    const int lastColumn = useErrorBars ? 4 : 2;
+    for (std::size_t r = 0; r < table.rowCount(); ++r)
+        for (int column = 1; column <= lastColumn; ++column) {
+            const std::string& text = table.cell(r, column);
+            const CellText kind = classifyCellText(text, timeUnit);
+            if (kind == CellText::Empty || kind == CellText::Number)
+                continue;
+            return std::string("the ") + (useErrorBars ? withErrors : plain)[column] + " of geophone " +
+                   table.cell(r, 0) + " (\"" + text + "\") " +
+                   (kind == CellText::NotANumber ? "is not a number." : "is out of range.");
+        }
+    return {};
+}
+
 bool writeDataFile(std::ostream& out, const ModelDocument& model, int firstGeophone, bool useErrorBars,
                    double timeUnit, const ObservationTable& table)
 {
+    // No cell that is not a time is written as one: no "inf", no 0 read from "-".
+    if (!dataTableRefusal(table, useErrorBars, timeUnit).empty())
+        return false;
     writeSpreadLines(out, model);
     out << "FirstGeophone," << firstGeophone << '\n';
     const int lastColumn = useErrorBars ? 4 : 2;
@@ -34,7 +58,7 @@ bool writeDataFile(std::ostream& out, const ModelDocument& model, int firstGeoph
         out << "Time," << numberToText(textToNumber(table.cell(r, 0)) - firstGeophone);
         for (int column = 1; column <= lastColumn; ++column) {
             const std::string& text = table.cell(r, column);
-            if (text.empty())
+            if (classifyCellText(text, timeUnit) == CellText::Empty)
                 out << ", ";
             else
                 out << ',' << numberToText(convertUnit(textToNumber(text), timeUnit, fileTimeUnit));
@@ -56,43 +80,25 @@ DataFileRead readDataFile(std::istream& in)
     DataFileRead result;
     DataFile& file = result.file;
 
-    const auto refuse = [&](int lineNumber, const std::string& what) {
-        return refusedRead(result, lineMessage(lineNumber, what));
-    };
-
-    std::string line;
-    int lineNumber = 0;
-    int lastSpreadLine = 0; // the spread line read last, named when the spread as a whole is refused
-    while (readTextLine(in, line)) {
-        if (++lineNumber == 1)
-            stripByteOrderMark(line);
-        const auto fields = splitFields(line);
+    const auto readDataLine = [&](int lineNumber,
+                                  const std::vector<std::string_view>& fields) -> std::string {
         const std::string_view key = field(fields, 1);
-        std::string refusal;
-        const SpreadLine spread = readSpreadLine(fields, {file.numGeophone, file.shotOffset, file.spacing},
-                                                 result.notices, refusal);
-        if (spread == SpreadLine::Refused)
-            return refuse(lineNumber, refusal);
-        if (spread == SpreadLine::Read) {
-            lastSpreadLine = lineNumber;
-            continue;
-        }
         if (keyEquals(key, "FirstGeophone")) {
             const int first = toInteger(textToNumber(field(fields, 2)));
             if (std::abs(static_cast<long long>(first)) > maxFirstGeophone)
-                return refuse(lineNumber, "the first geophone number is out of range.");
+                return "the first geophone number is out of range.";
             file.firstGeophone = first;
         } else if (keyEquals(key, "Time")) {
             if (fields.size() < 4) {
                 result.notices.push_back(shortTimeLineMessage);
-                continue;
+                return {};
             }
             const int p = toInteger(textToNumber(fields[1]));
             if (p < 1) // the program's own files start at 1; such a line could never be shown
-                continue;
+                return {};
             if (p > maxGeophoneCount)
-                return refuse(lineNumber, "geophone " + std::to_string(p) + " is out of range; at most " +
-                                              std::to_string(maxGeophoneCount) + " geophones are allowed.");
+                return "geophone " + std::to_string(p) + " is out of range; at most " +
+                       std::to_string(maxGeophoneCount) + " geophones are allowed.";
             // A field of blanks, or an empty one (an editor may strip the blank at the end of a line), is no
             // observation; any other field must be a number, or the line is ignored: no pick is made up.
             const auto empty = [](std::string_view text) {
@@ -105,11 +111,14 @@ DataFileRead readDataFile(std::istream& in)
                 if (!empty(fields[2 + i])) {
                     values[i].blank = false;
                     numbers = readNumberText(fields[2 + i], values[i].ms);
+                    // Too small to tell from 0, it would be read as a pick nobody made: refused below.
+                    if (numbers && classifyCellText(fields[2 + i], fileTimeUnit) == CellText::OutOfRange)
+                        values[i].ms = std::numeric_limits<double>::quiet_NaN();
                 }
             }
             if (!numbers) {
                 result.notices.push_back(lineMessage(lineNumber, notANumberMessage));
-                continue;
+                return {};
             }
             DataFilePlace entry = file.place(p) ? file.places[static_cast<std::size_t>(p)] : DataFilePlace{};
             entry.given = true;
@@ -125,19 +134,18 @@ DataFileRead readDataFile(std::istream& in)
             }
             for (const DataFileValue& v :
                  {entry.forwardTime, entry.forwardError, entry.reverseTime, entry.reverseError})
-                if (!std::isfinite(v.ms))
-                    return refuse(lineNumber,
-                                  "a time or error of geophone " + std::to_string(p) + " is out of range.");
+                if (!v.blank && !timeInRange(v.ms))
+                    return "a time or error of geophone " + std::to_string(p) + " is out of range.";
             if (file.places.size() <= static_cast<std::size_t>(p))
                 file.places.resize(static_cast<std::size_t>(p) + 1);
             file.places[static_cast<std::size_t>(p)] = entry;
         }
-    }
-    if (in.bad())
-        return refuse(lineNumber + 1, "the file could not be read.");
-    if (const std::string tooLong = spreadLengthRefusal(file.numGeophone, file.shotOffset, file.spacing);
-        !tooLong.empty())
-        return refuse(lastSpreadLine, tooLong);
+        return {};
+    };
+    if (std::string refusal = readSpreadFileLines(in, {file.numGeophone, file.shotOffset, file.spacing},
+                                                  result.notices, readDataLine);
+        !refusal.empty())
+        return refusedRead(result, std::move(refusal));
     result.ok = true;
     return result;
 }

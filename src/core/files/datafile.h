@@ -24,10 +24,17 @@ inline constexpr const char* shortTimeLineMessage = "A time line was too short a
 // (place + first geophone) stay well inside the int range.
 inline constexpr int maxFirstGeophone = 1'000'000'000;
 
+// Why the table cannot be written as a data file, or "" when it can: a time or error cell (columns 1 to 4
+// with useErrorBars, else 1 and 2) that holds no number ("-", ".") or a number out of range (timeInRange),
+// named by its column and the geophone number of its row ("the forward time of geophone 4 ("-") is not a
+// number.").
+std::string dataTableRefusal(const ObservationTable& table, bool useErrorBars, double timeUnit);
+
 // Writes the spread of `model`, the first-geophone setting and one "Time" line per row of `table` in its row
 // order: the place is column 0 minus firstGeophone; with useErrorBars the cells of columns 1 to 4, otherwise
 // of columns 1 and 2, each as ", " when empty and otherwise "," and its number in milliseconds (cells are in
-// the display unit timeUnit). Returns false when the stream failed. The caller writes to a temporary file and
+// the display unit timeUnit). Returns false, writing nothing, when dataTableRefusal refuses the table, and
+// false when the stream failed. The caller writes to a temporary file and
 // renames it over the old one, so a failed save never destroys a file.
 bool writeDataFile(std::ostream& out, const ModelDocument& model, int firstGeophone, bool useErrorBars,
                    double timeUnit, const ObservationTable& table);
@@ -76,8 +83,8 @@ struct DataFileRead {
 // illegalGeophoneCountMessage; reading goes on. A "Time" line whose place is below 1 is skipped. A leading
 // byte-order mark is skipped. Refused, with a message naming the line: more than 10,000
 // geophones, a place above 10,000, a first-geophone value beyond +-maxFirstGeophone, a time or error that is
-// not finite, and a spread the spread fields would refuse (see readSpreadLine). A refused file leaves nothing
-// for the caller to apply.
+// out of range (timeInRange: not finite, or too small to tell from 0), and a spread the spread fields would
+// refuse (see readSpreadLine). A refused file leaves nothing for the caller to apply.
 DataFileRead readDataFile(std::istream& in);
 
 // The three questions put when the file's spread differs from the model window's (each absent when it does

@@ -32,62 +32,41 @@ ModelFileRead readModelFile(std::istream& in)
     std::vector<layer> layers(maxLayerCount + 1);
     int highest = 0;
 
-    const auto refuse = [&](int lineNumber, const std::string& what) {
-        return refusedRead(result, lineMessage(lineNumber, what));
+    const auto readLayerLine = [&](int lineNumber,
+                                   const std::vector<std::string_view>& fields) -> std::string {
+        if (!keyEquals(field(fields, 1), "Layer"))
+            return {};
+        if (fields.size() < 5) {
+            result.notices.push_back(shortLayerLineMessage);
+            return {};
+        }
+        const int k = toInteger(textToNumber(fields[1]));
+        if (k < 1)
+            return {};
+        if (k > maxLayerCount)
+            return "layer number " + std::to_string(k) + " is out of range; a model has at most " +
+                   std::to_string(maxLayerCount) + " layers.";
+        layer l;
+        l.thickness = std::fabs(textToNumber(fields[2]));
+        l.velocity = std::fabs(textToNumber(fields[3]));
+        l.dip = textToNumber(fields[4]);
+        const std::string which = "layer " + std::to_string(k);
+        if (!std::isfinite(l.thickness))
+            return which + " has a thickness out of range.";
+        if (!std::isfinite(l.velocity) || !(l.velocity > 0))
+            return which + " has a velocity of " + numberToText(l.velocity) + "; a velocity must be above 0.";
+        if (!(std::fabs(l.dip) < 90))
+            return which + " has a dip of " + numberToText(l.dip) +
+                   " degrees; a dip must lie between -90 and 90.";
+        layers[k] = l;
+        layerLine[k] = lineNumber;
+        highest = std::max(highest, k);
+        return {};
     };
-
-    std::string line;
-    int lineNumber = 0;
-    int lastSpreadLine = 0; // the spread line read last, named when the spread as a whole is refused
-    while (readTextLine(in, line)) {
-        if (++lineNumber == 1)
-            stripByteOrderMark(line);
-        const auto fields = splitFields(line);
-        const std::string_view key = field(fields, 1);
-        std::string refusal;
-        const SpreadLine spread = readSpreadLine(fields, {file.numGeophone, file.shotOffset, file.spacing},
-                                                 result.notices, refusal);
-        if (spread == SpreadLine::Refused)
-            return refuse(lineNumber, refusal);
-        if (spread == SpreadLine::Read) {
-            lastSpreadLine = lineNumber;
-            continue;
-        }
-        if (keyEquals(key, "Layer")) {
-            if (fields.size() < 5) {
-                result.notices.push_back(shortLayerLineMessage);
-                continue;
-            }
-            const int k = toInteger(textToNumber(fields[1]));
-            if (k < 1)
-                continue;
-            if (k > maxLayerCount)
-                return refuse(lineNumber, "layer number " + std::to_string(k) +
-                                              " is out of range; a model has at most " +
-                                              std::to_string(maxLayerCount) + " layers.");
-            layer l;
-            l.thickness = std::fabs(textToNumber(fields[2]));
-            l.velocity = std::fabs(textToNumber(fields[3]));
-            l.dip = textToNumber(fields[4]);
-            const std::string which = "layer " + std::to_string(k);
-            if (!std::isfinite(l.thickness))
-                return refuse(lineNumber, which + " has a thickness out of range.");
-            if (!std::isfinite(l.velocity) || !(l.velocity > 0))
-                return refuse(lineNumber, which + " has a velocity of " + numberToText(l.velocity) +
-                                              "; a velocity must be above 0.");
-            if (!(std::fabs(l.dip) < 90))
-                return refuse(lineNumber, which + " has a dip of " + numberToText(l.dip) +
-                                              " degrees; a dip must lie between -90 and 90.");
-            layers[k] = l;
-            layerLine[k] = lineNumber;
-            highest = std::max(highest, k);
-        }
-    }
-    if (in.bad())
-        return refuse(lineNumber + 1, "the file could not be read.");
-    if (const std::string tooLong = spreadLengthRefusal(file.numGeophone, file.shotOffset, file.spacing);
-        !tooLong.empty())
-        return refuse(lastSpreadLine, tooLong);
+    if (std::string refusal = readSpreadFileLines(in, {file.numGeophone, file.shotOffset, file.spacing},
+                                                  result.notices, readLayerLine);
+        !refusal.empty())
+        return refusedRead(result, std::move(refusal));
     if (highest == 0)
         return refusedRead(result, "The file holds no layer.");
     for (int k = 1; k < highest; ++k)
@@ -95,8 +74,9 @@ ModelFileRead readModelFile(std::istream& in)
             int next = k + 1;
             while (layerLine[next] == 0)
                 ++next;
-            return refuse(layerLine[next], "layer " + std::to_string(next) + " follows a gap: layer " +
-                                               std::to_string(k) + " is missing.");
+            return refusedRead(result, lineMessage(layerLine[next], "layer " + std::to_string(next) +
+                                                                        " follows a gap: layer " +
+                                                                        std::to_string(k) + " is missing."));
         }
 
     file.layers.assign(layers.begin(), layers.begin() + highest + 1);

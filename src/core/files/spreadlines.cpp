@@ -73,4 +73,34 @@ void writeSpreadLines(std::ostream& out, const ModelDocument& model)
     out << "GeophoneSpacing," << numberToText(model.spacing) << '\n';
 }
 
+std::string readSpreadFileLines(std::istream& in, SpreadValues values, std::vector<std::string>& notices,
+                                const OtherFileLine& otherLine)
+{
+    std::string line;
+    int lineNumber = 0;
+    int lastSpreadLine = 0; // the spread line read last, named when the spread as a whole is refused
+    while (readTextLine(in, line)) {
+        if (++lineNumber == 1)
+            stripByteOrderMark(line);
+        const auto fields = splitFields(line);
+        std::string refusal;
+        const SpreadLine spread = readSpreadLine(fields, values, notices, refusal);
+        if (spread == SpreadLine::Refused)
+            return lineMessage(lineNumber, refusal);
+        if (spread == SpreadLine::Read) {
+            lastSpreadLine = lineNumber;
+            continue;
+        }
+        if (refusal = otherLine(lineNumber, fields); !refusal.empty())
+            return lineMessage(lineNumber, refusal);
+    }
+    if (in.bad())
+        return lineMessage(lineNumber + 1, "the file could not be read.");
+    if (const std::string tooLong =
+            spreadLengthRefusal(values.numGeophone, values.shotOffset, values.spacing);
+        !tooLong.empty())
+        return lineMessage(lastSpreadLine, tooLong);
+    return {};
+}
+
 } // namespace quorvel

@@ -7,6 +7,8 @@
 
 #include "core/model/modeldocument.h"
 
+#include <functional>
+#include <istream>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -37,6 +39,15 @@ SpreadLine readSpreadLine(const std::vector<std::string_view>& fields, SpreadVal
 // which is reported on its own and never taken). With the offset and spacing lines refused unless above 0,
 // a length that is finite is also above 0.
 std::string spreadLengthRefusal(int numGeophone, double shotOffset, double spacing);
+
+// The line loop of a reader of a file that begins with the spread lines: reads `in` line by line (a
+// byte-order mark dropped from the first), takes the spread lines into `values` and hands every other
+// line, split into fields, to `otherLine` with its number. `otherLine` returns why the file is refused
+// ("" to read on). After the last line a read error, or a spread that cannot be taken as a whole (see
+// spreadLengthRefusal), refuses the file too. Returns the refusal with its line number, "" when none.
+using OtherFileLine = std::function<std::string(int lineNumber, const std::vector<std::string_view>& fields)>;
+std::string readSpreadFileLines(std::istream& in, SpreadValues values, std::vector<std::string>& notices,
+                                const OtherFileLine& otherLine);
 
 // Writes the spread lines of `model`.
 void writeSpreadLines(std::ostream& out, const ModelDocument& model);

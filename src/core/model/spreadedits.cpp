@@ -1,10 +1,10 @@
 #include "core/model/spreadedits.h"
 
-#include "core/data/unitconversion.h"
 #include "core/model/constants.h"
 #include "core/model/layeredits.h"
 #include "core/model/modellimits.h"
 #include "core/text/numbertext.h"
+#include "core/text/unitconversion.h"
 
 #include <cmath>
 

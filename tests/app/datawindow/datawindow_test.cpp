@@ -23,6 +23,7 @@
 #include "support/closeprogram.h"
 #include "support/fulldisk.h"
 #include "support/screenshot.h"
+#include "support/textrecorder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -347,7 +348,9 @@ TEST_F(DataWin, TheEditingChordsWorkInATimeCell)
     table().commitEdit();
 }
 
-TEST_F(DataWin, APasteGoesInUnderTheRuleOfTypedNumbers)
+// Every way of pasting reaches the table's own paste handling; what a paste does with its block is
+// checked in enteringpicks_test.cpp.
+TEST_F(DataWin, EveryPasteCommandGoesThroughTheTablesPaste)
 {
     const auto pasteInto = [&](int row, const QString& clip, Qt::KeyboardModifiers mods, int key) {
         fw::Clipboard::setText(clip);
@@ -373,22 +376,8 @@ TEST_F(DataWin, APasteGoesInUnderTheRuleOfTypedNumbers)
     table().commitEdit();
     EXPECT_EQ(cell(0, 1), "7.5");
 
-    // Refused, with a beep, and nothing changes: text that is no number, a decimal comma, more
-    // numbers than rows from the cell down.
-    const QString refused[] = {QStringLiteral("abc"), QStringLiteral("12,5"), QStringLiteral("1 2 3 4"),
-                               QStringLiteral("8.4\n-\n3")};
-    for (const QString& clip : refused) {
-        const QStringList before = column(1);
-        script.clear();
-        pasteInto(7, clip, Qt::ControlModifier, Qt::Key_V);
-        EXPECT_EQ(script.beeps(), 1) << clip.toStdString();
-        ASSERT_NE(table().activeEditor(), nullptr);
-        EXPECT_EQ(table().activeEditor()->text(), cell(7, 1)) << clip.toStdString();
-        table().commitEdit();
-        EXPECT_EQ(column(1), before) << clip.toStdString();
-    }
-
-    // The cell editor's own context menu pastes by the same rule.
+    // The cell editor's own context menu pastes by the same rule: a row of two cells goes side by
+    // side, forward and reverse time of the same geophone.
     fw::Clipboard::setText(QStringLiteral("1\t2"));
     table().editCell(8, 1);
     QLineEdit* editor = table().activeEditor();
@@ -405,8 +394,7 @@ TEST_F(DataWin, APasteGoesInUnderTheRuleOfTypedNumbers)
     ASSERT_NE(paste, nullptr);
     paste->trigger();
     menu->close();
-    EXPECT_EQ(cell(8, 1), "1");
-    EXPECT_EQ(cell(9, 1), "2");
+    EXPECT_EQ((QStringList{cell(8, 1), cell(8, 2), cell(9, 1)}), (QStringList{"1", "2", ""}));
 }
 
 TEST_F(DataWin, TabWalksTheTimeColumnsInACycle)
@@ -971,6 +959,32 @@ TEST_F(DataWin, PrintReturnsWhetherAPageWasPrinted)
     test::keepPicture(page, QStringLiteral("datawindow-print"));
     // The heading and the typed times are printed on the page.
     EXPECT_FALSE(test::inkBox(page, QRect(0, 0, page.width(), page.height() / 2)).isEmpty());
+}
+
+// The data page and the model page are laid out by the same rules: at a resolution where the
+// indent (15/72 inch) and the table's top fall between two dots, both pages still put their
+// summary lines and their tables on the same dots.
+TEST_F(DataWin, PrintedDataAndModelPagesPlaceTheirSummaryAndTableAlike)
+{
+    setSpread(3);
+    const auto texts = [](const std::function<void(fw::Graphics&)>& print) {
+        test::TextRecorder page(2550, 3300, 300);
+        {
+            fw::Graphics g(&page);
+            print(g);
+        }
+        return page.texts();
+    };
+    const auto dataPage = texts([&](fw::Graphics& g) { data->PrintData(g, 300); });
+    const auto modelPage = texts([&](fw::Graphics& g) { model->printModel(g, 300); });
+    // The second and third texts are the spread and shot lines, the fourth the table's first.
+    ASSERT_GE(dataPage.size(), 4u);
+    ASSERT_GE(modelPage.size(), 4u);
+    for (std::size_t i : {1u, 2u}) {
+        EXPECT_EQ(dataPage[i].text, modelPage[i].text);
+        EXPECT_EQ(dataPage[i].rect.left(), modelPage[i].rect.left()) << dataPage[i].text.toStdString();
+    }
+    EXPECT_EQ(dataPage[3].rect.top(), modelPage[3].rect.top()) << "the tables start on one row of dots";
 }
 
 TEST_F(DataWin, WindowPlotShowsTheDataAndQuittingKeepsThePlotsLink)

@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <utility>
 
 inline void PrintTo(const QString& text, std::ostream* out)
 {
@@ -559,6 +560,115 @@ TEST_F(KeepingData, HiddenErrorsFollowSavingReadingAndTheCount)
     setErrorsInPreferences(true);
     EXPECT_EQ(column(2), QStringList(10, QString()));
     EXPECT_FALSE(data->changed);
+}
+
+// Errors kept aside by unticking "Use Uncertainties on Data" and left out of the last save are unsaved work:
+// closing the data window, quitting and opening another file ask, and a save from the question keeps them.
+TEST_F(KeepingData, ErrorsKeptAsideAndInNoSavedFileAreAskedAbout)
+{
+    const QString explanation = QStringLiteral(
+        "If you don't save, your changes will be lost. The errors kept aside while \"Use Uncertainties on "
+        "Data\" is unticked are in no saved file; saving here writes them with the times. ");
+    const QString other = writeText(path("other.txt"), tenGeophones + timeLines(10));
+    const struct {
+        const char* name;
+        const char* cancel;
+        bool fileDialogFirst;
+        std::function<bool()> act; // true when the window went or the file was read
+    } ways[] = {
+        {"closing the data window", "Cancel", false, [&] { return data->closeWindow(); }},
+        {"quitting", "Cancel Quit", false, [&] { return app->quit(); }},
+        {"opening another file", "Cancel", true,
+         [&] {
+             app->handleMenuItem(QStringLiteral("FileOpenModel"));
+             return data->title() == "other.txt";
+         }},
+    };
+    bool first = true;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        // Each way from a program just started: closing the data window and quitting end it.
+        if (!std::exchange(first, false)) {
+            TearDown();
+            SetUp();
+        }
+        // Ticked, a time and its error typed, unticked, then Save Data: the file has the time alone.
+        setErrorsInPreferences(true);
+        enter(0, 1, "12");
+        enter(0, 2, "0.75");
+        setErrorsInPreferences(false);
+        script.clear();
+        script.answerFile(path("times.txt"));
+        ASSERT_TRUE(app->handleMenuItem(QStringLiteral("FileSaveModel")));
+        EXPECT_TRUE(readText(path("times.txt")).contains("Time,1,12, \n"));
+        EXPECT_FALSE(data->changed);
+        EXPECT_TRUE(data->isWindowModified()) << "the error is in no file";
+
+        // Cancelled: nothing goes.
+        script.clear();
+        if (way.fileDialogFirst)
+            script.answerFile(other);
+        script.answerButton(way.cancel);
+        EXPECT_FALSE(way.act());
+        ASSERT_EQ(script.asked().size(), way.fileDialogFirst ? 2u : 1u);
+        const auto& question = script.asked().back();
+        EXPECT_TRUE(question.text.startsWith("Do you want to save changes to the data before"))
+            << question.text.toStdString();
+        EXPECT_EQ(question.explanation, explanation);
+        ASSERT_FALSE(data.isNull());
+        EXPECT_FALSE(data->isClosed());
+        EXPECT_EQ(data->title(), "times.txt");
+
+        // Saved from the question, the file holds the error beside its time.
+        script.clear();
+        if (way.fileDialogFirst)
+            script.answerFile(other);
+        script.answerButton("Save");
+        script.answerFile(path("kept.txt"));
+        EXPECT_TRUE(way.act());
+        EXPECT_TRUE(readText(path("kept.txt")).contains("Time,1,12,0.75, , \n"))
+            << readText(path("kept.txt")).toStdString();
+        EXPECT_TRUE(script.unanswered().empty());
+    }
+}
+
+// Closing asks about errors kept aside exactly when no saved file holds them, and a save from the question
+// keeps them.
+TEST_F(KeepingData, ClosingAsksAboutKeptAsideErrorsThatNoFileHolds)
+{
+    const struct {
+        const char* name;
+        bool savedBeforeUnticking;
+    } cases[] = {{"saved with the errors shown, then unticked", true}, {"unticked before any save", false}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!std::exchange(first, false)) {
+            TearDown();
+            SetUp();
+        }
+        setErrorsInPreferences(true);
+        enter(0, 1, "12");
+        enter(0, 2, "0.75");
+        if (c.savedBeforeUnticking) {
+            ASSERT_TRUE(data->SaveData(path("with-errors.txt")));
+        }
+        setErrorsInPreferences(false);
+        EXPECT_EQ(data->isWindowModified(), !c.savedBeforeUnticking);
+        script.clear();
+        if (!c.savedBeforeUnticking) {
+            script.answerButton("Save");
+            script.answerFile(path("closing.txt"));
+        }
+        EXPECT_TRUE(data->closeWindow());
+        if (c.savedBeforeUnticking) {
+            EXPECT_TRUE(script.asked().empty());
+        } else {
+            ASSERT_FALSE(script.asked().empty());
+            EXPECT_TRUE(script.asked()[0].explanation.contains("kept aside"));
+            EXPECT_TRUE(readText(path("closing.txt")).contains("Time,1,12,0.75, , \n"));
+        }
+    }
 }
 
 // ---- only regular files are opened ----

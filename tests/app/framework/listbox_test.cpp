@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -81,6 +82,41 @@ TEST(ListBoxEditing, ColumnAndRowChangesFinishTheEditFirst)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(box.isEditing());
     EXPECT_FALSE(box.commitEdit());
+}
+
+// Outside cell editing a typed key goes to keyDown first; a key it consumes leaves the list's own
+// handling (here: the jump to the row whose first cell starts with the key) undone.
+TEST(ListBoxEditing, KeysTypedOutsideAnEditReachKeyDownWhichMayConsumeThem)
+{
+    ListBox box;
+    box.setColumnCount(2);
+    box.setRowCount(3);
+    for (int row = 0; row < 3; ++row)
+        box.setCell(row, 0, QString::number(row + 1));
+    box.resize(300, 200);
+    box.show();
+    box.setFocus();
+    box.setCurrentIndex(box.model()->index(0, 0));
+    QStringList seen;
+    bool consume = true;
+    box.keyDown = [&](const QString& key) {
+        seen << key;
+        return consume;
+    };
+
+    QTest::keyClick(&box, Qt::Key_3);
+    EXPECT_EQ(box.currentIndex().row(), 0) << "consumed";
+    consume = false;
+    QTest::keyClick(&box, Qt::Key_3);
+    EXPECT_EQ(box.currentIndex().row(), 2) << "passed on to the list";
+    EXPECT_EQ(seen, (QStringList{"3", "3"}));
+
+    // While a cell is edited the keys go to the cell's own key event instead.
+    box.setColumnType(1, ListBox::TypeEditable);
+    box.editCell(0, 1);
+    ASSERT_NE(box.activeEditor(), nullptr);
+    QTest::keyClick(box.activeEditor(), Qt::Key_5);
+    EXPECT_EQ(seen.size(), 2);
 }
 
 } // namespace

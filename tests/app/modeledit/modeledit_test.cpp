@@ -111,10 +111,12 @@ class ModelEdit : public ::testing::Test {
         leave(field);
     }
 
+    // The field's handler runs once the focus change is over.
     void leave(QLineEdit* field)
     {
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(field, &out);
+        QApplication::sendPostedEvents();
     }
 
     // The example model: 10 m at 1000 m/s and 20 m at 2000 m/s over 4000 m/s, in the table.

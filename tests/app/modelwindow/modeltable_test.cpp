@@ -111,7 +111,7 @@ class ModelWindowTest : public ::testing::Test {
         return nullptr;
     }
 
-    // The model of the worked examples: layers 10 m / 500 m/s / dip 2 and 20 m / 1500 m/s / dip -1
+    // A two-layer model with known times: layers 10 m / 500 m/s / dip 2 and 20 m / 1500 m/s / dip -1
     // over a half-space of 3000 m/s, under the start spread (L = 110 m).
     static void loadExampleModel(ModelTable& m)
     {

@@ -592,11 +592,14 @@ TEST(SectionCanvas, ReleasesSoonAfterAnotherAreKeptByTheCanvas)
     const LineThing& f = *c.mLines[1];
     // The first release of a new canvas reaches the plot, however early in the run it comes.
     EXPECT_GT(fw::tickCount() - c.lastUpTicks, c.doubleClickTime);
+    // (A line changes only when it is dragged.)
     press(host.canvas, f.x, f.y);
-    release(host.canvas, f.x, f.y);
+    dragTo(host.canvas, f.x, f.y + 4);
+    release(host.canvas, f.x, f.y + 4);
     ASSERT_EQ(host.linesChanged, 1);
     // Soon after and far away: neither a double click nor a release reaches the plot...
     press(host.canvas, f.x, f.y);
+    dragTo(host.canvas, f.x + 20, f.y);
     release(host.canvas, f.x + 20, f.y);
     EXPECT_EQ(host.linesChanged, 1);
     EXPECT_EQ(c.lastUpX, f.x + 20); // ...but it is remembered

@@ -25,7 +25,8 @@ class ModelFromPlot : public PlotWindowTest {
         mouse(&canvas(), QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton);
     }
 
-    // The user clicks a line fit and goes back to the model window, which offers the inversion.
+    // The user clicks a line fit (which changes nothing) and goes back to the model window, whose Model from
+    // Plot the opened plot offers.
     void clickLineAndReturn(int index)
     {
         const LineThing& line = *canvas().mLines[static_cast<std::size_t>(index)];
@@ -70,7 +71,7 @@ TEST_F(ModelFromPlot, AfterAddLayerTheResultHasTheLayersOfTheLines)
     EXPECT_TRUE(script.asked().empty());
     ASSERT_EQ(model->model.layerCount(), 3);
     ASSERT_EQ(model->ListBox1()->rowCount(), 3);
-    // The click put the line's ends on whole pixels, so the model comes back to within a pixel's worth.
+    // The lines laid for the model give it back, to within the plot's pixels.
     for (int k = 1; k <= 3; ++k) {
         const double v = before[static_cast<std::size_t>(k)].velocity;
         EXPECT_NEAR(model->model.layers[static_cast<std::size_t>(k)].velocity, v, 0.01 * v) << k;
@@ -84,6 +85,34 @@ TEST_F(ModelFromPlot, AfterAddLayerTheResultHasTheLayersOfTheLines)
               QStringLiteral("Model derived from plot lines produced times and curves "));
     // The new lines are those of the three layers, each starting on the plot, none from a 9e10 m layer.
     ASSERT_EQ(canvas().mLines.size(), 7u);
+}
+
+// Delete Layer is enabled after Model from Plot exactly when the model it gave has a layer to spare,
+// whatever the button showed before.
+TEST_F(ModelFromPlot, DeleteLayerIsEnabledExactlyWhenTheResultHasMoreThanOneLayer)
+{
+    // The lines of a one-layer model; a layer added since enabled the button.
+    setLayers({{0, 600, 0}});
+    openPlot();
+    model->AddLayerButton()->click();
+    ASSERT_EQ(model->model.layerCount(), 2);
+    ASSERT_TRUE(model->DeleteLayerButton()->isEnabled());
+    ASSERT_TRUE(model->FromPlotButton()->isEnabled());
+    model->FromPlotButton()->click();
+    ASSERT_TRUE(script.asked().empty());
+    ASSERT_EQ(model->model.layerCount(), 1);
+    EXPECT_FALSE(model->DeleteLayerButton()->isEnabled());
+
+    // The lines of three layers, laid by Update; the button still shows the one-layer model.
+    dippingModel();
+    model->CalcButton()->click();
+    ASSERT_FALSE(model->DeleteLayerButton()->isEnabled());
+    clickLineAndReturn(3);
+    ASSERT_TRUE(model->FromPlotButton()->isEnabled());
+    model->FromPlotButton()->click();
+    ASSERT_TRUE(script.asked().empty());
+    ASSERT_EQ(model->model.layerCount(), 3);
+    EXPECT_TRUE(model->DeleteLayerButton()->isEnabled());
 }
 
 TEST_F(ModelFromPlot, LinesLaidForAnotherSpreadAreRefused)

@@ -1,55 +1,18 @@
-// The three menu bars: items, texts, shortcuts, enabling flags, shared instances.
+// The three menu bars: shared instances, the items only some bars have, shortcuts and the
+// platform's special items. What each window's menus show and do is checked with the windows.
 #include "app/shell/menu.h"
 
 #include <QAction>
 #include <gtest/gtest.h>
 
-#include <map>
-
 using namespace quorvel;
 using Kind = fw::MenuItem::Kind;
-
-namespace {
-std::map<QString, int> entriesPerMenu(const fw::MenuBar& bar)
-{
-    std::map<QString, int> out;
-    for (const fw::MenuItem* menu : bar.menus())
-        out[menu->name()] = static_cast<int>(menu->children().size());
-    return out;
-}
-QStringList menuOrder(const fw::MenuBar& bar)
-{
-    QStringList out;
-    for (const fw::MenuItem* menu : bar.menus())
-        out << menu->name();
-    return out;
-}
-} // namespace
 
 TEST(MenuBars, OneInstanceEach)
 {
     EXPECT_EQ(&Menu::instance(), &Menu::instance());
     EXPECT_EQ(&MenuPlot::instance(), &MenuPlot::instance());
     EXPECT_NE(static_cast<fw::MenuBar*>(&Menu::instance()), static_cast<fw::MenuBar*>(&MenuData::instance()));
-}
-
-TEST(MenuBars, MenusAndEntryCounts)
-{
-    using M = std::map<QString, int>;
-    EXPECT_EQ(entriesPerMenu(Menu::instance()),
-              (M{{"FileMenu", 7}, {"EditMenu", 8}, {"UnitsMenu", 8}, {"WindowMenu", 5}, {"HelpMenu", 2}}));
-    EXPECT_EQ(entriesPerMenu(MenuData::instance()),
-              (M{{"FileMenu", 7}, {"EditMenu", 9}, {"UnitsMenu", 8}, {"WindowMenu", 5}, {"HelpMenu", 2}}));
-    EXPECT_EQ(entriesPerMenu(MenuPlot::instance()), (M{{"FileMenu", 7},
-                                                       {"EditMenu", 7},
-                                                       {"UnitsMenu", 8},
-                                                       {"ViewMenu", 3},
-                                                       {"WindowMenu", 5},
-                                                       {"HelpMenu", 2}}));
-    EXPECT_EQ(menuOrder(MenuPlot::instance()),
-              (QStringList{"FileMenu", "EditMenu", "UnitsMenu", "ViewMenu", "WindowMenu", "HelpMenu"}));
-    EXPECT_EQ(menuOrder(Menu::instance()),
-              (QStringList{"FileMenu", "EditMenu", "UnitsMenu", "WindowMenu", "HelpMenu"}));
 }
 
 TEST(MenuBars, ItemsThatOnlySomeBarsHave)
@@ -66,43 +29,6 @@ TEST(MenuBars, ItemsThatOnlySomeBarsHave)
     EXPECT_EQ(edit[4]->name(), "EditCopyModel");
     EXPECT_EQ(edit[5]->name(), "EditPasteModelTimes");
     EXPECT_EQ(edit[6]->name(), "EditPaste");
-}
-
-TEST(MenuBars, TextsThatDifferBetweenBars)
-{
-    struct Case {
-        const fw::MenuBar* bar;
-        const char* item;
-        const char* text;
-    } cases[] = {
-        {&Menu::instance(), "FileSaveModel", "&Save Model..."},
-        {&MenuData::instance(), "FileSaveModel", "&Save Data..."},
-        {&MenuPlot::instance(), "FileSaveModel", "&Save Plot As..."},
-        {&Menu::instance(), "EditCopyModel", "Copy &Model"},
-        {&MenuData::instance(), "EditCopyModel", "Copy &Data"},
-        {&Menu::instance(), "FilePageSetup", "Page Set&up..."},
-        {&Menu::instance(), "Unitsmillisecondsms", "m&illiseconds (ms)"},
-        {&Menu::instance(), "AppleQuorvelModelII", "&About Quorvel..."},
-        {&Menu::instance(), "HelpUpdatesweb", "&Updates (web)"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.bar->item(c.item)->text(), c.text) << c.item;
-}
-
-TEST(MenuBars, AutoEnableFlags)
-{
-    for (const char* name : {"FilePageSetup", "EditPreferences", "AppleQuorvelModelII"}) {
-        EXPECT_FALSE(Menu::instance().item(name)->autoEnable()) << name;
-        EXPECT_TRUE(MenuData::instance().item(name)->autoEnable()) << name;
-        EXPECT_TRUE(MenuPlot::instance().item(name)->autoEnable()) << name;
-    }
-    for (const fw::MenuBar* bar : {static_cast<const fw::MenuBar*>(&Menu::instance()),
-                                   static_cast<const fw::MenuBar*>(&MenuPlot::instance()),
-                                   static_cast<const fw::MenuBar*>(&MenuData::instance())})
-        for (const char* name : {"FileQuit", "HelpMenu", "HelpGuide", "HelpUpdatesweb"})
-            EXPECT_TRUE(bar->item(name)->autoEnable()) << name;
-    EXPECT_FALSE(Menu::instance().item("FileMenu")->autoEnable());
-    EXPECT_FALSE(Menu::instance().item("FileSaveModel")->autoEnable());
 }
 
 TEST(MenuBars, ShortcutsAndSpecialItems)

@@ -7,7 +7,7 @@
 
 using namespace quorvel;
 
-TEST(CheckWindowLimits, WorkedNumbers)
+TEST(CheckWindowLimits, WindowsAreMovedAndCutOntoTheScreen)
 {
     // A main screen whose available area has top 22, left 0, width 1280, height 778.
     const QRect available(0, 22, 1280, 778);

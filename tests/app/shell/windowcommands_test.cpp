@@ -13,6 +13,7 @@
 #include "app/shell/menu.h"
 #include "app/shell/unixbutton.h"
 #include "app/shell/utilities.h"
+#include "framework/clipboard.h"
 #include "framework/listbox.h"
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
@@ -289,6 +290,104 @@ TEST_F(WindowCommands, EveryCommandEntersTheValueStillBeingTyped)
     EXPECT_EQ(model->model.numGeophone, 12);
     EXPECT_EQ(quits, 0);
     EXPECT_TRUE(script.unanswered().empty());
+}
+
+// Each window's menus, as the user meets them with that window in front: the texts of its own
+// entries, which entries work and which stay grey, and that Save and Copy act on that window.
+TEST_F(WindowCommands, EachWindowsMenusShowItsTextsEnablingAndCommands)
+{
+    PlotWindow* plot = model->OpenPlotWindow();
+    ASSERT_NE(plot, nullptr);
+    model->OpenDataWindow();
+    DataWindow* data = model->myDataWindow;
+    ASSERT_NE(data, nullptr);
+    SectionWindow* section = model->OpenSectionWindow();
+    ASSERT_NE(section, nullptr);
+    model->setChanged(true);
+    data->changed = true;
+
+    struct Case {
+        fw::Window* window;
+        bool opens;           // Open File works here
+        const char* save;     // the Save entry's text
+        const char* saveName; // the file name Save suggests
+        const char* copy;     // the text of the entry that copies a window's values, if the bar has one
+        bool copies;          // that entry works here, putting this on the clipboard:
+        QString copied;
+    } cases[] = {
+        {model, true, "&Save Model...", "myQuorvelModel.txt", "Copy &Model", true, model->modelText()},
+        {data, true, "&Save Data...", "myQuorvelData.txt", "Copy &Data", true, data->dataText()},
+        {plot, false, "&Save Plot As...", "", nullptr, false, {}},
+        {section, true, "&Save As...", "Cross section.png", "Copy &Model", false, {}},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.window->metaObject()->className();
+        c.window->bringToFront();
+        activate(c.window);
+        app->updateMenus();
+        ASSERT_EQ(app->commandWindow(), c.window) << name;
+        const auto item = [&](const char* itemName) { return c.window->menuItem(QLatin1String(itemName)); };
+        const auto enabled = [&](const char* itemName) {
+            return item(itemName) && item(itemName)->enabled();
+        };
+
+        // The program's own commands work from every window; the editing commands it has none of
+        // stay grey.
+        for (const char* on : {"FilePageSetup", "FilePrint", "FileQuit", "EditPreferences",
+                               "AppleQuorvelModelII", "WindowModel", "HelpUpdatesweb"})
+            EXPECT_TRUE(enabled(on)) << name << ": " << on;
+        for (const char* off : {"EditUndo", "EditCut", "EditPaste", "EditClear"})
+            EXPECT_TRUE(item(off) && !enabled(off)) << name << ": " << off;
+        EXPECT_EQ(enabled("FileOpenModel"), c.opens) << name;
+
+        ASSERT_NE(item("FileSaveModel"), nullptr);
+        EXPECT_EQ(item("FileSaveModel")->text(), QLatin1String(c.save)) << name;
+        EXPECT_TRUE(enabled("FileSaveModel")) << name;
+        script.clear();
+        script.answerCancel();
+        app->handleMenuItem(QStringLiteral("FileSaveModel"));
+        ASSERT_EQ(script.asked().size(), 1u) << name;
+        EXPECT_EQ(script.asked()[0].text, QLatin1String(c.saveName)) << name;
+
+        if (!c.copy) {
+            EXPECT_EQ(item("EditCopyModel"), nullptr) << name;
+            continue;
+        }
+        ASSERT_NE(item("EditCopyModel"), nullptr) << name;
+        EXPECT_EQ(item("EditCopyModel")->text(), QLatin1String(c.copy)) << name;
+        EXPECT_EQ(enabled("EditCopyModel"), c.copies) << name;
+        if (c.copies) {
+            fw::Clipboard::setText(QString());
+            app->handleMenuItem(QStringLiteral("EditCopyModel"));
+            EXPECT_EQ(fw::Clipboard::text(), c.copied) << name;
+        }
+    }
+    script.clear();
+}
+
+// Commands reach their handlers by the item's name alone: every name the program and each of its
+// windows registers must be an entry of the bar that window shows, or the command is silently lost.
+TEST_F(WindowCommands, EveryRegisteredHandlerNamesAnEntryOfItsWindowsMenuBar)
+{
+    ASSERT_NE(model->OpenPlotWindow(), nullptr);
+    model->OpenDataWindow();
+    ASSERT_NE(model->OpenSectionWindow(), nullptr);
+    ASSERT_EQ(app->windows().size(), 4u) << "model, plot, data and section windows";
+
+    const auto expectEntries = [](const fw::MenuBar* bar, const std::vector<QString>& names,
+                                  const QString& owner) {
+        ASSERT_NE(bar, nullptr) << owner.toStdString();
+        EXPECT_FALSE(names.empty()) << owner.toStdString();
+        for (const QString& name : names) {
+            const fw::MenuItem* item = bar->item(name);
+            EXPECT_TRUE(item && !item->isTitle() && !item->isSeparator())
+                << owner.toStdString() << ": " << name.toStdString();
+        }
+    };
+    for (fw::Window* w : app->windows())
+        expectEntries(w->menuBarModel(), w->menuHandlerNames(),
+                      QString::fromLatin1(w->metaObject()->className()));
+    expectEntries(app->menuBar(), app->menuHandlerNames(), QStringLiteral("the program"));
 }
 
 // Without a window manager a click on a window's menu does not make it the active window: the

@@ -1,4 +1,4 @@
-#include "core/data/unitconversion.h"
+#include "core/text/unitconversion.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,1 +1,0 @@
-// The program's windows; one folder per window below this one.

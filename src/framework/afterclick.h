@@ -1,0 +1,27 @@
+#pragma once
+
+// Work that must not run inside a focus change or while the user holds a mouse button: the handling
+// of a field or cell that a click left (its refusal message, its question). It runs once the event
+// being handled is over and no mouse button is held; while one is held it waits for the release, so
+// that the button pressed is released (and has acted, or not) before any message box opens.
+//
+//   fw::runAfterClick(this, [this] { runDeferredFieldAction(); });
+//
+// The work is dropped when `context` is destroyed first. Work that a command needs at once is run
+// by its owner directly (and then finds nothing left to do when it comes here).
+
+#include <QObject>
+
+#include <functional>
+
+namespace quorvel::fw {
+
+void runAfterClick(QObject* context, std::function<void()> work);
+
+// A mouse button is held down (as the program's widgets last heard of it).
+bool mouseButtonHeld();
+// Starts again from no button held (a new application object: a press whose release never came
+// belongs to what went before).
+void forgetHeldButtons();
+
+} // namespace quorvel::fw

@@ -1,0 +1,438 @@
+// Picks reach the observation table as the user meant them or not at all: a pasted block fills the cells it
+// shows (columns side by side, gaps, sorted tables), and a text that is no time ("-", ".", a number out of
+// range) never becomes a pick. Through the real data window, its table, the clipboard, the keyboard and
+// mouse, the menu bar's Save Data and the scripted dialogs; checked in the cells, the misfit, the saved file
+// and the messages.
+#include "app/datawindow/datawindow.h"
+#include "app/modelwindow/modeltable.h"
+#include "app/shell/app.h"
+#include "app/shell/editnumberfield.h"
+#include "app/shell/utilities.h"
+#include "core/data/rmsmisfit.h"
+#include "framework/clipboard.h"
+#include "framework/listbox.h"
+#include "framework/scripteddialogs.h"
+#include "support/closeprogram.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& texts, std::ostream* out)
+{
+    *out << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
+}
+
+namespace quorvel {
+namespace {
+
+constexpr int kGeophones = 5;
+
+class EnteringPicks : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite()
+    {
+        configFolder = new QTemporaryDir();
+        qputenv("XDG_CONFIG_HOME", configFolder->path().toLocal8Bit());
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete configFolder;
+        configFolder = nullptr;
+    }
+
+    // Five geophones whose model times are forward i ms and reverse 10 * i ms.
+    void SetUp() override
+    {
+        app = std::make_unique<App>();
+        app->setTerminateFunction([] {});
+        ModelTable::savePrefs = [] {};
+        app->start();
+        model = ModelTable::existingDefaultWindow();
+        ASSERT_NE(model, nullptr);
+        Utilities::significantDigits = 3;
+        Utilities::useErrorBars = false;
+        Utilities::FirstGeophone = 0;
+        model->ChangeToMillisecond();
+        model->changeToMeters();
+        model->EditNumGeophones()->setText(QString::number(kGeophones));
+        model->EditNumGeophones_LostFocus();
+        for (int i = 1; i <= kGeophones; ++i) {
+            model->model.phones[i].forwardTime = 0.001 * i;
+            model->model.phones[i].reverseTime = 0.01 * i;
+        }
+        model->setChanged(false);
+        model->OpenDataWindow();
+        data = model->myDataWindow;
+        ASSERT_NE(data, nullptr);
+        data->bringToFront();
+        script.clear();
+    }
+
+    void TearDown() override
+    {
+        for (const auto& asked : script.unanswered())
+            ADD_FAILURE() << "a dialog without an answer: " << asked.text.toStdString();
+        test::closeProgram(app);
+        Utilities::useErrorBars = false;
+    }
+
+    fw::ListBox& table() { return *data->DataListBox(); }
+    QString cell(int row, int column) { return table().cell(row, column); }
+    QString label() { return data->RMSText()->text(); }
+
+    // The time and error cells of every geophone, in geophone order, as "forward|reverse" or
+    // "forward|its error|reverse|its error".
+    QStringList byGeophone()
+    {
+        QStringList rows(kGeophones);
+        for (int r = 0; r < table().rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 1; c < table().columnCount(); ++c)
+                cells << cell(r, c);
+            rows[cell(r, 0).toInt() - 1] = cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+
+    // Empties the table, shows or hides the error columns, then fills the cells given by geophone.
+    void reset(bool errors, const QStringList& rows)
+    {
+        table().commitEdit();
+        for (int r = 0; r < table().rowCount(); ++r)
+            for (int c = 1; c < table().columnCount(); ++c)
+                table().setCell(r, c, QString());
+        Utilities::useErrorBars = errors;
+        data->changeErrorsView();
+        data->start(model);
+        table().sortByColumn(0);
+        for (int g = 0; g < rows.size(); ++g) {
+            const QStringList cells = rows[g].split(QLatin1Char('|'));
+            for (int c = 0; c < cells.size(); ++c)
+                table().setCell(g, c + 1, cells[c]);
+        }
+        data->updateRMS();
+        data->changed = false;
+        Utilities::SetWindowModified(data, false);
+    }
+
+    // One click on the cell shown in that row and column starts editing it.
+    QLineEdit* click(int row, int column)
+    {
+        const QRect rect = table().visualRect(table().model()->index(row, column));
+        QTest::mouseClick(table().viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        return table().activeEditor();
+    }
+
+    // The "Time" lines of the file that Save Data writes.
+    QStringList savedTimeLines(const QString& name)
+    {
+        const QString file = dir.filePath(name);
+        script.answerFile(file);
+        EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileSaveModel")));
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines;
+        for (const QString& line : QString::fromUtf8(in.readAll()).split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("Time,")))
+                lines << line;
+        return lines;
+    }
+
+    // The label for observations that differ from the model's times by these many milliseconds.
+    static QString misfit(std::initializer_list<double> differences)
+    {
+        double sum = 0;
+        for (const double d : differences)
+            sum += d * d;
+        const double ms =
+            differences.size() == 0 ? 0 : std::sqrt(sum / static_cast<double>(differences.size()));
+        return QString::fromStdString(rmsMisfitLabel(ms / 1000, 0.001));
+    }
+
+    static inline QTemporaryDir* configFolder = nullptr;
+    std::unique_ptr<App> app;
+    fw::ScriptedDialogs script;
+    QPointer<ModelTable> model;
+    QPointer<DataWindow> data;
+    QTemporaryDir dir;
+};
+
+const QStringList blankRows(kGeophones, QStringLiteral("|"));
+
+TEST_F(EnteringPicks, APastedBlockFillsTheCellsItShows)
+{
+    const QString refusedBlock = QStringLiteral(" Nothing was pasted.");
+    const QStringList picked{"4.5|", "|", "|", "|", "|"};
+    const QStringList withErrors(kGeophones, QStringLiteral("|||"));
+    const struct Case {
+        const char* name;
+        bool errors = false;
+        QStringList before = blankRows; // cells by geophone
+        int sortColumn = -1;            // clicked on this heading before the paste
+        int row = 0, column = 1;        // the cell clicked, as shown
+        QString clipboard;
+        QStringList after = {}; // cells by geophone
+        QString message = {};   // the refusal, or empty
+        QString misfit = {};    // after a paste
+        QStringList file = {};  // the "Time" lines Save Data then writes
+    } cases[] = {
+        {.name = "one number goes into the cell, as written",
+         .clipboard = "1.5E1\n",
+         .after = {"1.5E1|", "|", "|", "|", "|"},
+         .misfit = misfit({14}),
+         .file = {"Time,1,15, ", "Time,2, , ", "Time,3, , ", "Time,4, , ", "Time,5, , "}},
+        {.name = "one column fills the cells below",
+         .row = 1,
+         .clipboard = "7\n8\n9\n",
+         .after = {"|", "7|", "8|", "9|", "|"},
+         .misfit = misfit({5, 5, 5}),
+         .file = {"Time,1, , ", "Time,2,7, ", "Time,3,8, ", "Time,4,9, ", "Time,5, , "}},
+        {.name = "two columns go side by side: forward and reverse time of each geophone",
+         .clipboard = "2\t13\n3\t23",
+         .after = {"2|13", "3|23", "|", "|", "|"},
+         .misfit = misfit({1, 3, 1, 3}),
+         .file = {"Time,1,2,13", "Time,2,3,23", "Time,3, , ", "Time,4, , ", "Time,5, , "}},
+        {.name = "four columns with errors shown: time, its error, time, its error",
+         .errors = true,
+         .before = withErrors,
+         .row = 2,
+         .clipboard = "2\t0.5\t13\t1\n3\t0.5\t23\t1.5\n",
+         .after = {"|||", "|||", "2|0.5|13|1", "3|0.5|23|1.5", "|||"},
+         .misfit = misfit({1, 17, 1, 17}),
+         .file = {"Time,1, , , , ", "Time,2, , , , ", "Time,3,2,0.5,13,1", "Time,4,3,0.5,23,1.5",
+                  "Time,5, , , , "}},
+        {.name = "an empty line is a missing pick and the picks below keep their geophones",
+         .before = {"|", "|", "4.5|", "|", "|"},
+         .row = 1,
+         .clipboard = "7\n\n9",
+         .after = {"|", "7|", "|", "9|", "|"},
+         .misfit = misfit({5, 5}),
+         .file = {"Time,1, , ", "Time,2,7, ", "Time,3, , ", "Time,4,9, ", "Time,5, , "}},
+        {.name = "an empty cell of a block empties its cell",
+         .before = {"1|10", "2|20", "|", "|", "|"},
+         .clipboard = "1.5\t\n\t21",
+         .after = {"1.5|", "|21", "|", "|", "|"},
+         .misfit = misfit({0.5, 1}),
+         .file = {"Time,1,1.5, ", "Time,2, ,21", "Time,3, , ", "Time,4, , ", "Time,5, , "}},
+        {.name = "a line end after the last line adds no row",
+         .row = 3,
+         .column = 2,
+         .clipboard = "7\n8\n",
+         .after = {"|", "|", "|", "|7", "|8"},
+         .misfit = misfit({33, 42}),
+         .file = {"Time,1, , ", "Time,2, , ", "Time,3, , ", "Time,4, ,7", "Time,5, ,8"}},
+        // Sorted on the reverse times the rows show geophones 5, 4, 3, 2, 1: the second row is geophone 4.
+        {.name = "a sorted table is put back in geophone order and filled from the clicked geophone",
+         .before = {"|50", "|40", "|30", "|20", "|10"},
+         .sortColumn = 2,
+         .row = 1,
+         .clipboard = "1\n2",
+         .after = {"|50", "|40", "|30", "1|20", "2|10"},
+         .misfit = misfit({40, 20, 0, 20, 40, 3, 3}),
+         .file = {"Time,1, ,50", "Time,2, ,40", "Time,3, ,30", "Time,4,1,20", "Time,5,2,10"}},
+        {.name = "a word in the block",
+         .before = picked,
+         .clipboard = "1\nabc\n3",
+         .after = picked,
+         .message = "\"abc\" in row 2, column 1 of the pasted block is not a number." + refusedBlock},
+        {.name = "a lone minus sign",
+         .before = picked,
+         .clipboard = "-",
+         .after = picked,
+         .message = "\"-\" is not a number." + refusedBlock},
+        {.name = "a decimal comma",
+         .before = picked,
+         .clipboard = "12,5",
+         .after = picked,
+         .message = "\"12,5\" is not a number." + refusedBlock},
+        {.name = "a number out of range",
+         .before = picked,
+         .clipboard = "1e400",
+         .after = picked,
+         .message = "\"1e400\" is out of range for a time." + refusedBlock},
+        {.name = "a block wider than the columns to the right",
+         .before = picked,
+         .clipboard = "1\t2\t3",
+         .after = picked,
+         .message =
+             "The pasted block is 3 columns wide, but the table has only 2 columns from the clicked cell "
+             "to the right." +
+             refusedBlock},
+        {.name = "a block wider than the columns right of a reverse time",
+         .errors = true,
+         .before = withErrors,
+         .column = 3,
+         .clipboard = "30\t1\t2",
+         .after = withErrors,
+         .message =
+             "The pasted block is 3 columns wide, but the table has only 2 columns from the clicked cell "
+             "to the right." +
+             refusedBlock},
+        {.name = "a block longer than the geophones from the clicked one",
+         .before = picked,
+         .row = 3,
+         .clipboard = "1\n2\n3",
+         .after = picked,
+         .message = "The pasted block has 3 rows, but the table has only 2 geophones from geophone 4 on." +
+                    refusedBlock},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset(c.errors, c.before);
+        if (c.sortColumn >= 0)
+            table().sortByColumn(c.sortColumn);
+        const QString labelBefore = label();
+        script.clear();
+        if (!c.message.isEmpty())
+            script.answerOk();
+
+        fw::Clipboard::setText(c.clipboard);
+        QLineEdit* editor = click(c.row, c.column);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(script.asked().empty());
+            // One number stays in the editor until Return; a block is entered at once.
+            const QString block =
+                c.clipboard.endsWith(QLatin1Char('\n')) ? c.clipboard.chopped(1) : c.clipboard;
+            if (!block.contains(QLatin1Char('\n')) && !block.contains(QLatin1Char('\t'))) {
+                ASSERT_EQ(table().activeEditor(), editor);
+                QTest::keyClick(editor, Qt::Key_Return);
+                QApplication::processEvents();
+            }
+            EXPECT_FALSE(table().isEditing());
+            EXPECT_EQ(byGeophone(), c.after);
+            EXPECT_EQ(label(), c.misfit);
+            EXPECT_TRUE(data->changed);
+            EXPECT_TRUE(data->isWindowModified());
+            if (c.sortColumn >= 0) {
+                QStringList order;
+                for (int r = 0; r < kGeophones; ++r)
+                    order << cell(r, 0);
+                EXPECT_EQ(order, (QStringList{"1", "2", "3", "4", "5"}));
+            }
+            EXPECT_EQ(savedTimeLines(QStringLiteral("paste%1.txt").arg(++n)), c.file);
+        } else {
+            ASSERT_EQ(script.asked().size(), 1u);
+            EXPECT_EQ(script.asked()[0].kind, fw::ScriptedDialogs::Kind::MessageBox);
+            EXPECT_EQ(script.asked()[0].text, c.message);
+            // The cell being edited keeps its text; leaving it changes nothing.
+            ASSERT_EQ(table().activeEditor(), editor);
+            EXPECT_EQ(editor->text(), table().cell(c.row, c.column));
+            table().commitEdit();
+            EXPECT_EQ(byGeophone(), c.after);
+            EXPECT_EQ(label(), labelBefore);
+            EXPECT_FALSE(data->changed);
+        }
+    }
+}
+
+// "-", "." and "-." are no times: however the cell is left, it goes back to its time with a beep, and a
+// command that would have used the cell stops with a message.
+TEST_F(EnteringPicks, ATextWithoutADigitIsNeverAPick)
+{
+    enum class Leave { Return, Tab, ClickElsewhere, SaveData };
+    const std::pair<Leave, const char*> ways[] = {{Leave::Return, "Return"},
+                                                  {Leave::Tab, "Tab"},
+                                                  {Leave::ClickElsewhere, "a click on another cell"},
+                                                  {Leave::SaveData, "Ctrl+S"}};
+    for (const QString& typed : {QStringLiteral("-"), QStringLiteral("."), QStringLiteral("-.")})
+        for (const auto& [leave, name] : ways) {
+            SCOPED_TRACE(typed.toStdString() + " left by " + name);
+            reset(false, {"4.5|", "|", "|", "|", "|"});
+            const QString labelBefore = label();
+            script.clear();
+            if (leave == Leave::SaveData)
+                script.answerOk();
+            QLineEdit* editor = click(0, 1);
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, typed);
+            ASSERT_EQ(editor->text(), typed);
+            switch (leave) {
+            case Leave::Return:
+                QTest::keyClick(editor, Qt::Key_Return);
+                break;
+            case Leave::Tab:
+                QTest::keyClick(editor, Qt::Key_Tab);
+                break;
+            case Leave::ClickElsewhere:
+                click(2, 2);
+                break;
+            case Leave::SaveData:
+                QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+                break;
+            }
+            QApplication::processEvents();
+            EXPECT_EQ(cell(0, 1), "4.5");
+            EXPECT_EQ(script.beeps(), 1);
+            EXPECT_EQ(label(), labelBefore);
+            EXPECT_FALSE(data->changed);
+            if (leave == Leave::SaveData) {
+                // The save stops before its dialog, and says why.
+                ASSERT_EQ(script.asked().size(), 1u);
+                EXPECT_EQ(script.asked()[0].text, "\"" + typed + "\" is not a number and was not entered.");
+            } else {
+                EXPECT_TRUE(script.asked().empty());
+            }
+            table().commitEdit();
+        }
+    EXPECT_EQ(savedTimeLines(QStringLiteral("after.txt")).value(0), "Time,1,4.5, ");
+}
+
+// A time out of range cannot be typed: in milliseconds the largest finite number goes in, in seconds the
+// largest whose milliseconds are finite, so a change of unit and the file keep it exactly, never "inf".
+TEST_F(EnteringPicks, ATimeOutOfRangeIsRefusedAsItIsTyped)
+{
+    const struct {
+        bool seconds;
+        int zeros;    // typed after a 1
+        int accepted; // zeros the cell takes
+        QString shownInMs;
+        QString misfit;
+    } cases[] = {
+        {false, 400, 308, QString(QLatin1Char('1') + QString(308, QLatin1Char('0'))),
+         "RMS Misfit = 1e+308 ms"},
+        {true, 306, 305, QStringLiteral("1e+308"), "RMS Misfit = 1e+308 ms"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds ? "seconds" : "milliseconds");
+        model->ChangeToMillisecond();
+        reset(false, blankRows);
+        if (c.seconds)
+            model->ChangeToSecond();
+        script.clear();
+        QLineEdit* editor = click(0, 1);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QLatin1Char('1') + QString(c.zeros, QLatin1Char('0')));
+        EXPECT_EQ(script.beeps(), c.zeros - c.accepted);
+        EXPECT_EQ(editor->text(), QLatin1Char('1') + QString(c.accepted, QLatin1Char('0')));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        model->ChangeToMillisecond();
+        EXPECT_EQ(cell(0, 1), c.shownInMs);
+        EXPECT_EQ(label(), c.misfit);
+        EXPECT_EQ(savedTimeLines(QStringLiteral("big.txt")).value(0), "Time,1,1e+308, ");
+    }
+}
+
+} // namespace
+} // namespace quorvel
