@@ -224,16 +224,21 @@ void Window::showEvent(QShowEvent* event)
     ensureMenuBar();
     open();
     QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        if (Application* app = Application::instance())
+            app->bringToFront(this);
+}
+
+void Window::keepFrameOnScreen()
+{
     if (!m_frameWatch) {
         m_frameWatch = new QTimer(this);
         m_frameWatch->setInterval(25);
         connect(m_frameWatch, &QTimer::timeout, this, [this] { fitFrameWhenKnown(); });
-        m_frameWatch->start();
-        m_shownSize = size();
     }
-    if (!event->spontaneous())
-        if (Application* app = Application::instance())
-            app->bringToFront(this);
+    m_frameLooks = 0;
+    m_shownSize = size();
+    m_frameWatch->start();
 }
 
 void Window::fitFrameWhenKnown()

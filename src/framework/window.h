@@ -84,6 +84,12 @@ class Window : public QMainWindow {
     void setLeft(int left);
     void setHeight(int height);
     void setWidth(int width);
+    // The window has just been given a place remembered from an earlier run or window (a content
+    // rectangle fitted on the screen). A window manager frames a window only once it is shown, and a
+    // title bar or border added around one placed at the screen's edge would stand off the screen: once
+    // the frame is known (within about a second of showing), the frame is fitted onto the screen. A
+    // window resized meanwhile has been given another place, and keeps it.
+    void keepFrameOnScreen();
 
     // The bar this window shows; windows that take none show the application's bar.
     void useMenuBar(MenuBar* bar);
@@ -128,10 +134,6 @@ class Window : public QMainWindow {
 
   private:
     void ensureMenuBar();
-    // The places the program gives are content rectangles; a window manager frames a window only after it
-    // is first shown, and a title bar or border added around a window fitted at the screen's edge would
-    // stand off the screen. Until the frame is known (for about a second) the window looks for it, then
-    // fits the frame onto the screen once; a window resized meanwhile has been given its place since.
     void fitFrameWhenKnown();
 
     QTimer* m_frameWatch = nullptr;

@@ -476,6 +476,7 @@ void ModelTable::readPreferences(const QString& path, bool programSettings)
         setLeft(r[2]);
         setHeight(r[3]);
         setWidth(r[4]);
+        keepFrameOnScreen();
     }
     const auto remember = [&](const WindowGeometry& g, std::array<int, 5>& limits) {
         if (g == WindowGeometry{} || g.height <= 100)
@@ -579,6 +580,7 @@ void ModelTable::placeWindow(fw::Window& window, const std::array<int, 5>& limit
     window.setLeft(limits[2]);
     window.setHeight(limits[3]);
     window.setWidth(limits[4]);
+    window.keepFrameOnScreen();
 }
 
 void ModelTable::rememberPlace(const fw::Window& window, std::array<int, 5>& limits)
