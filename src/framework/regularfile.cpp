@@ -80,9 +80,11 @@ QString fileSizeText(qint64 bytes)
 {
     constexpr double kilo = 1024.0, mega = kilo * 1024.0, giga = mega * 1024.0;
     const auto text = [](double value, const char* unit) {
-        // One decimal below 10, none above; a whole number shows no ".0".
-        const int decimals = value < 10 && value != static_cast<double>(static_cast<qint64>(value)) ? 1 : 0;
-        return QString::number(value, 'f', decimals) + QLatin1Char(' ') + QLatin1String(unit);
+        // One decimal below 10 ("2.5 MB"), none above; a decimal of 0 is left off ("3 MB").
+        QString number = QString::number(value, 'f', value < 10 ? 1 : 0);
+        if (number.endsWith(QLatin1String(".0")))
+            number.chop(2);
+        return number + QLatin1Char(' ') + QLatin1String(unit);
     };
     if (bytes >= giga)
         return text(static_cast<double>(bytes) / giga, "GB");
