@@ -100,8 +100,10 @@ bool decimalDigits(std::string_view text, DecimalDigits& out)
         if (first < text.data() + text.size() && *first == '+')
             ++first;
         const auto result = std::from_chars(first, text.data() + text.size(), written);
-        if (result.ec != std::errc() || result.ptr != text.data() + text.size() || written > 100000 ||
-            written < -100000)
+        // Beyond 10^15 either way no text of a cell can bring the value back into the double range.
+        constexpr long long reach = 1'000'000'000'000'000;
+        if (result.ec != std::errc() || result.ptr != text.data() + text.size() || written > reach ||
+            written < -reach)
             return false;
     }
     if (out.digits.empty())
@@ -164,6 +166,10 @@ std::string convertUnitText(std::string_view text, double fromFactor, double toF
     if (readNumberText(text, value) && std::isfinite(value) && value != 0 &&
         powerOfTenRatio(fromFactor, toFactor, k) && decimalDigits(text, digits)) {
         digits.exponent += k;
+        // The decimal exponent of the first digit: far outside the double range the text is not written.
+        const long long lead = static_cast<long long>(digits.digits.size()) - 1 + digits.exponent;
+        if (lead > 309 || lead < -309)
+            return numberToText(convertUnit(value, fromFactor, toFactor));
         std::string moved = decimalText(digits);
         // Only a result that reads as a normal double: beyond that the digits would not read back.
         const double result = std::fabs(textToNumber(moved));
