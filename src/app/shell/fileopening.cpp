@@ -21,7 +21,7 @@ bool acceptedForOpening(const QString& path)
             return true;
         fw::dialogs().messageBox(
             QStringLiteral("\"") + name + QStringLiteral("\" is ") + fw::fileSizeText(size) +
-            QStringLiteral(", far larger than a model or data file can be (") +
+            QStringLiteral(", larger than any model or data file (at most ") +
             fw::fileSizeText(qint64(maxOpenedFileBytes)) + QStringLiteral("), and cannot be opened."));
         return false;
     }

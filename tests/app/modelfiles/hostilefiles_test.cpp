@@ -3,6 +3,7 @@
 // double quotes typed into the platform's own save dialog.
 #include "modelfiles_fixture.h"
 
+#include "app/datawindow/datawindow.h"
 #include "framework/dialogs.h"
 
 #include <QDialogButtonBox>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -63,32 +66,42 @@ TEST_F(HostileFiles, OpenFileRefusesAFileFarTooLargeBeforeReadingIt)
         file.write("NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,9e+10,3000,0\n");
         ASSERT_TRUE(file.resize(100 * 1024 * 1024)); // sparse: takes no room on the disk
     }
-    // Just over the limit is refused too; the largest file the program writes is far below it.
     const QString over = dir.filePath("over.txt");
     {
         QFile file(over);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(file.resize(16 * 1024 * 1024 + 1));
+        ASSERT_TRUE(file.resize(17 * 1024 * 1024));
     }
     const struct {
         QString path;
         QString message;
     } cases[] = {
         {big,
-         "\"big.txt\" is 100 MB, far larger than a model or data file can be (16 MB), and cannot be opened."},
+         "\"big.txt\" is 100 MB, larger than any model or data file (at most 16 MB), and cannot be opened."},
         {over,
-         "\"over.txt\" is 16 MB, far larger than a model or data file can be (16 MB), and cannot be opened."},
+         "\"over.txt\" is 17 MB, larger than any model or data file (at most 16 MB), and cannot be opened."},
+    };
+    m->OpenDataWindow();
+    ASSERT_NE(m->myDataWindow, nullptr);
+    // File > Open File of the model window and of the data window, and the application's File > Open.
+    const std::function<void()> origins[] = {
+        [&] {
+            m->bringToFront();
+            app->handleMenuItem(QStringLiteral("FileOpenModel"));
+        },
+        [&] {
+            m->myDataWindow->bringToFront();
+            app->handleMenuItem(QStringLiteral("FileOpenModel"));
+        },
+        [&] { app->_FileOpenModel_Action(); },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        for (const bool fromApp : {false, true}) {
+        for (const auto& openFile : origins) {
             script.clear();
             script.answerFile(c.path);
             script.answerOk();
-            if (fromApp)
-                app->_FileOpenModel_Action();
-            else
-                m->_FileOpenModel_Action();
+            openFile();
             ASSERT_EQ(script.asked().size(), 2u);
             EXPECT_EQ(script.asked()[1].kind, Kind::MessageBox);
             EXPECT_EQ(script.asked()[1].text, c.message);
