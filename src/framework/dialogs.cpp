@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -49,6 +52,44 @@ QString filters(const std::vector<FileType>& types)
     out << QStringLiteral("All files (*)");
     return out.join(QStringLiteral(";;"));
 }
+
+// Qt's own save dialog reads a typed name holding double quotes as a list of quoted names and saves under
+// one of them ("my "quoted" model.txt" would become "quoted"). Here the text typed is the name, as it is
+// where the platform's native dialog is used (that one has no name field of Qt's and is left alone).
+class ExactNameSaveDialog final : public QFileDialog {
+  public:
+    using QFileDialog::QFileDialog;
+
+    // Set when the typed name was taken as it stands.
+    const QString& exactPath() const { return m_exactPath; }
+
+    void accept() override
+    {
+        const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!edit || !edit->text().contains(QLatin1Char('"'))) {
+            QFileDialog::accept();
+            return;
+        }
+        const QString path = QDir(directory().absolutePath()).absoluteFilePath(edit->text());
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            setDirectory(path);
+            return;
+        }
+        // The dialog's own question before a file is replaced.
+        if (info.exists() &&
+            QMessageBox::warning(
+                this, windowTitle(),
+                QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return;
+        m_exactPath = path;
+        QDialog::accept();
+    }
+
+  private:
+    QString m_exactPath;
+};
 
 class QtDialogs final : public Dialogs {
   public:
@@ -103,10 +144,18 @@ class QtDialogs final : public Dialogs {
     std::optional<QString> getSaveFile(const std::vector<FileType>& types,
                                        const QString& defaultName) override
     {
-        const QString path = QFileDialog::getSaveFileName(nullptr, QString(), defaultName, filters(types));
-        if (path.isEmpty())
+        ExactNameSaveDialog dialog(nullptr, QString(), QString(), filters(types));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.selectFile(defaultName);
+        if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        return path;
+        if (!dialog.exactPath().isEmpty())
+            return dialog.exactPath();
+        const QStringList files = dialog.selectedFiles();
+        if (files.isEmpty() || files.front().isEmpty())
+            return std::nullopt;
+        return files.front();
     }
 
     bool pageSetup(PrinterSetup& setup) override
@@ -145,6 +194,11 @@ Dialogs& dialogs()
     if (s_service)
         return *s_service;
     return s_fallback ? *s_fallback : qtDialogs();
+}
+
+Dialogs& platformDialogs()
+{
+    return qtDialogs();
 }
 
 void setFallbackDialogs(Dialogs* service)

@@ -86,6 +86,8 @@ Dialogs& dialogs();
 enum class SaveAnswer { Cancelled, DontSave, Saved, SaveFailed };
 SaveAnswer askToSave(const MessageDialog& question, const QString& defaultName,
                      const std::function<bool(const QString&)>& save);
+// The platform's own dialogs, whatever service is installed: for tests of those dialogs themselves.
+Dialogs& platformDialogs();
 // Installs a service (not owned); nullptr restores the fallback service.
 void setDialogs(Dialogs* service);
 // The service used while none is installed (not owned); nullptr means the Qt dialogs. Test

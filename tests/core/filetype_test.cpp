@@ -101,6 +101,14 @@ TEST(FileType, OnlyRegularFilesAreRead)
         }
     }
     EXPECT_EQ(fileTypeOfFile(folder / "link"), fileTypeModel);
+
+    // A model file padded far beyond any file the program writes is refused unread (sparse: no room taken).
+    const std::filesystem::path huge = folder / "huge.txt";
+    std::filesystem::copy_file(dataDir + "model.txt", huge);
+    std::filesystem::resize_file(huge, maxOpenedFileBytes + 1);
+    EXPECT_EQ(fileTypeOfFile(huge), fileTypeUnreadable);
+    std::filesystem::resize_file(huge, maxOpenedFileBytes);
+    EXPECT_EQ(fileTypeOfFile(huge), fileTypeModel);
     std::filesystem::remove_all(folder);
 }
 

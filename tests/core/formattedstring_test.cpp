@@ -82,6 +82,32 @@ TEST(FormattedString, NonFiniteAndExtremeValuesAreSafe)
     EXPECT_EQ(formattedString(1e300, 2147483647), "");
 }
 
+// Rounding up near the largest double would carry past it: 1.5e308 at one digit gave "2" and 308 zeros, which
+// reads as infinity. The digits are cut there instead, and every finite value gives a finite text.
+TEST(FormattedString, NoFiniteValueBecomesATextThatReadsAsInfinite)
+{
+    const double largest = std::numeric_limits<double>::max();
+    const struct {
+        double value;
+        int digits;
+        const char* lead; // the text's first characters, 308 - (its digits - 1) zeros follow
+    } cases[] = {
+        {1.5e308, 1, "1"},      {-1.5e308, 1, "-1"}, {largest, 1, "1"},
+        {-largest, 4, "-1797"}, {largest, 3, "179"}, {1.7e308, 2, "17"},
+        {1.75e308, 2, "17"},    {1.4e308, 1, "1"},   {largest, 10, "1797693134"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = formattedString(c.value, c.digits);
+        const std::string lead(c.lead);
+        EXPECT_EQ(text.substr(0, lead.size()), lead) << c.value << " at " << c.digits;
+        EXPECT_TRUE(std::isfinite(textToNumber(text))) << c.value << " at " << c.digits << " gave " << text;
+        EXPECT_LE(std::fabs(textToNumber(text)), std::fabs(c.value));
+    }
+    // Away from the edge the rounding stands: 9.6e307 at one digit is 1e308.
+    EXPECT_EQ(textToNumber(formattedString(9.6e307, 1)), 1e308);
+    EXPECT_EQ(textToNumber(formattedString(1.25e307, 2)), 1.3e307);
+}
+
 // Every displayed text reads back to the value it shows (the times table sorts by it).
 TEST(FormattedString, ReadsBackToTheRoundedValue)
 {

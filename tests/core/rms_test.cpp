@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvel {
@@ -125,15 +127,65 @@ TEST(ObservationTable, TimeUnitChangeRescalesTimesAndShownErrors)
 TEST(ObservationTable, SecondsToMillisecondsAndBackKeepTheDigits)
 {
     // Values whose binary products with 0.001 would show as 0.0040999999999999995 or 9.126299999999999.
-    for (const char* text :
-         {"4.1", "9126.3", "123.456", "0.7", "12.5", "8.2", "-33.3", "1e-05", "98765.4321"}) {
+    for (const char* text : {"4.1", "9126.3", "123.456", "0.7", "12.5", "8.2", "-33.3", "1e-05", "98765.4321",
+                             "16.666666666666668", "0.30000000000000004", "1234.5678901234567"}) {
         const std::string seconds = rescaledTimeText(text, 0.001, 1);
         EXPECT_EQ(rescaledTimeText(seconds, 1, 0.001), text) << seconds;
         EXPECT_LE(seconds.size(), std::string(text).size() + 4) << seconds;
     }
     EXPECT_EQ(rescaledTimeText("9126.3", 0.001, 1), "9.1263");
+    EXPECT_EQ(rescaledTimeText("16.666666666666668", 0.001, 1), "0.016666666666666668");
     EXPECT_EQ(rescaledTimeText("abc", 0.001, 1), "0");
     EXPECT_EQ(rescaledTimeText("", 1, 0.001), "");
+}
+
+// Times of 16 and 17 significant digits (about one computed time in six) came back a unit off in the last
+// digit after ms to s and back; on the text every digit moves with the point.
+TEST(UnitConversion, TextThereAndBackGivesTheNumberItStartedFrom)
+{
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int trial = 0; trial < 20000; ++trial) {
+        const double ms = std::pow(10.0, unit(rng) * 10 - 3) * (trial % 3 == 0 ? -1 : 1);
+        const std::string text = numberToText(ms);
+        for (const auto& [from, to] :
+             {std::pair{0.001, 1.0}, std::pair{1.0, 1000.0}, std::pair{1.0, 0.001}}) {
+            const std::string there = convertUnitText(text, from, to);
+            const std::string back = convertUnitText(there, to, from);
+            ASSERT_EQ(textToNumber(back), ms) << text << " -> " << there << " -> " << back;
+            // The text in the new unit reads as the value converted by the number, or one step from it.
+            const double converted = convertUnit(ms, from, to);
+            EXPECT_LE(std::fabs(textToNumber(there) - converted), std::fabs(converted) * 4e-16) << text;
+        }
+    }
+    const struct {
+        const char* text;
+        double from, to;
+        const char* expected;
+    } cases[] = {
+        {"4.1", 0.001, 1, "0.0041"},
+        {"0.0041", 1, 0.001, "4.1"},
+        {"12.50", 0.001, 1, "0.0125"},
+        {" +250 ", 0.001, 1, "0.25"},
+        {"1e-05", 0.001, 1, "1e-08"},
+        {"1E-5", 1, 0.001, "0.01"},
+        {"9e10", 1, 0.001, "9e+13"},
+        {"123456789012345678901", 1, 0.001, "123456789012345678901000"},
+        {"-0.000316", 0.001, 1, "-3.16e-07"},
+        {"16.666666666666668", 0.001, 1, "0.016666666666666668"},
+        {"7.25", 0.001, 0.001, "7.25"},
+        {"", 0.001, 1, ""},
+        {"abc", 0.001, 1, "0"},
+        {"12abc", 0.001, 1, "0.012"},
+        {"0", 0.001, 1, "0"},
+        {"1e999", 0.001, 1, "inf"},
+        {"1e308", 1, 0.001, "inf"},
+        {"1e-306", 0.001, 1, "1e-309"},
+        {"3", 2, 3, "2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(convertUnitText(c.text, c.from, c.to), c.expected)
+            << c.text << " from " << c.from << " to " << c.to;
 }
 
 TEST(UnitConversion, PowersOfTenMoveTheDecimalPoint)

@@ -18,9 +18,9 @@
 #include "framework/dialogs.h"
 #include "framework/imagewell.h"
 #include "framework/listbox.h"
+#include "framework/regularfile.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -442,12 +442,14 @@ void ModelTable::readPreferences(const QString& path, bool programSettings)
 {
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    // Twelve short lines; a file far longer than that is not ours and is read no further.
+    // Twelve short lines; a file far longer than that is not ours and is read no further. Only a regular
+    // file is read: a named pipe or a device in its place would hold up the start for good. Nobody asked
+    // for this file, so whatever is not read is passed over in silence.
     constexpr qint64 maxBytes = 1 << 16;
-    std::istringstream in(file.read(maxBytes).toStdString());
+    const fw::RegularFileRead file = fw::readRegularFile(path, maxBytes, fw::OverLimit::ReadFirstPart);
+    if (file.status != fw::RegularFileRead::Status::Read)
+        return;
+    std::istringstream in(file.bytes.toStdString());
 
     Preferences start;
     start.useErrorBars = Utilities::useErrorBars;

@@ -71,7 +71,7 @@ bool runHelpGuide()
     const QDir guide(QDir(folder).filePath(QString::fromLatin1(kGuideFolder)));
     const QString page = guide.filePath(QString::fromLatin1(kGuidePage));
     if (!engine || folder.isEmpty() || !QFileInfo(folder).isDir() || !guide.exists() ||
-        !QFileInfo(page).isFile()) {
+        !QFileInfo::exists(page) || QFileInfo(page).isDir()) {
         fw::dialogs().messageBox(QStringLiteral("Help files not found in help folder with Quorvel"));
         return false;
     }

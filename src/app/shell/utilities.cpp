@@ -3,6 +3,7 @@
 #include "core/text/numbertext.h"
 #include "framework/folders.h"
 #include "framework/graphics.h"
+#include "framework/regularfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -69,7 +70,11 @@ QPixmap caution()
     const QString folder = fw::resourceFolder();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return {};
-    held.load(QDir(folder).filePath(QStringLiteral("caution.png")));
+    // Read only as a regular file of a picture's size: a named pipe in its place would hold up the start.
+    const fw::RegularFileRead file =
+        fw::readRegularFile(QDir(folder).filePath(QStringLiteral("caution.png")), 4 * 1024 * 1024);
+    if (file.status == fw::RegularFileRead::Status::Read)
+        held.loadFromData(file.bytes);
     return held;
 }
 

@@ -58,9 +58,7 @@ std::vector<int> rowsOfPlaceNumbers(const std::vector<double>& numbers, int firs
 
 std::string rescaledTimeText(const std::string& text, double oldUnit, double newUnit)
 {
-    if (text.empty())
-        return text;
-    return numberToText(convertUnit(textToNumber(text), oldUnit, newUnit));
+    return convertUnitText(text, oldUnit, newUnit);
 }
 
 void rescaleTimes(ObservationTable& table, bool useErrorBars, double oldUnit, double newUnit)

@@ -33,8 +33,8 @@ std::vector<int> rowsOfPlaces(const ObservationTable& table, int firstGeophone, 
 std::vector<int> rowsOfPlaceNumbers(const std::vector<double>& numbers, int firstGeophone, int count);
 
 // The text of a time or error cell rescaled from one display time unit to another (seconds per unit, 0.001
-// or 1): empty stays empty, anything else becomes the plain number-to-text form of its number in the new
-// unit.
+// or 1): empty stays empty, a number has its decimal point moved with every digit kept (convertUnitText), so
+// a change of unit there and back gives back the number the cell held.
 std::string rescaledTimeText(const std::string& text, double oldUnit, double newUnit);
 
 // Rescales every time cell (columns 1 and revTimeColumn) and, when useErrorBars is true, every error cell

@@ -43,6 +43,10 @@ int fileTypeOfFile(const std::filesystem::path& path)
 {
     if (!notARegularFile(path).empty())
         return fileTypeUnreadable;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > maxOpenedFileBytes)
+        return fileTypeUnreadable;
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open())
         return fileTypeUnreadable;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <istream>
 #include <string>
@@ -20,7 +21,13 @@ inline constexpr int fileTypeBoth = 3;
 // found stays found. Returns fileTypeUnreadable when reading the stream fails.
 int fileType(std::istream& in);
 
-// The same for a file on disk; fileTypeUnreadable when it cannot be opened or is not a regular file.
+// The largest file File > Open reads. The largest file the program writes (10,000 geophones of observed
+// times with errors) is about a megabyte; a file many times that is no model or data file, and reading it
+// whole would hold the program up for seconds.
+inline constexpr std::uintmax_t maxOpenedFileBytes = 16 * 1024 * 1024;
+
+// The same for a file on disk; fileTypeUnreadable when it cannot be opened, is not a regular file or is
+// larger than maxOpenedFileBytes (refused before it is read).
 int fileTypeOfFile(const std::filesystem::path& path);
 
 // What the path names when that is something other than a regular file ("a folder", "a named pipe",

@@ -75,8 +75,16 @@ std::string formattedString(double x, int significantDigits)
         // Whole number: the rounded digits, then e - d + 1 zeros.
         if (!exact || e - d + 1 > 400)
             return {};
-        std::string text = (k < 0 ? "-" : "") + wholeDigits(std::fabs(k));
-        return text + std::string(static_cast<std::size_t>(e - d + 1), '0');
+        const auto text = [&](double digits) {
+            return (digits < 0 ? "-" : "") + wholeDigits(std::fabs(digits)) +
+                   std::string(static_cast<std::size_t>(e - d + 1), '0');
+        };
+        std::string rounded = text(k);
+        // Near the largest double the rounding can carry past it (1.5e308 at one digit would be 2e308, which
+        // reads as infinity): the digits are then cut instead, which never exceeds the value.
+        if (e >= 300 && std::isinf(textToNumber(rounded)))
+            rounded = text(k < 0 ? k + 1 : k - 1);
+        return rounded;
     }
     if (d < 1 || d > 4)
         return {};

@@ -1,6 +1,8 @@
 #include "framework/help/helpbook.h"
 
-#include <QFile>
+#include "framework/help/helplinks.h"
+
+#include <QFileInfo>
 #include <QXmlStreamReader>
 
 namespace quorvel::fw {
@@ -108,13 +110,13 @@ bool HelpBook::parseIndex(const QByteArray& text, const QString& fileName, std::
 std::optional<HelpBook> HelpBook::load(const QString& helpFolder, QString* error)
 {
     const auto read = [&](const QString& name, QByteArray* bytes) {
-        QFile file(helpFolder + QLatin1Char('/') + name);
-        if (!file.open(QIODevice::ReadOnly)) {
+        const QString path = helpFolder + QLatin1Char('/') + name;
+        if (!QFileInfo::exists(path)) {
             *error = QStringLiteral("The help file \"%1\" is missing from the help folder.").arg(name);
             return false;
         }
-        *bytes = file.readAll();
-        return true;
+        *error = readHelpFile(path, false, bytes);
+        return error->isEmpty();
     };
     QByteArray toc;
     QByteArray index;

@@ -1,8 +1,12 @@
 #include "framework/help/helplinks.h"
 
+#include "framework/regularfile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace quorvel::fw {
 
@@ -105,7 +109,7 @@ HelpTarget resolveHelpSource(const QString& helpFolder, const QString& source)
             return {};
     }
     const QString inside = insideHelpFolder(helpFolder, dir.filePath(names.last()));
-    if (inside.isEmpty() || !QFileInfo(inside).isFile())
+    if (inside.isEmpty() || QFileInfo(inside).isDir())
         return {};
     return {HelpTarget::File, inside, {}};
 }
@@ -123,9 +127,59 @@ HelpTarget resolveHelpLink(const QString& helpFolder, const QString& currentPage
     const QUrl base = QUrl::fromLocalFile(currentPage);
     const QUrl resolved = link.isRelative() ? base.resolved(link) : link;
     const QString inside = insideHelpFolder(helpFolder, resolved.toLocalFile());
-    if (inside.isEmpty() || !QFileInfo(inside).isFile())
+    if (inside.isEmpty() || QFileInfo(inside).isDir())
         return {};
     return {HelpTarget::File, inside, resolved.fragment()};
+}
+
+int htmlTableNesting(const QByteArray& html)
+{
+    int depth = 0;
+    int deepest = 0;
+    const auto isTable = [&html](qsizetype at) {
+        static const char name[] = "table";
+        for (int i = 0; i < 5; ++i) {
+            if (at + i >= html.size() || (html[at + i] | 0x20) != name[i])
+                return false;
+        }
+        // "<tablex" is another element; the name ends at a blank, ">" or "/".
+        if (at + 5 >= html.size())
+            return true;
+        const char next = html[at + 5];
+        return next == '>' || next == '/' || next == ' ' || next == '\t' || next == '\n' || next == '\r' ||
+               next == '\f';
+    };
+    for (qsizetype at = html.indexOf('<'); at >= 0; at = html.indexOf('<', at + 1)) {
+        if (at + 1 < html.size() && html[at + 1] == '/') {
+            if (isTable(at + 2) && depth > 0)
+                --depth;
+        } else if (isTable(at + 1)) {
+            deepest = std::max(deepest, ++depth);
+        }
+    }
+    return deepest;
+}
+
+QString readHelpFile(const QString& path, bool html, QByteArray* bytes)
+{
+    const QString name = QLatin1Char('"') + QFileInfo(path).fileName() + QLatin1Char('"');
+    RegularFileRead read = readRegularFile(path, kMaxHelpFileBytes);
+    switch (read.status) {
+    case RegularFileRead::Status::Read:
+        break;
+    case RegularFileRead::Status::NotRegular:
+        return QStringLiteral("%1 is %2, not a file.").arg(name, read.what);
+    case RegularFileRead::Status::TooLarge:
+        return QStringLiteral("%1 is %2, larger than the %3 a help file may be.")
+            .arg(name, fileSizeText(read.size), fileSizeText(kMaxHelpFileBytes));
+    case RegularFileRead::Status::Missing:
+    case RegularFileRead::Status::Unreadable:
+        return QStringLiteral("%1 cannot be read.").arg(name);
+    }
+    if (html && htmlTableNesting(read.bytes) > kMaxHelpTableNesting)
+        return QStringLiteral("%1 has tables nested more than %2 deep.").arg(name).arg(kMaxHelpTableNesting);
+    *bytes = std::move(read.bytes);
+    return {};
 }
 
 } // namespace quorvel::fw

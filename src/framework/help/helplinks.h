@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 
@@ -40,5 +41,22 @@ QString insideHelpFolder(const QString& helpFolder, const QString& path);
 // The path of an absolute file path relative to the help folder, with "/" between
 // names and no leading "/"; empty when the file is not inside the folder.
 QString helpRelativePath(const QString& helpFolder, const QString& absolutePath);
+
+// Every file of the help folder is read through readHelpFile: only regular files up to kMaxHelpFileBytes
+// (the pages the program ships are a few kilobytes), and HTML pages whose tables nest at most
+// kMaxHelpTableNesting deep. Qt's HTML engine lays out nested tables in time that doubles with each level
+// (a page of 20 takes minutes) and overflows its stack on thousands.
+inline constexpr qint64 kMaxHelpFileBytes = 2 * 1024 * 1024;
+inline constexpr int kMaxHelpTableNesting = 8;
+
+// How deep the page's tables nest: every "<table" opens one and every "</table" closes one, in any
+// letter case, so tables left open count as nested, as the HTML engine nests them.
+int htmlTableNesting(const QByteArray& html);
+
+// Reads a help file into `bytes`; returns empty text when it was read, else why it is not shown
+// ("\"x.htm\" is a named pipe, not a file.", "... is 31 MB, larger than the 2 MB a help file may be.",
+// "... has tables nested more than 8 deep."); a file that is missing or cannot be read gives
+// "\"x.htm\" cannot be read.". `html` asks for the nesting check as well.
+QString readHelpFile(const QString& path, bool html, QByteArray* bytes);
 
 } // namespace quorvel::fw

@@ -4,7 +4,6 @@
 #include "framework/help/systembrowser.h"
 #include "framework/help/unihelpengine.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -32,10 +31,23 @@ HelpPageBrowser::HelpPageBrowser(QString helpFolder, QWidget* parent)
 QVariant HelpPageBrowser::loadResource(int type, const QUrl& name)
 {
     const QUrl resolved = name.isRelative() ? source().resolved(name) : name;
+    const QString inside =
+        resolved.isLocalFile() ? insideHelpFolder(m_helpFolder, resolved.toLocalFile()) : QString();
     // A refusal must not be a null value: the document would then read the file itself.
-    if (!resolved.isLocalFile() || insideHelpFolder(m_helpFolder, resolved.toLocalFile()).isEmpty())
+    if (inside.isEmpty())
         return QVariant(QByteArray());
-    return QTextBrowser::loadResource(type, resolved);
+    QByteArray bytes;
+    const bool html = type == QTextDocument::HtmlResource;
+    const QString refusal = readHelpFile(inside, html, &bytes);
+    if (refusal.isEmpty())
+        return bytes;
+    return html ? QVariant(refusalPage(refusal)) : QVariant(QByteArray());
+}
+
+QString HelpPageBrowser::refusalPage(const QString& reason)
+{
+    return QStringLiteral("<p><b>This help page cannot be shown.</b></p><p>%1</p>")
+        .arg(reason.toHtmlEscaped());
 }
 
 UniHelpViewer::UniHelpViewer(UniHelpEngine& engine, HelpBook book)
@@ -175,9 +187,29 @@ bool UniHelpViewer::display(const Place& place)
 {
     const QFileInfo info(place.file);
     const HelpFileKind kind = helpFileKind(info.fileName());
-    if (!info.isFile() || kind == HelpFileKind::NotShown)
+    if (!info.exists() || info.isDir() || kind == HelpFileKind::NotShown)
         return false;
     m_page->setExtraSelections({});
+    // A file the viewer reads (a page, a text, a picture) that is not a regular file of a sensible size, or a
+    // page nested too deep, shows why in its place; nothing of it reaches the HTML engine.
+    if (kind == HelpFileKind::Html || kind == HelpFileKind::Text || kind == HelpFileKind::Picture) {
+        QByteArray bytes;
+        const QString refusal = readHelpFile(place.file, kind == HelpFileKind::Html, &bytes);
+        if (!refusal.isEmpty()) {
+            m_page->setSource({});
+            m_page->setHtml(HelpPageBrowser::refusalPage(refusal));
+            m_currentFile = place.file;
+            selectContentsEntry();
+            return true;
+        }
+        if (kind == HelpFileKind::Text) {
+            m_page->setSource({});
+            m_page->setPlainText(QString::fromUtf8(bytes));
+            m_currentFile = place.file;
+            selectContentsEntry();
+            return true;
+        }
+    }
     switch (kind) {
     case HelpFileKind::Html: {
         QUrl url = QUrl::fromLocalFile(place.file);
@@ -189,14 +221,8 @@ bool UniHelpViewer::display(const Place& place)
             m_page->setSource(url, QTextDocument::HtmlResource);
         break;
     }
-    case HelpFileKind::Text: {
-        QFile file(place.file);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        m_page->setSource({});
-        m_page->setPlainText(QString::fromUtf8(file.readAll()));
+    case HelpFileKind::Text: // shown above
         break;
-    }
     case HelpFileKind::Picture:
         m_page->setSource({});
         m_page->setHtml(QStringLiteral("<p align=\"center\"><img src=\"%1\"></p>")
@@ -325,10 +351,10 @@ QString UniHelpViewer::pageText(const QString& source)
     const HelpFileKind kind = helpFileKind(QFileInfo(target.text).fileName());
     if (kind != HelpFileKind::Html && kind != HelpFileKind::Text)
         return {};
-    QFile file(target.text);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!readHelpFile(target.text, kind == HelpFileKind::Html, &bytes).isEmpty())
         return {};
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = QString::fromUtf8(bytes);
     if (kind == HelpFileKind::Text)
         return text;
     QTextDocument document;

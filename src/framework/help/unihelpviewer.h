@@ -28,6 +28,8 @@ class HelpPageBrowser : public QTextBrowser {
   public:
     HelpPageBrowser(QString helpFolder, QWidget* parent);
     QVariant loadResource(int type, const QUrl& name) override;
+    // The page shown in place of a help file that is not read (`reason` says why).
+    static QString refusalPage(const QString& reason);
 
   private:
     QString m_helpFolder;

@@ -25,6 +25,10 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <sys/stat.h>
+
 using namespace quorvel;
 using fw::UniHelpViewer;
 namespace UniHelpGlobals = fw::UniHelpGlobals;
@@ -102,7 +106,27 @@ struct BrokenCopy {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
     }
+    // A named pipe with no writer in place of the file: opening it for reading would wait for ever.
+    void pipe(const QString& name)
+    {
+        const QString path = help() + QLatin1Char('/') + name;
+        QFile::remove(path);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
 };
+
+// A page of `depth` tables, each inside a cell of the one around it.
+QByteArray nestedTables(int depth, bool closed = true)
+{
+    QByteArray page = "<html><body><p>Nested</p>";
+    for (int i = 0; i < depth; ++i)
+        page += "<table><tr><td>";
+    page += "innermost";
+    if (closed)
+        for (int i = 0; i < depth; ++i)
+            page += "</td></tr></table>";
+    return page + "</body></html>";
+}
 
 } // namespace
 
@@ -322,6 +346,16 @@ TEST_F(HelpViewerTest, FailuresOpenNoWindow)
          "Help files not found in help folder with Quorvel"},
         {"no help folder", [](BrokenCopy& c) { QDir(c.help()).removeRecursively(); },
          "Help files not found in help folder with Quorvel"},
+        {"contents file a named pipe", [](BrokenCopy& c) { c.pipe(QStringLiteral("uhtoc.xml")); },
+         "\"uhtoc.xml\" is a named pipe, not a file."},
+        {"index file a named pipe", [](BrokenCopy& c) { c.pipe(QStringLiteral("uhindex.xml")); },
+         "\"uhindex.xml\" is a named pipe, not a file."},
+        {"contents file of 3 MB",
+         [](BrokenCopy& c) {
+             c.write(QStringLiteral("uhtoc.xml"),
+                     "<helpbook>" + QByteArray(3 * 1024 * 1024, ' ') + "</helpbook>");
+         },
+         "\"uhtoc.xml\" is 3 MB, larger than the 2 MB a help file may be."},
     };
     for (const Case& c : cases) {
         BrokenCopy copy;
@@ -408,6 +442,74 @@ TEST_F(HelpViewerTest, UpdatesOpensTheUpdatesPageInTheBrowser)
 }
 
 // The program's own Help folder: every entry and every link leads somewhere.
+// Pages that would hang the viewer or crash the program show why they are not shown, in the page's place,
+// with their contents entry selected; the viewer answers on. Pages within the limits show as they are.
+TEST_F(HelpViewerTest, HostilePagesShowWhyInsteadOfHangingOrCrashing)
+{
+    const QString guide = QStringLiteral("004-Quorvel/001-Introduction.htm");
+    const QString refused = QStringLiteral("This help page cannot be shown.");
+    const struct {
+        const char* what;
+        std::function<void(BrokenCopy&)> makePage;
+        const char* shown; // part of the page text shown
+    } cases[] = {
+        {"5000 nested tables (overflowed the stack)",
+         [&](BrokenCopy& c) { c.write(guide, nestedTables(5000)); },
+         "\"001-Introduction.htm\" has tables nested more than 8 deep."},
+        {"200 nested tables (laid out for minutes)",
+         [&](BrokenCopy& c) { c.write(guide, nestedTables(200)); },
+         "\"001-Introduction.htm\" has tables nested more than 8 deep."},
+        {"9 tables left open", [&](BrokenCopy& c) { c.write(guide, nestedTables(9, false)); },
+         "\"001-Introduction.htm\" has tables nested more than 8 deep."},
+        {"a page of 31 MB",
+         [&](BrokenCopy& c) { c.write(guide, "<p>big</p>" + QByteArray(31 * 1024 * 1024, 'x')); },
+         "\"001-Introduction.htm\" is 31 MB, larger than the 2 MB a help file may be."},
+        {"a page that is a named pipe", [&](BrokenCopy& c) { c.pipe(guide); },
+         "\"001-Introduction.htm\" is a named pipe, not a file."},
+        {"8 nested tables", [&](BrokenCopy& c) { c.write(guide, nestedTables(8)); }, "innermost"},
+        {"a page just under 2 MB",
+         [&](BrokenCopy& c) { c.write(guide, "<p>just under</p>" + QByteArray(2 * 1024 * 1024 - 17, ' ')); },
+         "just under"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BrokenCopy copy;
+        c.makePage(copy);
+        // A picture and a text file that are named pipes, and a page among the search's pages that is one.
+        copy.pipe(QStringLiteral("picture.png"));
+        copy.pipe(QStringLiteral("notes.txt"));
+        copy.pipe(QStringLiteral("deep/level2/level3/deep.htm"));
+        m_script.clear();
+        createHelpEngine(copy.dir.path());
+        runHelpGuide();
+        UniHelpViewer* v = onlyViewer();
+        ASSERT_NE(v, nullptr);
+        EXPECT_TRUE(m_script.asked().empty());
+        const QString text = v->page()->toPlainText();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.shown))) << text.left(200).toStdString();
+        EXPECT_EQ(text.contains(refused), QString::fromUtf8(c.shown).startsWith(QLatin1Char('"')));
+        EXPECT_EQ(entryName(v), QStringLiteral("Introduction"));
+
+        v->openSource(QStringLiteral("notes.txt"));
+        EXPECT_TRUE(
+            v->page()->toPlainText().contains(QStringLiteral("\"notes.txt\" is a named pipe, not a file.")));
+        v->openSource(QStringLiteral("picture.png"));
+        EXPECT_TRUE(v->page()->toPlainText().contains(
+            QStringLiteral("\"picture.png\" is a named pipe, not a file.")));
+        // The page that shows the picture inline loads it as nothing.
+        EXPECT_TRUE(v->page()
+                        ->loadResource(QTextDocument::ImageResource,
+                                       QUrl::fromLocalFile(copy.help() + QStringLiteral("/picture.png")))
+                        .value<QByteArray>()
+                        .isEmpty());
+        v->search(QStringLiteral("innermost"));
+        v->goHome();
+        EXPECT_EQ(entryName(v), QStringLiteral("Welcome"));
+        for (fw::Window* w : std::vector<fw::Window*>(m_app.windows()))
+            delete w;
+    }
+}
+
 TEST_F(HelpViewerTest, ProgramHelpFolderIsWhole)
 {
     const QString help = kResources + QStringLiteral("/Help");
@@ -436,6 +538,8 @@ TEST_F(HelpViewerTest, ProgramHelpFolderIsWhole)
         QFile file(page);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
+        QByteArray shown;
+        EXPECT_EQ(fw::readHelpFile(page, true, &shown), QString()) << "every page the program ships is shown";
         EXPECT_GE(book->findPage(fw::helpRelativePath(help, page)), 0)
             << page.toStdString() << " has no contents entry";
         for (auto m = href.globalMatch(text); m.hasNext();) {

@@ -2,9 +2,12 @@
 #include "app/shell/utilities.h"
 #include "framework/folders.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace quorvel;
 
@@ -31,6 +34,12 @@ TEST(Caution, LoadedFromResourcesAndRetriedAfterAFailure)
 {
     QTemporaryDir empty;
     fw::setResourceFolder(empty.path());
+    EXPECT_TRUE(Utilities::caution().isNull());
+    // A named pipe in the picture's place is passed over, not waited on.
+    QTemporaryDir piped;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(piped.filePath(QStringLiteral("caution.png"))).constData(), 0600),
+              0);
+    fw::setResourceFolder(piped.path());
     EXPECT_TRUE(Utilities::caution().isNull());
 
     fw::setResourceFolder(QStringLiteral(QUORVEL_RESOURCE_DIR));

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace quorvel::fw {
+
+// A file the program reads on its own (the preferences, the help's contents, index and pages), read only
+// when it is a regular file: opening a named pipe blocks until a writer comes, and a device may never end.
+// The path is opened without waiting and checked on the opened handle, so nothing can swap it in between.
+struct RegularFileRead {
+    enum class Status {
+        Read,       // `bytes` holds the file (or its first maxBytes, when asked to cut it)
+        Missing,    // nothing there, or it cannot be opened
+        NotRegular, // a folder, a named pipe, a device or a socket: `what` names it
+        TooLarge,   // larger than maxBytes: nothing was read; `size` is its size
+        Unreadable, // opened, but the reading failed
+    };
+    Status status = Status::Missing;
+    QByteArray bytes;
+    qint64 size = 0;
+    QString what;
+};
+
+enum class OverLimit { Refuse, ReadFirstPart };
+
+RegularFileRead readRegularFile(const QString& path, qint64 maxBytes,
+                                OverLimit overLimit = OverLimit::Refuse);
+
+// "2 MB", "31.4 MB", "1 GB": a file size for a message.
+QString fileSizeText(qint64 bytes);
+
+} // namespace quorvel::fw

@@ -1,0 +1,192 @@
+// Files and names around the program that are not what they seem, each met by the real window that meets it:
+// a named pipe where the preferences file belongs, a file far too large to be a model, a file name with
+// double quotes typed into the platform's own save dialog.
+#include "modelfiles_fixture.h"
+
+#include "app/datawindow/datawindow.h"
+#include "framework/dialogs.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include <sys/stat.h>
+
+using quorvel::ModelTable;
+using Kind = quorvel::fw::ScriptedDialogs::Kind;
+
+namespace {
+
+class HostileFiles : public ModelFilesTest {
+  protected:
+    void TearDown() override
+    {
+        QFile::remove(quorvel::preferencesFilePath());
+        ModelFilesTest::TearDown();
+    }
+};
+
+// A named pipe with no writer would block the opening of the preferences file for good: the window opens on
+// its defaults and the pipe is left as it was.
+TEST_F(HostileFiles, StartUpPassesOverAPreferencesFileThatIsANamedPipe)
+{
+    const QString prefs = quorvel::preferencesFilePath();
+    QDir().mkpath(QFileInfo(prefs).absolutePath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(prefs).constData(), 0600), 0);
+
+    ModelTable* m = start();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->isVisible());
+    EXPECT_EQ(m->timeUnit, 0.001);
+    EXPECT_EQ(m->distanceUnit, 1);
+    EXPECT_EQ(m->model.numGeophone, 10);
+    EXPECT_TRUE(script.asked().empty()) << "nobody asked for the preferences: nothing is said";
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(prefs).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// The kind check would read all of a huge file before refusing it: it is refused by its size, unread, from
+// both Open File commands.
+TEST_F(HostileFiles, OpenFileRefusesAFileFarTooLargeBeforeReadingIt)
+{
+    ModelTable* m = start();
+    const QString big = dir.filePath("big.txt");
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,9e+10,3000,0\n");
+        ASSERT_TRUE(file.resize(100 * 1024 * 1024)); // sparse: takes no room on the disk
+    }
+    const QString over = dir.filePath("over.txt");
+    {
+        QFile file(over);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(17 * 1024 * 1024));
+    }
+    const struct {
+        QString path;
+        QString message;
+    } cases[] = {
+        {big,
+         "\"big.txt\" is 100 MB, larger than any model or data file (at most 16 MB), and cannot be opened."},
+        {over,
+         "\"over.txt\" is 17 MB, larger than any model or data file (at most 16 MB), and cannot be opened."},
+    };
+    m->OpenDataWindow();
+    ASSERT_NE(m->myDataWindow, nullptr);
+    // File > Open File of the model window and of the data window, and the application's File > Open.
+    const std::function<void()> origins[] = {
+        [&] {
+            m->bringToFront();
+            app->handleMenuItem(QStringLiteral("FileOpenModel"));
+        },
+        [&] {
+            m->myDataWindow->bringToFront();
+            app->handleMenuItem(QStringLiteral("FileOpenModel"));
+        },
+        [&] { app->_FileOpenModel_Action(); },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        for (const auto& openFile : origins) {
+            script.clear();
+            script.answerFile(c.path);
+            script.answerOk();
+            openFile();
+            ASSERT_EQ(script.asked().size(), 2u);
+            EXPECT_EQ(script.asked()[1].kind, Kind::MessageBox);
+            EXPECT_EQ(script.asked()[1].text, c.message);
+            EXPECT_EQ(m->model.layers[1].velocity, 8000);
+            EXPECT_EQ(m->title(), "Model Table");
+            EXPECT_EQ(modelWindows(), 1);
+        }
+    }
+    QFile::remove(big);
+    QFile::remove(over);
+}
+
+// Qt's own save dialog reads a name with double quotes as a list of quoted names: the model went to "quoted".
+// The name typed is the name the file gets, a file of that name is replaced only after the dialog's question.
+TEST_F(HostileFiles, SaveModelKeepsANameWithDoubleQuotesAsTyped)
+{
+    ModelTable* m = start();
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    quorvel::fw::setDialogs(&quorvel::fw::platformDialogs());
+    struct Restore {
+        quorvel::fw::ScriptedDialogs* script;
+        ~Restore()
+        {
+            quorvel::fw::setDialogs(script);
+            QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
+        }
+    } restore{&script};
+
+    // Types the name into the save dialog once it shows, then Return; `replace` answers the question that
+    // follows when the file exists.
+    const auto typeName = [&](const QString& name, QMessageBox::StandardButton replace) {
+        QTimer::singleShot(0, [=, this] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(dir.path());
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            // As a person clicks into the name field: the dialog reads the name only from a field in focus.
+            dialog->activateWindow();
+            (void)QTest::qWaitForWindowActive(dialog);
+            edit->setFocus();
+            edit->clear();
+            QTest::keyClicks(edit, name);
+            if (replace != QMessageBox::NoButton)
+                QTimer::singleShot(0, [replace] {
+                    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    if (box)
+                        box->button(replace)->click();
+                });
+            auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            ASSERT_NE(buttons, nullptr);
+            QPushButton* save = buttons->button(QDialogButtonBox::Save);
+            ASSERT_NE(save, nullptr);
+            save->click();
+            // Whatever happened, the dialog does not stay open under the test.
+            QTimer::singleShot(0, [dialog = QPointer<QFileDialog>(dialog)] {
+                if (dialog && dialog->isVisible())
+                    dialog->reject();
+            });
+        });
+    };
+
+    const QString name = QStringLiteral("my \"quoted\" model.txt");
+    const QString path = dir.filePath(name);
+    typeName(name, QMessageBox::NoButton);
+    EXPECT_TRUE(m->_FileSaveModel_Action());
+    EXPECT_EQ(fileLines(path), (QStringList{"NumberGeophones,10", "ShotOffset,10", "GeophoneSpacing,10",
+                                            "Layer,1,9e+10,8000,0"}));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("quoted")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
+    EXPECT_EQ(m->title(), name);
+
+    // Saving onto it again asks first; "No" keeps the file and the dialog open (it is then closed).
+    m->model.layers[1].velocity = 3000;
+    typeName(name, QMessageBox::No);
+    EXPECT_FALSE(m->_FileSaveModel_Action());
+    EXPECT_EQ(fileLines(path).last(), "Layer,1,9e+10,8000,0");
+    typeName(name, QMessageBox::Yes);
+    EXPECT_TRUE(m->_FileSaveModel_Action());
+    EXPECT_EQ(fileLines(path).last(), "Layer,1,9e+10,3000,0");
+
+    // A plain name still goes through the dialog's own handling.
+    typeName(QStringLiteral("plain.txt"), QMessageBox::NoButton);
+    EXPECT_TRUE(m->_FileSaveModel_Action());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("plain.txt")));
+}
+
+} // namespace
