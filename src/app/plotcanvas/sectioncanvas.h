@@ -18,6 +18,9 @@
 //   fw::Clipboard::setPicture(pic->toImage());
 //   canvas->PrintPicture(pageGraphics, 0, pageGraphics.width(), resolution);
 //
+// The class's definitions are spread over sectioncanvas*.cpp by topic, with its drawing helpers
+// in canvasdrawing.h and its marker stamps in markerstamps.h.
+//
 // Polygons convert through their owner; connectPolygon() answers their conversions with this
 // canvas's XS, YS, XData and YData before the vertices are appended.
 
@@ -30,6 +33,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRegion>
 #include <QString>
 
 #include <functional>
@@ -158,6 +162,27 @@ class SectionCanvas : public ScrollableCanvas {
     virtual QImage newPicture(int width, int height) const;
 
   private:
+    // Where the tick loops start and stop: only the part of the plot the surface shows.
+    struct TickReach {
+        double yFrom;
+        double xFrom;
+        int yStop;
+        int xStop;
+    };
+    // The steps of DrawPlot, in the order it takes them.
+    void drawPlotArea(fw::Graphics& g);
+    TickReach tickReach(const fw::Graphics& g) const;
+    void drawYAxis(fw::Graphics& g, const TickReach& reach);
+    void drawXAxis(fw::Graphics& g, const TickReach& reach);
+    void drawLegend(fw::Graphics& g);
+    // The line fits, their labels and the handles over the composed plot; `changed` is what the
+    // composition has changed so far.
+    void drawLineFits(fw::Graphics& g, QRegion changed);
+    // The plot rectangle on a page `width` dots wide from `left`, in the proportions of the
+    // `screen` one, with room above it for the legend's lines.
+    void layOutPage(fw::Graphics& g, int left, int width, const PlotRect& screen);
+    void drawPageCaption(fw::Graphics& g);
+
     void placeFigures();
     void paintBare(fw::Graphics& g, const QRect& r);
     void fillMargins(QImage& pic) const;

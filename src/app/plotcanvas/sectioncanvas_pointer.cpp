@@ -1,0 +1,142 @@
+// SectionCanvas under the pointer: line fits selected and dragged, drags out, hover reports.
+
+#include "app/plotcanvas/sectioncanvas.h"
+
+#include "app/plotcanvas/canvasdrawing.h"
+#include "framework/graphics.h"
+#include "framework/picture.h"
+
+#include <cstdlib>
+
+namespace quorvel {
+
+using namespace canvasdraw;
+
+bool SectionCanvas::MouseDown(int x, int y)
+{
+    dragStartX = x;
+    dragStartY = y;
+    mLastX = x;
+    mLastY = y;
+    m_pressOnLines = showLines;
+    if (!showLines) {
+        // Hidden lines cannot be grabbed: the press takes neither a handle nor a line, and the
+        // drag and release that follow leave the selected line alone.
+        mMovingHandle = nullptr;
+        return true;
+    }
+    mMovingHandle = HandleHit(x, y);
+    if (mMovingHandle)
+        return true;
+    if (hitThisLine(LineEditing.get(), x, y))
+        return true;
+    if (LineEditing) {
+        EditHandles[1] = nullptr;
+        EditHandles[2] = nullptr;
+        RefreshLine(*LineEditing);
+    }
+    LineEditing = LineHit(x, y);
+    if (LineEditing) {
+        EditHandles[1] = std::make_shared<EditHandle>(LineEditing->rightHandle());
+        EditHandles[2] = std::make_shared<EditHandle>(LineEditing->leftHandle());
+        RefreshLine(*LineEditing);
+        if (BringToFrontOnClick)
+            BringToFront(*LineEditing);
+    }
+    return true;
+}
+
+void SectionCanvas::MouseDrag(int x, int y)
+{
+    std::shared_ptr<EditHandle> grabbed = m_pressOnLines ? mMovingHandle : nullptr;
+    // A handle that a new layout has replaced, or whose line the owner dropped, is no longer held:
+    // the selected line, if any, moves whole instead.
+    if (grabbed && (!LineEditing || (grabbed != EditHandles[1] && grabbed != EditHandles[2])))
+        grabbed = nullptr;
+    const bool lineGrabbed = m_pressOnLines && LineEditing;
+
+    if (!grabbed && !lineGrabbed) {
+        if (std::abs(dragStartX - x) + std::abs(dragStartY - y) > 3) {
+            auto pic = MakePicture();
+            startDragOut(pic->toImage(), MakeDataText());
+            // One drag-out per press.
+            dragStartX = x;
+            dragStartY = y;
+            m_pressOnLines = false;
+            mMovingHandle = nullptr;
+        }
+        return;
+    }
+    if (x == mLastX && y == mLastY)
+        return;
+
+    LineThing& line = *LineEditing;
+    // The line, its handles and its label as they are before the step and after it: the drag
+    // rules' own rectangle measures from the midpoint, which can lie half a pixel off centre.
+    const auto extent = [this](const LineThing& l) {
+        const PixelRect r = refreshRect(l, EditHandles[1].get());
+        return QRect(r.left, r.top, r.width, r.height).united(labelDiscRect(l));
+    };
+    const QRect before = extent(line);
+    PixelRect pr;
+    if (grabbed) {
+        const std::shared_ptr<EditHandle>& other =
+            grabbed == EditHandles[1] ? EditHandles[2] : EditHandles[1];
+        const EditHandle fixed =
+            other ? *other : (grabbed == EditHandles[1] ? line.leftHandle() : line.rightHandle());
+        pr = dragHandleStep(line, *grabbed, fixed, x, y, mLastX, mLastY);
+    } else {
+        pr = dragLineStep(line, EditHandles, x, y, mLastX, mLastY);
+    }
+    const QRect damage = QRect(pr.left, pr.top, pr.width, pr.height).united(before).united(extent(line));
+    if (PrepareBuffer()) {
+        fw::Graphics g(&mBuffer);
+        Redraw(g, damage.x(), damage.y(), damage.width(), damage.height());
+    }
+    showRect(damage);
+    setLinesRawData(line);
+    if (onMessage)
+        onMessage(line.makeMessage(x_Max));
+    mLastX = x;
+    mLastY = y;
+}
+
+void SectionCanvas::MouseUp(int, int)
+{
+    // While the lines are hidden no release reports the selected line, not even the release of
+    // a click with the zoom key, whose press never reached the plot.
+    if (!m_pressOnLines || !showLines || !LineEditing)
+        return;
+    setLinesRawData(*LineEditing);
+    if (onLinesChanged)
+        onLinesChanged(*LineEditing);
+    isChanged = true;
+}
+
+void SectionCanvas::Event_MouseMove(int x, int y)
+{
+    if (showLines) {
+        if (hitThisLine(LineOver.get(), x, y))
+            return;
+        const bool wasOver = LineOver != nullptr;
+        LineOver = LineHit(x, y);
+        if (LineOver) {
+            if (onMessage)
+                onMessage(LineOver->makeMessage(x_Max));
+        } else if (wasOver && onMessage) {
+            onMessage(blankTextMessage());
+        }
+    }
+    if (trackEdges && myPolygons.size() > 1) {
+        for (std::size_t i = 1; i < myPolygons.size(); ++i) {
+            const PolygonThing* poly = myPolygons[i].get();
+            if (poly && poly->pointInside(x, y)) {
+                if (onMessage)
+                    onMessage(poly->nearestTopBottom(x, y));
+                return;
+            }
+        }
+    }
+}
+
+} // namespace quorvel
