@@ -3,8 +3,9 @@
 // fits, legend and error bars, the section canvas at 1600 x 1000. Each benchmark drives what the
 // user does through the windows' own handlers (mouse events to the canvas, the button's action,
 // the data window's file reading) and then paints what they asked to repaint, into the windows'
-// own buffers, as the event loop would. Every turn of the event loop should stay within one frame
-// (16 ms); a step of a line drag well below it (2 ms).
+// own buffers, as the event loop would. Every turn of the event loop should stay within 12 ms (a
+// margin under the 16 ms frame on a busy machine), a step of a line drag under 1 ms, and the
+// whole of Model from Plot and of a data file read within two frames (33 ms).
 //
 //   QT_QPA_PLATFORM=offscreen app_bench --benchmark_filter=FullScale --benchmark_repetitions=5
 //   QUORVEL_BENCH_SNAPSHOTS=<folder> app_bench --benchmark_filter=Snapshots   (pictures to compare)
