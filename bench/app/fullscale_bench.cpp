@@ -3,11 +3,15 @@
 // fits, legend and error bars, the section canvas at 1600 x 1000. Each benchmark drives what the
 // user does through the windows' own handlers (mouse events to the canvas, the button's action,
 // the data window's file reading) and then paints what they asked to repaint, into the windows'
-// own buffers, as the event loop would. Every turn of the event loop should stay within one frame
-// (16 ms); a step of a line drag well below it (2 ms).
+// own buffers, as the event loop would. Every turn of the event loop should stay within 12 ms (a
+// margin under the 16 ms frame on a busy machine), a step of a line drag under 1 ms, and the
+// whole of Model from Plot and of a data file read within two frames (33 ms).
 //
 //   QT_QPA_PLATFORM=offscreen app_bench --benchmark_filter=FullScale --benchmark_repetitions=5
 //   QUORVEL_BENCH_SNAPSHOTS=<folder> app_bench --benchmark_filter=Snapshots   (pictures to compare)
+//   QUORVEL_BENCH_FILES=<folder> app_bench --benchmark_filter=Files   (the same model and data as
+//       files, with a QuorvelPrefs that places the windows at these sizes, to drive the program by
+//       hand or under an X server: XDG_CONFIG_HOME=<folder> quorvel)
 #include <benchmark/benchmark.h>
 
 #include "app/datawindow/datawindow.h"
@@ -19,6 +23,8 @@
 #include "app/shell/app.h"
 #include "app/shell/editnumberfield.h"
 #include "app/shell/utilities.h"
+#include "core/files/modelfile.h"
+#include "core/files/preferencesfile.h"
 #include "core/model/constants.h"
 #include "framework/listbox.h"
 #include "framework/scripteddialogs.h"
@@ -28,14 +34,19 @@
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <time.h>
+#include <vector>
 
 namespace quorvel::bench {
 namespace {
@@ -146,6 +157,7 @@ class FullScale {
     }
 
     // Observed times near the model's, in ms, each with an error of 2 ms.
+  public:
     void writeDataFile(const QString& path, double phase) const
     {
         QFile f(path);
@@ -165,6 +177,7 @@ class FullScale {
         f.write(text);
     }
 
+  private:
     QTemporaryDir m_dir;
     std::unique_ptr<App> m_app;
     fw::ScriptedDialogs m_script;
@@ -266,6 +279,176 @@ void BM_FullScale_SectionRepaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FullScale_SectionRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The event loop's turns of an interaction, each measured by itself: what one turn takes is how
+// long the program does not answer the window system. Processor time of this thread (other
+// programs on the machine do not count) and the wall time of the turn (which also holds the
+// waits for Qt's own painting threads).
+class TurnClock {
+  public:
+    // Runs the event loop until what is pending has been handled, a turn at a time.
+    void runTurns(int turns = 3)
+    {
+        for (int k = 0; k < turns; ++k)
+            turn([] { QCoreApplication::processEvents(); });
+    }
+    // One turn: the work of an event handler as the event loop calls it.
+    template <typename Work> void turn(Work&& work)
+    {
+        const double cpu0 = cpuNow();
+        const auto wall0 = std::chrono::steady_clock::now();
+        work();
+        const double cpu = cpuNow() - cpu0;
+        const double wall =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count();
+        m_longestCpu = std::max(m_longestCpu, cpu);
+        m_longestWall = std::max(m_longestWall, wall);
+        m_cpu.push_back(cpu);
+    }
+    void report(benchmark::State& state)
+    {
+        state.counters["longest_turn_ms"] = m_longestCpu;
+        state.counters["longest_turn_wall_ms"] = m_longestWall;
+        if (!m_cpu.empty()) {
+            std::sort(m_cpu.begin(), m_cpu.end());
+            state.counters["p99_turn_ms"] = m_cpu[std::min(m_cpu.size() - 1, m_cpu.size() * 99 / 100)];
+        }
+    }
+
+  private:
+    static double cpuNow()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    }
+    double m_longestCpu = 0;
+    double m_longestWall = 0;
+    std::vector<double> m_cpu;
+};
+
+// A resize of a window by 10 pixels each way and back (1600 x 1000 <-> 1590 x 990 for its
+// canvas): the window system's resize, the layout of the controls and the repaint.
+void resizeWindow(benchmark::State& state, QWidget* window, SectionCanvas& canvas)
+{
+    const QSize big = window->size();
+    const QSize small = big - QSize(10, 10);
+    const QSize bigCanvas = canvas.size();
+    TurnClock clock;
+    int k = 0;
+    for (auto _ : state) {
+        const QSize to = ++k % 2 != 0 ? small : big;
+        clock.turn([&] { window->resize(to); });
+        clock.runTurns();
+        if (canvas.offscreenPicture.size() != canvas.size() || window->size() != to)
+            state.SkipWithError("the window was not repainted at its new size");
+    }
+    if (canvas.size() != bigCanvas && canvas.size() != bigCanvas - QSize(10, 10))
+        state.SkipWithError("the canvas did not follow the window");
+    clock.report(state);
+}
+
+void BM_FullScale_PlotResize(benchmark::State& state)
+{
+    FullScale w;
+    resizeWindow(state, w.plot, w.plotCanvas());
+}
+BENCHMARK(BM_FullScale_PlotResize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FullScale_SectionResize(benchmark::State& state)
+{
+    FullScale w;
+    resizeWindow(state, w.section, w.sectionCanvas());
+}
+BENCHMARK(BM_FullScale_SectionResize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A press on a line fit (which selects it: the line that was selected loses its handles, this one
+// gets them), a drag of a few steps, and the release (which reports the edited line to the model
+// window). The press and the release and the turns after them are timed, the drag not: it has
+// its own benchmark. Two lines take turns, so every press changes the selection.
+void BM_FullScale_LinePressRelease(benchmark::State& state)
+{
+    FullScale w;
+    SectionCanvas& c = w.plotCanvas();
+    const std::size_t lines[] = {2 * 91 - 1, 2 * 88};
+    TurnClock clock;
+    int k = 0;
+    for (auto _ : state) {
+        const std::size_t i = lines[++k % 2];
+        const int x0 = c.mLines[i]->x, y0 = c.mLines[i]->y;
+        clock.turn([&] { mouse(&c, QEvent::MouseButtonPress, x0, y0, Qt::LeftButton); });
+        clock.runTurns();
+        state.PauseTiming();
+        if (c.LineEditing != c.mLines[i])
+            state.SkipWithError("the press did not take the line");
+        for (int step = 1; step <= 4; ++step) {
+            mouse(&c, QEvent::MouseMove, x0 + step, y0 - step, Qt::LeftButton);
+            paintPending();
+        }
+        mouse(&c, QEvent::MouseMove, x0, y0, Qt::LeftButton);
+        paintPending();
+        c.lastUpTicks = 0; // no double click
+        state.ResumeTiming();
+        clock.turn([&] { mouse(&c, QEvent::MouseButtonRelease, x0, y0, Qt::NoButton); });
+        clock.runTurns();
+    }
+    if (!c.isChanged)
+        state.SkipWithError("the release did not report the line");
+    clock.report(state);
+}
+BENCHMARK(BM_FullScale_LinePressRelease)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A press on the thumb of the zoomed plot's vertical scroll bar, a drag of a few steps (not timed:
+// the scroll step has its own benchmark) and the release.
+void BM_FullScale_ScrollBarPressRelease(benchmark::State& state)
+{
+    FullScale w;
+    SectionCanvas& c = w.plotCanvas();
+    mouse(&c, QEvent::MouseButtonPress, 200, 200, Qt::LeftButton, Qt::ControlModifier);
+    mouse(&c, QEvent::MouseMove, 600, 700, Qt::LeftButton, Qt::ControlModifier);
+    mouse(&c, QEvent::MouseButtonRelease, 600, 700, Qt::NoButton, Qt::ControlModifier);
+    paintPending();
+    CanvasScrollBar& bar = *w.plot->VertScrollBar();
+    if (c.unzoomed || bar.maximum() < 100)
+        state.SkipWithError("the plot did not zoom");
+    const auto thumb = [&bar] {
+        QStyleOptionSlider opt;
+        opt.initFrom(&bar);
+        opt.subControls = QStyle::SC_All;
+        opt.orientation = bar.orientation();
+        opt.minimum = bar.minimum();
+        opt.maximum = bar.maximum();
+        opt.sliderPosition = bar.sliderPosition();
+        opt.sliderValue = bar.value();
+        opt.singleStep = bar.singleStep();
+        opt.pageStep = bar.pageStep();
+        return bar.style()
+            ->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, &bar)
+            .center();
+    };
+    TurnClock clock;
+    for (auto _ : state) {
+        const QPoint p = thumb();
+        clock.turn([&] { mouse(&bar, QEvent::MouseButtonPress, p.x(), p.y(), Qt::LeftButton); });
+        clock.runTurns();
+        state.PauseTiming();
+        if (!bar.isSliderDown())
+            state.SkipWithError("the press did not take the thumb");
+        for (int step = 1; step <= 3; ++step) {
+            mouse(&bar, QEvent::MouseMove, p.x(), p.y() + 5 * step, Qt::LeftButton);
+            paintPending();
+        }
+        state.ResumeTiming();
+        clock.turn([&] { mouse(&bar, QEvent::MouseButtonRelease, p.x(), p.y() + 15, Qt::NoButton); });
+        clock.runTurns();
+        state.PauseTiming();
+        bar.setValue(0);
+        paintPending();
+        state.ResumeTiming();
+    }
+    clock.report(state);
+}
+BENCHMARK(BM_FullScale_ScrollBarPressRelease)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The event loop's turns of a command that changes what every window shows: the command's own
 // handler, then the repaint of each window (each its own turn, between which the program
@@ -382,6 +565,40 @@ void BM_FullScale_Snapshots(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FullScale_Snapshots)->Iterations(1);
+
+// Not a timing: with QUORVEL_BENCH_FILES set to a folder, writes the full-scale model
+// (model.txt), its two data files (observed.txt, observed2.txt) and a QuorvelPrefs with error bars
+// on and the windows' sizes that give both canvases 1600 x 1000.
+void BM_FullScale_Files(benchmark::State& state)
+{
+    const QString dir = qEnvironmentVariable("QUORVEL_BENCH_FILES");
+    for (auto _ : state) {
+        if (dir.isEmpty())
+            continue;
+        FullScale w;
+        const auto at = [&](const char* name) {
+            return QDir(dir).filePath(QString::fromLatin1(name)).toStdString();
+        };
+        std::ofstream model(at("model.txt"));
+        writeModelFile(model, w.model->model);
+        w.writeDataFile(QDir(dir).filePath("observed.txt"), 0);
+        w.writeDataFile(QDir(dir).filePath("observed2.txt"), 1);
+        const auto geometry = [](const QWidget* window, int top, int left) {
+            return WindowGeometry{top, left, window->height(), window->width()};
+        };
+        Preferences prefs;
+        prefs.useErrorBars = true;
+        prefs.modelWindow = geometry(w.model, 20, 20);
+        prefs.dataWindow = geometry(w.data, 60, 60);
+        prefs.plotWindow = geometry(w.plot, 0, 0);
+        prefs.sectionWindow = geometry(w.section, 0, 0);
+        std::ofstream out(at(preferencesFileName));
+        writePreferences(out, prefs);
+        if (!model || !out)
+            state.SkipWithError("the files could not be written");
+    }
+}
+BENCHMARK(BM_FullScale_Files)->Iterations(1);
 
 } // namespace
 } // namespace quorvel::bench

@@ -186,8 +186,14 @@ void ScrollableCanvas::Event_PaintDamaged(fw::Graphics& g, const QRect& r)
 void ScrollableCanvas::resizeEvent(QResizeEvent* event)
 {
     fw::CanvasWidget::resizeEvent(event);
-    if (!isOpen() || unzoomed)
-        return; // an unzoomed canvas takes the new size at its next paint
+    if (!isOpen())
+        return;
+    if (unzoomed) {
+        // The content takes the new size now rather than at the paint, so that the scroll bars
+        // have their new ranges before anything is painted and are painted once.
+        showWhole();
+        return;
+    }
     // The content keeps its size but never becomes smaller than the view, and it is scrolled no
     // further than its far edges; the bars then take the ranges of the new view.
     scWidth = std::max(scWidth, width());

@@ -36,7 +36,16 @@ void SectionCanvas::drawPlotArea(fw::Graphics& g)
 {
     // Background of the plot area.
     g.setForeColor(ColorFill);
-    clippedFill(g, x_bottom, y_top, x_top, y_bottom);
+    if (QImage* target = rasterTarget(g); target != nullptr && ColorFill.alpha() == 255) {
+        // The pixels of the painter's fill, written directly: a fill this tall would wait on Qt's
+        // painting threads.
+        const int l = std::max(x_bottom, -1), t = std::max(y_top, -1);
+        const int r = std::min(x_top, target->width() + 1), b = std::min(y_bottom, target->height() + 1);
+        if (r >= l && b >= t)
+            RasterPixels(*target).fill(l, t, r - l + 1, b - t + 1, ColorFill.rgba());
+    } else {
+        clippedFill(g, x_bottom, y_top, x_top, y_bottom);
+    }
 
     // Vertical zero line, held at the left edge when zero lies left of the plot; then the frame.
     g.setForeColor(ColorTicks);

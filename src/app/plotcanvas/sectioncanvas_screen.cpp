@@ -3,6 +3,7 @@
 #include "app/plotcanvas/sectioncanvas.h"
 
 #include "app/plotcanvas/canvasdrawing.h"
+#include "app/plotcanvas/markerstamps.h"
 #include "app/shell/utilities.h"
 #include "framework/dialogs.h"
 #include "framework/graphics.h"
@@ -12,6 +13,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <utility>
 
 namespace quorvel {
@@ -97,14 +100,25 @@ void SectionCanvas::paintDamaged(fw::Graphics& g, const QRect& r)
 void SectionCanvas::Redraw(fw::Graphics& g, int left, int top, int width, int height)
 {
     const QRect r(left, top, std::max(width, 0), std::max(height, 0));
-    QPainter& p = g.painter();
-    p.save();
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    if (!offscreenPicture.isNull())
-        p.drawImage(r.topLeft(), offscreenPicture, r);
-    else
-        p.fillRect(r, Qt::transparent);
-    p.restore();
+    QImage* target = rasterTarget(g);
+    if (target != nullptr && !offscreenPicture.isNull() && target->format() == offscreenPicture.format()) {
+        // The static plot copied line by line: the same pixels as the painter's copy, which for
+        // a rectangle this tall would wait on Qt's painting threads.
+        const QRect c = r & target->rect() & offscreenPicture.rect();
+        const auto bytes = static_cast<std::size_t>(c.width()) * 4;
+        for (int y = c.top(); y <= c.bottom(); ++y)
+            std::memcpy(target->scanLine(y) + 4 * static_cast<std::ptrdiff_t>(c.left()),
+                        offscreenPicture.constScanLine(y) + 4 * static_cast<std::ptrdiff_t>(c.left()), bytes);
+    } else {
+        QPainter& p = g.painter();
+        p.save();
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        if (!offscreenPicture.isNull())
+            p.drawImage(r.topLeft(), offscreenPicture, r);
+        else
+            p.fillRect(r, Qt::transparent);
+        p.restore();
+    }
 
     // What this composition changes: the rectangle, and every figure drawn whole beyond it. A line
     // that touches none of it would only draw its pixels over themselves and is passed over; one

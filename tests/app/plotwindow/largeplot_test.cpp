@@ -180,3 +180,47 @@ TEST_F(LargePlotTest, DragStepsZoomAndScrollingLeaveWhatAFullRepaintShows)
 }
 
 } // namespace
+
+namespace {
+
+// Resizing the window lays the plot out again at the new size, whole and zoomed: what the resize
+// paints is what a full repaint paints, the scroll bars have the ranges of the new size, and back
+// at the first size the plot box is as it was.
+TEST_F(LargePlotTest, ResizesPaintWhatAFullRepaintShows)
+{
+    SectionCanvas& c = canvas();
+    const QSize windowSize = plot->size();
+    const QImage first = repainted();
+    for (const QSize by : {QSize(-10, -10), QSize(-37, 23), QSize(0, 0)}) {
+        SCOPED_TRACE(testing::Message() << by.width() << "," << by.height());
+        plot->resize(windowSize + by);
+        const QImage shown = screen();
+        ASSERT_EQ(shown.size(), QSize(1200, 800) + by);
+        EXPECT_EQ(c.scWidth, c.width());
+        EXPECT_EQ(c.scHeight, c.height());
+        EXPECT_EQ(plot->VertScrollBar()->maximum(), 0);
+        EXPECT_EQ(plot->VertScrollBar()->pageStep(), toPixel(0.7 * c.height()));
+        EXPECT_EQ(plot->HorzScrollBar()->pageStep(), toPixel(0.7 * c.width()));
+        EXPECT_EQ(differingPixels(shown, repainted()), 0);
+    }
+    EXPECT_EQ(differingPixels(screen(), first), 0);
+
+    // Zoomed, the content keeps its size and the bars follow the view.
+    c.lastUpTicks = 0;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(200, 150), c.mapToGlobal(QPointF(200, 150)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&c, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(500, 450), c.mapToGlobal(QPointF(500, 450)),
+                        Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&c, &release);
+    ASSERT_FALSE(c.unzoomed);
+    screen();
+    const int contentWidth = c.scWidth;
+    plot->resize(windowSize - QSize(10, 10));
+    const QImage zoomed = screen();
+    EXPECT_EQ(c.scWidth, contentWidth);
+    EXPECT_EQ(plot->HorzScrollBar()->maximum(), c.scWidth - c.width());
+    EXPECT_EQ(differingPixels(zoomed, repainted()), 0);
+}
+
+} // namespace
