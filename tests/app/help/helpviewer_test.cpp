@@ -496,6 +496,10 @@ TEST_F(HelpViewerTest, HostilePagesShowWhyInsteadOfHangingOrCrashing)
                                 "innermost</ul>");
          },
          "innermost"},
+        // Tags that never end are no elements: counting them looks for no end after the first.
+        {"a million tags never ended",
+         [&](BrokenCopy& c) { c.write(guide, "<p>innermost</p>" + QByteArray("<b").repeated(1000000)); },
+         "innermost"},
         {"8 nested tables", [&](BrokenCopy& c) { c.write(guide, nestedTables(8)); }, "innermost"},
         {"a page just under 2 MB",
          [&](BrokenCopy& c) { c.write(guide, "<p>just under</p>" + QByteArray(2 * 1024 * 1024 - 17, ' ')); },
