@@ -128,6 +128,18 @@ QByteArray nestedTables(int depth, bool closed = true)
     return page + "</body></html>";
 }
 
+// A page of `depth` elements named `tag`, each inside the one before it.
+QByteArray nestedElements(const QByteArray& tag, int depth)
+{
+    QByteArray page = "<html><body>";
+    for (int i = 0; i < depth; ++i)
+        page += "<" + tag + ">";
+    page += "innermost";
+    for (int i = 0; i < depth; ++i)
+        page += "</" + tag + ">";
+    return page + "</body></html>";
+}
+
 } // namespace
 
 TEST_F(HelpViewerTest, GuideOpensTheIntroductionWithItsEntrySelectedAtTheProgramsGeometry)
@@ -466,6 +478,28 @@ TEST_F(HelpViewerTest, HostilePagesShowWhyInsteadOfHangingOrCrashing)
          "\"001-Introduction.htm\" is 31 MB, larger than the 2 MB a help file may be."},
         {"a page that is a named pipe", [&](BrokenCopy& c) { c.pipe(guide); },
          "\"001-Introduction.htm\" is a named pipe, not a file."},
+        // Any element nested deep takes the engine time that grows with the square of the depth: 60000
+        // blocks in a page of 660 kB kept the viewer busy for over 40 s.
+        {"60000 nested blocks", [&](BrokenCopy& c) { c.write(guide, nestedElements("div", 60000)); },
+         "\"001-Introduction.htm\" has elements nested more than 100 deep."},
+        {"101 nested lists", [&](BrokenCopy& c) { c.write(guide, nestedElements("ul", 101)); },
+         "\"001-Introduction.htm\" has elements nested more than 100 deep."},
+        {"101 nested spans left open",
+         [&](BrokenCopy& c) { c.write(guide, "<p>" + QByteArray("<span>").repeated(101) + "open"); },
+         "\"001-Introduction.htm\" has elements nested more than 100 deep."},
+        {"100 nested blocks", [&](BrokenCopy& c) { c.write(guide, nestedElements("div", 100)); },
+         "innermost"},
+        // Paragraphs, list items and cells left open close one another; breaks and pictures hold nothing.
+        {"paragraphs, items and breaks never closed",
+         [&](BrokenCopy& c) {
+             c.write(guide, "<ul>" + QByteArray("<li><p>item<br><img src=\"x.png\"><td>").repeated(5000) +
+                                "innermost</ul>");
+         },
+         "innermost"},
+        // Tags that never end are no elements: counting them looks for no end after the first.
+        {"a million tags never ended",
+         [&](BrokenCopy& c) { c.write(guide, "<p>innermost</p>" + QByteArray("<b").repeated(1000000)); },
+         "innermost"},
         {"8 nested tables", [&](BrokenCopy& c) { c.write(guide, nestedTables(8)); }, "innermost"},
         {"a page just under 2 MB",
          [&](BrokenCopy& c) { c.write(guide, "<p>just under</p>" + QByteArray(2 * 1024 * 1024 - 17, ' ')); },
