@@ -3,17 +3,12 @@
 // keep their values, a model file with fewer geophones asks about unsaved observations, and only
 // regular files are opened. Through the real model, data and plot windows, the menu routing, the
 // preferences dialog and the scripted dialogs.
-#include "app/datawindow/datawindow.h"
-#include "app/modelwindow/modeltable.h"
+#include "datawindowtest.h"
+
 #include "app/plotwindow/plotwindow.h"
 #include "app/preferences/prefswindow.h"
-#include "app/shell/app.h"
 #include "app/shell/editnumberfield.h"
-#include "app/shell/utilities.h"
 #include "core/text/numbertext.h"
-#include "framework/listbox.h"
-#include "framework/scripteddialogs.h"
-#include "support/closeprogram.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,25 +16,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <functional>
-#include <memory>
-#include <ostream>
 #include <utility>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList& texts, std::ostream* out)
-{
-    *out << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
-}
 
 namespace quorvel {
 namespace {
@@ -74,73 +56,20 @@ QString timeLines(int n)
     return lines;
 }
 
-class KeepingData : public ::testing::Test {
+class KeepingData : public test::DataWindowTest {
   protected:
-    static void SetUpTestSuite()
-    {
-        configFolder = new QTemporaryDir();
-        qputenv("XDG_CONFIG_HOME", configFolder->path().toLocal8Bit());
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete configFolder;
-        configFolder = nullptr;
-    }
-
     void SetUp() override
     {
-        app = std::make_unique<App>();
-        app->setTerminateFunction([] {});
-        ModelTable::savePrefs = [] {};
-        app->start();
-        model = ModelTable::existingDefaultWindow();
-        ASSERT_NE(model, nullptr);
-        Utilities::significantDigits = 3;
-        Utilities::useErrorBars = false;
-        Utilities::FirstGeophone = 0;
-        model->ChangeToMillisecond();
-        model->changeToMeters();
-        model->OpenDataWindow();
-        data = model->myDataWindow;
-        ASSERT_NE(data, nullptr);
-        data->bringToFront();
+        ASSERT_NO_FATAL_FAILURE(DataWindowTest::SetUp());
         model->setChanged(false);
-        script.clear();
     }
 
-    void TearDown() override
-    {
-        for (const auto& asked : script.unanswered())
-            ADD_FAILURE() << "a dialog without an answer: " << asked.text.toStdString();
-        test::closeProgram(app);
-        Utilities::useErrorBars = false;
-        Utilities::FirstGeophone = 0;
-    }
-
-    fw::ListBox& table() { return *data->DataListBox(); }
-    QString cell(int row, int column) { return table().cell(row, column); }
-    QStringList column(int c)
-    {
-        QStringList cells;
-        for (int r = 0; r < table().rowCount(); ++r)
-            cells << cell(r, c);
-        return cells;
-    }
     static QStringList numbers(int from, int to, int step = 1)
     {
         QStringList list;
         for (int i = from; step > 0 ? i <= to : i >= to; i += step)
             list << QString::number(i);
         return list;
-    }
-
-    void enter(int row, int column, const QString& text)
-    {
-        table().editCell(row, column);
-        ASSERT_NE(table().activeEditor(), nullptr);
-        table().activeEditor()->setText(text);
-        table().commitEdit();
     }
 
     void typeCount(int n)
@@ -178,15 +107,6 @@ class KeepingData : public ::testing::Test {
         prefs->OKButton_Action();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-
-    QString path(const QString& name) { return dir.filePath(name); }
-
-    static inline QTemporaryDir* configFolder = nullptr;
-    std::unique_ptr<App> app;
-    fw::ScriptedDialogs script;
-    QPointer<ModelTable> model;
-    QPointer<DataWindow> data;
-    QTemporaryDir dir;
 };
 
 const QString dataQuestion =
