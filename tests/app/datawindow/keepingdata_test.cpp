@@ -107,6 +107,22 @@ class KeepingData : public test::DataWindowTest {
         prefs->OKButton_Action();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+
+    // With the error columns ticked in the preferences, a time of 12 ms and its error of 0.75 ms
+    // typed for the first geophone.
+    void typeTimeAndErrorShown()
+    {
+        setErrorsInPreferences(true);
+        enter(0, 1, "12");
+        enter(0, 2, "0.75");
+    }
+
+    // A program just started, for the next case of a test.
+    void restart()
+    {
+        TearDown();
+        SetUp();
+    }
 };
 
 const QString dataQuestion =
@@ -508,14 +524,10 @@ TEST_F(KeepingData, ErrorsKeptAsideAndInNoSavedFileAreAskedAbout)
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
         // Each way from a program just started: closing the data window and quitting end it.
-        if (!std::exchange(first, false)) {
-            TearDown();
-            SetUp();
-        }
+        if (!std::exchange(first, false))
+            restart();
         // Ticked, a time and its error typed, unticked, then Save Data: the file has the time alone.
-        setErrorsInPreferences(true);
-        enter(0, 1, "12");
-        enter(0, 2, "0.75");
+        typeTimeAndErrorShown();
         setErrorsInPreferences(false);
         script.clear();
         script.answerFile(path("times.txt"));
@@ -563,13 +575,9 @@ TEST_F(KeepingData, ClosingAsksAboutKeptAsideErrorsThatNoFileHolds)
     bool first = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!std::exchange(first, false)) {
-            TearDown();
-            SetUp();
-        }
-        setErrorsInPreferences(true);
-        enter(0, 1, "12");
-        enter(0, 2, "0.75");
+        if (!std::exchange(first, false))
+            restart();
+        typeTimeAndErrorShown();
         if (c.savedBeforeUnticking) {
             ASSERT_TRUE(data->SaveData(path("with-errors.txt")));
         }
