@@ -117,6 +117,18 @@ class KeepingData : public test::DataWindowTest {
         enter(0, 2, "0.75");
     }
 
+    // The answers when Open File picks `file` over unsaved work: Save, a cancelled save dialog, the
+    // question again, then Save into `saved`.
+    void answerSaveAfterACancelledSave(const QString& file, const QString& saved)
+    {
+        script.clear();
+        script.answerFile(file);
+        script.answerButton("Save");
+        script.answerCancel();
+        script.answerButton("Save");
+        script.answerFile(saved);
+    }
+
     // A program just started, for the next case of a test.
     void restart()
     {
@@ -168,12 +180,7 @@ TEST_F(KeepingData, OpenFileAsksBeforeADataFileReplacesUnsavedObservations)
         // Save, a cancelled save dialog, the question again, Save into a file: the typed time is in
         // that file, then the chosen file is read.
         const QString saved = path(fromModelWindow ? "saved-m.txt" : "saved-d.txt");
-        script.clear();
-        script.answerFile(file);
-        script.answerButton("Save");
-        script.answerCancel();
-        script.answerButton("Save");
-        script.answerFile(saved);
+        answerSaveAfterACancelledSave(file, saved);
         openFile();
         EXPECT_EQ(script.asked().size(), 5u);
         EXPECT_EQ(script.asked()[2].text, "myQuorvelData.txt") << "a name Open File lists";
@@ -233,12 +240,7 @@ TEST_F(KeepingData, OpenFileAsksBeforeAModelFileReplacesAnUnsavedModel)
         EXPECT_TRUE(model->isChanged());
 
         const QString saved = path(QStringLiteral("saved-%1.txt").arg(name));
-        script.clear();
-        script.answerFile(file);
-        script.answerButton("Save");
-        script.answerCancel();
-        script.answerButton("Save");
-        script.answerFile(saved);
+        answerSaveAfterACancelledSave(file, saved);
         openFile();
         EXPECT_EQ(script.asked().size(), 5u);
         EXPECT_EQ(script.asked()[2].text, "myQuorvelModel.txt");
