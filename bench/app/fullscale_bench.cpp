@@ -128,6 +128,18 @@ class FullScale {
     SectionCanvas& plotCanvas() const { return *plot->myPlotCanvas(); }
     SectionCanvas& sectionCanvas() const { return *section->mySectionCanvas(); }
 
+    // Zooms the plot by a Control-drag from (200, 200) to (600, 700) and repaints it; false when the
+    // plot did not zoom far enough for `bar` to scroll.
+    bool zoomPlot(const CanvasScrollBar& bar) const
+    {
+        SectionCanvas& c = plotCanvas();
+        mouse(&c, QEvent::MouseButtonPress, 200, 200, Qt::LeftButton, Qt::ControlModifier);
+        mouse(&c, QEvent::MouseMove, 600, 700, Qt::LeftButton, Qt::ControlModifier);
+        mouse(&c, QEvent::MouseButtonRelease, 600, 700, Qt::NoButton, Qt::ControlModifier);
+        paintPending();
+        return !c.unzoomed && bar.maximum() >= 100;
+    }
+
     ModelTable* model = nullptr;
     DataWindow* data = nullptr;
     PlotWindow* plot = nullptr;
@@ -230,13 +242,8 @@ BENCHMARK(BM_FullScale_PlotZoom)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_FullScale_PlotScrollStep(benchmark::State& state)
 {
     FullScale w;
-    SectionCanvas& c = w.plotCanvas();
-    mouse(&c, QEvent::MouseButtonPress, 200, 200, Qt::LeftButton, Qt::ControlModifier);
-    mouse(&c, QEvent::MouseMove, 600, 700, Qt::LeftButton, Qt::ControlModifier);
-    mouse(&c, QEvent::MouseButtonRelease, 600, 700, Qt::NoButton, Qt::ControlModifier);
-    paintPending();
     CanvasScrollBar& bar = *w.plot->HorzScrollBar();
-    if (c.unzoomed || bar.maximum() < 100)
+    if (!w.zoomPlot(bar))
         state.SkipWithError("the plot did not zoom");
     int step = 0;
     for (auto _ : state) {
@@ -403,13 +410,8 @@ BENCHMARK(BM_FullScale_LinePressRelease)->Unit(benchmark::kMillisecond)->UseReal
 void BM_FullScale_ScrollBarPressRelease(benchmark::State& state)
 {
     FullScale w;
-    SectionCanvas& c = w.plotCanvas();
-    mouse(&c, QEvent::MouseButtonPress, 200, 200, Qt::LeftButton, Qt::ControlModifier);
-    mouse(&c, QEvent::MouseMove, 600, 700, Qt::LeftButton, Qt::ControlModifier);
-    mouse(&c, QEvent::MouseButtonRelease, 600, 700, Qt::NoButton, Qt::ControlModifier);
-    paintPending();
     CanvasScrollBar& bar = *w.plot->VertScrollBar();
-    if (c.unzoomed || bar.maximum() < 100)
+    if (!w.zoomPlot(bar))
         state.SkipWithError("the plot did not zoom");
     const auto thumb = [&bar] {
         QStyleOptionSlider opt;

@@ -5,7 +5,6 @@
 #include "core/files/spreadlines.h"
 #include "core/files/textlines.h"
 #include "core/model/constants.h"
-#include "core/model/spreadedits.h"
 #include "core/text/numbertext.h"
 #include "core/text/unitconversion.h"
 
@@ -153,19 +152,8 @@ DataFileRead readDataFile(std::istream& in)
 DataSpreadQuestions dataSpreadQuestions(const ModelDocument& current, const DataFile& file,
                                         double distanceUnit)
 {
-    DataSpreadQuestions q;
-    if (file.numGeophone != current.numGeophone)
-        q.count = "Currently have " + std::to_string(current.numGeophone) + " geophones but file has " +
-                  std::to_string(file.numGeophone) + ".  Make model consistent with data?";
-    if (file.shotOffset != current.shotOffset)
-        q.offset = "Currently have shots offset by " + spreadLengthText(current.shotOffset, distanceUnit) +
-                   " but data file has " + spreadLengthText(file.shotOffset, distanceUnit) +
-                   ".  Make model consistent with data?";
-    if (file.spacing != current.spacing)
-        q.spacing = "Currently have geophones spaced at " + spreadLengthText(current.spacing, distanceUnit) +
-                    " but data file has " + spreadLengthText(file.spacing, distanceUnit) +
-                    ".  Make model consistent with data?";
-    return q;
+    return fileSpreadQuestions(current, file.numGeophone, file.shotOffset, file.spacing, distanceUnit,
+                               {"data file", "data?", "data?"});
 }
 
 DataFileCountPlan planDataFileCount(const DataFile& file, int modelCount, int currentFirstGeophone,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/observationtable.h"
+#include "core/files/spreadlines.h"
 #include "core/model/modeldocument.h"
 
 #include <istream>
@@ -87,14 +88,8 @@ struct DataFileRead {
 // refuse (see readSpreadLine). A refused file leaves nothing for the caller to apply.
 DataFileRead readDataFile(std::istream& in);
 
-// The three questions put when the file's spread differs from the model window's (each absent when it does
-// not), in the order they are asked. The offset and spacing are compared exactly and quoted with their unit
-// in the display distance unit (distanceUnit metres each), as the window's fields show them.
-struct DataSpreadQuestions {
-    std::optional<std::string> count;
-    std::optional<std::string> offset;
-    std::optional<std::string> spacing;
-};
+// The questions about the file's spread (see fileSpreadQuestions), an illegal count among them.
+using DataSpreadQuestions = SpreadQuestions;
 DataSpreadQuestions dataSpreadQuestions(const ModelDocument& current, const DataFile& file,
                                         double distanceUnit);
 

@@ -3,7 +3,6 @@
 #include "core/files/spreadlines.h"
 #include "core/files/textlines.h"
 #include "core/model/constants.h"
-#include "core/model/spreadedits.h"
 #include "core/text/numbertext.h"
 
 #include <cmath>
@@ -87,19 +86,8 @@ ModelFileRead readModelFile(std::istream& in)
 
 SpreadQuestions spreadQuestions(const ModelDocument& current, const ModelFile& file, double distanceUnit)
 {
-    SpreadQuestions q;
-    if (file.countUsable() && file.numGeophone != current.numGeophone)
-        q.count = "Currently have " + std::to_string(current.numGeophone) + " geophones but file has " +
-                  std::to_string(file.numGeophone) + ".  Make model consistent with file?";
-    if (file.shotOffset != current.shotOffset)
-        q.offset = "Currently have shots offset by " + spreadLengthText(current.shotOffset, distanceUnit) +
-                   " but file has " + spreadLengthText(file.shotOffset, distanceUnit) +
-                   ".  Make model consistent with file";
-    if (file.spacing != current.spacing)
-        q.spacing = "Currently have geophones spaced at " + spreadLengthText(current.spacing, distanceUnit) +
-                    " but file has " + spreadLengthText(file.spacing, distanceUnit) +
-                    ".  Make model consistent with file";
-    return q;
+    return fileSpreadQuestions(current, file.countUsable() ? std::optional(file.numGeophone) : std::nullopt,
+                               file.shotOffset, file.spacing, distanceUnit, {"file", "file?", "file"});
 }
 
 ModelDocument modelFromFile(const ModelDocument& current, const ModelFile& file, bool takeCount,

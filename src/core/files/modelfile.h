@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files/spreadlines.h"
 #include "core/model/modeldocument.h"
 
 #include <istream>
@@ -49,14 +50,7 @@ struct ModelFileRead {
 // caller's model, which the reader never touches.
 ModelFileRead readModelFile(std::istream& in);
 
-// The questions to ask when the file's spread differs from the window's model (empty when it does not):
-// each is answered "Yes" (take the file's value) or "No" (keep the model's). Lengths are quoted with their
-// unit in the display distance unit (distanceUnit metres each).
-struct SpreadQuestions {
-    std::optional<std::string> count; // never asked for an unusable count
-    std::optional<std::string> offset;
-    std::optional<std::string> spacing;
-};
+// The questions about the file's spread (see fileSpreadQuestions); none about an unusable count.
 SpreadQuestions spreadQuestions(const ModelDocument& current, const ModelFile& file, double distanceUnit);
 
 // The model after the questions: the file's layers under the spread chosen by the answers, geophones created

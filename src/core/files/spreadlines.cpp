@@ -3,6 +3,7 @@
 #include "core/files/modelfile.h"
 #include "core/files/textlines.h"
 #include "core/model/constants.h"
+#include "core/model/spreadedits.h"
 #include "core/text/numbertext.h"
 
 #include <cmath>
@@ -64,6 +65,26 @@ std::string spreadLengthRefusal(int numGeophone, double shotOffset, double spaci
         return {};
     return "the spread of " + std::to_string(numGeophone) + " geophones, shot offset " +
            numberToText(shotOffset) + " m and spacing " + numberToText(spacing) + " m is too long.";
+}
+
+SpreadQuestions fileSpreadQuestions(const ModelDocument& current, std::optional<int> fileCount,
+                                    double fileOffset, double fileSpacing, double distanceUnit,
+                                    const SpreadQuestionWords& words)
+{
+    const std::string consistent = ".  Make model consistent with ";
+    SpreadQuestions q;
+    if (fileCount && *fileCount != current.numGeophone)
+        q.count = "Currently have " + std::to_string(current.numGeophone) + " geophones but file has " +
+                  std::to_string(*fileCount) + consistent + words.countEnd;
+    if (fileOffset != current.shotOffset)
+        q.offset = "Currently have shots offset by " + spreadLengthText(current.shotOffset, distanceUnit) +
+                   " but " + words.lengthFileName + " has " + spreadLengthText(fileOffset, distanceUnit) +
+                   consistent + words.lengthEnd;
+    if (fileSpacing != current.spacing)
+        q.spacing = "Currently have geophones spaced at " + spreadLengthText(current.spacing, distanceUnit) +
+                    " but " + words.lengthFileName + " has " + spreadLengthText(fileSpacing, distanceUnit) +
+                    consistent + words.lengthEnd;
+    return q;
 }
 
 void writeSpreadLines(std::ostream& out, const ModelDocument& model)

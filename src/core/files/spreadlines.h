@@ -4,11 +4,13 @@
 //   NumberGeophones,<count>
 //   ShotOffset,<m>
 //   GeophoneSpacing,<m>
+// and the questions asked when the spread a file gives differs from the model's.
 
 #include "core/model/modeldocument.h"
 
 #include <functional>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -48,6 +50,30 @@ std::string spreadLengthRefusal(int numGeophone, double shotOffset, double spaci
 using OtherFileLine = std::function<std::string(int lineNumber, const std::vector<std::string_view>& fields)>;
 std::string readSpreadFileLines(std::istream& in, SpreadValues values, std::vector<std::string>& notices,
                                 const OtherFileLine& otherLine);
+
+// The questions to ask when a file's spread differs from the window's model (each absent when it does
+// not), in the order they are asked: each is answered "Yes" (take the file's value) or "No" (keep the
+// model's). The offset and spacing are compared exactly and quoted with their unit in the display
+// distance unit (distanceUnit metres each), as the window's fields show them.
+struct SpreadQuestions {
+    std::optional<std::string> count;
+    std::optional<std::string> offset;
+    std::optional<std::string> spacing;
+};
+
+// How the questions about one kind of file are worded: what the offset and spacing questions call the
+// file, and what the count question and the two length questions end with after "Make model
+// consistent with ".
+struct SpreadQuestionWords {
+    const char* lengthFileName;
+    const char* countEnd;
+    const char* lengthEnd;
+};
+
+// The questions about a file's spread: `fileCount` absent when the count is not to be asked about.
+SpreadQuestions fileSpreadQuestions(const ModelDocument& current, std::optional<int> fileCount,
+                                    double fileOffset, double fileSpacing, double distanceUnit,
+                                    const SpreadQuestionWords& words);
 
 // Writes the spread lines of `model`.
 void writeSpreadLines(std::ostream& out, const ModelDocument& model);

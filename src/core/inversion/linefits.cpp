@@ -108,6 +108,14 @@ double twoWayTime(const Frame& f, int i, bool atReverseShot)
     return t;
 }
 
+// The time at the far edge of the plot on a line with the layer's own slope (reduced when the plot
+// is) that has `nearTime` at the near edge.
+double acrossThePlot(const Frame& f, const layer& l, double nearTime)
+{
+    return f.reduced ? nearTime + ((f.X * f.dU) * (1 / l.velocity - 1 / f.V)) / f.tU
+                     : nearTime + ((f.X * f.dU) / l.velocity) / f.tU;
+}
+
 Ends forwardLine(const Frame& f, int i, BranchPoint& b)
 {
     const auto& layers = f.layers;
@@ -122,8 +130,7 @@ Ends forwardLine(const Frame& f, int i, BranchPoint& b)
         e.xl = 0;
         e.yl = twoWayTime(f, i, false);
         e.xr = f.X;
-        e.yr = f.reduced ? e.yl + ((f.X * f.dU) * (1 / li.velocity - 1 / f.V)) / f.tU
-                         : e.yl + ((f.X * f.dU) / li.velocity) / f.tU;
+        e.yr = acrossThePlot(f, li, e.yl);
     } else {
         e.xl = b.x;
         e.yl = b.t;
@@ -191,8 +198,7 @@ Ends reverseLine(const Frame& f, int i, BranchPoint& b)
         e.xr = f.X;
         e.yr = twoWayTime(f, i, true);
         e.xl = 0;
-        e.yl = f.reduced ? e.yr + ((f.X * f.dU) * (1 / li.velocity - 1 / f.V)) / f.tU
-                         : e.yr + ((f.X * f.dU) / li.velocity) / f.tU;
+        e.yl = acrossThePlot(f, li, e.yr);
     } else {
         e.xr = b.x;
         e.yr = b.t;

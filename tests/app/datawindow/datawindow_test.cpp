@@ -2,8 +2,8 @@
 // sorting and renumbering, the misfit, time-unit changes, the data file, the menu commands with
 // their questions, closing, copying and printing, and the model window's and preferences' calls
 // into it. Headless, through the handlers, the menu routing and the scripted dialogs.
-#include "app/datawindow/datawindow.h"
-#include "app/modelwindow/modeltable.h"
+#include "datawindowtest.h"
+
 #include "app/plotcanvas/sectioncanvas.h"
 #include "app/plotwindow/plotwindow.h"
 #include "app/preferences/prefslocation.h"
@@ -20,7 +20,6 @@
 #include "framework/listbox.h"
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
-#include "support/closeprogram.h"
 #include "support/fulldisk.h"
 #include "support/screenshot.h"
 #include "support/textrecorder.h"
@@ -39,24 +38,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
-#include <ostream>
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList& texts, std::ostream* out)
-{
-    *out << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
-}
 
 namespace quorvel {
 namespace {
@@ -82,74 +68,14 @@ void writeText(const QString& path, const QString& text)
     file.write(text.toUtf8());
 }
 
-class DataWin : public ::testing::Test {
+class DataWin : public test::DataWindowTest {
   protected:
-    static void SetUpTestSuite()
-    {
-        configFolder = new QTemporaryDir();
-        qputenv("XDG_CONFIG_HOME", configFolder->path().toLocal8Bit());
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete configFolder;
-        configFolder = nullptr;
-    }
-
-    void SetUp() override
-    {
-        app = std::make_unique<App>();
-        app->setTerminateFunction([this] { ++quits; });
-        ModelTable::savePrefs = [] {};
-        app->start();
-        model = ModelTable::existingDefaultWindow();
-        ASSERT_NE(model, nullptr);
-        Utilities::significantDigits = 3;
-        Utilities::useErrorBars = false;
-        Utilities::FirstGeophone = 0;
-        model->ChangeToMillisecond();
-        model->changeToMeters();
-        model->OpenDataWindow();
-        data = model->myDataWindow;
-        ASSERT_NE(data, nullptr);
-        data->bringToFront();
-        script.clear();
-    }
-
-    void TearDown() override
-    {
-        for (const auto& asked : script.unanswered())
-            ADD_FAILURE() << "a dialog without an answer: " << asked.text.toStdString();
-        test::closeProgram(app);
-        Utilities::useErrorBars = false;
-        Utilities::FirstGeophone = 0;
-    }
-
-    fw::ListBox& table() { return *data->DataListBox(); }
-    QString cell(int row, int column) { return table().cell(row, column); }
-    QStringList column(int c)
-    {
-        QStringList cells;
-        for (int r = 0; r < table().rowCount(); ++r)
-            cells << cell(r, c);
-        return cells;
-    }
     QStringList headings()
     {
         QStringList h;
         for (int c = 0; c < table().columnCount(); ++c)
             h << table().heading(c);
         return h;
-    }
-    QString label() { return data->RMSText()->text(); }
-
-    // Types into a cell and finishes the edit as Return does.
-    void enter(int row, int column, const QString& text)
-    {
-        table().editCell(row, column);
-        ASSERT_NE(table().activeEditor(), nullptr);
-        table().activeEditor()->setText(text);
-        table().commitEdit();
     }
 
     // A spread of n geophones with known model times: forward i, reverse 10 * i milliseconds.
@@ -168,16 +94,6 @@ class DataWin : public ::testing::Test {
         Utilities::useErrorBars = on;
         data->changeErrorsView();
     }
-
-    QString path(const QString& name) { return dir.filePath(name); }
-
-    static inline QTemporaryDir* configFolder = nullptr;
-    std::unique_ptr<App> app;
-    fw::ScriptedDialogs script;
-    QPointer<ModelTable> model;
-    QPointer<DataWindow> data;
-    QTemporaryDir dir;
-    int quits = 0;
 };
 
 // ---- the window and its table layouts ----

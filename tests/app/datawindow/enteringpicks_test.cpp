@@ -3,72 +3,31 @@
 // range) never becomes a pick. Through the real data window, its table, the clipboard, the keyboard and
 // mouse, the menu bar's Save Data and the scripted dialogs; checked in the cells, the misfit, the saved file
 // and the messages.
-#include "app/datawindow/datawindow.h"
-#include "app/modelwindow/modeltable.h"
-#include "app/shell/app.h"
+#include "datawindowtest.h"
+
 #include "app/shell/editnumberfield.h"
-#include "app/shell/utilities.h"
 #include "core/data/rmsmisfit.h"
 #include "framework/clipboard.h"
-#include "framework/listbox.h"
-#include "framework/scripteddialogs.h"
-#include "support/closeprogram.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList& texts, std::ostream* out)
-{
-    *out << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
-}
 
 namespace quorvel {
 namespace {
 
 constexpr int kGeophones = 5;
 
-class EnteringPicks : public ::testing::Test {
+class EnteringPicks : public test::DataWindowTest {
   protected:
-    static void SetUpTestSuite()
-    {
-        configFolder = new QTemporaryDir();
-        qputenv("XDG_CONFIG_HOME", configFolder->path().toLocal8Bit());
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete configFolder;
-        configFolder = nullptr;
-    }
-
     // Five geophones whose model times are forward i ms and reverse 10 * i ms.
     void SetUp() override
     {
-        app = std::make_unique<App>();
-        app->setTerminateFunction([] {});
-        ModelTable::savePrefs = [] {};
-        app->start();
-        model = ModelTable::existingDefaultWindow();
-        ASSERT_NE(model, nullptr);
-        Utilities::significantDigits = 3;
-        Utilities::useErrorBars = false;
-        Utilities::FirstGeophone = 0;
-        model->ChangeToMillisecond();
-        model->changeToMeters();
+        ASSERT_NO_FATAL_FAILURE(startProgram());
         model->EditNumGeophones()->setText(QString::number(kGeophones));
         model->EditNumGeophones_LostFocus();
         for (int i = 1; i <= kGeophones; ++i) {
@@ -76,24 +35,8 @@ class EnteringPicks : public ::testing::Test {
             model->model.phones[i].reverseTime = 0.01 * i;
         }
         model->setChanged(false);
-        model->OpenDataWindow();
-        data = model->myDataWindow;
-        ASSERT_NE(data, nullptr);
-        data->bringToFront();
-        script.clear();
+        ASSERT_NO_FATAL_FAILURE(openDataWindow());
     }
-
-    void TearDown() override
-    {
-        for (const auto& asked : script.unanswered())
-            ADD_FAILURE() << "a dialog without an answer: " << asked.text.toStdString();
-        test::closeProgram(app);
-        Utilities::useErrorBars = false;
-    }
-
-    fw::ListBox& table() { return *data->DataListBox(); }
-    QString cell(int row, int column) { return table().cell(row, column); }
-    QString label() { return data->RMSText()->text(); }
 
     // The time and error cells of every geophone, in geophone order, as "forward|reverse" or
     // "forward|its error|reverse|its error".
@@ -164,13 +107,6 @@ class EnteringPicks : public ::testing::Test {
             differences.size() == 0 ? 0 : std::sqrt(sum / static_cast<double>(differences.size()));
         return QString::fromStdString(rmsMisfitLabel(ms / 1000, 0.001));
     }
-
-    static inline QTemporaryDir* configFolder = nullptr;
-    std::unique_ptr<App> app;
-    fw::ScriptedDialogs script;
-    QPointer<ModelTable> model;
-    QPointer<DataWindow> data;
-    QTemporaryDir dir;
 };
 
 const QStringList blankRows(kGeophones, QStringLiteral("|"));

@@ -3,17 +3,12 @@
 // keep their values, a model file with fewer geophones asks about unsaved observations, and only
 // regular files are opened. Through the real model, data and plot windows, the menu routing, the
 // preferences dialog and the scripted dialogs.
-#include "app/datawindow/datawindow.h"
-#include "app/modelwindow/modeltable.h"
+#include "datawindowtest.h"
+
 #include "app/plotwindow/plotwindow.h"
 #include "app/preferences/prefswindow.h"
-#include "app/shell/app.h"
 #include "app/shell/editnumberfield.h"
-#include "app/shell/utilities.h"
 #include "core/text/numbertext.h"
-#include "framework/listbox.h"
-#include "framework/scripteddialogs.h"
-#include "support/closeprogram.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,25 +16,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <functional>
-#include <memory>
-#include <ostream>
 #include <utility>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList& texts, std::ostream* out)
-{
-    *out << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
-}
 
 namespace quorvel {
 namespace {
@@ -74,73 +56,20 @@ QString timeLines(int n)
     return lines;
 }
 
-class KeepingData : public ::testing::Test {
+class KeepingData : public test::DataWindowTest {
   protected:
-    static void SetUpTestSuite()
-    {
-        configFolder = new QTemporaryDir();
-        qputenv("XDG_CONFIG_HOME", configFolder->path().toLocal8Bit());
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete configFolder;
-        configFolder = nullptr;
-    }
-
     void SetUp() override
     {
-        app = std::make_unique<App>();
-        app->setTerminateFunction([] {});
-        ModelTable::savePrefs = [] {};
-        app->start();
-        model = ModelTable::existingDefaultWindow();
-        ASSERT_NE(model, nullptr);
-        Utilities::significantDigits = 3;
-        Utilities::useErrorBars = false;
-        Utilities::FirstGeophone = 0;
-        model->ChangeToMillisecond();
-        model->changeToMeters();
-        model->OpenDataWindow();
-        data = model->myDataWindow;
-        ASSERT_NE(data, nullptr);
-        data->bringToFront();
+        ASSERT_NO_FATAL_FAILURE(DataWindowTest::SetUp());
         model->setChanged(false);
-        script.clear();
     }
 
-    void TearDown() override
-    {
-        for (const auto& asked : script.unanswered())
-            ADD_FAILURE() << "a dialog without an answer: " << asked.text.toStdString();
-        test::closeProgram(app);
-        Utilities::useErrorBars = false;
-        Utilities::FirstGeophone = 0;
-    }
-
-    fw::ListBox& table() { return *data->DataListBox(); }
-    QString cell(int row, int column) { return table().cell(row, column); }
-    QStringList column(int c)
-    {
-        QStringList cells;
-        for (int r = 0; r < table().rowCount(); ++r)
-            cells << cell(r, c);
-        return cells;
-    }
     static QStringList numbers(int from, int to, int step = 1)
     {
         QStringList list;
         for (int i = from; step > 0 ? i <= to : i >= to; i += step)
             list << QString::number(i);
         return list;
-    }
-
-    void enter(int row, int column, const QString& text)
-    {
-        table().editCell(row, column);
-        ASSERT_NE(table().activeEditor(), nullptr);
-        table().activeEditor()->setText(text);
-        table().commitEdit();
     }
 
     void typeCount(int n)
@@ -179,14 +108,33 @@ class KeepingData : public ::testing::Test {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    QString path(const QString& name) { return dir.filePath(name); }
+    // With the error columns ticked in the preferences, a time of 12 ms and its error of 0.75 ms
+    // typed for the first geophone.
+    void typeTimeAndErrorShown()
+    {
+        setErrorsInPreferences(true);
+        enter(0, 1, "12");
+        enter(0, 2, "0.75");
+    }
 
-    static inline QTemporaryDir* configFolder = nullptr;
-    std::unique_ptr<App> app;
-    fw::ScriptedDialogs script;
-    QPointer<ModelTable> model;
-    QPointer<DataWindow> data;
-    QTemporaryDir dir;
+    // The answers when Open File picks `file` over unsaved work: Save, a cancelled save dialog, the
+    // question again, then Save into `saved`.
+    void answerSaveAfterACancelledSave(const QString& file, const QString& saved)
+    {
+        script.clear();
+        script.answerFile(file);
+        script.answerButton("Save");
+        script.answerCancel();
+        script.answerButton("Save");
+        script.answerFile(saved);
+    }
+
+    // A program just started, for the next case of a test.
+    void restart()
+    {
+        TearDown();
+        SetUp();
+    }
 };
 
 const QString dataQuestion =
@@ -232,12 +180,7 @@ TEST_F(KeepingData, OpenFileAsksBeforeADataFileReplacesUnsavedObservations)
         // Save, a cancelled save dialog, the question again, Save into a file: the typed time is in
         // that file, then the chosen file is read.
         const QString saved = path(fromModelWindow ? "saved-m.txt" : "saved-d.txt");
-        script.clear();
-        script.answerFile(file);
-        script.answerButton("Save");
-        script.answerCancel();
-        script.answerButton("Save");
-        script.answerFile(saved);
+        answerSaveAfterACancelledSave(file, saved);
         openFile();
         EXPECT_EQ(script.asked().size(), 5u);
         EXPECT_EQ(script.asked()[2].text, "myQuorvelData.txt") << "a name Open File lists";
@@ -297,12 +240,7 @@ TEST_F(KeepingData, OpenFileAsksBeforeAModelFileReplacesAnUnsavedModel)
         EXPECT_TRUE(model->isChanged());
 
         const QString saved = path(QStringLiteral("saved-%1.txt").arg(name));
-        script.clear();
-        script.answerFile(file);
-        script.answerButton("Save");
-        script.answerCancel();
-        script.answerButton("Save");
-        script.answerFile(saved);
+        answerSaveAfterACancelledSave(file, saved);
         openFile();
         EXPECT_EQ(script.asked().size(), 5u);
         EXPECT_EQ(script.asked()[2].text, "myQuorvelModel.txt");
@@ -588,14 +526,10 @@ TEST_F(KeepingData, ErrorsKeptAsideAndInNoSavedFileAreAskedAbout)
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
         // Each way from a program just started: closing the data window and quitting end it.
-        if (!std::exchange(first, false)) {
-            TearDown();
-            SetUp();
-        }
+        if (!std::exchange(first, false))
+            restart();
         // Ticked, a time and its error typed, unticked, then Save Data: the file has the time alone.
-        setErrorsInPreferences(true);
-        enter(0, 1, "12");
-        enter(0, 2, "0.75");
+        typeTimeAndErrorShown();
         setErrorsInPreferences(false);
         script.clear();
         script.answerFile(path("times.txt"));
@@ -643,13 +577,9 @@ TEST_F(KeepingData, ClosingAsksAboutKeptAsideErrorsThatNoFileHolds)
     bool first = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!std::exchange(first, false)) {
-            TearDown();
-            SetUp();
-        }
-        setErrorsInPreferences(true);
-        enter(0, 1, "12");
-        enter(0, 2, "0.75");
+        if (!std::exchange(first, false))
+            restart();
+        typeTimeAndErrorShown();
         if (c.savedBeforeUnticking) {
             ASSERT_TRUE(data->SaveData(path("with-errors.txt")));
         }

@@ -10,6 +10,7 @@
 #include "framework/listbox.h"
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
+#include "support/programtest.h"
 #include "support/screenshot.h"
 
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,22 +34,8 @@ void sendKey(QWidget* target, int key, Qt::KeyboardModifiers mods = Qt::NoModifi
     QApplication::sendEvent(target, &press);
 }
 
-class ModelEdit : public ::testing::Test {
+class ModelEdit : public test::OwnConfigFolderTest {
   protected:
-    // A configuration folder of this binary's own, so that no preferences file written by another
-    // test running at the same time changes the units or digits a new window opens with.
-    static void SetUpTestSuite()
-    {
-        configFolder = new QTemporaryDir();
-        qputenv("XDG_CONFIG_HOME", configFolder->path().toLocal8Bit());
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete configFolder;
-        configFolder = nullptr;
-    }
-
     void SetUp() override
     {
         window = new ModelTable();
@@ -138,7 +124,6 @@ class ModelEdit : public ::testing::Test {
 
     QStringList row(int r) { return {cell(r, 0), cell(r, 1), cell(r, 2), cell(r, 3)}; }
 
-    static inline QTemporaryDir* configFolder = nullptr;
     fw::ScriptedDialogs script;
     QPointer<ModelTable> window;
 };

@@ -23,9 +23,9 @@
 #include "framework/help/unihelpviewer.h"
 #include "framework/listbox.h"
 #include "framework/scripteddialogs.h"
+#include "support/closeprogram.h"
 #include "support/fulldisk.h"
 #include "testconfig.h"
-#include "support/closeprogram.h"
 
 using namespace quorvel;
 
@@ -56,18 +56,11 @@ const char* nameOf(Secondary s)
     return "";
 }
 
-class ClosingTest : public ::testing::Test {
+class ClosingTest : public test::CountingProgramTest {
   protected:
     void SetUp() override
     {
-        test::useOwnConfigFolder();
-        QFile::remove(preferencesFilePath());
-        quits = 0;
-        prefsWritten = 0;
-        fw::setResourceFolder(QStringLiteral(QUORVEL_RESOURCE_DIR));
-        app = std::make_unique<App>();
-        app->setTerminateFunction([this] { ++quits; });
-        ModelTable::savePrefs = [this] { ++prefsWritten; };
+        CountingProgramTest::SetUp();
         app->start();
         model = ModelTable::existingDefaultWindow();
         ASSERT_NE(model, nullptr);
@@ -76,9 +69,8 @@ class ClosingTest : public ::testing::Test {
 
     void TearDown() override
     {
-        test::closeProgram(app);
+        CountingProgramTest::TearDown();
         script.clear();
-        QFile::remove(preferencesFilePath());
     }
 
     void restart()
@@ -142,12 +134,8 @@ class ClosingTest : public ::testing::Test {
                            [](fw::Window* w) { return w->isVisible(); });
     }
 
-    std::unique_ptr<App> app;
-    fw::ScriptedDialogs script;
     QPointer<ModelTable> model;
     QTemporaryDir dir;
-    int quits = 0;
-    int prefsWritten = 0;
 };
 
 } // namespace

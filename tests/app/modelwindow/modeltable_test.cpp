@@ -28,9 +28,9 @@
 #include "framework/listbox.h"
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
+#include "support/closeprogram.h"
 #include "support/screenshot.h"
 #include "testconfig.h"
-#include "support/closeprogram.h"
 
 using namespace quorvel;
 
@@ -64,26 +64,8 @@ bool checked(const char* name)
 }
 
 // One application per test, a scripted dialog service, and a preferences file of the test's choice.
-class ModelWindowTest : public ::testing::Test {
+class ModelWindowTest : public test::CountingProgramTest {
   protected:
-    void SetUp() override
-    {
-        test::useOwnConfigFolder();
-        QFile::remove(preferencesFilePath());
-        quits = 0;
-        prefsWritten = 0;
-        fw::setResourceFolder(QStringLiteral(QUORVEL_RESOURCE_DIR));
-        app = std::make_unique<App>();
-        app->setTerminateFunction([this] { ++quits; });
-        ModelTable::savePrefs = [this] { ++prefsWritten; };
-    }
-
-    void TearDown() override
-    {
-        test::closeProgram(app);
-        QFile::remove(preferencesFilePath());
-    }
-
     static void writePrefs(const QByteArray& text)
     {
         QDir().mkpath(preferencesFolder());
@@ -124,11 +106,6 @@ class ModelWindowTest : public ::testing::Test {
             m.ListBox1()->addRow(QString::number(m.ListBox1()->rowCount() + 1));
         m.updateLayers();
     }
-
-    std::unique_ptr<App> app;
-    fw::ScriptedDialogs script;
-    int quits = 0;
-    int prefsWritten = 0;
 };
 
 } // namespace

@@ -1,8 +1,19 @@
 #pragma once
 
+#include "app/modelwindow/modeltable.h"
+#include "app/preferences/prefslocation.h"
+#include "app/shell/app.h"
+#include "framework/folders.h"
+#include "framework/scripteddialogs.h"
+#include "support/closeprogram.h"
+
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QtGlobal>
+#include <gtest/gtest.h>
+
+#include <memory>
 
 namespace quorvel::test {
 
@@ -15,5 +26,33 @@ inline void useOwnConfigFolder()
             .toUtf8();
     qputenv("XDG_CONFIG_HOME", folder);
 }
+
+// A program of the test's own, not started yet, without a preferences file: dialogs go to the
+// script, and quits and preference writes are counted.
+class CountingProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        useOwnConfigFolder();
+        QFile::remove(preferencesFilePath());
+        quits = 0;
+        prefsWritten = 0;
+        fw::setResourceFolder(QStringLiteral(QUORVEL_RESOURCE_DIR));
+        app = std::make_unique<App>();
+        app->setTerminateFunction([this] { ++quits; });
+        ModelTable::savePrefs = [this] { ++prefsWritten; };
+    }
+
+    void TearDown() override
+    {
+        closeProgram(app);
+        QFile::remove(preferencesFilePath());
+    }
+
+    std::unique_ptr<App> app;
+    fw::ScriptedDialogs script;
+    int quits = 0;
+    int prefsWritten = 0;
+};
 
 } // namespace quorvel::test

@@ -85,6 +85,20 @@ class LargePlotTest : public PlotWindowTest {
         return canvas().grab().toImage();
     }
 
+    // A Control-drag from one corner to the other, which zooms onto that rectangle; the release is
+    // no second click.
+    void zoom(QPointF from, QPointF to)
+    {
+        SectionCanvas& c = canvas();
+        c.lastUpTicks = 0;
+        QMouseEvent press(QEvent::MouseButtonPress, from, c.mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                          Qt::ControlModifier);
+        QCoreApplication::sendEvent(&c, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, c.mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                            Qt::ControlModifier);
+        QCoreApplication::sendEvent(&c, &release);
+    }
+
     // What a full repaint shows.
     QImage repainted()
     {
@@ -105,14 +119,7 @@ TEST_F(LargePlotTest, MarkersAndErrorBarsKeepTheirPixels)
     for (const char* state : {"whole", "zoomed"}) {
         SCOPED_TRACE(state);
         if (std::string(state) == "zoomed") {
-            c.lastUpTicks = 0; // the release is no second click
-            QMouseEvent press(QEvent::MouseButtonPress, QPointF(300, 200), c.mapToGlobal(QPointF(300, 200)),
-                              Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
-            QCoreApplication::sendEvent(&c, &press);
-            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(700, 600),
-                                c.mapToGlobal(QPointF(700, 600)), Qt::LeftButton, Qt::NoButton,
-                                Qt::ControlModifier);
-            QCoreApplication::sendEvent(&c, &release);
+            zoom(QPointF(300, 200), QPointF(700, 600));
             ASSERT_FALSE(c.unzoomed);
         }
         repainted();
@@ -162,13 +169,7 @@ TEST_F(LargePlotTest, DragStepsZoomAndScrollingLeaveWhatAFullRepaintShows)
     mouse(&c, QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton);
 
     // A zoom, then scroll steps in both directions.
-    c.lastUpTicks = 0; // the release is no second click
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(200, 150), c.mapToGlobal(QPointF(200, 150)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
-    QCoreApplication::sendEvent(&c, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(500, 450), c.mapToGlobal(QPointF(500, 450)),
-                        Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
-    QCoreApplication::sendEvent(&c, &release);
+    zoom(QPointF(200, 150), QPointF(500, 450));
     ASSERT_FALSE(c.unzoomed);
     EXPECT_EQ(differingPixels(screen(), repainted()), 0);
     for (int k = 0; k < 3; ++k) {
@@ -206,13 +207,7 @@ TEST_F(LargePlotTest, ResizesPaintWhatAFullRepaintShows)
     EXPECT_EQ(differingPixels(screen(), first), 0);
 
     // Zoomed, the content keeps its size and the bars follow the view.
-    c.lastUpTicks = 0;
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(200, 150), c.mapToGlobal(QPointF(200, 150)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
-    QCoreApplication::sendEvent(&c, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(500, 450), c.mapToGlobal(QPointF(500, 450)),
-                        Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
-    QCoreApplication::sendEvent(&c, &release);
+    zoom(QPointF(200, 150), QPointF(500, 450));
     ASSERT_FALSE(c.unzoomed);
     screen();
     const int contentWidth = c.scWidth;

@@ -2,6 +2,8 @@
 // press and release delivered back to back (as a quick click or xdotool gives them): every button and
 // command enters the value before it acts, or stops with the refusal said; a question raised by the
 // value waits until the click is over and decides whether the button acts.
+#include "activemodelwindowtest.h"
+
 #include "app/datawindow/datawindow.h"
 #include "app/modelwindow/modeltable.h"
 #include "app/plotwindow/plotwindow.h"
@@ -14,7 +16,6 @@
 #include "framework/listbox.h"
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
-#include "support/closeprogram.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,63 +23,18 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace quorvel {
 namespace {
 
-class TypedValues : public ::testing::Test {
+class TypedValues : public test::ActiveModelWindowTest {
   protected:
-    static void SetUpTestSuite()
-    {
-        configFolder = new QTemporaryDir();
-        qputenv("XDG_CONFIG_HOME", configFolder->path().toLocal8Bit());
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete configFolder;
-        configFolder = nullptr;
-    }
-
-    void SetUp() override
-    {
-        app = std::make_unique<App>();
-        app->setTerminateFunction([this] { ++quits; });
-        ModelTable::savePrefs = [] {};
-        app->start();
-        model = ModelTable::existingDefaultWindow();
-        ASSERT_NE(model, nullptr);
-        Utilities::useErrorBars = false;
-        activate(model);
-        script.clear();
-    }
-
-    void TearDown() override
-    {
-        while (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-        for (const auto& asked : script.unanswered())
-            ADD_FAILURE() << "a dialog without an answer: " << asked.text.toStdString();
-        Utilities::UseLayerDips = 0;
-        test::closeProgram(app);
-    }
-
-    static void activate(QWidget* w)
-    {
-        w->show();
-        QApplication::setActiveWindow(w);
-    }
-
-    fw::ListBox& layers() { return *model->ListBox1(); }
-
     // Clicks a layer cell (which starts editing it) and types over its text, without leaving it.
     void typeIntoCell(int row, int column, const QString& text)
     {
@@ -120,12 +76,6 @@ class TypedValues : public ::testing::Test {
             texts.push_back(asked.text.toStdString());
         return texts;
     }
-
-    static inline QTemporaryDir* configFolder = nullptr;
-    std::unique_ptr<App> app;
-    fw::ScriptedDialogs script;
-    QPointer<ModelTable> model;
-    int quits = 0;
 };
 
 // Every button of the model window and the preferences, and commands through a shortcut and a menu,

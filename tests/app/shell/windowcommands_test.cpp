@@ -2,6 +2,8 @@
 // being typed is entered before the command (and a refused one is reported before any menu opens),
 // a window's menu acts on that window with its labels and enabling, and the Window menu brings a
 // minimised window back.
+#include "activemodelwindowtest.h"
+
 #include "app/datawindow/datawindow.h"
 #include "app/modelwindow/modeltable.h"
 #include "app/plotcanvas/sectioncanvas.h"
@@ -17,7 +19,6 @@
 #include "framework/listbox.h"
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
-#include "support/closeprogram.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,8 +29,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace quorvel {
 namespace {
@@ -42,54 +41,8 @@ QString readText(const QString& path)
     return QString::fromUtf8(file.readAll());
 }
 
-class WindowCommands : public ::testing::Test {
+class WindowCommands : public test::ActiveModelWindowTest {
   protected:
-    static void SetUpTestSuite()
-    {
-        configFolder = new QTemporaryDir();
-        qputenv("XDG_CONFIG_HOME", configFolder->path().toLocal8Bit());
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete configFolder;
-        configFolder = nullptr;
-    }
-
-    void SetUp() override
-    {
-        app = std::make_unique<App>();
-        app->setTerminateFunction([this] { ++quits; });
-        ModelTable::savePrefs = [] {};
-        app->start();
-        model = ModelTable::existingDefaultWindow();
-        ASSERT_NE(model, nullptr);
-        Utilities::useErrorBars = false;
-        activate(model);
-        script.clear();
-    }
-
-    void TearDown() override
-    {
-        closeMenus();
-        for (const auto& asked : script.unanswered())
-            ADD_FAILURE() << "a dialog without an answer: " << asked.text.toStdString();
-        Utilities::UseLayerDips = 0;
-        test::closeProgram(app);
-    }
-
-    static void activate(QWidget* w)
-    {
-        w->show();
-        QApplication::setActiveWindow(w);
-    }
-
-    static void closeMenus()
-    {
-        while (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-    }
-
     static QMenuBar* barOf(fw::Window* w) { return qobject_cast<QMenuBar*>(w->menuWidget()); }
 
     // Opens a menu of a window's own menu bar with the mouse, as a user clicks its title. No window
@@ -117,14 +70,7 @@ class WindowCommands : public ::testing::Test {
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
     }
 
-    fw::ListBox& layers() { return *model->ListBox1(); }
-
-    static inline QTemporaryDir* configFolder = nullptr;
-    std::unique_ptr<App> app;
-    fw::ScriptedDialogs script;
-    QPointer<ModelTable> model;
     QTemporaryDir dir;
-    int quits = 0;
 };
 
 // Layers shown by their depths at the shots, two of them at 10 and 20 m; a depth of 5 typed for the
