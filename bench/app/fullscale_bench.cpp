@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -451,6 +452,37 @@ void BM_FullScale_ScrollBarPressRelease(benchmark::State& state)
     clock.report(state);
 }
 BENCHMARK(BM_FullScale_ScrollBarPressRelease)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A press on empty space in the plot and a drag of 4 pixels, which starts carrying the plot out of
+// the window: the turn up to the platform's drag (which then runs its own loop, answering the
+// window system), and the release after it.
+void BM_FullScale_PlotDragOut(benchmark::State& state)
+{
+    FullScale w;
+    SectionCanvas& c = w.plotCanvas();
+    const int x0 = 415, y0 = 790;
+    if (c.LineHit(x0, y0) || c.LineHit(x0 + 4, y0))
+        state.SkipWithError("the press is not on empty space");
+    int drags = 0;
+    fw::CanvasWidget::setDragHandler([&](const QImage& pixmap, const QMimeData&) {
+        if (!pixmap.isNull())
+            ++drags;
+    });
+    TurnClock clock;
+    for (auto _ : state) {
+        clock.turn([&] { mouse(&c, QEvent::MouseButtonPress, x0, y0, Qt::LeftButton); });
+        clock.turn([&] { mouse(&c, QEvent::MouseMove, x0 + 4, y0, Qt::LeftButton); });
+        clock.runTurns();
+        c.lastUpTicks = 0; // no double click
+        clock.turn([&] { mouse(&c, QEvent::MouseButtonRelease, x0 + 4, y0, Qt::NoButton); });
+        clock.runTurns();
+    }
+    fw::CanvasWidget::setDragHandler(nullptr);
+    if (drags != static_cast<int>(state.iterations()))
+        state.SkipWithError("the drag did not start with the plot's picture");
+    clock.report(state);
+}
+BENCHMARK(BM_FullScale_PlotDragOut)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The event loop's turns of a command that changes what every window shows: the command's own
 // handler, then the repaint of each window (each its own turn, between which the program

@@ -12,6 +12,8 @@
 #include <QPixmap>
 
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace quorvel::fw {
 
@@ -38,6 +40,42 @@ int px(double v)
 {
     return static_cast<int>(std::floor(v));
 }
+
+// What a drag-out carries, made at the first request and kept for the requests after it.
+class DragOutData : public QMimeData {
+  public:
+    DragOutData(std::function<QImage()> picture, std::function<QString()> text)
+        : m_makePicture(std::move(picture)), m_makeText(std::move(text))
+    {
+    }
+
+    QStringList formats() const override { return {imageFormat(), textFormat()}; }
+
+  protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType) const override
+    {
+        if (mimeType == imageFormat()) {
+            if (m_makePicture)
+                m_picture = std::exchange(m_makePicture, nullptr)();
+            return m_picture;
+        }
+        if (mimeType == textFormat()) {
+            if (m_makeText)
+                m_text = std::exchange(m_makeText, nullptr)();
+            return m_text;
+        }
+        return {};
+    }
+
+  private:
+    static QString imageFormat() { return QStringLiteral("application/x-qt-image"); }
+    static QString textFormat() { return QStringLiteral("text/plain"); }
+
+    mutable std::function<QImage()> m_makePicture;
+    mutable std::function<QString()> m_makeText;
+    mutable QImage m_picture;
+    mutable QString m_text;
+};
 
 } // namespace
 
@@ -105,20 +143,20 @@ bool CanvasWidget::keyDown(ModifierKey key) const
     return false;
 }
 
-void CanvasWidget::startDragOut(const QImage& picture, const QString& text)
+void CanvasWidget::startDragOut(const QImage& sketch, std::function<QImage()> picture,
+                                std::function<QString()> text)
 {
+    auto data = std::make_unique<DragOutData>(std::move(picture), std::move(text));
+    const QImage pixmap =
+        sketch.isNull() ? QImage() : sketch.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (dragHandler()) {
-        dragHandler()(picture, text);
+        dragHandler()(pixmap, *data);
         return;
     }
     auto* drag = new QDrag(this);
-    auto* data = new QMimeData;
-    data->setImageData(picture);
-    data->setText(text);
-    drag->setMimeData(data);
-    if (!picture.isNull())
-        drag->setPixmap(
-            QPixmap::fromImage(picture.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    drag->setMimeData(data.release());
+    if (!pixmap.isNull())
+        drag->setPixmap(QPixmap::fromImage(pixmap));
     drag->exec(Qt::CopyAction);
 }
 

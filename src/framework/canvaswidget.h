@@ -22,6 +22,8 @@
 #include <QString>
 #include <QWidget>
 
+class QMimeData;
+
 #include <functional>
 
 class QImage;
@@ -62,10 +64,13 @@ class CanvasWidget : public QWidget {
     // Whether a modifier key is held during the pointer event being handled (else now).
     bool keyDown(ModifierKey key) const;
 
-    // Carries a picture and a text out of the window (a drag from the canvas's rectangle).
-    void startDragOut(const QImage& picture, const QString& text);
-    // Tests replace the platform's drag with a recorder; nullptr restores it.
-    using DragHandler = std::function<void(const QImage&, const QString&)>;
+    // Carries a picture and a text out of the window (a drag from the canvas's rectangle). Both
+    // are made only when a drop asks for them (a large plot takes seconds to record); the sketch,
+    // shown under the pointer while dragging, is made now and should be cheap.
+    void startDragOut(const QImage& sketch, std::function<QImage()> picture, std::function<QString()> text);
+    // Tests replace the platform's drag with a recorder, given the drag's pixmap and what it
+    // carries; nullptr restores it.
+    using DragHandler = std::function<void(const QImage& pixmap, const QMimeData& data)>;
     static void setDragHandler(DragHandler handler);
 
   protected:

@@ -154,7 +154,10 @@ void DataWindow::OpenData(const QString& path)
     }
     // Every time and error cell shows the file: a cell the file does not fill is emptied, so that nothing
     // of the table's former content is shown, or saved later, under the file's name.
-    ObservationTable table = observations();
+    // Only what the file leaves in place is read from the table: the geophone numbers, and the
+    // error columns while they are hidden.
+    const bool errorsFilled = Utilities::useErrorBars || revTimeColumn == 2;
+    ObservationTable table = errorsFilled ? observations({0}) : observations();
     fillObservations(table, file, plan.fillCount, Utilities::FirstGeophone, Utilities::useErrorBars,
                      m.timeUnit);
     setObservations(table, 0, box.rowCount());

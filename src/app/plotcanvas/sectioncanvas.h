@@ -203,6 +203,7 @@ class SectionCanvas : public ScrollableCanvas {
     void fillMargins(QImage& pic) const;
     void stampPoints(QImage& image, std::size_t n);
     void drawFigures(fw::Graphics& g, bool forPicture, int linePen);
+    QImage pictureSketch();
     QRect labelDiscRect(const LineThing& line) const;
     void reportOutOfMemory();
     void reportLine(const LineThing& line);

@@ -50,6 +50,29 @@ std::unique_ptr<fw::Picture> SectionCanvas::MakePicture()
     return pic;
 }
 
+QImage SectionCanvas::pictureSketch()
+{
+    // What MakePicture shows, composed from the static plot as last painted instead of drawn
+    // afresh: a glance at the picture (a drag shows it under the pointer) in a few milliseconds
+    // where recording the plot takes seconds.
+    if (offscreenPicture.size() != size())
+        return {};
+    const int ascent = measure(Utilities::fontmono, 9).ascent;
+    QImage sketch(width(), height() + 3 * ascent, QImage::Format_ARGB32_Premultiplied);
+    if (sketch.isNull())
+        return {};
+    sketch.fill(Qt::white);
+    fw::Graphics g(&sketch);
+    g.painter().drawImage(QPoint(0, 0), offscreenPicture);
+    g.setTextFont(Utilities::fontmono);
+    setTextSizeAt(g, 12, dpi);
+    drawFigures(g, true, inchesToPixels(2, dpi));
+    const double cx = (static_cast<double>(x_bottom) + x_top) / 2;
+    drawTextObject(g, Graph_Title, cx, y_bottom + 2 * ascent + 35);
+    drawTextObject(g, ViewLine, cx, y_bottom + 3 * ascent + 38);
+    return sketch;
+}
+
 bool SectionCanvas::PrintPicture(fw::Graphics& g, int left, int width, int resolution)
 {
     printingNow = true;

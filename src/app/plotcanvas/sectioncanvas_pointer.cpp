@@ -6,6 +6,8 @@
 #include "framework/graphics.h"
 #include "framework/picture.h"
 
+#include <QPointer>
+
 #include <cstdlib>
 
 namespace quorvel {
@@ -58,8 +60,11 @@ void SectionCanvas::MouseDrag(int x, int y)
 
     if (!grabbed && !lineGrabbed) {
         if (std::abs(dragStartX - x) + std::abs(dragStartY - y) > 3) {
-            auto pic = MakePicture();
-            startDragOut(pic->toImage(), MakeDataText());
+            // The picture and the text are made when a drop asks for them.
+            const QPointer<SectionCanvas> self(this);
+            startDragOut(
+                pictureSketch(), [self] { return self ? self->MakePicture()->toImage() : QImage(); },
+                [self] { return self ? self->MakeDataText() : QString(); });
             // One drag-out per press.
             dragStartX = x;
             dragStartY = y;

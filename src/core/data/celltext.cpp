@@ -1,7 +1,7 @@
 #include "core/data/celltext.h"
 
-#include "core/text/unitconversion.h"
 #include "core/text/numbertext.h"
+#include "core/text/unitconversion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +36,11 @@ CellText classifyCellText(std::string_view text, double timeUnit)
     double value = 0;
     if (!readNumberText(text, value))
         return CellText::NotANumber;
+    return classifyReadNumber(text, value, timeUnit);
+}
+
+CellText classifyReadNumber(std::string_view text, double value, double timeUnit)
+{
     // A text with a digit other than 0 before its exponent that reads as 0 was too small for a double.
     if (value == 0) {
         for (const char c : text) {

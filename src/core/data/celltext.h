@@ -21,6 +21,9 @@ bool timeInRange(double ms);
 
 // The kind of a cell's text, its number taken in the display time unit timeUnit (seconds per unit).
 CellText classifyCellText(std::string_view text, double timeUnit);
+// The same for a text that is not blank and has been read as the number value (readNumberText): a
+// whole file of times is classified without reading every number twice.
+CellText classifyReadNumber(std::string_view text, double value, double timeUnit);
 
 // A block of cells as a spreadsheet puts it on the clipboard: one line per row, cells separated by tabs
 // (in text without a tab, by runs of blanks). Blanks around a cell are dropped; an empty line or an empty

@@ -111,7 +111,8 @@ DataFileRead readDataFile(std::istream& in)
                     values[i].blank = false;
                     numbers = readNumberText(fields[2 + i], values[i].ms);
                     // Too small to tell from 0, it would be read as a pick nobody made: refused below.
-                    if (numbers && classifyCellText(fields[2 + i], fileTimeUnit) == CellText::OutOfRange)
+                    if (numbers &&
+                        classifyReadNumber(fields[2 + i], values[i].ms, fileTimeUnit) == CellText::OutOfRange)
                         values[i].ms = std::numeric_limits<double>::quiet_NaN();
                 }
             }

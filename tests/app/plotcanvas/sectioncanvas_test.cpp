@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -426,7 +427,7 @@ TEST(SectionCanvas, HiddenLinesCannotBeGrabbedOrMoved)
     EXPECT_FALSE(c.isChanged);
 
     int drags = 0;
-    fw::CanvasWidget::setDragHandler([&](const QImage&, const QString&) { ++drags; });
+    fw::CanvasWidget::setDragHandler([&](const QImage&, const QMimeData&) { ++drags; });
     press(host.canvas, f.x, f.y);
     dragTo(host.canvas, f.x, f.y - 40);
     c.lastUpTicks = -1000;
@@ -480,18 +481,35 @@ TEST(SectionCanvas, DragOutNeedsMoreThanThreePixels)
     loadTravelTimes(*host.canvas);
     std::vector<QString> texts;
     QImage picture;
-    fw::CanvasWidget::setDragHandler([&](const QImage& p, const QString& t) {
-        picture = p;
-        texts.push_back(t);
+    QImage pixmap;
+    fw::CanvasWidget::setDragHandler([&](const QImage& p, const QMimeData& data) {
+        pixmap = p;
+        picture = qvariant_cast<QImage>(data.imageData());
+        texts.push_back(data.text());
     });
+    host.canvas->grab(); // painted, as a canvas on the screen is
     press(host.canvas, 300, 300);
     dragTo(host.canvas, 302, 301);
     EXPECT_TRUE(texts.empty());
     dragTo(host.canvas, 302, 302);
     fw::CanvasWidget::setDragHandler(nullptr);
     ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], host.canvas->MakeDataText());
     EXPECT_TRUE(texts[0].startsWith("Travel times\rLevel\t\r\t10\t"));
     EXPECT_EQ(picture.width(), 573);
+    // What is dropped is the plot's picture, made when the drop asks for it.
+    EXPECT_EQ(picture, host.canvas->MakePicture()->toImage());
+    // The pixmap under the pointer is the picture at a glance, composed from the painted plot.
+    const QImage glance = picture.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    ASSERT_EQ(pixmap.size(), glance.size());
+    int worst = 0;
+    for (int y = 0; y < glance.height(); ++y)
+        for (int x = 0; x < glance.width(); ++x) {
+            const QRgb p = pixmap.pixel(x, y), q = glance.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+        }
+    EXPECT_LE(worst, 24);
 }
 
 TEST(SectionCanvas, ZoomScrollAndUnzoom)

@@ -65,6 +65,7 @@ class LargePlotTest : public PlotWindowTest {
         f.write(text);
         f.close();
         data->OpenData(path);
+        observedPath = path;
 
         openPlot();
         plot->show();
@@ -106,8 +107,20 @@ class LargePlotTest : public PlotWindowTest {
         return screen();
     }
 
+    // Every cell of the data window's table.
+    std::vector<QString> tableCells() const
+    {
+        const fw::ListBox& box = *data->DataListBox();
+        std::vector<QString> cells;
+        for (int r = 0; r < box.rowCount(); ++r)
+            for (int c = 0; c < box.columnCount(); ++c)
+                cells.push_back(box.cell(r, c));
+        return cells;
+    }
+
     QTemporaryDir dir;
     DataWindow* data = nullptr;
+    QString observedPath;
 };
 
 // The markers and error bars inside the plot box, whole and zoomed, pixel for pixel as the
@@ -187,6 +200,38 @@ namespace {
 // Resizing the window lays the plot out again at the new size, whole and zoomed: what the resize
 // paints is what a full repaint paints, the scroll bars have the ranges of the new size, and back
 // at the first size the plot box is as it was.
+// Another file read over the one shown replaces every time and error (the geophones it leaves out
+// lose theirs), and reading the first again brings back its table and its plot, pixel for pixel.
+TEST_F(LargePlotTest, ReadingAnotherFileAndBackShowsTheFirstAgain)
+{
+    const QImage first = repainted();
+    const std::vector<QString> cells = tableCells();
+    const QString other = dir.filePath(QStringLiteral("other.txt"));
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray text = "NumberGeophones,3000\nShotOffset,10\nGeophoneSpacing,10\n";
+    for (int p = 2; p <= 3000; p += 2)
+        text += "Time," + QByteArray::number(p) + "," + QByteArray::number(20 + p * 0.01) + ",2," +
+                QByteArray::number(60 - p * 0.01) + ",4\n";
+    f.write(text);
+    f.close();
+
+    data->OpenData(other);
+    const fw::ListBox& box = *data->DataListBox();
+    ASSERT_EQ(box.rowCount(), 3000);
+    for (int c = 1; c < 5; ++c) {
+        EXPECT_EQ(box.cell(0, c), QString()) << c;
+        EXPECT_NE(box.cell(1, c), QString()) << c;
+    }
+    EXPECT_EQ(box.cell(1, 4), QStringLiteral("4"));
+    EXPECT_GT(differingPixels(screen(), first), 0);
+
+    data->OpenData(observedPath);
+    EXPECT_EQ(tableCells(), cells);
+    EXPECT_EQ(differingPixels(screen(), first), 0);
+    EXPECT_EQ(differingPixels(repainted(), first), 0);
+}
+
 TEST_F(LargePlotTest, ResizesPaintWhatAFullRepaintShows)
 {
     SectionCanvas& c = canvas();
