@@ -5,6 +5,7 @@
 #include "framework/menuhandlernames.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
@@ -15,7 +16,10 @@ namespace quorvel::fw {
 
 namespace {
 const QString kModifiedPlaceholder = QStringLiteral("[*]");
-}
+
+// Whether a window has repainted in this pass of the event loop's posted events.
+bool g_windowPaintedThisTurn = false;
+} // namespace
 
 QRect fitFrameOnScreen(const QRect& client, const QMargins& frame, const QRect& available,
                        const QSize& minimum)
@@ -217,6 +221,25 @@ bool Window::runMenuHandler(const QString& name)
     // A copy: the handler may replace the handlers or close the window.
     const MenuHandler handler = it->second;
     return handler();
+}
+
+bool Window::event(QEvent* event)
+{
+    // A command that changes what several windows show leaves each of them a repaint to do, all
+    // in one pass of posted events; at full scale each takes most of a frame. One window repaints
+    // per turn, the others in the turns after it, in the order they asked, so that the window
+    // system is answered in between.
+    if (event->type() == QEvent::UpdateRequest) {
+        if (g_windowPaintedThisTurn) {
+            QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+            return true;
+        }
+        g_windowPaintedThisTurn = true;
+        // Posted now, so delivered in the next pass, ahead of the repaints put off to it.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { g_windowPaintedThisTurn = false; }, Qt::QueuedConnection);
+    }
+    return QMainWindow::event(event);
 }
 
 void Window::showEvent(QShowEvent* event)

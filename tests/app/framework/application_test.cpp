@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPointer>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace quorvel;
@@ -422,3 +424,55 @@ TEST(WindowFrame, AFramedWindowIsFittedWhollyOnTheScreen)
 }
 
 } // namespace
+
+namespace {
+// A window whose whole content logs each time it is painted.
+class PaintLogWindow : public fw::Window {
+  public:
+    PaintLogWindow(std::vector<QString>* log, const QString& name) : fw::Window(Kind::Helper)
+    {
+        class Content : public QWidget {
+          public:
+            Content(std::vector<QString>* log, QString name) : m_log(log), m_name(std::move(name)) {}
+
+          protected:
+            void paintEvent(QPaintEvent*) override { m_log->push_back(m_name); }
+
+          private:
+            std::vector<QString>* m_log;
+            QString m_name;
+        };
+        content = new Content(log, name);
+        setCentralWidget(content);
+        resize(200, 150);
+    }
+    QWidget* content = nullptr;
+};
+} // namespace
+
+// A change that every window shows leaves each window's repaint to a turn of the event loop of its own,
+// so that the window system is answered between them; they come in the order they were asked for, and
+// nothing is lost when a window asks again while it waits.
+TEST(WindowRepaint, EachWindowRepaintsInATurnOfItsOwnInTheOrderAsked)
+{
+    std::vector<QString> log;
+    PaintLogWindow a(&log, "a"), b(&log, "b"), c(&log, "c");
+    for (auto* w : {&a, &b, &c})
+        w->show();
+    for (int k = 0; k < 10; ++k)
+        QCoreApplication::processEvents();
+    log.clear();
+
+    b.content->update();
+    a.content->update();
+    c.content->update();
+    std::vector<std::vector<QString>> turns;
+    for (int k = 0; k < 6; ++k) {
+        QCoreApplication::processEvents();
+        turns.push_back(std::exchange(log, {}));
+        if (k == 0)
+            b.content->update(); // asked again while the others wait: once more, after them
+    }
+    const std::vector<std::vector<QString>> expected{{"b"}, {"a"}, {"c"}, {"b"}, {}, {}};
+    EXPECT_EQ(turns, expected);
+}
