@@ -55,11 +55,11 @@ namespace {
 constexpr int kGeophones = maxGeophoneCount;
 constexpr int kLayers = maxLayerCount;
 
-// Paints everything the handlers asked to repaint, as the event loop does next.
+// Paints everything the handlers asked to repaint, as the event loop does next: a window a turn.
 void paintPending()
 {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    for (int k = 0; k < 8; ++k)
+        QCoreApplication::processEvents();
 }
 
 void mouse(QWidget* w, QEvent::Type type, int x, int y, Qt::MouseButtons buttons,
@@ -485,12 +485,13 @@ void BM_FullScale_PlotDragOut(benchmark::State& state)
 BENCHMARK(BM_FullScale_PlotDragOut)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The event loop's turns of a command that changes what every window shows: the command's own
-// handler, then the repaint of each window (each its own turn, between which the program
-// answers the window system). The time is the sum; the counters give each turn in ms of processor
-// time ("longest" is the one that decides whether the program answers within a frame).
-template <typename Command> void timeTurns(benchmark::State& state, FullScale& w, Command command)
+// handler, then the turns of the event loop after it, in which each window repaints (one a turn,
+// between which the program answers the window system). The time is the sum; the counters give the
+// handler and all the repaints in ms of processor time, and the longest turn (the one that decides
+// whether the program answers within a frame).
+template <typename Command> void timeTurns(benchmark::State& state, Command command)
 {
-    double handler = 0, plotPaint = 0, sectionPaint = 0, longest = 0;
+    double handler = 0, repaints = 0, longest = 0;
     // The processor time of this thread: other programs on the machine do not count.
     const auto now = [] {
         timespec t{};
@@ -506,14 +507,12 @@ template <typename Command> void timeTurns(benchmark::State& state, FullScale& w
     };
     for (auto _ : state) {
         turn(handler, command);
-        turn(plotPaint, [&] { QCoreApplication::sendPostedEvents(w.plot, QEvent::UpdateRequest); });
-        turn(sectionPaint, [&] { QCoreApplication::sendPostedEvents(w.section, QEvent::UpdateRequest); });
-        paintPending(); // the model and data windows' tables
+        for (int k = 0; k < 8; ++k)
+            turn(repaints, [] { QCoreApplication::processEvents(); });
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["handler_ms"] = handler / n;
-    state.counters["plot_paint_ms"] = plotPaint / n;
-    state.counters["section_paint_ms"] = sectionPaint / n;
+    state.counters["repaints_ms"] = repaints / n;
     state.counters["longest_turn_ms"] = longest;
 }
 
@@ -522,7 +521,7 @@ template <typename Command> void timeTurns(benchmark::State& state, FullScale& w
 void BM_FullScale_ModelFromPlot(benchmark::State& state)
 {
     FullScale w;
-    timeTurns(state, w, [&] { w.model->FromPlotButton_Action(); });
+    timeTurns(state, [&] { w.model->FromPlotButton_Action(); });
     if (!w.model->StatusText()->text().startsWith(QStringLiteral("Model derived from plot")))
         state.SkipWithError("Model from Plot did not run");
 }
@@ -533,7 +532,7 @@ BENCHMARK(BM_FullScale_ModelFromPlot)->Unit(benchmark::kMillisecond)->UseRealTim
 void BM_FullScale_LoadDataFile(benchmark::State& state)
 {
     FullScale w;
-    timeTurns(state, w, [&] { w.data->OpenData(w.dataFile); });
+    timeTurns(state, [&] { w.data->OpenData(w.dataFile); });
     if (w.data->DataListBox()->rowCount() != kGeophones)
         state.SkipWithError("the data file did not fill the table");
 }
@@ -544,7 +543,7 @@ void BM_FullScale_LoadOtherDataFile(benchmark::State& state)
 {
     FullScale w;
     int turn = 0;
-    timeTurns(state, w, [&] { w.data->OpenData(++turn % 2 != 0 ? w.otherDataFile : w.dataFile); });
+    timeTurns(state, [&] { w.data->OpenData(++turn % 2 != 0 ? w.otherDataFile : w.dataFile); });
     if (w.data->DataListBox()->rowCount() != kGeophones)
         state.SkipWithError("the data file did not fill the table");
 }
