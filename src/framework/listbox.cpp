@@ -768,6 +768,7 @@ void ListBox::divideColumnWidths()
         total += wanted[c];
     }
     m_dividing = true;
+    m_dividedWidth = width;
     // Each column ends at its share of the running total, so the pixels left over by rounding are
     // spread over the columns instead of all going to the last one.
     int used = 0;
@@ -819,6 +820,15 @@ void ListBox::resizeEvent(QResizeEvent* event)
 {
     QTableView::resizeEvent(event);
     divideColumnWidths();
+}
+
+void ListBox::updateGeometries()
+{
+    QTableView::updateGeometries();
+    // The vertical scroll bar comes and goes with the rows, narrowing or widening the viewport
+    // without a resize of the table itself; the columns are then shared out over the new width.
+    if (!m_dividing && viewport()->width() != m_dividedWidth)
+        divideColumnWidths();
 }
 
 void ListBox::changeEvent(QEvent* event)

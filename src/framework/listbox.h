@@ -162,6 +162,7 @@ class ListBox : public QTableView {
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -192,6 +193,7 @@ class ListBox : public QTableView {
     bool m_columnsResizable = false;
     bool m_userResized = false;
     bool m_dividing = false;
+    int m_dividedWidth = -1;  // the viewport width the columns were last shared out over
     QPointer<const QValidator> m_cellValidator;
     QPointer<QWidget> m_editor;
     QPersistentModelIndex m_editIndex;

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -50,6 +51,42 @@ TEST(ListBoxHeadings, LongHeadingsWrapAndTheRowShrinksBackWhenTheyFit)
     box.resize(600, 200);
     QApplication::processEvents();
     EXPECT_EQ(box.horizontalHeader()->height(), oneLine);
+}
+
+// The columns share the room beside the vertical scroll bar, whether the rows that bring the bar
+// in are there when the table is first shown or come later, and take the bar's room back when it
+// goes: the last column never runs under the bar, and every heading still fits.
+TEST(ListBoxHeadings, ColumnsShareTheRoomLeftBesideTheScrollBar)
+{
+    const auto settle = [] {
+        // The view lays out its rows and scroll bars in passes of the event loop after a change.
+        for (int pass = 0; pass < 5; ++pass)
+            QApplication::processEvents();
+    };
+    const auto sharedOut = [](const ListBox& box) {
+        int total = 0;
+        for (int c = 0; c < box.columnCount(); ++c)
+            total += box.columnWidth(c);
+        return total == box.viewport()->width();
+    };
+    for (const int rowsAtShow : {40, 2}) {
+        ListBox box;
+        box.setColumnCount(5);
+        box.setInitialHeadings(QStringLiteral("Geophone\tDistance (m)\tForward time (ms)\t"
+                                              "Rev. distance (m)\tReverse time (ms)"));
+        box.setColumnsResizable(true);
+        box.setRowCount(rowsAtShow);
+        box.resize(498, 158);
+        box.show();
+        settle();
+        for (const int rows : {40, 2, 40}) {
+            box.setRowCount(rows);
+            settle();
+            EXPECT_EQ(box.verticalScrollBar()->isVisible(), rows == 40) << rowsAtShow << " " << rows;
+            EXPECT_TRUE(sharedOut(box)) << rowsAtShow << " " << rows;
+            EXPECT_TRUE(headingsFit(box)) << rowsAtShow << " " << rows;
+        }
+    }
 }
 
 // A change of the table's shape while a cell is being edited enters the typed text first and
