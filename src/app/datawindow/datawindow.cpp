@@ -88,9 +88,19 @@ const QRegularExpression& cellTextPattern()
     return pattern;
 }
 
+// A number with an exponent as it is shortened from its end ("1e-05", "1e-0", "1e-", "1e"): the table writes
+// such numbers itself, and the user deletes them one character at a time. Left like this in a cell, the text
+// is no time, as "-" is not.
+const QRegularExpression& unfinishedExponentPattern()
+{
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]*\\.?[0-9]*[eE][-+]?[0-9]*")));
+    return pattern;
+}
+
 // What a cell being edited may show: a whole number, or the characters of one as they are typed
-// (cellTextPattern), and never a number out of range, so that the key that would make it one is refused with
-// the others.
+// (cellTextPattern) or deleted (unfinishedExponentPattern), and never a number out of range, so that the key
+// that would make it one is refused with the others.
 class CellRule : public QValidator {
   public:
     CellRule(std::function<double()> timeUnit, QObject* parent)
@@ -107,7 +117,11 @@ class CellRule : public QValidator {
         const CellText kind = classifyCellText(input.toStdString(), m_timeUnit());
         if (kind == CellText::Number)
             return Acceptable;
-        return kind != CellText::OutOfRange && whole.match(input).hasMatch() ? Acceptable : Invalid;
+        if (kind == CellText::OutOfRange)
+            return Invalid;
+        return whole.match(input).hasMatch() || unfinishedExponentPattern().match(input).hasMatch()
+                   ? Acceptable
+                   : Invalid;
     }
 
   private:

@@ -334,6 +334,80 @@ TEST_F(EnteringPicks, ATextWithoutADigitIsNeverAPick)
     EXPECT_EQ(savedTimeLines(QStringLiteral("after.txt")).value(0), "Time,1,4.5, ");
 }
 
+// A number the table wrote with an exponent ("1e-05" after a change of unit) shortens one Backspace at a
+// time, through the unfinished texts in between; an unfinished exponent left in the cell is no time.
+TEST_F(EnteringPicks, BackspaceDeletesThroughAnExponent)
+{
+    enum class Leave { Return, Tab, ClickElsewhere, SaveData, KeepTyping };
+    const std::pair<Leave, const char*> ways[] = {{Leave::Return, "Return"},
+                                                  {Leave::Tab, "Tab"},
+                                                  {Leave::ClickElsewhere, "a click on another cell"},
+                                                  {Leave::SaveData, "Ctrl+S"},
+                                                  {Leave::KeepTyping, "deleting it all and typing 3"}};
+    for (const auto& [leave, name] : ways) {
+        SCOPED_TRACE(name);
+        model->ChangeToMillisecond();
+        reset(false, {"0.01|", "|", "|", "|", "|"});
+        model->ChangeToSecond();
+        ASSERT_EQ(cell(0, 1), "1e-05");
+        const QString labelBefore = label();
+        data->changed = false;
+        script.clear();
+        if (leave == Leave::SaveData)
+            script.answerOk();
+        QLineEdit* editor = click(0, 1);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_End);
+        for (const char* shorter : {"1e-0", "1e-"}) {
+            QTest::keyClick(editor, Qt::Key_Backspace);
+            EXPECT_EQ(editor->text(), shorter);
+        }
+        EXPECT_EQ(script.beeps(), 0);
+        switch (leave) {
+        case Leave::Return:
+            QTest::keyClick(editor, Qt::Key_Return);
+            break;
+        case Leave::Tab:
+            QTest::keyClick(editor, Qt::Key_Tab);
+            break;
+        case Leave::ClickElsewhere:
+            click(2, 2);
+            break;
+        case Leave::SaveData:
+            QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+            break;
+        case Leave::KeepTyping:
+            for (const char* shorter : {"1e", "1", ""}) {
+                QTest::keyClick(editor, Qt::Key_Backspace);
+                EXPECT_EQ(editor->text(), shorter);
+            }
+            QTest::keyClicks(editor, QStringLiteral("3"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            break;
+        }
+        QApplication::processEvents();
+        if (leave == Leave::KeepTyping) {
+            EXPECT_EQ(cell(0, 1), "3");
+            EXPECT_EQ(script.beeps(), 0);
+            EXPECT_TRUE(data->changed);
+            EXPECT_TRUE(script.asked().empty());
+            continue;
+        }
+        EXPECT_EQ(cell(0, 1), "1e-05");
+        EXPECT_EQ(script.beeps(), 1);
+        EXPECT_EQ(label(), labelBefore);
+        EXPECT_FALSE(data->changed);
+        if (leave == Leave::SaveData) {
+            ASSERT_EQ(script.asked().size(), 1u);
+            EXPECT_EQ(script.asked()[0].text, "\"1e-\" is not a number and was not entered.");
+        } else {
+            EXPECT_TRUE(script.asked().empty());
+        }
+        table().commitEdit();
+    }
+    model->ChangeToMillisecond();
+}
+
 // A time out of range cannot be typed: in milliseconds the largest finite number goes in, in seconds the
 // largest whose milliseconds are finite, so a change of unit and the file keep it exactly, never "inf".
 TEST_F(EnteringPicks, ATimeOutOfRangeIsRefusedAsItIsTyped)
