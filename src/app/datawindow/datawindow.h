@@ -115,8 +115,11 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     // Writes the data file; false (and reported) when it could not be written. With withKeptErrors, errors
     // kept aside while the error columns are hidden are written with the times (six fields a line).
     bool SaveData(const QString& path, bool withKeptErrors = false);
-    // Reads a data file into the table, reconciling the spread with the model window.
+    // Reads a data file into the table, reconciling the spread with the model window. The file is checked
+    // and read once, as Open File reads it.
     void OpenData(const QString& path);
+    // The same for the text of the file at path, already read.
+    void OpenData(const QString& path, const QByteArray& text);
     // Makes the table's layout follow Utilities::useErrorBars.
     void changeErrorsView();
     void updateRMS();
