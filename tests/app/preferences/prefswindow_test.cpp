@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -348,6 +349,37 @@ TEST_F(PrefsTest, AReductionChangeReachesEveryModelWindowsPlot)
     QTest::mouseClick(w->OKButton(), Qt::LeftButton);
     expectReduction(0, "Time (ms)");
     EXPECT_TRUE(script.unanswered().empty());
+}
+
+// The dialog closed by OK, Cancel or Escape gives the keys back to the window that had them before it, window
+// manager or not: what the user types next lands there.
+TEST_F(PrefsTest, ClosingTheDialogGivesTheKeysBackToTheWindowBefore)
+{
+    model->OpenDataWindow();
+    DataWindow* data = model->myDataWindow;
+    ASSERT_NE(data, nullptr);
+    const std::pair<const char*, std::function<void(PrefsWindow*)>> ways[] = {
+        {"OK", [](PrefsWindow* w) { QTest::mouseClick(w->OKButton(), Qt::LeftButton); }},
+        {"Cancel", [](PrefsWindow* w) { QTest::mouseClick(w->CancelButton(), Qt::LeftButton); }},
+        {"Escape", [](PrefsWindow* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+    };
+    for (fw::Window* before : std::initializer_list<fw::Window*>{model, data})
+        for (const auto& [name, close] : ways) {
+            SCOPED_TRACE(std::string(name) +
+                         (before == model ? " from the model window" : " from the data window"));
+            before->bringToFront();
+            QApplication::processEvents();
+            ASSERT_EQ(QApplication::activeWindow(), before);
+            ASSERT_TRUE(app->handleMenuItem(QStringLiteral("EditPreferences")));
+            QApplication::processEvents();
+            PrefsWindow* w = PrefsWindow::existingInstance();
+            ASSERT_NE(w, nullptr);
+            ASSERT_EQ(QApplication::activeWindow(), w);
+            close(w);
+            QApplication::processEvents();
+            EXPECT_TRUE(w->isClosed());
+            EXPECT_EQ(QApplication::activeWindow(), before);
+        }
 }
 
 TEST_F(PrefsTest, TheErrorBarsLeaveThePlotWithTheErrorColumns)
