@@ -168,6 +168,17 @@ TEST_F(ApplicationTest, TheWindowActiveBeforeADialogOrAClosedWindowIsActiveAgain
     b->closeWindow();
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), a);
+    // A window that only hides when asked to close (a model window beside others) gives them back too.
+    TestWindow* d = make("d");
+    d->hideOnClose = true;
+    d->open();
+    d->bringToFront();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), d);
+    EXPECT_FALSE(d->closeWindow());
+    QApplication::processEvents();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), a);
     // A window closed behind the active one leaves the keys where they are.
     TestWindow* c = make("c");
     c->open();
