@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -91,16 +92,35 @@ class ExactNameSaveDialog final : public QFileDialog {
     QString m_exactPath;
 };
 
+// Without a window manager nobody gives the keys back when a modal dialog closes: the window that had them
+// before the dialog gets them again (under a window manager it gets them anyway).
+class KeysBackAfterDialog {
+  public:
+    KeysBackAfterDialog() : m_window(QApplication::activeWindow()) {}
+    ~KeysBackAfterDialog()
+    {
+        if (m_window && m_window->isVisible() && QApplication::activeWindow() != m_window)
+            m_window->activateWindow();
+    }
+    KeysBackAfterDialog(const KeysBackAfterDialog&) = delete;
+    KeysBackAfterDialog& operator=(const KeysBackAfterDialog&) = delete;
+
+  private:
+    QPointer<QWidget> m_window;
+};
+
 class QtDialogs final : public Dialogs {
   public:
     void messageBox(const QString& text) override
     {
+        const KeysBackAfterDialog keysBack;
         QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok);
         box.exec();
     }
 
     MessageDialog::Button messageDialog(const MessageDialog& d) override
     {
+        const KeysBackAfterDialog keysBack;
         QMessageBox box;
         box.setText(d.message);
         box.setInformativeText(d.explanation);
@@ -135,6 +155,7 @@ class QtDialogs final : public Dialogs {
 
     std::optional<QString> getOpenFile(const std::vector<FileType>& types) override
     {
+        const KeysBackAfterDialog keysBack;
         const QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(), filters(types));
         if (path.isEmpty())
             return std::nullopt;
@@ -144,6 +165,7 @@ class QtDialogs final : public Dialogs {
     std::optional<QString> getSaveFile(const std::vector<FileType>& types,
                                        const QString& defaultName) override
     {
+        const KeysBackAfterDialog keysBack;
         ExactNameSaveDialog dialog(nullptr, QString(), QString(), filters(types));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -160,12 +182,14 @@ class QtDialogs final : public Dialogs {
 
     bool pageSetup(PrinterSetup& setup) override
     {
+        const KeysBackAfterDialog keysBack;
         QPageSetupDialog dialog(&setup.printer());
         return dialog.exec() == QDialog::Accepted;
     }
 
     bool printDialog(PrinterSetup& setup) override
     {
+        const KeysBackAfterDialog keysBack;
         QPrintDialog dialog(&setup.printer());
         if (dialog.exec() != QDialog::Accepted)
             return false;
@@ -173,7 +197,11 @@ class QtDialogs final : public Dialogs {
         return true;
     }
 
-    int showModal(QDialog& dialog) override { return dialog.exec(); }
+    int showModal(QDialog& dialog) override
+    {
+        const KeysBackAfterDialog keysBack;
+        return dialog.exec();
+    }
 
     void beep() override { QApplication::beep(); }
 };

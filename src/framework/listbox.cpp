@@ -813,6 +813,11 @@ void ListBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (tablePaste && !isEditing() && event->matches(QKeySequence::Paste) && currentIndex().isValid() &&
+        tablePaste(currentIndex().row(), currentIndex().column(), QGuiApplication::clipboard()->text())) {
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 

@@ -152,6 +152,10 @@ class ListBox : public QTableView {
     // Text the user pastes into the cell being edited (the paste keys, the editor's context menu),
     // before the editor takes it. Return true when handled: the editor then pastes nothing.
     std::function<bool(int row, int column, const QString& text)> cellPaste;
+    // Text the user pastes on the list while no cell is edited (the paste keys), with the current
+    // cell's row and column (the cell last clicked, in a column that may not be editable). Return true
+    // when handled.
+    std::function<bool(int row, int column, const QString& text)> tablePaste;
     // A change of the edited text that the cell validator refused (typed, pasted or dropped).
     std::function<void(int row, int column)> cellInputRejected;
     // Checks every text the user gives a cell editor: a change it calls Invalid is not made, and

@@ -70,6 +70,8 @@ void ScriptedDialogs::clear()
 std::optional<ScriptedDialogs::Answer> ScriptedDialogs::next(Asked& asked)
 {
     asked.insidePopup = QApplication::activePopupWidget() != nullptr;
+    if (m_whileAsking)
+        m_whileAsking(asked);
     if (m_answers.empty()) {
         asked.answeredWith = QStringLiteral("<none>");
         m_unanswered.push_back(asked);

@@ -31,6 +31,7 @@
 #include <QImage>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace quorvel::fw {
@@ -68,6 +69,10 @@ class ScriptedDialogs final : public Dialogs {
     // The page of the last job printed to a picture; null before one.
     QImage printedPage() const { return m_printedPage ? *m_printedPage : QImage(); }
 
+    // Runs as each dialog is asked, before it is answered: what the user might do meanwhile (a file
+    // replaced while a question is up) happens there, at a known moment.
+    void whileAsking(std::function<void(const Asked&)> action) { m_whileAsking = std::move(action); }
+
     const std::vector<Asked>& asked() const { return m_asked; }
     const std::vector<Asked>& unanswered() const { return m_unanswered; }
     int beeps() const { return m_beeps; }
@@ -101,6 +106,7 @@ class ScriptedDialogs final : public Dialogs {
     bool m_printToImage = false;
     std::shared_ptr<QImage> m_printedPage;
     int m_beeps = 0;
+    std::function<void(const Asked&)> m_whileAsking;
 };
 
 } // namespace quorvel::fw

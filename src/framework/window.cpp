@@ -4,8 +4,10 @@
 #include "framework/menubar.h"
 #include "framework/menuhandlernames.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHideEvent>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
@@ -306,6 +308,9 @@ void Window::changeEvent(QEvent* event)
     }
     if (event->type() != QEvent::ActivationChange)
         return;
+    // A window that loses the keys as it is hidden still counts as having had them (see hideEvent).
+    if (isActiveWindow() || !isHidden())
+        m_active = isActiveWindow();
     if (isActiveWindow()) {
         if (app)
             app->bringToFront(this);
@@ -315,6 +320,20 @@ void Window::changeEvent(QEvent* event)
     } else {
         Event_Deactivate();
     }
+}
+
+void Window::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    // The active window hidden or closed: a window manager would give the keys to another window, but
+    // without one nobody does. They go to the front-most window shown, the one active before this one.
+    const bool hadKeys = m_active || QApplication::activeWindow() == this;
+    m_active = false;
+    if (!hadKeys || event->spontaneous())
+        return;
+    if (Application* app = Application::instance())
+        if (Window* next = app->frontWindow(); next && next != this)
+            next->activateWindow();
 }
 
 void Window::resizeEvent(QResizeEvent* event)

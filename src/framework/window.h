@@ -131,6 +131,7 @@ class Window : public QMainWindow {
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
 
   private:
@@ -144,6 +145,8 @@ class Window : public QMainWindow {
     Kind m_kind;
     bool m_opened = false;
     bool m_closed = false;
+    // The window had the keys at its last activation change before it was hidden.
+    bool m_active = false;
     bool m_inClose = false;
     MenuBar* m_bar = nullptr;
     bool m_barInstalled = false;

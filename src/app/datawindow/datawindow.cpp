@@ -88,9 +88,19 @@ const QRegularExpression& cellTextPattern()
     return pattern;
 }
 
+// A number with an exponent as it is shortened from its end ("1e-05", "1e-0", "1e-", "1e"): the table writes
+// such numbers itself, and the user deletes them one character at a time. Left like this in a cell, the text
+// is no time, as "-" is not.
+const QRegularExpression& unfinishedExponentPattern()
+{
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]*\\.?[0-9]*[eE][-+]?[0-9]*")));
+    return pattern;
+}
+
 // What a cell being edited may show: a whole number, or the characters of one as they are typed
-// (cellTextPattern), and never a number out of range, so that the key that would make it one is refused with
-// the others.
+// (cellTextPattern) or deleted (unfinishedExponentPattern), and never a number out of range, so that the key
+// that would make it one is refused with the others.
 class CellRule : public QValidator {
   public:
     CellRule(std::function<double()> timeUnit, QObject* parent)
@@ -107,7 +117,11 @@ class CellRule : public QValidator {
         const CellText kind = classifyCellText(input.toStdString(), m_timeUnit());
         if (kind == CellText::Number)
             return Acceptable;
-        return kind != CellText::OutOfRange && whole.match(input).hasMatch() ? Acceptable : Invalid;
+        if (kind == CellText::OutOfRange)
+            return Invalid;
+        return whole.match(input).hasMatch() || unfinishedExponentPattern().match(input).hasMatch()
+                   ? Acceptable
+                   : Invalid;
     }
 
   private:
@@ -202,6 +216,9 @@ void DataWindow::createControls()
     m_dataListBox->cellAction = [this](int row, int column) { cellEdited(row, column); };
     m_dataListBox->cellPaste = [this](int row, int column, const QString& text) {
         return DataListBox_CellPaste(row, column, text);
+    };
+    m_dataListBox->tablePaste = [this](int row, int column, const QString& text) {
+        return DataListBox_TablePaste(row, column, text);
     };
     // What the key filter does not see (a paste, a drop, a character typed as a chord) meets the
     // same rule in the editor; a refused change is heard, as a refused key is.
@@ -367,16 +384,33 @@ void DataWindow::cellEdited(int row, int column)
 
 bool DataWindow::DataListBox_CellPaste(int row, int column, const QString& text)
 {
-    fw::ListBox& box = *m_dataListBox;
-    QLineEdit* editor = box.activeEditor();
-    if (!editor)
+    if (!m_dataListBox->activeEditor())
         return false;
+    pasteBlock(row, column, text, true);
+    return true;
+}
+
+bool DataWindow::DataListBox_TablePaste(int row, int column, const QString& text)
+{
+    if (row < 0 || row >= m_dataListBox->rowCount())
+        return false;
+    // The geophone's number stands for its row: the block starts at the forward time, as the row of a
+    // spreadsheet pasted on its heading.
+    pasteBlock(row, std::max(column, 1), text, false);
+    return true;
+}
+
+void DataWindow::pasteBlock(int row, int column, const QString& text, bool intoEditor)
+{
+    fw::ListBox& box = *m_dataListBox;
+    QLineEdit* editor = intoEditor ? box.activeEditor() : nullptr;
+    if (intoEditor && !editor)
+        return;
     const PastedBlock block = splitPastedBlock(text.toStdString());
     if (block.height() == 0)
-        return true;
+        return;
     const auto refuse = [](const QString& why) {
         fw::dialogs().messageBox(why + QStringLiteral(" Nothing was pasted."));
-        return true;
     };
 
     // Every cell of the block is a number or empty (a missing pick).
@@ -391,27 +425,28 @@ bool DataWindow::DataListBox_CellPaste(int row, int column, const QString& text)
             const QString where =
                 oneCell ? QString()
                         : QStringLiteral(" in row %1, column %2 of the pasted block").arg(i + 1).arg(j + 1);
-            return refuse(quoted(QString::fromStdString(cellText)) + where +
-                          (kind == CellText::NotANumber ? QStringLiteral(" is not a number.")
-                                                        : QStringLiteral(" is out of range for a time.")));
+            refuse(quoted(QString::fromStdString(cellText)) + where +
+                   (kind == CellText::NotANumber ? QStringLiteral(" is not a number.")
+                                                 : QStringLiteral(" is out of range for a time.")));
+            return;
         }
 
-    if (oneCell) {
-        // One number goes in where the editor's cursor or selection is, as if typed; a missing pick adds
-        // nothing.
+    // A missing pick alone adds nothing.
+    if (oneCell && block.rows[0][0].empty())
+        return;
+    if (oneCell && editor) {
+        // One number goes in where the editor's cursor or selection is, as if typed.
         const QString number = QString::fromStdString(block.rows[0][0]);
-        if (number.isEmpty())
-            return true;
         QString shown = editor->text();
         const int from = editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition();
         shown.replace(from, static_cast<int>(editor->selectedText().size()), number);
         if (classifyCellText(shown.toStdString(), timeUnit()) != CellText::Number) {
             fw::dialogs().beep(); // as a key that would spoil the number is refused
-            return true;
+            return;
         }
         editor->setText(shown);
         editor->setCursorPosition(from + static_cast<int>(number.size()));
-        return true;
+        return;
     }
 
     // Several cells fill the clicked cell's column and the columns to its right, as shown ...
@@ -456,7 +491,6 @@ bool DataWindow::DataListBox_CellPaste(int row, int column, const QString& text)
     }
     box.endUpdate();
     DataListBox_Change();
-    return true;
 }
 
 bool DataWindow::commitPendingEdit()

@@ -74,6 +74,10 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     // cell. A block with a cell that is no number, or wider or longer than the table from that cell on, is
     // refused with a message and changes nothing.
     bool DataListBox_CellPaste(int row, int column, const QString& text);
+    // Text pasted on the table while no cell is edited (the paste keys, Edit > Paste): the block goes in
+    // as into the cell being edited, from the current cell, or from the first time cell of the geophone
+    // whose number is current; one number replaces that cell's text.
+    bool DataListBox_TablePaste(int row, int column, const QString& text);
 
     // The data bar's own item, beside the standard ones (nullptr when the bar has none).
     fw::MenuItem* EditPasteModelTimes() const { return item("EditPasteModelTimes"); }
@@ -99,6 +103,7 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     bool _EditCopyModel_Action();
     bool _EditPasteModelTimes_Action();
     bool _WindowSection_Action();
+    bool _EditPaste_Action();
 
     // ---- operations ----
     // Binds the window to a model window and fits the table to its spread and to the error-column
@@ -110,8 +115,11 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     // Writes the data file; false (and reported) when it could not be written. With withKeptErrors, errors
     // kept aside while the error columns are hidden are written with the times (six fields a line).
     bool SaveData(const QString& path, bool withKeptErrors = false);
-    // Reads a data file into the table, reconciling the spread with the model window.
+    // Reads a data file into the table, reconciling the spread with the model window. The file is checked
+    // and read once, as Open File reads it.
     void OpenData(const QString& path);
+    // The same for the text of the file at path, already read.
+    void OpenData(const QString& path, const QByteArray& text);
     // Makes the table's layout follow Utilities::useErrorBars.
     void changeErrorsView();
     void updateRMS();
@@ -137,6 +145,9 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     double timeUnit() const;
     // A time or error cell was edited: a text that is no number, or one out of range, is refused.
     void cellEdited(int row, int column);
+    // Pastes a block of cells from the cell at row and column on; one number goes where the cell editor's
+    // cursor or selection is when intoEditor, else replaces the cell's text.
+    void pasteBlock(int row, int column, const QString& text, bool intoEditor);
     bool keptErrorsUnsaved() const { return !m_hiddenErrors.empty() && !m_hiddenErrorsSaved; }
     // Closing: the model window forgets this window and keeps its place; unless the program
     // quits, the plot drops the observed times.

@@ -36,6 +36,7 @@ void DataWindow::AddMenuHandlers()
     addMenuHandler(QStringLiteral("EditCopyModel"), [this] { return _EditCopyModel_Action(); });
     addMenuHandler(QStringLiteral("EditPasteModelTimes"), [this] { return _EditPasteModelTimes_Action(); });
     addMenuHandler(QStringLiteral("WindowSection"), [this] { return _WindowSection_Action(); });
+    addMenuHandler(QStringLiteral("EditPaste"), [this] { return _EditPaste_Action(); });
 }
 
 fw::MenuItem* DataWindow::item(const char* name) const
@@ -64,6 +65,8 @@ void DataWindow::Event_EnableMenuItems()
     enable(EditCopyModel());
     enable(EditPasteModelTimes());
     enable(WindowSection());
+    // Paste needs a cell (or a geophone's number) to paste at; a cell being edited pastes by itself.
+    enable(EditPaste(), m_dataListBox->currentIndex().isValid());
     const bool milliseconds = !myModelTable.isNull() && myModelTable->timeUnit < 0.1;
     enable(Unitsmillisecondsms());
     check(Unitsmillisecondsms(), milliseconds);
@@ -95,6 +98,17 @@ bool DataWindow::_FileOpenModel_Action()
     // The model window reads a model into itself and data into this window, its data window.
     myModelTable->openFile(*path, QStringLiteral("File was missing needed parts for defining observed data"));
     return true;
+}
+
+bool DataWindow::_EditPaste_Action()
+{
+    // A time being typed was entered (or refused) before the command: the block goes from its cell on.
+    const QModelIndex at = m_dataListBox->currentIndex();
+    if (!at.isValid()) {
+        fw::dialogs().beep();
+        return false;
+    }
+    return DataListBox_TablePaste(at.row(), at.column(), fw::Clipboard::text());
 }
 
 bool DataWindow::_WindowPlot_Action()

@@ -5,6 +5,7 @@
 #include "app/modelwindow/modeltable.h"
 #include "app/shell/alertwindow.h"
 #include "app/shell/editnumberfield.h"
+#include "app/shell/fileopening.h"
 #include "app/shell/unixbutton.h"
 #include "app/shell/utilities.h"
 #include "core/data/observationtable.h"
@@ -19,7 +20,7 @@
 #include <QLabel>
 
 #include <algorithm>
-#include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace quorvel {
@@ -76,13 +77,17 @@ void DataWindow::OpenData(const QString& path)
 {
     if (myModelTable.isNull())
         return;
+    if (const std::optional<QByteArray> text = readFileForOpening(path))
+        OpenData(path, *text);
+}
+
+void DataWindow::OpenData(const QString& path, const QByteArray& fileText)
+{
+    if (myModelTable.isNull())
+        return;
     ModelTable& m = *myModelTable;
 
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    if (!in) {
-        fw::dialogs().messageBox(QStringLiteral("Error reading this file.  Sorry."));
-        return;
-    }
+    OpenedFileStream in(fileText);
     bringToFront();
     // The whole file is read into a value of its own; nothing changes before it is read.
     const DataFileRead read = readDataFile(in);

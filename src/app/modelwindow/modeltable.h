@@ -191,12 +191,15 @@ class ModelTable : public fw::Window {
 
     // ---- the model file and its menu commands (modeltable_files.cpp) ----
     bool SaveModel(const QString& path);
+    // Reads the model file at path (checked and read once, as Open File reads it) into this window.
     bool OpenModel(const QString& path);
+    // The same for the text of the file at path, already read.
+    bool OpenModel(const QString& path, const QByteArray& text);
     bool _FileSaveModel_Action();
     bool _FileOpenModel_Action();
-    // File > Open File of this window and of its data window once a file is chosen: refuses what
-    // is not a regular file, tells the file's kind, offers to save what the file would replace,
-    // then reads the model into this window and the data into its data window.
+    // File > Open File of this window and of its data window once a file is chosen: reads the file once,
+    // refusing what is not a regular file, tells the file's kind, offers to save what the file would
+    // replace, then gives the text read to this window's model and to its data window's data.
     // `refusal` is the message for a file that holds neither a model nor observed data.
     void
     openFile(const QString& path,

@@ -20,7 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace quorvel {
@@ -54,17 +54,19 @@ bool ModelTable::SaveModel(const QString& path)
 
 bool ModelTable::OpenModel(const QString& path)
 {
+    const std::optional<QByteArray> text = readFileForOpening(path);
+    return text && OpenModel(path, *text);
+}
+
+bool ModelTable::OpenModel(const QString& path, const QByteArray& text)
+{
     struct LoadingGuard {
         bool& flag;
         explicit LoadingGuard(bool& f) : flag(f) { flag = true; }
         ~LoadingGuard() { flag = false; }
     } guard(loading);
 
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    if (!in) {
-        fw::dialogs().messageBox(QStringLiteral("Error reading this file.  Sorry."));
-        return false;
-    }
+    OpenedFileStream in(text);
     // The file is read into a value of its own; this window's model changes only when it is good.
     const ModelFileRead read = readModelFile(in);
     for (const std::string& notice : noticeBoxes(read.notices))
@@ -130,9 +132,12 @@ bool ModelTable::_FileOpenModel_Action()
 
 void ModelTable::openFile(const QString& path, const QString& refusal)
 {
-    if (!acceptedForOpening(path))
+    // Read once: what is checked here is what the model and the data are read from.
+    const std::optional<QByteArray> text = readFileForOpening(path);
+    if (!text)
         return;
-    const int kind = fileTypeOfFile(path.toStdString());
+    OpenedFileStream kindIn(*text);
+    const int kind = fileType(kindIn);
     if (kind < 0) {
         fw::dialogs().messageBox(QStringLiteral("Error reading this file.  Sorry."));
         return;
@@ -161,11 +166,11 @@ void ModelTable::openFile(const QString& path, const QString& refusal)
 
     // A file of both kinds gives its model first, then its observations.
     if (hasModel)
-        OpenModel(path);
+        OpenModel(path, *text);
     if (hasData) {
         OpenDataWindow();
         if (!myDataWindow.isNull())
-            myDataWindow->OpenData(path);
+            myDataWindow->OpenData(path, *text);
     }
 }
 

@@ -51,6 +51,15 @@ std::vector<ModelTable*> modelWindows()
     return result;
 }
 
+// The same, held so that a window closed while another one recomputes is passed over.
+std::vector<QPointer<ModelTable>> modelWindowPointers()
+{
+    std::vector<QPointer<ModelTable>> result;
+    for (ModelTable* m : modelWindows())
+        result.emplace_back(m);
+    return result;
+}
+
 std::vector<DataWindow*> dataWindows()
 {
     std::vector<DataWindow*> result;
@@ -323,21 +332,25 @@ void PrefsWindow::OKButton_Action()
         m->refreshAllValues();
         m->refreshOpenWindows();
     }
-    ModelTable* model = ModelTable::defaultWindow();
 
-    // Time reduction: recompute only when it changes what the plot shows.
+    // Time reduction: recompute only when it changes what the plots show. Every model window's plot
+    // reduces its times by the one shared velocity, so every model window recomputes.
     const bool useReduction = m_reductionChgeckBox->isChecked();
     const bool reductionChanged = (Utilities::UseReduction && Utilities::ReductionVelocity != velocity) ||
                                   Utilities::UseReduction != useReduction;
     Utilities::ReductionVelocity = velocity;
     if (reductionChanged) {
         Utilities::UseReduction = useReduction;
-        model->calculateTimes();
-        if (!model->myDataWindow.isNull()) {
-            model->myDataWindow->updateRMS();
-            model->reloadPlotObservations();
+        for (const QPointer<ModelTable>& model : modelWindowPointers()) {
+            if (model.isNull())
+                continue;
+            model->calculateTimes();
+            if (!model->myDataWindow.isNull()) {
+                model->myDataWindow->updateRMS();
+                model->reloadPlotObservations();
+            }
+            model->checkDipsOK();
         }
-        model->checkDipsOK();
     }
 
     // The settings are written to the preferences file, and the dialog closes.

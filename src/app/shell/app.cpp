@@ -89,10 +89,13 @@ bool App::_FileOpenModel_Action()
     const std::optional<QString> path = fw::dialogs().getOpenFile({fw::FileType::textPlain()});
     if (!path)
         return false;
-    if (!acceptedForOpening(*path))
+    // Read once: what is checked here is what the model is read from.
+    const std::optional<QByteArray> text = readFileForOpening(*path);
+    if (!text)
         return false;
     // Only a model file goes on; nothing else reaches a model window.
-    const int kind = fileTypeOfFile(path->toStdString());
+    OpenedFileStream kindIn(*text);
+    const int kind = fileType(kindIn);
     if (kind < 0) {
         fw::dialogs().messageBox(QStringLiteral("Error reading this file.  Sorry."));
         return false;
@@ -116,7 +119,7 @@ bool App::_FileOpenModel_Action()
         target->open();
         target->show();
     }
-    if (target->OpenModel(*path))
+    if (target->OpenModel(*path, *text))
         return true;
     // A refused file leaves an existing window as it was; only a window made for it goes away.
     if (created)

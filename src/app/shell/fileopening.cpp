@@ -8,27 +8,32 @@
 
 namespace quorvel {
 
-bool acceptedForOpening(const QString& path)
+std::optional<QByteArray> readFileForOpening(const QString& path)
 {
-    const std::string what = notARegularFile(path.toStdString());
+    fw::RegularFileRead file = fw::readRegularFile(path, qint64(maxOpenedFileBytes));
     QString name = QFileInfo(path).fileName();
     if (name.isEmpty()) // a folder's path ending in a slash
         name = path;
-    if (what.empty()) {
-        // Refused before a byte is read: the kind check would otherwise read all of it.
-        const qint64 size = QFileInfo(path).size();
-        if (size <= qint64(maxOpenedFileBytes))
-            return true;
+    switch (file.status) {
+    case fw::RegularFileRead::Status::Read:
+        return std::move(file.bytes);
+    case fw::RegularFileRead::Status::NotRegular:
+        fw::dialogs().messageBox(QStringLiteral("\"") + name + QStringLiteral("\" is ") + file.what +
+                                 QStringLiteral(", not a file, and cannot be opened."));
+        return std::nullopt;
+    case fw::RegularFileRead::Status::TooLarge:
+        // Refused before a byte is read.
         fw::dialogs().messageBox(
-            QStringLiteral("\"") + name + QStringLiteral("\" is ") + fw::fileSizeText(size) +
+            QStringLiteral("\"") + name + QStringLiteral("\" is ") + fw::fileSizeText(file.size) +
             QStringLiteral(", larger than any model or data file (at most ") +
             fw::fileSizeText(qint64(maxOpenedFileBytes)) + QStringLiteral("), and cannot be opened."));
-        return false;
+        return std::nullopt;
+    case fw::RegularFileRead::Status::Missing:
+    case fw::RegularFileRead::Status::Unreadable:
+        break;
     }
-    fw::dialogs().messageBox(QStringLiteral("\"") + name + QStringLiteral("\" is ") +
-                             QString::fromStdString(what) +
-                             QStringLiteral(", not a file, and cannot be opened."));
-    return false;
+    fw::dialogs().messageBox(QStringLiteral("Error reading this file.  Sorry."));
+    return std::nullopt;
 }
 
 } // namespace quorvel

@@ -1,13 +1,39 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <istream>
+#include <optional>
+#include <streambuf>
 
 namespace quorvel {
 
 // File > Open File reads regular files only: a device such as /dev/zero never ends and opening a named
-// pipe blocks until a writer comes. For anything but a regular file (or a path that names nothing, whose
-// reading reports itself) shows why it is refused and returns false, without opening the path; so too for a
-// file far larger than any model or data file, whose size the message gives.
-bool acceptedForOpening(const QString& path);
+// pipe blocks until a writer comes; a file far larger than any model or data file is refused by its size.
+// The path is opened once, without waiting, the opened file is checked, and the text is read from that same
+// handle, so a file put in the path's place after the check is never read. Returns the file's text; for
+// anything else shows why it is refused and returns nothing.
+std::optional<QByteArray> readFileForOpening(const QString& path);
+
+// The text of a file read for opening, as a stream for the file readers, without a copy. The text must
+// outlive the stream.
+class OpenedFileBuffer : public std::streambuf {
+  public:
+    explicit OpenedFileBuffer(const QByteArray& text)
+    {
+        // Only read: the get area is never written through.
+        char* begin = const_cast<char*>(text.constData());
+        setg(begin, begin, begin + text.size());
+    }
+};
+
+class OpenedFileStream : private OpenedFileBuffer, public std::istream {
+  public:
+    explicit OpenedFileStream(const QByteArray& text)
+        : OpenedFileBuffer(text), std::istream(static_cast<OpenedFileBuffer*>(this))
+    {
+    }
+};
 
 } // namespace quorvel

@@ -8,6 +8,7 @@
 #include "app/shell/editnumberfield.h"
 #include "core/data/rmsmisfit.h"
 #include "framework/clipboard.h"
+#include "framework/menubar.h"
 
 #include <QApplication>
 #include <QFile>
@@ -281,6 +282,72 @@ TEST_F(EnteringPicks, APastedBlockFillsTheCellsItShows)
     }
 }
 
+// A block pasted with a geophone's number clicked goes into that geophone's row from its forward time on, and
+// with a time cell current (its edit finished) from that cell on; Ctrl+V on the table and Edit > Paste alike.
+TEST_F(EnteringPicks, APasteOnTheTableStartsAtTheClickedGeophonesRow)
+{
+    const QStringList picked{"4.5|", "|", "|", "|", "|"};
+    const struct Case {
+        const char* name;
+        int row, column; // the cell clicked, as shown
+        QString clipboard;
+        QStringList after;
+        QString message = {};
+    } cases[] = {
+        {"forward and reverse time of the geophone", 1, 0, "4\t40\n", {"4.5|", "4|40", "|", "|", "|"}},
+        {"a column from the geophone down", 2, 0, "7\n8\n", {"4.5|", "|", "7|", "8|", "|"}},
+        {"one number replaces the forward time", 0, 0, "6", {"6|", "|", "|", "|", "|"}},
+        {"a time cell left with Return", 3, 2, "5\n", {"4.5|", "|", "|", "|5", "|"}},
+        {"a block wider than the row", 1, 0, "1\t2\t3", picked,
+         "The pasted block is 3 columns wide, but the table has only 2 columns from the clicked cell to the "
+         "right. Nothing was pasted."},
+        {"a text that is no number", 1, 0, "x\t1", picked,
+         "\"x\" in row 1, column 1 of the pasted block is not a number. Nothing was pasted."},
+        {"rows beyond the last geophone", 4, 0, "1\n2", picked,
+         "The pasted block has 2 rows, but the table has only 1 geophone from geophone 5 on. Nothing was "
+         "pasted."},
+    };
+    for (const bool menu : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (menu ? " by Edit > Paste" : " by Ctrl+V"));
+            reset(false, picked);
+            const QString labelBefore = label();
+            script.clear();
+            if (!c.message.isEmpty())
+                script.answerOk();
+            fw::Clipboard::setText(c.clipboard);
+            QLineEdit* editor = click(c.row, c.column);
+            if (c.column == 0) {
+                EXPECT_EQ(editor, nullptr) << "the geophone's number is not edited";
+            } else {
+                ASSERT_NE(editor, nullptr);
+                QTest::keyClick(editor, Qt::Key_Return);
+                QApplication::processEvents();
+            }
+            ASSERT_FALSE(table().isEditing());
+            if (menu) {
+                app->updateMenus();
+                ASSERT_TRUE(data->menuItem(QStringLiteral("EditPaste"))->enabled());
+                app->handleMenuItem(QStringLiteral("EditPaste"));
+            } else {
+                QTest::keyClick(&table(), Qt::Key_V, Qt::ControlModifier);
+            }
+            EXPECT_FALSE(table().isEditing());
+            EXPECT_EQ(byGeophone(), c.after);
+            if (c.message.isEmpty()) {
+                EXPECT_TRUE(script.asked().empty());
+                EXPECT_TRUE(data->changed);
+                EXPECT_NE(label(), labelBefore);
+            } else {
+                ASSERT_EQ(script.asked().size(), 1u);
+                EXPECT_EQ(script.asked()[0].text, c.message);
+                EXPECT_FALSE(data->changed);
+                EXPECT_EQ(label(), labelBefore);
+            }
+            EXPECT_EQ(script.beeps(), 0);
+        }
+}
+
 // "-", "." and "-." are no times: however the cell is left, it goes back to its time with a beep, and a
 // command that would have used the cell stops with a message.
 TEST_F(EnteringPicks, ATextWithoutADigitIsNeverAPick)
@@ -332,6 +399,80 @@ TEST_F(EnteringPicks, ATextWithoutADigitIsNeverAPick)
             table().commitEdit();
         }
     EXPECT_EQ(savedTimeLines(QStringLiteral("after.txt")).value(0), "Time,1,4.5, ");
+}
+
+// A number the table wrote with an exponent ("1e-05" after a change of unit) shortens one Backspace at a
+// time, through the unfinished texts in between; an unfinished exponent left in the cell is no time.
+TEST_F(EnteringPicks, BackspaceDeletesThroughAnExponent)
+{
+    enum class Leave { Return, Tab, ClickElsewhere, SaveData, KeepTyping };
+    const std::pair<Leave, const char*> ways[] = {{Leave::Return, "Return"},
+                                                  {Leave::Tab, "Tab"},
+                                                  {Leave::ClickElsewhere, "a click on another cell"},
+                                                  {Leave::SaveData, "Ctrl+S"},
+                                                  {Leave::KeepTyping, "deleting it all and typing 3"}};
+    for (const auto& [leave, name] : ways) {
+        SCOPED_TRACE(name);
+        model->ChangeToMillisecond();
+        reset(false, {"0.01|", "|", "|", "|", "|"});
+        model->ChangeToSecond();
+        ASSERT_EQ(cell(0, 1), "1e-05");
+        const QString labelBefore = label();
+        data->changed = false;
+        script.clear();
+        if (leave == Leave::SaveData)
+            script.answerOk();
+        QLineEdit* editor = click(0, 1);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_End);
+        for (const char* shorter : {"1e-0", "1e-"}) {
+            QTest::keyClick(editor, Qt::Key_Backspace);
+            EXPECT_EQ(editor->text(), shorter);
+        }
+        EXPECT_EQ(script.beeps(), 0);
+        switch (leave) {
+        case Leave::Return:
+            QTest::keyClick(editor, Qt::Key_Return);
+            break;
+        case Leave::Tab:
+            QTest::keyClick(editor, Qt::Key_Tab);
+            break;
+        case Leave::ClickElsewhere:
+            click(2, 2);
+            break;
+        case Leave::SaveData:
+            QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+            break;
+        case Leave::KeepTyping:
+            for (const char* shorter : {"1e", "1", ""}) {
+                QTest::keyClick(editor, Qt::Key_Backspace);
+                EXPECT_EQ(editor->text(), shorter);
+            }
+            QTest::keyClicks(editor, QStringLiteral("3"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            break;
+        }
+        QApplication::processEvents();
+        if (leave == Leave::KeepTyping) {
+            EXPECT_EQ(cell(0, 1), "3");
+            EXPECT_EQ(script.beeps(), 0);
+            EXPECT_TRUE(data->changed);
+            EXPECT_TRUE(script.asked().empty());
+            continue;
+        }
+        EXPECT_EQ(cell(0, 1), "1e-05");
+        EXPECT_EQ(script.beeps(), 1);
+        EXPECT_EQ(label(), labelBefore);
+        EXPECT_FALSE(data->changed);
+        if (leave == Leave::SaveData) {
+            ASSERT_EQ(script.asked().size(), 1u);
+            EXPECT_EQ(script.asked()[0].text, "\"1e-\" is not a number and was not entered.");
+        } else {
+            EXPECT_TRUE(script.asked().empty());
+        }
+        table().commitEdit();
+    }
+    model->ChangeToMillisecond();
 }
 
 // A time out of range cannot be typed: in milliseconds the largest finite number goes in, in seconds the

@@ -1,16 +1,20 @@
 // The application object: window list, menu routing, enabling, quitting.
 #include "framework/application.h"
+#include "framework/dialogs.h"
 #include "framework/menubar.h"
 #include "framework/window.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -115,6 +119,77 @@ class ApplicationTest : public ::testing::Test {
     int terminated = 0;
     std::vector<QPointer<TestWindow>> made;
 };
+
+// Without a window manager nobody gives the keys back when a window goes: after a modal dialog, or after the
+// active window closes, the window that was active before it is active again.
+TEST_F(ApplicationTest, TheWindowActiveBeforeADialogOrAClosedWindowIsActiveAgain)
+{
+    TestWindow* a = make("a");
+    TestWindow* b = make("b");
+    a->open();
+    b->open();
+    a->bringToFront();
+    b->bringToFront();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), b);
+
+    // Each dialog of the platform's service, closed as soon as it is up.
+    const auto closeTheDialog = [] {
+        QTimer::singleShot(0, [] {
+            if (QWidget* dialog = QApplication::activeModalWidget())
+                dialog->close();
+        });
+    };
+    fw::Dialogs& platform = fw::platformDialogs();
+    const std::pair<const char*, std::function<void()>> dialogs[] = {
+        {"message box", [&] { platform.messageBox(QStringLiteral("Done.")); }},
+        {"message dialog",
+         [&] {
+             fw::MessageDialog question;
+             question.message = QStringLiteral("Save?");
+             question.actionButton = QStringLiteral("Save");
+             question.cancelButton = QStringLiteral("Cancel");
+             platform.messageDialog(question);
+         }},
+        {"modal dialog of the program",
+         [&] {
+             QDialog dialog;
+             platform.showModal(dialog);
+         }},
+    };
+    for (const auto& [name, ask] : dialogs) {
+        SCOPED_TRACE(name);
+        closeTheDialog();
+        ask();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), b);
+    }
+
+    b->closeWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), a);
+    // A window that only hides when asked to close (a model window beside others) gives them back too.
+    TestWindow* d = make("d");
+    d->hideOnClose = true;
+    d->open();
+    d->bringToFront();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), d);
+    EXPECT_FALSE(d->closeWindow());
+    QApplication::processEvents();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), a);
+    // A window closed behind the active one leaves the keys where they are.
+    TestWindow* c = make("c");
+    c->open();
+    c->show();
+    a->bringToFront();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), a);
+    c->closeWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), a);
+}
 
 TEST_F(ApplicationTest, WindowListIsFrontMostFirstAndKeepsHiddenWindows)
 {

@@ -5,6 +5,7 @@
 
 #include "app/datawindow/datawindow.h"
 #include "framework/dialogs.h"
+#include "framework/listbox.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -112,6 +113,95 @@ TEST_F(HostileFiles, OpenFileRefusesAFileFarTooLargeBeforeReadingIt)
     }
     QFile::remove(big);
     QFile::remove(over);
+}
+
+// Open File reads the file it checked: a file put in the chosen file's place while a save question is up
+// (another file's text, or a named pipe that would hold the program up for good) is never read; the windows
+// take what was checked. Model and data files, from the model window, the data window and the application.
+TEST_F(HostileFiles, OpenFileReadsTheFileItChecked)
+{
+    ModelTable* m = start();
+    m->OpenDataWindow();
+    const QPointer<quorvel::DataWindow> data = m->myDataWindow;
+    ASSERT_NE(data, nullptr);
+    const QByteArray spread = "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\n";
+    const QByteArray other = spread + "Layer,1,9e+10,4321,0\nTime,1,99,99\n";
+    const QString chosen = dir.filePath("chosen.txt");
+
+    enum class Swap { OtherText, NamedPipe };
+    const auto swapChosenFile = [&](Swap swap) {
+        ASSERT_TRUE(QFile::remove(chosen));
+        if (swap == Swap::OtherText)
+            writeFile(QStringLiteral("chosen.txt"), other);
+        else
+            ASSERT_EQ(::mkfifo(QFile::encodeName(chosen).constData(), 0600), 0);
+    };
+    const struct Origin {
+        const char* name;
+        bool dataFile;
+        std::function<void()> open;
+    } origins[] = {
+        {"model file from the model window", false,
+         [&] {
+             m->bringToFront();
+             app->handleMenuItem(QStringLiteral("FileOpenModel"));
+         }},
+        {"model file from the data window", false,
+         [&] {
+             data->bringToFront();
+             app->handleMenuItem(QStringLiteral("FileOpenModel"));
+         }},
+        {"model file from the application", false, [&] { app->_FileOpenModel_Action(); }},
+        {"data file from the model window", true,
+         [&] {
+             m->bringToFront();
+             app->handleMenuItem(QStringLiteral("FileOpenModel"));
+         }},
+        {"data file from the data window", true,
+         [&] {
+             data->bringToFront();
+             app->handleMenuItem(QStringLiteral("FileOpenModel"));
+         }},
+    };
+    for (const Swap swap : {Swap::OtherText, Swap::NamedPipe})
+        for (const Origin& origin : origins) {
+            SCOPED_TRACE(std::string(origin.name) +
+                         (swap == Swap::OtherText ? ", another file's text" : ", a named pipe"));
+            QFile::remove(chosen);
+            writeFile(QStringLiteral("chosen.txt"),
+                      spread + (origin.dataFile ? "Time,1,7.5,80\n" : "Layer,1,9e+10,3000,0\n"));
+            // What the file replaces is unsaved: a save question comes between the choice and the reading.
+            m->model.layers[1].velocity = 8000;
+            m->setChanged(true);
+            data->DataListBox()->setCell(0, 1, QStringLiteral("1"));
+            data->changed = true;
+            script.clear();
+            script.answerFile(chosen);
+            script.answerButton(QStringLiteral("Don't Save"));
+            bool swapped = false;
+            script.whileAsking([&](const quorvel::fw::ScriptedDialogs::Asked& asked) {
+                if (asked.kind == Kind::MessageDialog && !swapped) {
+                    swapped = true;
+                    swapChosenFile(swap);
+                }
+            });
+            origin.open();
+            script.whileAsking(nullptr);
+
+            EXPECT_TRUE(swapped);
+            ASSERT_EQ(script.asked().size(), 2u) << "the file choice and the save question, nothing else";
+            EXPECT_EQ(script.asked()[1].kind, Kind::MessageDialog);
+            if (origin.dataFile) {
+                EXPECT_EQ(data->DataListBox()->cell(0, 1), "7.5");
+                EXPECT_EQ(data->DataListBox()->cell(0, 2), "80");
+                EXPECT_EQ(data->title(), "chosen.txt");
+            } else {
+                EXPECT_EQ(m->model.layers[1].velocity, 3000);
+                EXPECT_EQ(m->title(), "chosen.txt");
+            }
+            EXPECT_EQ(modelWindows(), 1);
+        }
+    QFile::remove(chosen);
 }
 
 // Qt's own save dialog reads a name with double quotes as a list of quoted names: the model went to "quoted".

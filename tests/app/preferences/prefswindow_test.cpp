@@ -13,9 +13,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,9 +36,9 @@
 #include "framework/listbox.h"
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
+#include "support/closeprogram.h"
 #include "support/fulldisk.h"
 #include "support/screenshot.h"
-#include "support/closeprogram.h"
 
 using namespace quorvel;
 
@@ -273,7 +276,7 @@ TEST_F(PrefsTest, OkAppliesEachChangeToTheWindowsItTouches)
     }
     EXPECT_EQ(model->ListBox1()->cell(0, 2), "1234") << "values rewritten in four digits";
     EXPECT_TRUE(model->isChanged()) << "the reduction changed: recomputed";
-    EXPECT_FALSE(second->isChanged()) << "only the default window recomputes";
+    EXPECT_TRUE(second->isChanged()) << "every model window recomputes";
     EXPECT_TRUE(fileLines(preferencesFilePath()).contains("ReductionVelocity,2500"));
 
     // Typing 05 where 5 is shown, and a velocity the reduction does not use, change nothing.
@@ -288,6 +291,95 @@ TEST_F(PrefsTest, OkAppliesEachChangeToTheWindowsItTouches)
     EXPECT_EQ(model->TimesListBox()->heading(1), "stale");
     EXPECT_EQ(Utilities::ReductionVelocity, 3000);
     EXPECT_FALSE(model->isChanged());
+}
+
+// A new reduction velocity, or the reduction switched on or off, reaches the plot of every model window, not
+// only the plot of the first one.
+TEST_F(PrefsTest, AReductionChangeReachesEveryModelWindowsPlot)
+{
+    Utilities::UseReduction = false;
+    ModelTable* second = new ModelTable();
+    second->open();
+    second->show();
+    // A spread of its own, so that the two plots differ.
+    second->model.spacing = 25;
+    second->calculateTimes();
+    PlotWindow* plots[] = {model->OpenPlotWindow(), second->OpenPlotWindow()};
+    ASSERT_NE(plots[0], nullptr);
+    ASSERT_NE(plots[1], nullptr);
+    std::vector<double> unreduced[2];
+    for (int i = 0; i < 2; ++i)
+        unreduced[i] = plots[i]->myPlotCanvas()->yd_Data;
+
+    // Each forward model point lies lower by its distance from the shot over the velocity: metres over m/s,
+    // shown in ms.
+    const auto expectReduction = [&](double velocity, const char* label) {
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i == 0 ? "the first model window's plot" : "the second model window's plot");
+            const SectionCanvas& c = *plots[i]->myPlotCanvas();
+            EXPECT_EQ(c.Y_Label, label);
+            ASSERT_EQ(c.yd_Data.size(), unreduced[i].size());
+            int points = 0;
+            for (std::size_t k = 1; k < c.yd_Data.size(); ++k) {
+                if (c.pt_vis[k] != 1 || c.shape[k] == Utilities::starSymbol)
+                    continue;
+                ++points;
+                const double shift = velocity > 0 ? c.xd_Data[k] / velocity * 1000 : 0;
+                EXPECT_NEAR(c.yd_Data[k], unreduced[i][k] - shift, 1e-9 * (1 + std::abs(unreduced[i][k])))
+                    << "point " << k;
+            }
+            EXPECT_EQ(points, 10);
+        }
+    };
+
+    PrefsWindow* w = PrefsWindow::instance();
+    w->ReductionChgeckBox()->setChecked(true);
+    w->ReductionTextField()->setText("2500");
+    QTest::mouseClick(w->OKButton(), Qt::LeftButton);
+    ASSERT_TRUE(w->isClosed());
+    expectReduction(2500, "Time (ms) - X/2500 m/s");
+
+    w = PrefsWindow::instance();
+    w->ReductionTextField()->setText("4000");
+    QTest::mouseClick(w->OKButton(), Qt::LeftButton);
+    expectReduction(4000, "Time (ms) - X/4000 m/s");
+
+    w = PrefsWindow::instance();
+    w->ReductionChgeckBox()->setChecked(false);
+    QTest::mouseClick(w->OKButton(), Qt::LeftButton);
+    expectReduction(0, "Time (ms)");
+    EXPECT_TRUE(script.unanswered().empty());
+}
+
+// The dialog closed by OK, Cancel or Escape gives the keys back to the window that had them before it, window
+// manager or not: what the user types next lands there.
+TEST_F(PrefsTest, ClosingTheDialogGivesTheKeysBackToTheWindowBefore)
+{
+    model->OpenDataWindow();
+    DataWindow* data = model->myDataWindow;
+    ASSERT_NE(data, nullptr);
+    const std::pair<const char*, std::function<void(PrefsWindow*)>> ways[] = {
+        {"OK", [](PrefsWindow* w) { QTest::mouseClick(w->OKButton(), Qt::LeftButton); }},
+        {"Cancel", [](PrefsWindow* w) { QTest::mouseClick(w->CancelButton(), Qt::LeftButton); }},
+        {"Escape", [](PrefsWindow* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+    };
+    for (fw::Window* before : std::initializer_list<fw::Window*>{model, data})
+        for (const auto& [name, close] : ways) {
+            SCOPED_TRACE(std::string(name) +
+                         (before == model ? " from the model window" : " from the data window"));
+            before->bringToFront();
+            QApplication::processEvents();
+            ASSERT_EQ(QApplication::activeWindow(), before);
+            ASSERT_TRUE(app->handleMenuItem(QStringLiteral("EditPreferences")));
+            QApplication::processEvents();
+            PrefsWindow* w = PrefsWindow::existingInstance();
+            ASSERT_NE(w, nullptr);
+            ASSERT_EQ(QApplication::activeWindow(), w);
+            close(w);
+            QApplication::processEvents();
+            EXPECT_TRUE(w->isClosed());
+            EXPECT_EQ(QApplication::activeWindow(), before);
+        }
 }
 
 TEST_F(PrefsTest, TheErrorBarsLeaveThePlotWithTheErrorColumns)

@@ -266,6 +266,7 @@ TEST_F(WindowCommands, EachWindowsMenusShowItsTextsEnablingAndCommands)
         {plot, false, "&Save Plot As...", "", nullptr, false, {}},
         {section, true, "&Save As...", "Cross section.png", "Copy &Model", false, {}},
     };
+    data->DataListBox()->setCurrentIndex(data->DataListBox()->model()->index(0, 0));
     for (const Case& c : cases) {
         const std::string name = c.window->metaObject()->className();
         c.window->bringToFront();
@@ -278,12 +279,14 @@ TEST_F(WindowCommands, EachWindowsMenusShowItsTextsEnablingAndCommands)
         };
 
         // The program's own commands work from every window; the editing commands it has none of
-        // stay grey.
+        // stay grey. Paste works in the data window, at its table's current cell.
         for (const char* on : {"FilePageSetup", "FilePrint", "FileQuit", "EditPreferences",
                                "AppleQuorvelModelII", "WindowModel", "HelpUpdatesweb"})
             EXPECT_TRUE(enabled(on)) << name << ": " << on;
-        for (const char* off : {"EditUndo", "EditCut", "EditPaste", "EditClear"})
+        for (const char* off : {"EditUndo", "EditCut", "EditClear"})
             EXPECT_TRUE(item(off) && !enabled(off)) << name << ": " << off;
+        EXPECT_TRUE(item("EditPaste")) << name;
+        EXPECT_EQ(enabled("EditPaste"), c.window == data) << name;
         EXPECT_EQ(enabled("FileOpenModel"), c.opens) << name;
 
         ASSERT_NE(item("FileSaveModel"), nullptr);
