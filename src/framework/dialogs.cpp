@@ -1,5 +1,6 @@
 #include "framework/dialogs.h"
 
+#include "framework/afterclick.h"
 #include "framework/printing.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+
+#include <memory>
 
 namespace quorvel::fw {
 
@@ -91,6 +94,14 @@ class ExactNameSaveDialog final : public QFileDialog {
     QString m_exactPath;
 };
 
+// One turn of the event loop inside a command: what the window system sent (exposures, its pings)
+// is handled, while the user's input waits and so does the work put off to after a click.
+void answerWindowSystem()
+{
+    const DeferredWorkHold hold;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 class QtDialogs final : public Dialogs {
   public:
     void messageBox(const QString& text) override
@@ -135,7 +146,16 @@ class QtDialogs final : public Dialogs {
 
     std::optional<QString> getOpenFile(const std::vector<FileType>& types) override
     {
-        const QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(), filters(types));
+        auto dialog = std::make_unique<QFileDialog>(nullptr, QString(), QString(), filters(types));
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        const bool chosen = dialog->exec() == QDialog::Accepted;
+        const QString path = chosen ? dialog->selectedFiles().value(0) : QString();
+        // The dialog has left the screen. Its going (the windows it uncovered repaint, and Qt writes
+        // the dialog's settings to disk as it is destroyed) takes turns of the event loop of its
+        // own, so that the command that reads the file starts with the window system answered.
+        answerWindowSystem();
+        dialog.reset();
+        answerWindowSystem();
         if (path.isEmpty())
             return std::nullopt;
         return path;

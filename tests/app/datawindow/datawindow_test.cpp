@@ -15,7 +15,9 @@
 #include "core/data/observationtable.h"
 #include "core/data/rmsmisfit.h"
 #include "core/text/numbertext.h"
+#include "framework/afterclick.h"
 #include "framework/clipboard.h"
+#include "framework/dialogs.h"
 #include "framework/graphics.h"
 #include "framework/listbox.h"
 #include "framework/menubar.h"
@@ -30,6 +32,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -39,6 +42,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -709,6 +713,60 @@ TEST_F(DataWin, OpenFileChoosesTheReaderByTheFilesKind)
     data = model->myDataWindow;
     EXPECT_EQ(cell(1, 1), "4.5");
     EXPECT_EQ(script.asked().size(), 1u);
+}
+
+// Through Qt's own open dialog: the dialog is gone and the window system's events that came with
+// its closing (here a posted event) are handled before the file is read, while the handling of a
+// left cell, put off to after the click, still waits until the command is over; the file is read
+// before the command returns.
+TEST_F(DataWin, OpenFileThroughQtsDialogLetsTheDialogGoBeforeTheRead)
+{
+    writeText(path("d.txt"), "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nTime,2,4.5,6\n");
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    fw::setDialogs(&fw::platformDialogs());
+    struct Restore {
+        fw::ScriptedDialogs* script;
+        ~Restore()
+        {
+            fw::setDialogs(script);
+            QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
+        }
+    } restore{&script};
+
+    // What the table showed when each piece of work ran; "-" for work that has not run.
+    QString atPostedEvent = QStringLiteral("-");
+    QString atDeferredWork = QStringLiteral("-");
+    QPointer<QFileDialog> dialogSeen;
+    QObject receiver;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialogSeen = dialog;
+        dialog->selectFile(path("d.txt"));
+        QMetaObject::invokeMethod(
+            &receiver, [&] { atPostedEvent = cell(1, 1); }, Qt::QueuedConnection);
+        fw::runAfterClick(data, [&] { atDeferredWork = cell(1, 1); });
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
+    EXPECT_TRUE(dialogSeen.isNull());
+    EXPECT_EQ(cell(1, 1), "4.5");
+    EXPECT_EQ(atPostedEvent, "");
+    EXPECT_EQ(atDeferredWork, "-");
+    for (int k = 0; k < 3; ++k)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(atDeferredWork, "4.5");
+
+    // Cancelled, the dialog goes the same way and nothing is read.
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialogSeen = dialog;
+        dialog->reject();
+    });
+    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
+    EXPECT_TRUE(dialogSeen.isNull());
+    EXPECT_EQ(cell(1, 1), "4.5");
 }
 
 // ---- commands, questions and closing ----
