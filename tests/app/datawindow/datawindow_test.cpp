@@ -41,6 +41,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -715,10 +716,11 @@ TEST_F(DataWin, OpenFileChoosesTheReaderByTheFilesKind)
     EXPECT_EQ(script.asked().size(), 1u);
 }
 
-// Through Qt's own open dialog: the dialog is gone and the window system's events that came with
-// its closing (here a posted event) are handled before the file is read, while the handling of a
-// left cell, put off to after the click, still waits until the command is over; the file is read
-// before the command returns.
+// Through Qt's own open dialog: the dialog has left the screen and the window system's events that
+// came with its closing (here a posted event) are handled before the file is read, while the
+// handling of a left cell, put off to after the click, waits until the command is over; the file
+// is read before the command returns. The next Open File shows the dialog as new, in the folder of
+// the file read, with no name typed.
 TEST_F(DataWin, OpenFileThroughQtsDialogLetsTheDialogGoBeforeTheRead)
 {
     writeText(path("d.txt"), "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nTime,2,4.5,6\n");
@@ -737,19 +739,41 @@ TEST_F(DataWin, OpenFileThroughQtsDialogLetsTheDialogGoBeforeTheRead)
     QString atPostedEvent = QStringLiteral("-");
     QString atDeferredWork = QStringLiteral("-");
     QPointer<QFileDialog> dialogSeen;
+    bool popupShown = false;
     QObject receiver;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         dialogSeen = dialog;
-        dialog->selectFile(path("d.txt"));
+        // The name typed as a person types it: the dialog offers the names that fit in a list.
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        dialog->activateWindow();
+        (void)QTest::qWaitForWindowActive(dialog);
+        edit->setFocus();
+        QTest::keyClicks(edit, path("d"));
+        for (int k = 0; k < 100 && !QApplication::activePopupWidget(); ++k)
+            QTest::qWait(10);
+        popupShown = QApplication::activePopupWidget() != nullptr;
+        QTest::keyClicks(edit, QStringLiteral(".txt"));
         QMetaObject::invokeMethod(
             &receiver, [&] { atPostedEvent = cell(1, 1); }, Qt::QueuedConnection);
         fw::runAfterClick(data, [&] { atDeferredWork = cell(1, 1); });
-        static_cast<QDialog*>(dialog)->accept();
+        // Return, where the window system sends it: to the list while it shows.
+        QWidget* popup = QApplication::activePopupWidget();
+        QTest::keyClick(popup ? popup : edit, Qt::Key_Return);
+        // A dialog still open (a message of its own) is closed: the check below then fails.
+        QTimer::singleShot(0, [dialog = QPointer<QFileDialog>(dialog)] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->reject();
+            if (dialog && dialog->isVisible())
+                dialog->reject();
+        });
     });
     EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
-    EXPECT_TRUE(dialogSeen.isNull());
+    EXPECT_TRUE(dialogSeen.isNull() || !dialogSeen->isVisible());
+    EXPECT_TRUE(popupShown);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(cell(1, 1), "4.5");
     EXPECT_EQ(atPostedEvent, "");
     EXPECT_EQ(atDeferredWork, "-");
@@ -758,14 +782,22 @@ TEST_F(DataWin, OpenFileThroughQtsDialogLetsTheDialogGoBeforeTheRead)
     EXPECT_EQ(atDeferredWork, "4.5");
 
     // Cancelled, the dialog goes the same way and nothing is read.
+    QString nameShown = QStringLiteral("-");
+    QString folderShown;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         dialogSeen = dialog;
-        dialog->reject();
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            nameShown = edit->text();
+        folderShown = dialog->directory().absolutePath();
+        static_cast<QDialog*>(dialog)->reject();
     });
+    writeText(path("d.txt"), "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nTime,2,9,6\n");
     EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
-    EXPECT_TRUE(dialogSeen.isNull());
+    EXPECT_TRUE(dialogSeen.isNull() || !dialogSeen->isVisible());
+    EXPECT_EQ(nameShown, "");
+    EXPECT_EQ(folderShown, QDir(dir.path()).absolutePath());
     EXPECT_EQ(cell(1, 1), "4.5");
 }
 
