@@ -29,11 +29,21 @@ class ClickWatcher : public QObject {
     }
 
     Qt::MouseButtons held = Qt::NoButton;
+    int holds = 0; // DeferredWorkHold objects alive
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
+
+    bool mayRun() const { return held == Qt::NoButton && holds == 0; }
+
+    // Runs the waiting work in a later turn (after the release that was waited for, or the end of a hold).
+    void runWaitingLater()
+    {
+        QMetaObject::invokeMethod(
+            this, [this] { runWaiting(); }, Qt::QueuedConnection);
+    }
 
     void runWaiting()
     {
-        if (held != Qt::NoButton)
+        if (!mayRun())
             return;
         auto work = std::move(waiting);
         waiting.clear();
@@ -52,8 +62,7 @@ class ClickWatcher : public QObject {
             held = static_cast<QMouseEvent*>(event)->buttons();
             // After the release has been delivered (the button's click has run).
             if (held == Qt::NoButton && !waiting.empty())
-                QMetaObject::invokeMethod(
-                    this, [this] { runWaiting(); }, Qt::QueuedConnection);
+                runWaitingLater();
             break;
         default:
             break;
@@ -73,12 +82,27 @@ void runAfterClick(QObject* context, std::function<void()> work)
         context,
         [context, work = std::move(work)] {
             ClickWatcher& watcher = ClickWatcher::instance();
-            if (watcher.held == Qt::NoButton)
+            if (watcher.mayRun())
                 work();
             else
                 watcher.waiting.emplace_back(context, work);
         },
         Qt::QueuedConnection);
+}
+
+DeferredWorkHold::DeferredWorkHold()
+{
+    if (QCoreApplication::instance())
+        ++ClickWatcher::instance().holds;
+}
+
+DeferredWorkHold::~DeferredWorkHold()
+{
+    if (!QCoreApplication::instance())
+        return;
+    ClickWatcher& watcher = ClickWatcher::instance();
+    if (watcher.holds > 0 && --watcher.holds == 0 && !watcher.waiting.empty())
+        watcher.runWaitingLater();
 }
 
 bool mouseButtonHeld()

@@ -18,6 +18,17 @@ namespace quorvel::fw {
 
 void runAfterClick(QObject* context, std::function<void()> work);
 
+// While one lives, work handed to runAfterClick waits (it runs in a later turn of the event loop,
+// once the last of these is gone): the event loop may then be given a turn in the middle of a
+// command without the handling of a left field or cell running inside the command.
+class DeferredWorkHold {
+  public:
+    DeferredWorkHold();
+    ~DeferredWorkHold();
+    DeferredWorkHold(const DeferredWorkHold&) = delete;
+    DeferredWorkHold& operator=(const DeferredWorkHold&) = delete;
+};
+
 // A mouse button is held down (as the program's widgets last heard of it).
 bool mouseButtonHeld();
 // Starts again from no button held (a new application object: a press whose release never came

@@ -1,8 +1,11 @@
 #include "framework/dialogs.h"
 
+#include "framework/afterclick.h"
 #include "framework/printing.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -109,6 +112,14 @@ class KeysBackAfterDialog {
     QPointer<QWidget> m_window;
 };
 
+// One turn of the event loop inside a command: what the window system sent (exposures, its pings)
+// is handled, while the user's input waits and so does the work put off to after a click.
+void answerWindowSystem()
+{
+    const DeferredWorkHold hold;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 class QtDialogs final : public Dialogs {
   public:
     void messageBox(const QString& text) override
@@ -155,10 +166,23 @@ class QtDialogs final : public Dialogs {
 
     std::optional<QString> getOpenFile(const std::vector<FileType>& types) override
     {
-        const KeysBackAfterDialog keysBack;
-        const QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(), filters(types));
+        QString path;
+        {
+            const KeysBackAfterDialog keysBack;
+            QFileDialog& dialog = openDialog(types);
+            if (dialog.exec() == QDialog::Accepted)
+                path = dialog.selectedFiles().value(0);
+            // A list of names the dialog offered while a name was typed goes with it.
+            for (QCompleter* completer : dialog.findChildren<QCompleter*>())
+                if (completer->popup())
+                    completer->popup()->hide();
+        }
+        // The dialog has left the screen: the event loop takes a turn for that before the command
+        // goes on to read the file.
+        answerWindowSystem();
         if (path.isEmpty())
             return std::nullopt;
+        m_lastFolder = QFileInfo(path).absolutePath();
         return path;
     }
 
@@ -172,12 +196,15 @@ class QtDialogs final : public Dialogs {
         dialog.selectFile(defaultName);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        if (!dialog.exactPath().isEmpty())
-            return dialog.exactPath();
-        const QStringList files = dialog.selectedFiles();
-        if (files.isEmpty() || files.front().isEmpty())
-            return std::nullopt;
-        return files.front();
+        QString path = dialog.exactPath();
+        if (path.isEmpty()) {
+            const QStringList files = dialog.selectedFiles();
+            if (files.isEmpty() || files.front().isEmpty())
+                return std::nullopt;
+            path = files.front();
+        }
+        m_lastFolder = QFileInfo(path).absolutePath();
+        return path;
     }
 
     bool pageSetup(PrinterSetup& setup) override
@@ -204,6 +231,34 @@ class QtDialogs final : public Dialogs {
     }
 
     void beep() override { QApplication::beep(); }
+
+  private:
+    // Qt's open dialog, kept from one Open File to the next: building one and tearing it down
+    // (Qt writes the dialog's settings to disk as it goes) each held the program for longer than
+    // a frame. Every use starts as a new dialog would: in the folder the file dialogs last chose
+    // from, with no name typed and nothing selected. It goes when the program quits.
+    QFileDialog& openDialog(const std::vector<FileType>& types)
+    {
+        if (m_openDialog.isNull()) {
+            m_openDialog = new QFileDialog(nullptr, QString(), QString(), filters(types));
+            m_openDialog->setFileMode(QFileDialog::ExistingFile);
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp,
+                             [dialog = m_openDialog] { delete dialog.data(); });
+            return *m_openDialog;
+        }
+        QFileDialog& dialog = *m_openDialog;
+        dialog.setNameFilters(filters(types).split(QStringLiteral(";;")));
+        if (!m_lastFolder.isEmpty())
+            dialog.setDirectory(m_lastFolder);
+        for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>())
+            view->clearSelection();
+        if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            edit->clear();
+        return dialog;
+    }
+
+    QPointer<QFileDialog> m_openDialog;
+    QString m_lastFolder; // of the last file chosen in a file dialog
 };
 
 QtDialogs& qtDialogs()

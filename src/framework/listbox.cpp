@@ -75,6 +75,7 @@ bool ListBoxModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (role != Qt::EditRole || !index.isValid() || index.row() >= m_rows || index.column() >= m_columns)
         return false;
     m_cells[static_cast<std::size_t>(index.row()) * m_columns + index.column()] = value.toString();
+    ++m_revision;
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }
@@ -283,6 +284,7 @@ void ListBox::setColumnCount(int count)
     }
     m.m_cells = std::move(cells);
     m.m_types = std::move(types);
+    ++m.m_revision;
     m.m_columns = count;
     m.m_headings.resize(count);
     m.m_columnTypes.resize(count, TypeNormal);
@@ -419,6 +421,7 @@ void ListBox::insertRow(int row, const QString& firstCell)
     m.m_cells.insert(m.m_cells.begin() + at, static_cast<std::size_t>(m.m_columns), QString());
     m.m_types.insert(m.m_types.begin() + at, static_cast<std::size_t>(m.m_columns), TypeDefault);
     m.m_cells[at] = firstCell;
+    ++m.m_revision;
     ++m.m_rows;
     m.endInsertRows();
 }
@@ -432,6 +435,7 @@ void ListBox::removeRow(int row)
     m.beginRemoveRows(QModelIndex(), row, row);
     const auto at = static_cast<std::ptrdiff_t>(row) * m.m_columns;
     m.m_cells.erase(m.m_cells.begin() + at, m.m_cells.begin() + at + m.m_columns);
+    ++m.m_revision;
     m.m_types.erase(m.m_types.begin() + at, m.m_types.begin() + at + m.m_columns);
     --m.m_rows;
     m.endRemoveRows();
@@ -452,6 +456,7 @@ void ListBox::setRowCount(int count)
     if (count > m.m_rows) {
         m.beginInsertRows(QModelIndex(), m.m_rows, count - 1);
         m.m_cells.resize(size);
+        ++m.m_revision;
         m.m_types.resize(size, TypeDefault);
         m.m_rows = count;
         m.endInsertRows();
@@ -459,6 +464,7 @@ void ListBox::setRowCount(int count)
         commitEdit();
         m.beginRemoveRows(QModelIndex(), count, m.m_rows - 1);
         m.m_cells.resize(size);
+        ++m.m_revision;
         m.m_types.resize(size);
         m.m_rows = count;
         m.endRemoveRows();
@@ -481,11 +487,17 @@ const QString& ListBox::cellRef(int row, int column) const
     return validCell(row, column) ? m_model->m_cells[index(row, column)] : empty;
 }
 
+std::uint64_t ListBox::revision() const
+{
+    return m_model->m_revision;
+}
+
 void ListBox::setCell(int row, int column, const QString& text)
 {
     if (!validCell(row, column))
         return;
     m_model->m_cells[index(row, column)] = text;
+    ++m_model->m_revision;
     cellChanged(row, column);
 }
 
@@ -591,6 +603,7 @@ void ListBox::sortByColumn(int column, bool descending)
     emit m.layoutAboutToBeChanged();
     m.m_cells = std::move(cells);
     m.m_types = std::move(types);
+    ++m.m_revision;
     emit m.layoutChanged();
     m_sortedColumn = column;
     m_sortedDescending = descending;

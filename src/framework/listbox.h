@@ -36,6 +36,7 @@ class ListBoxModel : public QAbstractTableModel {
     int m_rows = 0;
     int m_columns = 1;
     std::vector<QString> m_cells;      // row-major, m_rows * m_columns
+    std::uint64_t m_revision = 0;      // counts the changes of m_cells
     std::vector<std::uint8_t> m_types; // cell types, 0 = the column's type
     std::vector<QString> m_headings;   // one per column
     std::vector<std::uint8_t> m_columnTypes;
@@ -94,6 +95,9 @@ class ListBox : public QTableView {
     QString cell(int row, int column) const;
     // The same text without a copy, for reading many cells; valid until the table next changes.
     const QString& cellRef(int row, int column) const;
+    // Changes with every change of a cell's text, of the rows or columns and of their order: what
+    // was read from the cells under the same revision still stands.
+    std::uint64_t revision() const;
     void setCell(int row, int column, const QString& text);
     void setCellType(int row, int column, int type);
     int cellType(int row, int column) const;

@@ -579,6 +579,27 @@ void DataWindow::setObservations(const ObservationTable& table, int fromRow, int
     box.endUpdate();
 }
 
+const Utilities::ColumnNumbers& DataWindow::cellNumbers(int column) const
+{
+    const fw::ListBox& box = *m_dataListBox;
+    NumbersMemo& memo = m_cellNumbers[column];
+    if (!memo.valid || memo.revision != box.revision()) {
+        const auto rows = static_cast<std::size_t>(box.rowCount());
+        memo.numbers.values.assign(rows, 0);
+        memo.numbers.filled.assign(rows, 0);
+        for (std::size_t r = 0; r < rows; ++r) {
+            const QString& text = box.cellRef(static_cast<int>(r), column);
+            if (text.isEmpty())
+                continue;
+            memo.numbers.values[r] = Utilities::cellNumber(text);
+            memo.numbers.filled[r] = 1;
+        }
+        memo.revision = box.revision();
+        memo.valid = true;
+    }
+    return memo.numbers;
+}
+
 void DataWindow::updateRMS()
 {
     if (myModelTable.isNull())
@@ -588,17 +609,7 @@ void DataWindow::updateRMS()
     const fw::ListBox& box = *m_dataListBox;
     const int count = std::max(m.model.placedGeophoneCount(), 0);
     MisfitMemo& memo = m_misfitMemo;
-    // The inputs are compared with the memo where they stand; copies are made only when they changed.
-    const auto cellsUnchanged = [&] {
-        if (memo.cells.size() != 3 * static_cast<std::size_t>(box.rowCount()))
-            return false;
-        std::size_t k = 0;
-        for (int r = 0; r < box.rowCount(); ++r)
-            for (int c : {0, 1, revTimeColumn})
-                if (memo.cells[k++] != box.cellRef(r, c))
-                    return false;
-        return true;
-    };
+    // The model's times are compared with the memo where they stand; the cells by their revision.
     const auto timesUnchanged = [&] {
         if (memo.times.size() != 2 * static_cast<std::size_t>(count))
             return false;
@@ -610,28 +621,26 @@ void DataWindow::updateRMS()
         }
         return true;
     };
-    if (!memo.valid || memo.firstGeophone != Utilities::FirstGeophone || memo.timeUnit != m.timeUnit ||
-        !timesUnchanged() || !cellsUnchanged()) {
-        std::vector<QString> cells;
-        cells.reserve(3 * static_cast<std::size_t>(box.rowCount()));
-        for (int r = 0; r < box.rowCount(); ++r)
-            for (int c : {0, 1, revTimeColumn})
-                cells.push_back(box.cell(r, c));
+    if (!memo.valid || memo.revision != box.revision() || memo.revTimeColumn != revTimeColumn ||
+        memo.firstGeophone != Utilities::FirstGeophone || memo.timeUnit != m.timeUnit || !timesUnchanged()) {
         std::vector<double> times;
         times.reserve(2 * static_cast<std::size_t>(count));
         for (int i = 1; i <= count; ++i) {
             times.push_back(m.model.phones[static_cast<std::size_t>(i)].forwardTime);
             times.push_back(m.model.phones[static_cast<std::size_t>(i)].reverseTime);
         }
-        // The misfit reads the cells just taken: the geophone number, the forward and the reverse time.
-        ObservationTable read;
-        read.revTimeColumn = 2;
-        read.rows.resize(static_cast<std::size_t>(box.rowCount()));
-        for (std::size_t r = 0; r < read.rows.size(); ++r)
-            read.rows[r] = {Utilities::cellText(cells[3 * r]), Utilities::cellText(cells[3 * r + 1]),
-                            Utilities::cellText(cells[3 * r + 2])};
-        memo.seconds = rmsMisfit(read, m.model, Utilities::FirstGeophone, m.timeUnit).seconds;
-        memo.cells = std::move(cells);
+        // The misfit reads the geophone number, the forward and the reverse time of every row.
+        const Utilities::ColumnNumbers& places = cellNumbers(0);
+        const Utilities::ColumnNumbers& forward = cellNumbers(1);
+        const Utilities::ColumnNumbers& reverse = cellNumbers(revTimeColumn);
+        std::vector<ObservedTimes> observed(places.values.size());
+        for (std::size_t r = 0; r < observed.size(); ++r)
+            observed[r] = {forward.values[r], reverse.values[r], forward.filled[r] != 0,
+                           reverse.filled[r] != 0};
+        memo.seconds =
+            rmsMisfit(places.values, observed, m.model, Utilities::FirstGeophone, m.timeUnit).seconds;
+        memo.revision = box.revision();
+        memo.revTimeColumn = revTimeColumn;
         memo.times = std::move(times);
         memo.firstGeophone = Utilities::FirstGeophone;
         memo.timeUnit = m.timeUnit;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/shell/standardmenuitems.h"
+#include "app/shell/utilities.h"
 #include "framework/window.h"
 
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <utility>
@@ -123,6 +125,8 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     // Makes the table's layout follow Utilities::useErrorBars.
     void changeErrorsView();
     void updateRMS();
+    // The numbers of a column of the table, read once for each state of the table's cells.
+    const Utilities::ColumnNumbers& cellNumbers(int column) const;
     // Rescales the time and error cells for a change of the display time unit (seconds per unit).
     void timeUnitsChange(double oldUnit, double newUnit);
     static QString copyListBox(const fw::ListBox& list);
@@ -186,13 +190,20 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     // The misfit last computed and what it was computed from: one calculation asks for it several
     // times over the same cells and model times.
     struct MisfitMemo {
-        std::vector<QString> cells;
+        std::uint64_t revision = 0; // of the table's cells
+        int revTimeColumn = 0;
         std::vector<double> times;
         int firstGeophone = 0;
         double timeUnit = 0;
         double seconds = 0;
         bool valid = false;
     } m_misfitMemo;
+    struct NumbersMemo {
+        std::uint64_t revision = 0;
+        bool valid = false;
+        Utilities::ColumnNumbers numbers;
+    };
+    mutable std::map<int, NumbersMemo> m_cellNumbers; // by column
 };
 
 } // namespace quorvel

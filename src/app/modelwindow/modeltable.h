@@ -294,6 +294,10 @@ class ModelTable : public fw::Window {
         }
     };
     std::vector<ShownTimes> m_timesShown;
+    // The model as the last computation of its times left it: a model found the same, bit for bit,
+    // holds its times already (a data file read recomputes an unchanged model).
+    ModelDocument m_timesComputedFor;
+    bool m_timesComputed = false;
     // Counts the typed values that were refused (beep, message or a No to the question).
     int m_refusals = 0;
     // A refusal now stops a command: it says why, beside its beep.

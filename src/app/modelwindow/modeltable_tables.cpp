@@ -21,6 +21,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
 namespace quorvel {
 
 namespace {
@@ -60,6 +65,26 @@ void ModelTable::setLayerTimes(int k)
 
 // ---- the calculation ----
 
+namespace {
+
+template <typename T> bool sameBits(const std::vector<T>& a, const std::vector<T>& b)
+{
+    // Records of doubles only: no padding bytes to compare.
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(double) == 0);
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+// Every input and result of the times' computation the same, bit for bit.
+bool sameBits(const ModelDocument& a, const ModelDocument& b)
+{
+    return a.numGeophone == b.numGeophone &&
+           std::bit_cast<std::uint64_t>(a.shotOffset) == std::bit_cast<std::uint64_t>(b.shotOffset) &&
+           std::bit_cast<std::uint64_t>(a.spacing) == std::bit_cast<std::uint64_t>(b.spacing) &&
+           sameBits(a.layers, b.layers) && sameBits(a.phones, b.phones);
+}
+
+} // namespace
+
 void ModelTable::calculateTimes()
 {
     // A field or cell being edited applies its edit first. A focus change alone does not commit
@@ -74,7 +99,11 @@ void ModelTable::calculateTimes()
     m_movingFocus = false;
     leaveSpreadField(focused);
 
-    quorvel::calculateTimes(model);
+    if (!m_timesComputed || !sameBits(model, m_timesComputedFor)) {
+        quorvel::calculateTimes(model);
+        m_timesComputedFor = model;
+        m_timesComputed = true;
+    }
 
     updateTimes();
     if (!myDataWindow.isNull()) {

@@ -38,6 +38,9 @@ class DataWindow;
 namespace fw {
 class MenuItem;
 }
+namespace Utilities {
+struct ColumnNumbers;
+}
 
 // What the plot reads of the data window's table: cell texts in the model window's display
 // time unit (an empty cell is a missing observation) and the column of the reverse times.
@@ -45,6 +48,9 @@ struct ObservedCells {
     std::function<QString(int row, int column)> cell;
     int rowCount = 0;
     int revTimeColumn = 2;
+    // When set, the numbers of a column's cells as the table's owner has read them already (null
+    // for a column it cannot give); they stand for the cells' texts.
+    std::function<const Utilities::ColumnNumbers*(int column)> numbers;
 };
 
 class PlotWindow : public fw::Window {

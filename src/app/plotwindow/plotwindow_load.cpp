@@ -10,6 +10,7 @@
 #include "core/text/unitconversion.h"
 #include "framework/listbox.h"
 
+#include <array>
 #include <cmath>
 
 namespace quorvel {
@@ -193,6 +194,9 @@ bool PlotWindow::loadObservations(DataWindow* data)
     cells.cell = [table](int row, int column) {
         return column < table->columnCount() ? table->cell(row, column) : QString();
     };
+    cells.numbers = [data, table](int column) -> const Utilities::ColumnNumbers* {
+        return table && column < table->columnCount() ? &data->cellNumbers(column) : nullptr;
+    };
     return loadObservations(cells);
 }
 
@@ -236,30 +240,52 @@ bool PlotWindow::loadObservations(const ObservedCells& cells)
 
     // The row that holds each geophone, found by the number in column 0 as the misfit finds it, so a table
     // the user sorted on a time column still plots every time at its own geophone.
+    // Each cell is read once: from the numbers the table's owner holds, or from its text.
+    std::array<const Utilities::ColumnNumbers*, 5> given{};
+    for (const int column : {0, 1, 2, cells.revTimeColumn, 4}) {
+        const Utilities::ColumnNumbers* numbers = cells.numbers ? cells.numbers(column) : nullptr;
+        if (column >= 0 && column < static_cast<int>(given.size()) && numbers &&
+            numbers->values.size() == static_cast<std::size_t>(std::max(cells.rowCount, 0)) &&
+            numbers->filled.size() == numbers->values.size())
+            given[static_cast<std::size_t>(column)] = numbers;
+    }
+    // The number of a cell and whether it holds any text.
+    const auto read = [&](int row, int column) -> std::pair<double, bool> {
+        if (row < 0 || row >= cells.rowCount || column < 0)
+            return {0, false};
+        if (column < static_cast<int>(given.size()) && given[static_cast<std::size_t>(column)]) {
+            const Utilities::ColumnNumbers& numbers = *given[static_cast<std::size_t>(column)];
+            return {numbers.values[static_cast<std::size_t>(row)],
+                    numbers.filled[static_cast<std::size_t>(row)] != 0};
+        }
+        const QString text = cell(row, column);
+        return {number(text), !text.isEmpty()};
+    };
+
     std::vector<double> numbers(static_cast<std::size_t>(std::max(cells.rowCount, 0)));
     for (std::size_t row = 0; row < numbers.size(); ++row)
-        numbers[row] = number(cell(static_cast<int>(row), 0));
+        numbers[row] = read(static_cast<int>(row), 0).first;
     const std::vector<int> rowOf = rowsOfPlaceNumbers(numbers, F, n);
 
     for (int i = 1; i <= n; ++i) {
         const double x = metres(modelForwardSlot(i));
         const int r = rowOf[static_cast<std::size_t>(i)];
-        const QString forward = cell(r, 1);
-        const QString reverse = cell(r, cells.revTimeColumn);
+        const auto [forward, hasForward] = read(r, 1);
+        const auto [reverse, hasReverse] = read(r, cells.revTimeColumn);
 
         const auto f = static_cast<std::size_t>(observedForwardSlot(i, n));
         c.xd_Data[f] = x / dU;
-        c.yd_Data[f] = reduce ? number(forward) - (x / V) / tU : number(forward);
+        c.yd_Data[f] = reduce ? forward - (x / V) / tU : forward;
         c.shape[f] = forwardKind;
-        c.pt_vis[f] = forward.isEmpty() ? 0 : 1;
-        c.yd_err[f] = Utilities::useErrorBars ? number(cell(r, 2)) : -1;
+        c.pt_vis[f] = hasForward ? 1 : 0;
+        c.yd_err[f] = Utilities::useErrorBars ? read(r, 2).first : -1;
 
         const auto b = static_cast<std::size_t>(observedReverseSlot(i, n));
         c.xd_Data[b] = x / dU;
-        c.yd_Data[b] = reduce ? number(reverse) - ((reverseShot - x) / V) / tU : number(reverse);
+        c.yd_Data[b] = reduce ? reverse - ((reverseShot - x) / V) / tU : reverse;
         c.shape[b] = reverseKind;
-        c.pt_vis[b] = reverse.isEmpty() ? 0 : 2;
-        c.yd_err[b] = Utilities::useErrorBars ? number(cell(r, 4)) : -1;
+        c.pt_vis[b] = hasReverse ? 2 : 0;
+        c.yd_err[b] = Utilities::useErrorBars ? read(r, 4).first : -1;
     }
     if (c.KeySymbol.size() > 4) {
         c.KeySymbol[3] = forwardKind;

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -117,6 +118,12 @@ int compareAsNumbers(const QString& a, const QString& b);
 // common all-ASCII cell the detour through a byte array (tables have tens of thousands of cells).
 std::string cellText(const QString& text);
 double cellNumber(const QString& text);
+// The numbers of one column of cells, one a row (cellNumber of each text), and whether each cell
+// holds any text.
+struct ColumnNumbers {
+    std::vector<double> values;
+    std::vector<char> filled;
+};
 
 } // namespace Utilities
 } // namespace quorvel

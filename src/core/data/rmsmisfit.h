@@ -4,6 +4,7 @@
 #include "core/model/modeldocument.h"
 
 #include <string>
+#include <vector>
 
 namespace quorvel {
 
@@ -18,6 +19,19 @@ struct RmsMisfit {
 };
 RmsMisfit rmsMisfit(const ObservationTable& table, const ModelDocument& model, int firstGeophone,
                     double timeUnit);
+
+// A row's two times as read from its cells: the plain text-to-number value of each, and whether the
+// cell held any text at all.
+struct ObservedTimes {
+    double forward = 0;
+    double reverse = 0;
+    bool hasForward = false;
+    bool hasReverse = false;
+};
+// The same misfit from cells already read, one entry a row in both: the number in column 0
+// (textToNumber of the text) and the row's times.
+RmsMisfit rmsMisfit(const std::vector<double>& placeNumbers, const std::vector<ObservedTimes>& rows,
+                    const ModelDocument& model, int firstGeophone, double timeUnit);
 
 // The label of the data window: "RMS Misfit = " then the misfit in the display time unit with at
 // most 7 significant digits, then " s" when timeUnit is above 0.1 and " ms" otherwise.

@@ -15,7 +15,9 @@
 #include "core/data/observationtable.h"
 #include "core/data/rmsmisfit.h"
 #include "core/text/numbertext.h"
+#include "framework/afterclick.h"
 #include "framework/clipboard.h"
+#include "framework/dialogs.h"
 #include "framework/graphics.h"
 #include "framework/listbox.h"
 #include "framework/menubar.h"
@@ -30,6 +32,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -38,7 +41,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -709,6 +714,91 @@ TEST_F(DataWin, OpenFileChoosesTheReaderByTheFilesKind)
     data = model->myDataWindow;
     EXPECT_EQ(cell(1, 1), "4.5");
     EXPECT_EQ(script.asked().size(), 1u);
+}
+
+// Through Qt's own open dialog: the dialog has left the screen and the window system's events that
+// came with its closing (here a posted event) are handled before the file is read, while the
+// handling of a left cell, put off to after the click, waits until the command is over; the file
+// is read before the command returns. The next Open File shows the dialog as new, in the folder of
+// the file read, with no name typed.
+TEST_F(DataWin, OpenFileThroughQtsDialogLetsTheDialogGoBeforeTheRead)
+{
+    writeText(path("d.txt"), "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nTime,2,4.5,6\n");
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    fw::setDialogs(&fw::platformDialogs());
+    struct Restore {
+        fw::ScriptedDialogs* script;
+        ~Restore()
+        {
+            fw::setDialogs(script);
+            QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
+        }
+    } restore{&script};
+
+    // What the table showed when each piece of work ran; "-" for work that has not run.
+    QString atPostedEvent = QStringLiteral("-");
+    QString atDeferredWork = QStringLiteral("-");
+    QPointer<QFileDialog> dialogSeen;
+    bool popupShown = false;
+    QObject receiver;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialogSeen = dialog;
+        // The name typed as a person types it: the dialog offers the names that fit in a list.
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        dialog->activateWindow();
+        (void)QTest::qWaitForWindowActive(dialog);
+        edit->setFocus();
+        QTest::keyClicks(edit, path("d"));
+        for (int k = 0; k < 100 && !QApplication::activePopupWidget(); ++k)
+            QTest::qWait(10);
+        popupShown = QApplication::activePopupWidget() != nullptr;
+        QTest::keyClicks(edit, QStringLiteral(".txt"));
+        QMetaObject::invokeMethod(
+            &receiver, [&] { atPostedEvent = cell(1, 1); }, Qt::QueuedConnection);
+        fw::runAfterClick(data, [&] { atDeferredWork = cell(1, 1); });
+        // Return, where the window system sends it: to the list while it shows.
+        QWidget* popup = QApplication::activePopupWidget();
+        QTest::keyClick(popup ? popup : edit, Qt::Key_Return);
+        // A dialog still open (a message of its own) is closed: the check below then fails.
+        QTimer::singleShot(0, [dialog = QPointer<QFileDialog>(dialog)] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->reject();
+            if (dialog && dialog->isVisible())
+                dialog->reject();
+        });
+    });
+    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
+    EXPECT_TRUE(dialogSeen.isNull() || !dialogSeen->isVisible());
+    EXPECT_TRUE(popupShown);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(cell(1, 1), "4.5");
+    EXPECT_EQ(atPostedEvent, "");
+    EXPECT_EQ(atDeferredWork, "-");
+    for (int k = 0; k < 3; ++k)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(atDeferredWork, "4.5");
+
+    // Cancelled, the dialog goes the same way and nothing is read.
+    QString nameShown = QStringLiteral("-");
+    QString folderShown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialogSeen = dialog;
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            nameShown = edit->text();
+        folderShown = dialog->directory().absolutePath();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    writeText(path("d.txt"), "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nTime,2,9,6\n");
+    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
+    EXPECT_TRUE(dialogSeen.isNull() || !dialogSeen->isVisible());
+    EXPECT_EQ(nameShown, "");
+    EXPECT_EQ(folderShown, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(cell(1, 1), "4.5");
 }
 
 // ---- commands, questions and closing ----

@@ -10,7 +10,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 
 namespace quorvel::fw {
 namespace {
@@ -119,6 +121,59 @@ TEST(ListBoxEditing, ColumnAndRowChangesFinishTheEditFirst)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(box.isEditing());
     EXPECT_FALSE(box.commitEdit());
+}
+
+// What was read from the cells is kept as long as the revision stands: every way the cells' texts,
+// rows, columns or order change gives a new one, reading gives none.
+TEST(ListBoxRevision, EveryChangeOfTheCellsGivesANewRevisionAndReadingNone)
+{
+    ListBox box;
+    box.setColumnCount(3);
+    box.setColumnType(1, ListBox::TypeEditable);
+    box.setColumnSortDirection(1, ListBox::SortAscending);
+    box.setRowCount(3);
+    for (int r = 0; r < 3; ++r)
+        box.setCell(r, 1, QString::number(3 - r));
+    box.resize(300, 200);
+    box.show();
+
+    struct Change {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Change changes[] = {
+        {"setCell", [&] { box.setCell(0, 2, QStringLiteral("x")); }},
+        {"an edit typed into a cell",
+         [&] {
+             box.editCell(1, 1);
+             ASSERT_NE(box.activeEditor(), nullptr);
+             box.activeEditor()->setText(QStringLiteral("7"));
+             box.commitEdit();
+         }},
+        {"sortByColumn", [&] { box.sortByColumn(1); }},
+        {"sortByColumn descending", [&] { box.sortByColumn(1, true); }},
+        {"addRow", [&] { box.addRow(QStringLiteral("4")); }},
+        {"insertRow", [&] { box.insertRow(0, QStringLiteral("0")); }},
+        {"removeRow", [&] { box.removeRow(1); }},
+        {"setRowCount, more", [&] { box.setRowCount(8); }},
+        {"setRowCount, fewer", [&] { box.setRowCount(2); }},
+        {"setColumnCount", [&] { box.setColumnCount(5); }},
+        {"deleteAllRows", [&] { box.deleteAllRows(); }},
+    };
+    for (const Change& c : changes) {
+        const std::uint64_t before = box.revision();
+        c.change();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_NE(box.revision(), before) << c.what;
+    }
+
+    box.setRowCount(2);
+    box.setCell(1, 1, QStringLiteral("5"));
+    const std::uint64_t before = box.revision();
+    (void)box.cell(1, 1);
+    (void)box.cellRef(1, 1);
+    (void)box.rowCount();
+    EXPECT_EQ(box.revision(), before);
 }
 
 // Outside cell editing a typed key goes to keyDown first; a key it consumes leaves the list's own
