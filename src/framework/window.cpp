@@ -5,10 +5,13 @@
 #include "framework/menuhandlernames.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHideEvent>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 
@@ -240,14 +243,64 @@ bool Window::event(QEvent* event)
         // Posted now, so delivered in the next pass, ahead of the repaints put off to it.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [] { g_windowPaintedThisTurn = false; }, Qt::QueuedConnection);
+        const bool result = QMainWindow::event(event);
+        settleBackingStoreLater();
+        return result;
     }
     return QMainWindow::event(event);
+}
+
+void Window::settleBackingStoreLater()
+{
+    // Under X the image behind the window is shared with the server, and the first paint after
+    // it was put on the screen first waits for the server to be done with it: a round trip that,
+    // right after a resize, also waits for the server to make the window's new pixmap. Settled
+    // shortly after every paint instead, the next paint of a resize or a command need not wait.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    if (!m_storeSettle) {
+        m_storeSettle = new QTimer(this);
+        m_storeSettle->setSingleShot(true);
+        m_storeSettle->setInterval(10);
+        connect(m_storeSettle, &QTimer::timeout, this, [this] { settleBackingStore(); });
+    }
+    m_storeSettle->start();
+}
+
+void Window::settleBackingStore()
+{
+    QBackingStore* store = backingStore();
+    if (store == nullptr || !isVisible() || store->size().isEmpty())
+        return;
+    // Nothing is painted: beginning a paint of one pixel makes the store wait for the server.
+    const QRegion corner(QRect(0, 0, 1, 1));
+    store->beginPaint(corner);
+    store->endPaint();
+}
+
+void Window::keepRoomToGrow(const QSize& size)
+{
+    // The window system's image behind a window is made anew whenever the window grows past it
+    // or shrinks to half of it. Memory just made is slow to write the first time, which a resize
+    // does to all of it before it answers again: made a little larger than the window, the same
+    // image serves the resizes that follow, and only the part a growth reaches is new.
+    QBackingStore* store = backingStore();
+    if (store == nullptr || size.isEmpty())
+        return;
+    const qint64 area = static_cast<qint64>(size.width()) * size.height();
+    const qint64 room = static_cast<qint64>(m_storeRoom.width()) * m_storeRoom.height();
+    if (size.width() <= m_storeRoom.width() && size.height() <= m_storeRoom.height() && 2 * area > room)
+        return;
+    m_storeRoom = QSize(size.width() + size.width() / 8, size.height() + size.height() / 8);
+    store->resize(m_storeRoom);
+    store->resize(size);
 }
 
 void Window::showEvent(QShowEvent* event)
 {
     ensureMenuBar();
     open();
+    keepRoomToGrow(size());
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
         if (Application* app = Application::instance())
@@ -338,8 +391,19 @@ void Window::hideEvent(QHideEvent* event)
 
 void Window::resizeEvent(QResizeEvent* event)
 {
+    if (isVisible()) {
+        keepRoomToGrow(event->size());
+        settleBackingStoreLater();
+    }
     QMainWindow::resizeEvent(event);
     Event_Resized();
+}
+
+void Window::paintEvent(QPaintEvent* event)
+{
+    // The window itself is painted when it is shown, exposed or resized.
+    QMainWindow::paintEvent(event);
+    settleBackingStoreLater();
 }
 
 void Window::closeEvent(QCloseEvent* event)

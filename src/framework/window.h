@@ -130,6 +130,7 @@ class Window : public QMainWindow {
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
@@ -137,6 +138,14 @@ class Window : public QMainWindow {
   private:
     void ensureMenuBar();
     void fitFrameWhenKnown();
+    void keepRoomToGrow(const QSize& size);
+    void settleBackingStoreLater();
+    void settleBackingStore();
+
+    QTimer* m_storeSettle = nullptr;
+
+    // The size the window's backing store has room for without being made anew.
+    QSize m_storeRoom;
 
     QTimer* m_frameWatch = nullptr;
     int m_frameLooks = 0;

@@ -21,13 +21,17 @@ constexpr int kDotsPerMeter72 = 2835;
 
 } // namespace
 
+void setDots72(QImage& img)
+{
+    img.setDotsPerMeterX(kDotsPerMeter72);
+    img.setDotsPerMeterY(kDotsPerMeter72);
+}
+
 QImage picture72(int width, int height)
 {
     QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
-    if (!img.isNull()) {
-        img.setDotsPerMeterX(kDotsPerMeter72);
-        img.setDotsPerMeterY(kDotsPerMeter72);
-    }
+    if (!img.isNull())
+        setDots72(img);
     return img;
 }
 

@@ -22,6 +22,8 @@ namespace canvasdraw {
 // A 32-bit picture laid out at 72 pixels per inch, like the screen of the canvas; null when it
 // cannot be made.
 QImage picture72(int width, int height);
+// Sets a picture's resolution to 72 pixels per inch.
+void setDots72(QImage& img);
 
 struct TextMetrics {
     int labelWidth = 0; // "-0.00"

@@ -5,6 +5,7 @@
 #include "app/plotcanvas/canvasdrawing.h"
 #include "app/shell/utilities.h"
 #include "framework/graphics.h"
+#include "framework/imagememory.h"
 
 #include <algorithm>
 
@@ -23,7 +24,11 @@ SectionCanvas::~SectionCanvas() = default;
 
 QImage SectionCanvas::newPicture(int width, int height) const
 {
-    return picture72(width, height);
+    // Made at every resize, at the canvas's size: from memory that was written before.
+    QImage img = fw::reusableImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (!img.isNull())
+        setDots72(img);
+    return img;
 }
 
 void SectionCanvas::Open()

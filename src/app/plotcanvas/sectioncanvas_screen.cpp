@@ -36,10 +36,13 @@ void SectionCanvas::Paint(fw::Graphics& g)
     // spares a fresh allocation of the whole canvas at every paint.
     QImage pic;
     if (offscreenPicture.width() == g.width() && offscreenPicture.height() == g.height() &&
-        offscreenPicture.isDetached())
+        offscreenPicture.isDetached()) {
         pic = std::exchange(offscreenPicture, QImage());
-    else
+    } else {
+        // The picture of another size is drawn anew whole: its memory goes first, for the new one.
+        offscreenPicture = QImage();
         pic = newPicture(g.width(), g.height());
+    }
     if (pic.isNull()) {
         reportOutOfMemory();
         paintBare(g, rect());
@@ -203,6 +206,7 @@ bool SectionCanvas::PrepareBuffer()
     if (width() <= 0 || height() <= 0)
         return false;
     if (mBuffer.isNull() || mBuffer.width() != width() || mBuffer.height() != height()) {
+        mBuffer = QImage(); // its memory serves the new one
         QImage img = newPicture(width(), height());
         if (img.isNull()) {
             // Keep running (and keep the lines): the paint is skipped and the user is told once.

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <set>
 
 using namespace quorvel;
 using quorvel::test::PlotWindowTest;
@@ -261,6 +262,28 @@ TEST_F(LargePlotTest, ResizesPaintWhatAFullRepaintShows)
     EXPECT_EQ(c.scWidth, contentWidth);
     EXPECT_EQ(plot->HorzScrollBar()->maximum(), c.scWidth - c.width());
     EXPECT_EQ(differingPixels(zoomed, repainted()), 0);
+}
+
+// A window resized by a few pixels draws its new pictures in the memory of the ones it had:
+// memory written for the first time is many times slower to paint into.
+TEST_F(LargePlotTest, ResizesDrawInTheMemoryOfTheFormerPictures)
+{
+    SectionCanvas& c = canvas();
+    const QSize windowSize = plot->size();
+    screen();
+    std::set<const uchar*> used = {c.mBuffer.constBits(), c.offscreenPicture.constBits()};
+    ASSERT_EQ(used.size(), 2u);
+    for (const QSize by : {QSize(8, 6), QSize(-10, -10), QSize(14, 12), QSize(0, 0)}) {
+        SCOPED_TRACE(testing::Message() << by.width() << "," << by.height());
+        plot->resize(windowSize + by);
+        const QImage shown = screen();
+        ASSERT_EQ(shown.size(), QSize(1200, 800) + by);
+        ASSERT_EQ(c.mBuffer.size(), shown.size());
+        ASSERT_EQ(c.offscreenPicture.size(), shown.size());
+        EXPECT_EQ(used.count(c.mBuffer.constBits()), 1u);
+        EXPECT_EQ(used.count(c.offscreenPicture.constBits()), 1u);
+        EXPECT_EQ(differingPixels(shown, repainted()), 0);
+    }
 }
 
 } // namespace

@@ -1,0 +1,75 @@
+// Window-sized images hand their memory on: an image made after one was freed, of the same size or
+// a little larger, is drawn in the memory the freed one used, and what is kept stays bounded.
+#include "framework/imagememory.h"
+
+#include <QColor>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace quorvel;
+
+namespace {
+
+const QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
+
+TEST(ReusableImageTest, FreedMemoryServesTheNextImageOfAboutItsSize)
+{
+    const uchar* used = nullptr;
+    {
+        QImage a = fw::reusableImage(800, 600, kFormat);
+        ASSERT_FALSE(a.isNull());
+        a.fill(Qt::red);
+        used = a.constBits();
+    }
+    // A window grown by a few pixels each way, and shrunk again.
+    for (const QSize size : {QSize(810, 612), QSize(790, 590), QSize(800, 600)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        QImage b = fw::reusableImage(size.width(), size.height(), kFormat);
+        ASSERT_EQ(b.size(), size);
+        EXPECT_EQ(b.constBits(), used);
+        EXPECT_EQ(b.format(), kFormat);
+        EXPECT_EQ(b.bytesPerLine(), 4 * size.width());
+        // Drawn on like any image, and copies are copies.
+        b.fill(Qt::blue);
+        QImage copy = b;
+        copy.setPixelColor(0, 0, Qt::green);
+        EXPECT_EQ(b.pixelColor(0, 0), QColor(Qt::blue));
+        EXPECT_EQ(copy.pixelColor(0, 0), QColor(Qt::green));
+    }
+}
+
+TEST(ReusableImageTest, MemoryComesBackOnlyWhenTheLastCopyIsGone)
+{
+    QImage a = fw::reusableImage(640, 480, kFormat);
+    const uchar* used = a.constBits();
+    QImage held = a; // shares the memory
+    a = QImage();
+    QImage other = fw::reusableImage(640, 480, kFormat);
+    const uchar* otherUsed = other.constBits();
+    EXPECT_NE(otherUsed, used);
+    EXPECT_EQ(held.constBits(), used);
+    held = QImage();
+    other = QImage();
+    const QImage again = fw::reusableImage(640, 480, kFormat);
+    EXPECT_TRUE(again.constBits() == used || again.constBits() == otherUsed);
+}
+
+TEST(ReusableImageTest, KeptMemoryIsBoundedAndSizesOutOfReachGiveNullImages)
+{
+    {
+        std::vector<QImage> many;
+        for (int k = 0; k < 12; ++k)
+            many.push_back(fw::reusableImage(1000 + 300 * k, 1000, kFormat));
+    }
+    EXPECT_LE(fw::reusableImageBytesKept(), std::size_t{128} << 20);
+    EXPECT_GT(fw::reusableImageBytesKept(), 0u);
+
+    EXPECT_TRUE(fw::reusableImage(0, 100, kFormat).isNull());
+    EXPECT_TRUE(fw::reusableImage(100, -1, kFormat).isNull());
+    EXPECT_TRUE(fw::reusableImage(100, 100, QImage::Format_Invalid).isNull());
+    EXPECT_TRUE(fw::reusableImage(2000000000, 2000000000, kFormat).isNull());
+}
+
+} // namespace
