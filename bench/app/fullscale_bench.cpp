@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
@@ -38,6 +39,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -483,6 +485,48 @@ void BM_FullScale_PlotDragOut(benchmark::State& state)
     clock.report(state);
 }
 BENCHMARK(BM_FullScale_PlotDragOut)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first drag-out after the program has opened its windows: what the canvas makes for the first
+// time then falls in the drag's turn unless it was made in idle time before. Each iteration starts
+// the program afresh, lets its event loop idle as long as a person takes to reach for the mouse,
+// and times the turns of the press, the drag of 4 pixels and the release. Run it by itself: the
+// benchmarks before it leave memory behind that a fresh program would not have.
+void BM_FullScale_FirstPlotDragOut(benchmark::State& state)
+{
+    int drags = 0;
+    fw::CanvasWidget::setDragHandler([&](const QImage& pixmap, const QMimeData&) {
+        if (!pixmap.isNull())
+            ++drags;
+    });
+    TurnClock clock;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<FullScale>();
+        {
+            QEventLoop idle;
+            QTimer::singleShot(300, &idle, &QEventLoop::quit);
+            idle.exec();
+        }
+        SectionCanvas& c = w->plotCanvas();
+        const int x0 = 415, y0 = 790;
+        if (c.LineHit(x0, y0) || c.LineHit(x0 + 4, y0))
+            state.SkipWithError("the press is not on empty space");
+        state.ResumeTiming();
+        clock.turn([&] { mouse(&c, QEvent::MouseButtonPress, x0, y0, Qt::LeftButton); });
+        clock.turn([&] { mouse(&c, QEvent::MouseMove, x0 + 4, y0, Qt::LeftButton); });
+        clock.runTurns();
+        clock.turn([&] { mouse(&c, QEvent::MouseButtonRelease, x0 + 4, y0, Qt::NoButton); });
+        clock.runTurns();
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+    fw::CanvasWidget::setDragHandler(nullptr);
+    if (drags != static_cast<int>(state.iterations()))
+        state.SkipWithError("the drag did not start with the plot's picture");
+    clock.report(state);
+}
+BENCHMARK(BM_FullScale_FirstPlotDragOut)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The event loop's turns of a command that changes what every window shows: the command's own
 // handler, then the turns of the event loop after it, in which each window repaints (one a turn,

@@ -42,6 +42,8 @@
 #include <optional>
 #include <vector>
 
+class QTimer;
+
 namespace quorvel {
 
 namespace fw {
@@ -203,7 +205,13 @@ class SectionCanvas : public ScrollableCanvas {
     void fillMargins(QImage& pic) const;
     void stampPoints(QImage& image, std::size_t n);
     void drawFigures(fw::Graphics& g, bool forPicture, int linePen);
+    // The sketch is composed in m_sketchMemory when it has the sketch's size; the drag gives it
+    // back (keepSketchMemory) once it has made its pixmap.
     QImage pictureSketch();
+    QSize sketchSize() const;
+    void keepSketchMemory(QImage memory);
+    void prepareSketchMemory();
+    void writeSketchMemoryAhead();
     QRect labelDiscRect(const LineThing& line) const;
     void reportOutOfMemory();
     void reportLine(const LineThing& line);
@@ -231,6 +239,12 @@ class SectionCanvas : public ScrollableCanvas {
     bool m_pressOnLines = false; // the last press was made while the lines were shown
     bool m_lineDragged = false;  // a line or handle has moved since the last press
     bool m_reportPending = false;
+    // Memory for the sketch a drag-out shows, written ahead in idle turns after a paint at a new
+    // size: memory written for the first time costs a page fault a page, tens of ms for an image
+    // the size of a screen, which the first drag-out would otherwise spend in one turn.
+    QImage m_sketchMemory;
+    int m_sketchRowsWritten = 0;
+    QTimer* m_sketchWriter = nullptr;
 };
 
 } // namespace quorvel

@@ -6,11 +6,14 @@
 #include "app/shell/utilities.h"
 #include "core/text/numbertext.h"
 #include "framework/graphics.h"
+#include "framework/imagememory.h"
 #include "framework/picture.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -50,6 +53,11 @@ std::unique_ptr<fw::Picture> SectionCanvas::MakePicture()
     return pic;
 }
 
+QSize SectionCanvas::sketchSize() const
+{
+    return QSize(width(), height() + 3 * measure(Utilities::fontmono, 9).ascent);
+}
+
 QImage SectionCanvas::pictureSketch()
 {
     // What MakePicture shows, composed from the static plot as last painted instead of drawn
@@ -58,7 +66,14 @@ QImage SectionCanvas::pictureSketch()
     if (offscreenPicture.size() != size())
         return {};
     const int ascent = measure(Utilities::fontmono, 9).ascent;
-    QImage sketch(width(), height() + 3 * ascent, QImage::Format_ARGB32_Premultiplied);
+    QImage sketch;
+    if (m_sketchMemory.size() == sketchSize() && m_sketchMemory.isDetached()) {
+        sketch = std::exchange(m_sketchMemory, QImage());
+        if (m_sketchWriter)
+            m_sketchWriter->stop();
+    } else {
+        sketch = fw::reusableImage(width(), height() + 3 * ascent, QImage::Format_ARGB32_Premultiplied);
+    }
     if (sketch.isNull())
         return {};
     sketch.fill(Qt::white);
@@ -71,6 +86,49 @@ QImage SectionCanvas::pictureSketch()
     drawTextObject(g, Graph_Title, cx, y_bottom + 2 * ascent + 35);
     drawTextObject(g, ViewLine, cx, y_bottom + 3 * ascent + 38);
     return sketch;
+}
+
+void SectionCanvas::keepSketchMemory(QImage memory)
+{
+    // Written whole by the sketch just made; an image still shared or of another size is let go.
+    if (m_sketchMemory.isNull() && memory.isDetached() && memory.size() == sketchSize() &&
+        memory.format() == QImage::Format_ARGB32_Premultiplied)
+        m_sketchMemory = std::move(memory);
+}
+
+void SectionCanvas::prepareSketchMemory()
+{
+    const QSize want = sketchSize();
+    if (m_sketchMemory.size() == want || want.isEmpty())
+        return;
+    m_sketchMemory = QImage(); // its memory may serve the new one
+    m_sketchMemory = fw::reusableImage(want.width(), want.height(), QImage::Format_ARGB32_Premultiplied);
+    m_sketchRowsWritten = 0;
+    if (m_sketchMemory.isNull())
+        return;
+    if (!m_sketchWriter) {
+        m_sketchWriter = new QTimer(this);
+        m_sketchWriter->setInterval(0);
+        connect(m_sketchWriter, &QTimer::timeout, this, [this] { writeSketchMemoryAhead(); });
+    }
+    m_sketchWriter->start();
+}
+
+void SectionCanvas::writeSketchMemoryAhead()
+{
+    // A few hundred KB a turn: each turn stays at a millisecond or two while the pages are
+    // faulted in, and the program keeps answering the window system.
+    constexpr int kRowsPerTurn = 64;
+    if (m_sketchMemory.isNull() || !m_sketchMemory.isDetached() ||
+        m_sketchRowsWritten >= m_sketchMemory.height()) {
+        m_sketchWriter->stop();
+        return;
+    }
+    const int last = std::min(m_sketchRowsWritten + kRowsPerTurn, m_sketchMemory.height());
+    const auto bytes = static_cast<std::size_t>(m_sketchMemory.bytesPerLine());
+    for (int y = m_sketchRowsWritten; y < last; ++y)
+        std::memset(m_sketchMemory.scanLine(y), 0xFF, bytes);
+    m_sketchRowsWritten = last;
 }
 
 bool SectionCanvas::PrintPicture(fw::Graphics& g, int left, int width, int resolution)

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <cstdlib>
+#include <utility>
 
 namespace quorvel {
 
@@ -62,9 +63,11 @@ void SectionCanvas::MouseDrag(int x, int y)
         if (std::abs(dragStartX - x) + std::abs(dragStartY - y) > 3) {
             // The picture and the text are made when a drop asks for them.
             const QPointer<SectionCanvas> self(this);
+            QImage sketch = pictureSketch();
             startDragOut(
-                pictureSketch(), [self] { return self ? self->MakePicture()->toImage() : QImage(); },
+                sketch, [self] { return self ? self->MakePicture()->toImage() : QImage(); },
                 [self] { return self ? self->MakeDataText() : QString(); });
+            keepSketchMemory(std::move(sketch));
             // One drag-out per press.
             dragStartX = x;
             dragStartY = y;

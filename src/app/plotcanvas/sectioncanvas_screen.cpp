@@ -65,6 +65,7 @@ void SectionCanvas::Paint(fw::Graphics& g)
         Redraw(bg, 0, 0, width(), height());
     }
     g.painter().drawImage(QPoint(0, 0), mBuffer);
+    prepareSketchMemory();
 }
 
 void SectionCanvas::fillMargins(QImage& pic) const

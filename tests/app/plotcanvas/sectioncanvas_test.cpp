@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace quorvel::test {
 namespace {
@@ -510,6 +511,42 @@ TEST(SectionCanvas, DragOutNeedsMoreThanThreePixels)
                               std::abs(qBlue(p) - qBlue(q))});
         }
     EXPECT_LE(worst, 24);
+}
+
+// The sketch under the pointer is composed in memory kept from the last drag-out (and written
+// ahead while the program idles): each drag shows the plot as it is now, the same pixels as a
+// canvas that never dragged out before.
+TEST(SectionCanvas, DragOutSketchShowsThePlotAsItIsNow)
+{
+    std::vector<QImage> pixmaps;
+    fw::CanvasWidget::setDragHandler([&](const QImage& p, const QMimeData&) { pixmaps.push_back(p); });
+    const auto dragOut = [](SectionCanvas& c) {
+        // Painted, as a canvas on the screen is, then idle for a while.
+        c.grab();
+        for (int k = 0; k < 40; ++k)
+            QCoreApplication::processEvents();
+        press(&c, 300, 300);
+        dragTo(&c, 305, 300);
+        release(&c, 305, 300);
+        c.lastUpTicks = 0; // no double click
+    };
+    PlotHost host;
+    loadTravelTimes(*host.canvas);
+    dragOut(*host.canvas);
+    host.canvas->Graph_Title = QStringLiteral("Another title");
+    host.canvas->ViewLine = QStringLiteral("A level");
+    dragOut(*host.canvas);
+
+    PlotHost fresh;
+    loadTravelTimes(*fresh.canvas);
+    fresh.canvas->Graph_Title = QStringLiteral("Another title");
+    fresh.canvas->ViewLine = QStringLiteral("A level");
+    dragOut(*fresh.canvas);
+    fw::CanvasWidget::setDragHandler(nullptr);
+
+    ASSERT_EQ(pixmaps.size(), 3u);
+    EXPECT_NE(pixmaps[1], pixmaps[0]); // the captions changed
+    EXPECT_EQ(pixmaps[1], pixmaps[2]);
 }
 
 TEST(SectionCanvas, ZoomScrollAndUnzoom)
