@@ -17,6 +17,7 @@
 #include "core/text/numbertext.h"
 #include "framework/afterclick.h"
 #include "framework/clipboard.h"
+#include "framework/commandturn.h"
 #include "framework/dialogs.h"
 #include "framework/graphics.h"
 #include "framework/listbox.h"
@@ -800,6 +801,31 @@ TEST_F(DataWin, OpenFileThroughQtsDialogLetsTheDialogGoBeforeTheRead)
     EXPECT_EQ(nameShown, "");
     EXPECT_EQ(folderShown, QDir(dir.path()).absolutePath());
     EXPECT_EQ(cell(1, 1), "4.5");
+}
+
+// Open File gives the event loop a turn between the table filled from the file and the times, the
+// misfit and the plot computed from it; all of it has been done when the command returns.
+TEST_F(DataWin, OpenFileAnswersTheWindowSystemBetweenTheTableAndTheTimes)
+{
+    writeText(path("d.txt"), "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nTime,2,4.5,6\n");
+    const QString misfitBefore = label();
+    QStringList atTurns; // the cell read and the misfit shown, as each turn begins and ends
+    fw::setCommandTurnObserver([&] { atTurns << cell(1, 1) + QStringLiteral(" | ") + label(); });
+    struct Restore {
+        ~Restore() { fw::setCommandTurnObserver({}); }
+    } restore;
+    script.answerFile(path("d.txt"));
+    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
+    const QString filled = QStringLiteral("4.5 | ") + misfitBefore;
+    EXPECT_EQ(atTurns, QStringList({filled, filled}));
+    EXPECT_EQ(cell(1, 1), "4.5");
+    EXPECT_NE(label(), misfitBefore);
+    EXPECT_FALSE(data->isWindowModified());
+
+    // Read without a command, the file is read in one go.
+    atTurns.clear();
+    data->OpenData(path("d.txt"));
+    EXPECT_TRUE(atTurns.isEmpty());
 }
 
 // A window asked to close while Open File gives the event loop its turns (by the window manager,
