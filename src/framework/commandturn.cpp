@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <utility>
@@ -37,6 +39,14 @@ class CloseHold : public QObject {
     }
 
     int turns = 0; // turns inside commands running (one inside another counts twice)
+
+    void turnBegins()
+    {
+        // The level of the event loop that runs the command: a loop deeper than it (a message box
+        // between two turns) is still inside the command.
+        if (turns++ == 0)
+            m_commandLevel = QThread::currentThread()->loopLevel();
+    }
 
     void turnOver()
     {
@@ -77,7 +87,12 @@ class CloseHold : public QObject {
     void closeWaiting()
     {
         if (turns > 0)
+            return; // made again when the turn is over
+        if (QThread::currentThread()->loopLevel() > m_commandLevel) {
+            // The command still runs, in a loop of its own (a message box): tried again a little later.
+            QTimer::singleShot(20, this, [this] { closeWaiting(); });
             return;
+        }
         auto waiting = std::move(m_waiting);
         m_waiting.clear();
         for (const QPointer<QWidget>& w : waiting)
@@ -86,6 +101,7 @@ class CloseHold : public QObject {
     }
 
     std::vector<QPointer<QWidget>> m_waiting;
+    int m_commandLevel = 0;
 };
 
 } // namespace
@@ -99,7 +115,7 @@ void answerWindowSystem()
     {
         const DeferredWorkHold workWaits;
         CloseHold& closes = CloseHold::instance();
-        ++closes.turns;
+        closes.turnBegins();
         struct Over {
             CloseHold& closes;
             ~Over() { closes.turnOver(); }
