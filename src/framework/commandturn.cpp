@@ -1,6 +1,7 @@
 #include "framework/commandturn.h"
 
 #include "framework/afterclick.h"
+#include "framework/window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -116,6 +117,8 @@ void answerWindowSystem()
         const DeferredWorkHold workWaits;
         CloseHold& closes = CloseHold::instance();
         closes.turnBegins();
+        // The window system first: the windows' repaints wait for the passes after the turn.
+        repaintAfterAnswering();
         struct Over {
             CloseHold& closes;
             ~Over() { closes.turnOver(); }

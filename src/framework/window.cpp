@@ -10,6 +10,7 @@
 #include <QHideEvent>
 #include <QMenuBar>
 #include <QScreen>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -21,7 +22,48 @@ const QString kModifiedPlaceholder = QStringLiteral("[*]");
 
 // Whether a window has repainted in this pass of the event loop's posted events.
 bool g_windowPaintedThisTurn = false;
+// Which of the posted ends of a pass is the latest: only that one ends it.
+unsigned g_paintPass = 0;
+
+// Ends the pass in which a window painted, once the posted events put off to the next pass are
+// behind it: at the priority given, the end comes after the repaints already waiting at it.
+class PassEnd : public QObject {
+  public:
+    static void post(Qt::EventPriority priority)
+    {
+        static QPointer<PassEnd> end;
+        if (!end) {
+            end = new PassEnd;
+            end->setParent(QCoreApplication::instance());
+        }
+        g_windowPaintedThisTurn = true;
+        QCoreApplication::postEvent(end, new Event(++g_paintPass), priority);
+    }
+
+  protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != kType)
+            return QObject::event(event);
+        if (static_cast<Event*>(event)->pass == g_paintPass)
+            g_windowPaintedThisTurn = false;
+        return true;
+    }
+
+  private:
+    static constexpr QEvent::Type kType = static_cast<QEvent::Type>(QEvent::User + 471);
+    struct Event : QEvent {
+        explicit Event(unsigned p) : QEvent(kType), pass(p) {}
+        unsigned pass;
+    };
+};
 } // namespace
+
+void repaintAfterAnswering()
+{
+    if (QCoreApplication::instance())
+        PassEnd::post(Qt::LowEventPriority);
+}
 
 QRect fitFrameOnScreen(const QRect& client, const QMargins& frame, const QRect& available,
                        const QSize& minimum)
@@ -236,10 +278,8 @@ bool Window::event(QEvent* event)
             QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
             return true;
         }
-        g_windowPaintedThisTurn = true;
         // Posted now, so delivered in the next pass, ahead of the repaints put off to it.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [] { g_windowPaintedThisTurn = false; }, Qt::QueuedConnection);
+        PassEnd::post(Qt::NormalEventPriority);
     }
     return QMainWindow::event(event);
 }

@@ -16,6 +16,7 @@
 #include "framework/dialogs.h"
 #include "framework/listbox.h"
 #include "framework/savefile.h"
+#include "framework/window.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -192,6 +193,9 @@ void DataWindow::OpenData(const QString& path, const QByteArray& fileText, bool 
     m.calculateTimes();
     changed = false;
     Utilities::SetWindowModified(this, false);
+    // The read ends a long stretch: the window system is answered before the windows repaint.
+    if (turnBeforeTimes)
+        fw::repaintAfterAnswering();
 }
 
 } // namespace quorvel

@@ -821,6 +821,24 @@ TEST_F(DataWin, OpenFileAnswersTheWindowSystemBetweenTheTableAndTheTimes)
     EXPECT_EQ(cell(1, 1), "4.5");
     EXPECT_NE(label(), misfitBefore);
     EXPECT_FALSE(data->isWindowModified());
+    // Nor does the first pass of the event loop after the command repaint a window: the window
+    // system is answered first, and the windows repaint in the passes after it.
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && watched->isWidgetType())
+                ++paints;
+            return false;
+        }
+    } count;
+    qApp->installEventFilter(&count);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count.paints, 0);
+    for (int k = 0; k < 5; ++k)
+        QCoreApplication::processEvents();
+    EXPECT_GT(count.paints, 0);
+    qApp->removeEventFilter(&count);
 
     // Read without a command, the file is read in one go.
     atTurns.clear();
