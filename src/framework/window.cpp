@@ -9,8 +9,8 @@
 #include <QCoreApplication>
 #include <QHideEvent>
 #include <QMenuBar>
-#include <QScreen>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -43,7 +43,7 @@ class PassEnd : public QObject {
   protected:
     bool event(QEvent* event) override
     {
-        if (event->type() != kType)
+        if (event->type() != passEndType())
             return QObject::event(event);
         if (static_cast<Event*>(event)->pass == g_paintPass)
             g_windowPaintedThisTurn = false;
@@ -51,9 +51,13 @@ class PassEnd : public QObject {
     }
 
   private:
-    static constexpr QEvent::Type kType = static_cast<QEvent::Type>(QEvent::User + 471);
+    static QEvent::Type passEndType()
+    {
+        static const auto t = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return t;
+    }
     struct Event : QEvent {
-        explicit Event(unsigned p) : QEvent(kType), pass(p) {}
+        explicit Event(unsigned p) : QEvent(passEndType()), pass(p) {}
         unsigned pass;
     };
 };
