@@ -26,6 +26,7 @@
 #include "core/files/modelfile.h"
 #include "core/files/preferencesfile.h"
 #include "core/model/constants.h"
+#include "framework/commandturn.h"
 #include "framework/listbox.h"
 #include "framework/scripteddialogs.h"
 
@@ -126,6 +127,14 @@ class FullScale {
             delete w;
         m_app.reset();
         Utilities::useErrorBars = false;
+    }
+
+    // The data window's Open File, the file chosen in its dialog.
+    void openFile(const QString& path)
+    {
+        m_script.clear();
+        m_script.answerFile(path);
+        data->_FileOpenModel_Action();
     }
 
     SectionCanvas& plotCanvas() const { return *plot->myPlotCanvas(); }
@@ -530,34 +539,69 @@ BENCHMARK(BM_FullScale_FirstPlotDragOut)->Iterations(3)->Unit(benchmark::kMillis
 
 // The event loop's turns of a command that changes what every window shows: the command's own
 // handler, then the turns of the event loop after it, in which each window repaints (one a turn,
-// between which the program answers the window system). The time is the sum; the counters give the
-// handler and all the repaints in ms of processor time, and the longest turn (the one that decides
-// whether the program answers within a frame).
+// between which the program answers the window system). A handler that gives the event loop turns
+// of its own (fw::answerWindowSystem) is as many stretches without an answer as it has turns, plus
+// one, and each turn it gives is one more: they are timed one by one. The time is the sum; the
+// counters give the handler and all the repaints in ms of processor time, the stretches of the
+// handler, and the longest turn or stretch (the one that decides whether the program answers
+// within a frame).
 template <typename Command> void timeTurns(benchmark::State& state, Command command)
 {
-    double handler = 0, repaints = 0, longest = 0;
+    double handler = 0, repaints = 0, longest = 0, handlerStretches = 0;
+    // The longest stretch of the handler alone, and each of its stretches in order, at their longest.
+    double longestInHandler = 0;
+    std::vector<double> handlerStretchLongest;
+    std::vector<double>* stretchTimes = nullptr;
     // The processor time of this thread: other programs on the machine do not count.
     const auto now = [] {
         timespec t{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
     };
+    // Times `work` stretch by stretch; returns how many stretches it had.
     const auto turn = [&](double& sum, auto&& work) {
         const double start = now();
+        double stretchStart = start;
+        int stretches = 0;
+        const auto stretchOver = [&] {
+            const double t = now();
+            longest = std::max(longest, t - stretchStart);
+            if (stretchTimes)
+                stretchTimes->push_back(t - stretchStart);
+            stretchStart = t;
+            ++stretches;
+        };
+        fw::setCommandTurnObserver(stretchOver);
         work();
-        const double ms = now() - start;
-        sum += ms;
-        longest = std::max(longest, ms);
+        fw::setCommandTurnObserver({});
+        stretchOver();
+        sum += now() - start;
+        return stretches;
     };
+    std::vector<double> times;
     for (auto _ : state) {
-        turn(handler, command);
+        times.clear();
+        stretchTimes = &times;
+        handlerStretches += turn(handler, command);
+        stretchTimes = nullptr;
+        handlerStretchLongest.resize(std::max(handlerStretchLongest.size(), times.size()));
+        for (std::size_t k = 0; k < times.size(); ++k) {
+            handlerStretchLongest[k] = std::max(handlerStretchLongest[k], times[k]);
+            longestInHandler = std::max(longestInHandler, times[k]);
+        }
         for (int k = 0; k < 8; ++k)
             turn(repaints, [] { QCoreApplication::processEvents(); });
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["handler_ms"] = handler / n;
+    state.counters["handler_stretches"] = handlerStretches / n;
     state.counters["repaints_ms"] = repaints / n;
     state.counters["longest_turn_ms"] = longest;
+    state.counters["handler_longest_ms"] = longestInHandler;
+    // Stretches of a handler that gives turns: s1 before its first turn, s2 that turn, and so on.
+    if (handlerStretchLongest.size() > 1)
+        for (std::size_t k = 0; k < handlerStretchLongest.size(); ++k)
+            state.counters["s" + std::to_string(k + 1) + "_ms"] = handlerStretchLongest[k];
 }
 
 // "Model from Plot": the line fits inverted into a model, its times computed, every window
@@ -571,12 +615,12 @@ void BM_FullScale_ModelFromPlot(benchmark::State& state)
 }
 BENCHMARK(BM_FullScale_ModelFromPlot)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Reading the 10,000-row data file into the data window, with the plot, the section and the
+// Reading the 10,000-row data file into the data window by its Open File command, with the plot, the section and the
 // misfit brought up to date, and the repaints.
 void BM_FullScale_LoadDataFile(benchmark::State& state)
 {
     FullScale w;
-    timeTurns(state, [&] { w.data->OpenData(w.dataFile); });
+    timeTurns(state, [&] { w.openFile(w.dataFile); });
     if (w.data->DataListBox()->rowCount() != kGeophones)
         state.SkipWithError("the data file did not fill the table");
 }
@@ -587,7 +631,7 @@ void BM_FullScale_LoadOtherDataFile(benchmark::State& state)
 {
     FullScale w;
     int turn = 0;
-    timeTurns(state, [&] { w.data->OpenData(++turn % 2 != 0 ? w.otherDataFile : w.dataFile); });
+    timeTurns(state, [&] { w.openFile(++turn % 2 != 0 ? w.otherDataFile : w.dataFile); });
     if (w.data->DataListBox()->rowCount() != kGeophones)
         state.SkipWithError("the data file did not fill the table");
 }

@@ -1,6 +1,6 @@
 #include "framework/dialogs.h"
 
-#include "framework/afterclick.h"
+#include "framework/commandturn.h"
 #include "framework/printing.h"
 
 #include <QAbstractItemView>
@@ -111,14 +111,6 @@ class KeysBackAfterDialog {
   private:
     QPointer<QWidget> m_window;
 };
-
-// One turn of the event loop inside a command: what the window system sent (exposures, its pings)
-// is handled, while the user's input waits and so does the work put off to after a click.
-void answerWindowSystem()
-{
-    const DeferredWorkHold hold;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
 
 class QtDialogs final : public Dialogs {
   public:

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QMenuBar>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
@@ -24,7 +25,52 @@ const QString kModifiedPlaceholder = QStringLiteral("[*]");
 
 // Whether a window has repainted in this pass of the event loop's posted events.
 bool g_windowPaintedThisTurn = false;
+// Which of the posted ends of a pass is the latest: only that one ends it.
+unsigned g_paintPass = 0;
+
+// Ends the pass in which a window painted, once the posted events put off to the next pass are
+// behind it: at the priority given, the end comes after the repaints already waiting at it.
+class PassEnd : public QObject {
+  public:
+    static void post(Qt::EventPriority priority)
+    {
+        static QPointer<PassEnd> end;
+        if (!end) {
+            end = new PassEnd;
+            end->setParent(QCoreApplication::instance());
+        }
+        g_windowPaintedThisTurn = true;
+        QCoreApplication::postEvent(end, new Event(++g_paintPass), priority);
+    }
+
+  protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != passEndType())
+            return QObject::event(event);
+        if (static_cast<Event*>(event)->pass == g_paintPass)
+            g_windowPaintedThisTurn = false;
+        return true;
+    }
+
+  private:
+    static QEvent::Type passEndType()
+    {
+        static const auto t = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return t;
+    }
+    struct Event : QEvent {
+        explicit Event(unsigned p) : QEvent(passEndType()), pass(p) {}
+        unsigned pass;
+    };
+};
 } // namespace
+
+void repaintAfterAnswering()
+{
+    if (QCoreApplication::instance())
+        PassEnd::post(Qt::LowEventPriority);
+}
 
 QRect fitFrameOnScreen(const QRect& client, const QMargins& frame, const QRect& available,
                        const QSize& minimum)
@@ -239,10 +285,8 @@ bool Window::event(QEvent* event)
             QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
             return true;
         }
-        g_windowPaintedThisTurn = true;
         // Posted now, so delivered in the next pass, ahead of the repaints put off to it.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [] { g_windowPaintedThisTurn = false; }, Qt::QueuedConnection);
+        PassEnd::post(Qt::NormalEventPriority);
         const bool result = QMainWindow::event(event);
         settleBackingStoreLater();
         return result;

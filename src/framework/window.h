@@ -42,6 +42,11 @@ class QTimer;
 
 namespace quorvel::fw {
 
+// The end of a long stretch of work inside one turn of the event loop: the windows' repaints asked
+// for so far wait for the next pass, so that the window system is answered before the first of
+// them rather than after it.
+void repaintAfterAnswering();
+
 // Where a window of content rectangle `client`, drawn with `frame` around it, stands wholly inside
 // `available`: moved in by as much as its frame sticks out, and shrunk (not below `minimum`) when the frame
 // is larger than the area. A frame that fits gives `client` back unchanged.

@@ -12,12 +12,15 @@
 #include "core/files/datafile.h"
 #include "core/files/textlines.h"
 #include "core/model/spreadedits.h"
+#include "framework/commandturn.h"
 #include "framework/dialogs.h"
 #include "framework/listbox.h"
 #include "framework/savefile.h"
+#include "framework/window.h"
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 
 #include <algorithm>
 #include <optional>
@@ -81,7 +84,7 @@ void DataWindow::OpenData(const QString& path)
         OpenData(path, *text);
 }
 
-void DataWindow::OpenData(const QString& path, const QByteArray& fileText)
+void DataWindow::OpenData(const QString& path, const QByteArray& fileText, bool turnBeforeTimes)
 {
     if (myModelTable.isNull())
         return;
@@ -178,10 +181,21 @@ void DataWindow::OpenData(const QString& path, const QByteArray& fileText)
     loading = false;
     if (!timesUpdateData)
         reloadPlotObservations();
+    if (turnBeforeTimes) {
+        // The table shows the file; the window system is answered before the times are computed.
+        // The windows stay open through the turn (their closes wait for the end of the command).
+        const QPointer<DataWindow> self(this);
+        fw::answerWindowSystem();
+        if (self.isNull() || myModelTable.isNull())
+            return;
+    }
     m.updatePhones();
     m.calculateTimes();
     changed = false;
     Utilities::SetWindowModified(this, false);
+    // The read ends a long stretch: the window system is answered before the windows repaint.
+    if (turnBeforeTimes)
+        fw::repaintAfterAnswering();
 }
 
 } // namespace quorvel

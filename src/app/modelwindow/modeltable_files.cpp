@@ -170,7 +170,7 @@ void ModelTable::openFile(const QString& path, const QString& refusal)
     if (hasData) {
         OpenDataWindow();
         if (!myDataWindow.isNull())
-            myDataWindow->OpenData(path, *text);
+            myDataWindow->OpenData(path, *text, true);
     }
 }
 

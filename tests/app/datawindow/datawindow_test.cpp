@@ -17,6 +17,7 @@
 #include "core/text/numbertext.h"
 #include "framework/afterclick.h"
 #include "framework/clipboard.h"
+#include "framework/commandturn.h"
 #include "framework/dialogs.h"
 #include "framework/graphics.h"
 #include "framework/listbox.h"
@@ -29,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
@@ -799,6 +801,120 @@ TEST_F(DataWin, OpenFileThroughQtsDialogLetsTheDialogGoBeforeTheRead)
     EXPECT_EQ(nameShown, "");
     EXPECT_EQ(folderShown, QDir(dir.path()).absolutePath());
     EXPECT_EQ(cell(1, 1), "4.5");
+}
+
+// Open File gives the event loop a turn between the table filled from the file and the times, the
+// misfit and the plot computed from it; all of it has been done when the command returns.
+TEST_F(DataWin, OpenFileAnswersTheWindowSystemBetweenTheTableAndTheTimes)
+{
+    writeText(path("d.txt"), "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nTime,2,4.5,6\n");
+    const QString misfitBefore = label();
+    QStringList atTurns; // the cell read and the misfit shown, as each turn begins and ends
+    fw::setCommandTurnObserver([&] { atTurns << cell(1, 1) + QStringLiteral(" | ") + label(); });
+    struct Restore {
+        ~Restore() { fw::setCommandTurnObserver({}); }
+    } restore;
+    script.answerFile(path("d.txt"));
+    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
+    const QString filled = QStringLiteral("4.5 | ") + misfitBefore;
+    EXPECT_EQ(atTurns, QStringList({filled, filled}));
+    EXPECT_EQ(cell(1, 1), "4.5");
+    EXPECT_NE(label(), misfitBefore);
+    EXPECT_FALSE(data->isWindowModified());
+    // Nor does the first pass of the event loop after the command repaint a window: the window
+    // system is answered first, and the windows repaint in the passes after it.
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && watched->isWidgetType())
+                ++paints;
+            return false;
+        }
+    } count;
+    qApp->installEventFilter(&count);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count.paints, 0);
+    for (int k = 0; k < 5; ++k)
+        QCoreApplication::processEvents();
+    EXPECT_GT(count.paints, 0);
+    qApp->removeEventFilter(&count);
+
+    // Read without a command, the file is read in one go.
+    atTurns.clear();
+    data->OpenData(path("d.txt"));
+    EXPECT_TRUE(atTurns.isEmpty());
+}
+
+// A window asked to close while Open File gives the event loop its turns (by the window manager,
+// which reaches the widget through its window, or by a close posted to the widget) stays open until
+// the command is over: the file is read into the data window that ran the command, and the window
+// closes afterwards as the user's own close does.
+TEST_F(DataWin, AWindowAskedToCloseDuringOpenFileClosesAfterTheRead)
+{
+    writeText(path("d.txt"), "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nTime,2,4.5,6\n");
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    struct Restore {
+        fw::ScriptedDialogs* script;
+        ~Restore()
+        {
+            fw::setDialogs(script);
+            QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
+        }
+    } restore{&script};
+
+    struct Case {
+        const char* name;
+        bool modelWindow;    // else the data window
+        bool throughWindow;  // the window system's route: the close goes to the widget's window
+    };
+    for (const Case& c : {Case{"data window, from the window manager", false, true},
+                          Case{"data window, posted", false, false},
+                          Case{"model window, from the window manager", true, true}}) {
+        SCOPED_TRACE(c.name);
+        if (data.isNull()) {
+            ASSERT_NO_FATAL_FAILURE(openDataWindow());
+        }
+        model->show();
+        data->bringToFront();
+        const QPointer<DataWindow> ran = data;
+        const QPointer<QWidget> closing =
+            c.modelWindow ? static_cast<QWidget*>(model) : static_cast<QWidget*>(data);
+        ASSERT_NE(closing->windowHandle(), nullptr);
+        QPointer<QObject> receiver = c.throughWindow ? static_cast<QObject*>(closing->windowHandle())
+                                                     : static_cast<QObject*>(closing);
+        script.clear();
+        bool dialogSeen = false;
+        fw::setDialogs(&fw::platformDialogs());
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialogSeen = true;
+            dialog->selectFile(path("d.txt"));
+            // Handled in the first turn after the dialog has gone.
+            QCoreApplication::postEvent(receiver, new QCloseEvent);
+            fw::setDialogs(&script);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
+        EXPECT_TRUE(dialogSeen);
+        fw::setDialogs(&script);
+        // The command was whole: the file is in the window that read it, with the times computed.
+        ASSERT_FALSE(ran.isNull());
+        EXPECT_TRUE(ran->isVisible());
+        EXPECT_TRUE(model->isVisible());
+        EXPECT_EQ(model->myDataWindow, ran);
+        EXPECT_EQ(ran->DataListBox()->cell(1, 1), "4.5");
+        EXPECT_TRUE(script.asked().empty());
+
+        for (int k = 0; k < 5; ++k)
+            QCoreApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(closing.isNull() || !closing->isVisible());
+        if (!c.modelWindow) {
+            EXPECT_TRUE(model->myDataWindow.isNull());
+        }
+    }
 }
 
 // ---- commands, questions and closing ----

@@ -1,16 +1,22 @@
-// The scripted dialog service and the page-setup string.
+// The scripted dialog service, the page-setup string and the turns a command gives the event loop.
+#include "framework/commandturn.h"
 #include "framework/dialogs.h"
 #include "framework/printing.h"
 #include "framework/scripteddialogs.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -120,4 +126,56 @@ TEST(PrinterSetup, SetupStringRoundTripsAndRejectsGarbage)
         b.setSetupString(bad);
         EXPECT_EQ(b.setupString(), before) << bad;
     }
+}
+
+// A window asked to close while a command gives the event loop turns stays open through every turn
+// of the command and closes after it; a close that comes outside such a turn is not held up, and
+// a window that declines its close keeps declining it when the close is made again.
+TEST(CommandTurn, ClosesWaitForTheEndOfTheCommand)
+{
+    class Window : public QWidget {
+      public:
+        bool agrees = true;
+        int asked = 0;
+
+      protected:
+        void closeEvent(QCloseEvent* event) override
+        {
+            ++asked;
+            event->setAccepted(agrees);
+        }
+    };
+    Window window;
+    window.show();
+    QCoreApplication::postEvent(&window, new QCloseEvent);
+    fw::answerWindowSystem();
+    EXPECT_TRUE(window.isVisible());
+    // Between two turns of the command, a loop of its own (a message box shown for a while).
+    QEventLoop box;
+    QTimer::singleShot(60, &box, &QEventLoop::quit);
+    box.exec();
+    EXPECT_TRUE(window.isVisible());
+    fw::answerWindowSystem();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.asked, 0);
+    // The command is over.
+    for (int k = 0; k < 3; ++k)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.asked, 1);
+
+    window.show();
+    window.agrees = false;
+    QCoreApplication::postEvent(window.windowHandle(), new QCloseEvent);
+    fw::answerWindowSystem();
+    for (int k = 0; k < 3; ++k)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.asked, 2);
+
+    window.agrees = true;
+    QCoreApplication::postEvent(window.windowHandle(), new QCloseEvent);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.asked, 3);
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+// A turn of the event loop given in the middle of a command, so that the program keeps answering
+// the window system (its pings, the exposures of what a dialog uncovered) during a long command:
+//
+//   fw::answerWindowSystem();   // between two halves of the command
+//
+// In the turn the window system is answered before any window repaints; the user's input waits,
+// and so does the work put off to after a click (runAfterClick). A window of the program that is
+// asked to close in the turn (by the window manager, or by a close posted to it) stays open until
+// the command is over: the close is declined and made again in a turn of the event loop after the
+// command, where it runs as the user's own close does (a question about unsaved work, then the
+// window goes). The command may therefore count on its windows after the turn.
+
+#include <functional>
+
+namespace quorvel::fw {
+
+void answerWindowSystem();
+
+// Called as each such turn begins and again as it ends (nobody by default): a measurement can
+// then time the stretches of a command between its turns one by one.
+void setCommandTurnObserver(std::function<void()> observer);
+
+} // namespace quorvel::fw
