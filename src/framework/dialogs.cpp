@@ -97,18 +97,33 @@ class ExactNameSaveDialog final : public QFileDialog {
 
 // Without a window manager nobody gives the keys back when a modal dialog closes: the window that had them
 // before the dialog gets them again (under a window manager it gets them anyway).
+// A question asked at once after another finds no window active yet (the window system gives the keys
+// back later): it gives them back to the window the question before it owed them to.
 class KeysBackAfterDialog {
   public:
-    KeysBackAfterDialog() : m_window(QApplication::activeWindow()) {}
+    KeysBackAfterDialog() : m_window(QApplication::activeWindow())
+    {
+        if (m_window)
+            owed() = nullptr;
+        else
+            m_window = owed();
+    }
     ~KeysBackAfterDialog()
     {
-        if (m_window && m_window->isVisible() && QApplication::activeWindow() != m_window)
+        if (m_window && m_window->isVisible() && QApplication::activeWindow() != m_window) {
             m_window->activateWindow();
+            owed() = m_window;
+        }
     }
     KeysBackAfterDialog(const KeysBackAfterDialog&) = delete;
     KeysBackAfterDialog& operator=(const KeysBackAfterDialog&) = delete;
 
   private:
+    static QPointer<QWidget>& owed()
+    {
+        static QPointer<QWidget> window;
+        return window;
+    }
     QPointer<QWidget> m_window;
 };
 

@@ -164,6 +164,14 @@ TEST_F(ApplicationTest, TheWindowActiveBeforeADialogOrAClosedWindowIsActiveAgain
         QApplication::processEvents();
         EXPECT_EQ(QApplication::activeWindow(), b);
     }
+    // A question that follows another at once (a file's questions after its save question), asked before
+    // the window system has given the keys back for the first.
+    closeTheDialog();
+    platform.messageBox(QStringLiteral("First."));
+    closeTheDialog();
+    platform.messageBox(QStringLiteral("Second."));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), b) << "after two questions in a row";
 
     b->closeWindow();
     QApplication::processEvents();
