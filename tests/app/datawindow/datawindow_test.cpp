@@ -718,6 +718,25 @@ TEST_F(DataWin, OpenFileChoosesTheReaderByTheFilesKind)
     EXPECT_EQ(script.asked().size(), 1u);
 }
 
+// Qt's own widget dialogs (not the desktop's) until the end of the scope, and the scripted answers after it.
+class QtsOwnDialogs {
+  public:
+    explicit QtsOwnDialogs(fw::ScriptedDialogs& script) : m_script(script)
+    {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    }
+    ~QtsOwnDialogs()
+    {
+        fw::setDialogs(&m_script);
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
+    }
+    QtsOwnDialogs(const QtsOwnDialogs&) = delete;
+    QtsOwnDialogs& operator=(const QtsOwnDialogs&) = delete;
+
+  private:
+    fw::ScriptedDialogs& m_script;
+};
+
 // Through Qt's own open dialog: the dialog has left the screen and the window system's events that
 // came with its closing (here a posted event) are handled before the file is read, while the
 // handling of a left cell, put off to after the click, waits until the command is over; the file
@@ -726,16 +745,8 @@ TEST_F(DataWin, OpenFileChoosesTheReaderByTheFilesKind)
 TEST_F(DataWin, OpenFileThroughQtsDialogLetsTheDialogGoBeforeTheRead)
 {
     writeText(path("d.txt"), "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nTime,2,4.5,6\n");
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    const QtsOwnDialogs qtsOwn(script);
     fw::setDialogs(&fw::platformDialogs());
-    struct Restore {
-        fw::ScriptedDialogs* script;
-        ~Restore()
-        {
-            fw::setDialogs(script);
-            QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
-        }
-    } restore{&script};
 
     // What the table showed when each piece of work ran; "-" for work that has not run.
     QString atPostedEvent = QStringLiteral("-");
@@ -853,15 +864,7 @@ TEST_F(DataWin, OpenFileAnswersTheWindowSystemBetweenTheTableAndTheTimes)
 TEST_F(DataWin, AWindowAskedToCloseDuringOpenFileClosesAfterTheRead)
 {
     writeText(path("d.txt"), "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nTime,2,4.5,6\n");
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
-    struct Restore {
-        fw::ScriptedDialogs* script;
-        ~Restore()
-        {
-            fw::setDialogs(script);
-            QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
-        }
-    } restore{&script};
+    const QtsOwnDialogs qtsOwn(script);
 
     struct Case {
         const char* name;

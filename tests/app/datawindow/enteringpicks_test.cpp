@@ -17,6 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -72,6 +76,30 @@ class EnteringPicks : public test::DataWindowTest {
         data->updateRMS();
         data->changed = false;
         Utilities::SetWindowModified(data, false);
+    }
+
+    // The ways a cell being edited is left; each enters or refuses what the cell holds.
+    enum class Leave { Return, Tab, ClickElsewhere, SaveData };
+    static constexpr std::pair<Leave, const char*> kWaysToLeave[] = {{Leave::Return, "Return"},
+                                                                      {Leave::Tab, "Tab"},
+                                                                      {Leave::ClickElsewhere, "a click on another cell"},
+                                                                      {Leave::SaveData, "Ctrl+S"}};
+    void leaveCell(QLineEdit* editor, Leave leave)
+    {
+        switch (leave) {
+        case Leave::Return:
+            QTest::keyClick(editor, Qt::Key_Return);
+            break;
+        case Leave::Tab:
+            QTest::keyClick(editor, Qt::Key_Tab);
+            break;
+        case Leave::ClickElsewhere:
+            click(2, 2);
+            break;
+        case Leave::SaveData:
+            QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+            break;
+        }
     }
 
     // One click on the cell shown in that row and column starts editing it.
@@ -352,13 +380,8 @@ TEST_F(EnteringPicks, APasteOnTheTableStartsAtTheClickedGeophonesRow)
 // command that would have used the cell stops with a message.
 TEST_F(EnteringPicks, ATextWithoutADigitIsNeverAPick)
 {
-    enum class Leave { Return, Tab, ClickElsewhere, SaveData };
-    const std::pair<Leave, const char*> ways[] = {{Leave::Return, "Return"},
-                                                  {Leave::Tab, "Tab"},
-                                                  {Leave::ClickElsewhere, "a click on another cell"},
-                                                  {Leave::SaveData, "Ctrl+S"}};
     for (const QString& typed : {QStringLiteral("-"), QStringLiteral("."), QStringLiteral("-.")})
-        for (const auto& [leave, name] : ways) {
+        for (const auto& [leave, name] : kWaysToLeave) {
             SCOPED_TRACE(typed.toStdString() + " left by " + name);
             reset(false, {"4.5|", "|", "|", "|", "|"});
             const QString labelBefore = label();
@@ -370,20 +393,7 @@ TEST_F(EnteringPicks, ATextWithoutADigitIsNeverAPick)
             QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(editor, typed);
             ASSERT_EQ(editor->text(), typed);
-            switch (leave) {
-            case Leave::Return:
-                QTest::keyClick(editor, Qt::Key_Return);
-                break;
-            case Leave::Tab:
-                QTest::keyClick(editor, Qt::Key_Tab);
-                break;
-            case Leave::ClickElsewhere:
-                click(2, 2);
-                break;
-            case Leave::SaveData:
-                QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
-                break;
-            }
+            leaveCell(editor, leave);
             QApplication::processEvents();
             EXPECT_EQ(cell(0, 1), "4.5");
             EXPECT_EQ(script.beeps(), 1);
@@ -405,12 +415,9 @@ TEST_F(EnteringPicks, ATextWithoutADigitIsNeverAPick)
 // time, through the unfinished texts in between; an unfinished exponent left in the cell is no time.
 TEST_F(EnteringPicks, BackspaceDeletesThroughAnExponent)
 {
-    enum class Leave { Return, Tab, ClickElsewhere, SaveData, KeepTyping };
-    const std::pair<Leave, const char*> ways[] = {{Leave::Return, "Return"},
-                                                  {Leave::Tab, "Tab"},
-                                                  {Leave::ClickElsewhere, "a click on another cell"},
-                                                  {Leave::SaveData, "Ctrl+S"},
-                                                  {Leave::KeepTyping, "deleting it all and typing 3"}};
+    // Each way of leaving the cell, then (no way) deleting it all and typing 3.
+    std::vector<std::pair<std::optional<Leave>, const char*>> ways(std::begin(kWaysToLeave), std::end(kWaysToLeave));
+    ways.emplace_back(std::nullopt, "deleting it all and typing 3");
     for (const auto& [leave, name] : ways) {
         SCOPED_TRACE(name);
         model->ChangeToMillisecond();
@@ -430,30 +437,18 @@ TEST_F(EnteringPicks, BackspaceDeletesThroughAnExponent)
             EXPECT_EQ(editor->text(), shorter);
         }
         EXPECT_EQ(script.beeps(), 0);
-        switch (leave) {
-        case Leave::Return:
-            QTest::keyClick(editor, Qt::Key_Return);
-            break;
-        case Leave::Tab:
-            QTest::keyClick(editor, Qt::Key_Tab);
-            break;
-        case Leave::ClickElsewhere:
-            click(2, 2);
-            break;
-        case Leave::SaveData:
-            QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
-            break;
-        case Leave::KeepTyping:
+        if (leave) {
+            leaveCell(editor, *leave);
+        } else {
             for (const char* shorter : {"1e", "1", ""}) {
                 QTest::keyClick(editor, Qt::Key_Backspace);
                 EXPECT_EQ(editor->text(), shorter);
             }
             QTest::keyClicks(editor, QStringLiteral("3"));
             QTest::keyClick(editor, Qt::Key_Return);
-            break;
         }
         QApplication::processEvents();
-        if (leave == Leave::KeepTyping) {
+        if (!leave) {
             EXPECT_EQ(cell(0, 1), "3");
             EXPECT_EQ(script.beeps(), 0);
             EXPECT_TRUE(data->changed);
