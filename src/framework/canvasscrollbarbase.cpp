@@ -3,7 +3,7 @@
 namespace quorvel::fw {
 
 CanvasScrollBarBase::CanvasScrollBarBase(Qt::Orientation orientation, QWidget* parent)
-    : QScrollBar(orientation, parent)
+    : BandedScrollBar(orientation, parent)
 {
     setMinimum(0);
     setSingleStep(1);

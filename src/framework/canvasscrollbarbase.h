@@ -3,11 +3,11 @@
 // A scroll bar control of the framework: QScrollBar's value, minimum (0), maximum, line step (1)
 // and page step, lock flags, and an event when the value changes (by the user or by code).
 
-#include <QScrollBar>
+#include "framework/bandedscrollbar.h"
 
 namespace quorvel::fw {
 
-class CanvasScrollBarBase : public QScrollBar {
+class CanvasScrollBarBase : public BandedScrollBar {
     Q_OBJECT
   public:
     explicit CanvasScrollBarBase(Qt::Orientation orientation, QWidget* parent = nullptr);

@@ -1,6 +1,7 @@
 #include "framework/listbox.h"
 
 #include "framework/afterclick.h"
+#include "framework/bandedscrollbar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -237,6 +238,8 @@ ListBox::ListBox(QWidget* parent)
     // the next cell.
     setTabKeyNavigation(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A list of thousands of rows has a tall scroll bar.
+    setVerticalScrollBar(new BandedScrollBar(Qt::Vertical, this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setShowGrid(true);
     setWordWrap(false);
