@@ -311,18 +311,27 @@ class TurnClock {
         for (int k = 0; k < turns; ++k)
             turn([] { QCoreApplication::processEvents(); });
     }
-    // One turn: the work of an event handler as the event loop calls it.
+    // One turn: the work of an event handler as the event loop calls it. Work that gives the event
+    // loop turns of its own (fw::answerWindowSystem) is timed stretch by stretch, each such turn
+    // one more: the window system waits only as long as the longest.
     template <typename Work> void turn(Work&& work)
     {
-        const double cpu0 = cpuNow();
-        const auto wall0 = std::chrono::steady_clock::now();
+        double cpu0 = cpuNow();
+        auto wall0 = std::chrono::steady_clock::now();
+        const auto stretchOver = [&] {
+            const double cpu = cpuNow() - cpu0;
+            const auto wallNow = std::chrono::steady_clock::now();
+            const double wall = std::chrono::duration<double, std::milli>(wallNow - wall0).count();
+            m_longestCpu = std::max(m_longestCpu, cpu);
+            m_longestWall = std::max(m_longestWall, wall);
+            m_cpu.push_back(cpu);
+            cpu0 = cpuNow();
+            wall0 = wallNow;
+        };
+        fw::setCommandTurnObserver(stretchOver);
         work();
-        const double cpu = cpuNow() - cpu0;
-        const double wall =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count();
-        m_longestCpu = std::max(m_longestCpu, cpu);
-        m_longestWall = std::max(m_longestWall, wall);
-        m_cpu.push_back(cpu);
+        fw::setCommandTurnObserver({});
+        stretchOver();
     }
     void report(benchmark::State& state)
     {

@@ -1,15 +1,20 @@
 #include "framework/canvaswidget.h"
 
+#include "framework/commandturn.h"
 #include "framework/graphics.h"
 
+#include <QBackingStore>
 #include <QDrag>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPixmap>
+#include <QPointer>
+#include <QTimer>
 
 #include <cmath>
 #include <memory>
@@ -107,6 +112,7 @@ void CanvasWidget::open()
 void CanvasWidget::Refresh(bool)
 {
     m_fullPaintPending = true;
+    m_composedAhead = false;
     update();
 }
 
@@ -168,12 +174,53 @@ void CanvasWidget::setDragHandler(DragHandler handler)
 void CanvasWidget::paintEvent(QPaintEvent* event)
 {
     Graphics g(this);
+    if (m_fullPaintPending && m_resized && !m_composedAhead && paintsTheWindow(g) && Event_PaintWhileResizing(g)) {
+        composeAheadLater();
+        return;
+    }
     if (m_fullPaintPending) {
         m_fullPaintPending = false;
+        m_resized = false;
         Event_Paint(g);
+        m_composedAhead = false;
     } else {
         Event_PaintDamaged(g, event->rect());
     }
+}
+
+bool CanvasWidget::paintsTheWindow(Graphics& g) const
+{
+    // Only the window's own paints wait; a grab or a render wants the canvas as it is now.
+    QBackingStore* store = window()->backingStore();
+    const QPaintEngine* engine = g.painter().paintEngine();
+    return store != nullptr && engine != nullptr && engine->paintDevice() == store->paintDevice();
+}
+
+void CanvasWidget::composeAheadLater()
+{
+    if (m_composeQueued)
+        return;
+    m_composeQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        // The window system is answered before each long stretch: what came while the picture
+        // shown before was put back, then what came while the new one was drawn.
+        const QPointer<CanvasWidget> self(this);
+        answerWindowSystem();
+        if (!self)
+            return;
+        m_composeQueued = false;
+        if (!m_fullPaintPending || !m_resized)
+            return; // painted in full meanwhile
+        Event_ComposeAhead();
+        m_composedAhead = true;
+        answerWindowSystem();
+        if (!self || !m_fullPaintPending)
+            return;
+        if (m_composedAhead)
+            repaint();
+        else if (m_resized)
+            composeAheadLater(); // resized again meanwhile
+    });
 }
 
 void CanvasWidget::showEvent(QShowEvent* event)
@@ -186,6 +233,8 @@ void CanvasWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_fullPaintPending = true;
+    m_resized = true;
+    m_composedAhead = false;
 }
 
 void CanvasWidget::press(QMouseEvent* event)

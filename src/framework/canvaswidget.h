@@ -17,6 +17,11 @@
 // put on the screen again (Event_PaintDamaged), for images composed off screen. Everything the
 // framework itself asks to repaint (exposure) also goes to Event_PaintDamaged once a full paint
 // has been made and the size has not changed since.
+//
+// A resize makes the window system ask for a paint at once. A canvas whose full paint takes most
+// of a frame may answer it with what it showed before (Event_PaintWhileResizing returns true);
+// the new size is then drawn in a later turn, the window system answered before each long
+// stretch: Event_ComposeAhead, then the full paint (where composedAhead() is true).
 
 #include <QRect>
 #include <QString>
@@ -77,6 +82,10 @@ class CanvasWidget : public QWidget {
     virtual void Event_Open() {}
     virtual void Event_Paint(Graphics&) {}
     virtual void Event_PaintDamaged(Graphics&, const QRect&) {}
+    virtual bool Event_PaintWhileResizing(Graphics&) { return false; }
+    virtual void Event_ComposeAhead() {}
+    // The full paint under way comes after Event_ComposeAhead, and nothing asked for one since.
+    bool composedAhead() const { return m_composedAhead; }
     virtual bool Event_MouseDown(int, int) { return false; }
     virtual void Event_MouseDrag(int, int) {}
     virtual void Event_MouseUp(int, int) {}
@@ -92,9 +101,14 @@ class CanvasWidget : public QWidget {
 
   private:
     void press(QMouseEvent* event);
+    bool paintsTheWindow(Graphics& g) const;
+    void composeAheadLater();
 
     bool m_opened = false;
     bool m_fullPaintPending = true;
+    bool m_resized = false;       // the full paint pending is that of a resize
+    bool m_composeQueued = false; // Event_ComposeAhead is asked for the next turn
+    bool m_composedAhead = false;
     bool m_tracking = false; // the last press was accepted: drags and the release follow
     Qt::KeyboardModifiers m_eventModifiers;
     bool m_inEvent = false;

@@ -177,6 +177,21 @@ void ScrollableCanvas::Event_Paint(fw::Graphics& g)
     drawBand(g);
 }
 
+bool ScrollableCanvas::Event_PaintWhileResizing(fw::Graphics& g)
+{
+    if (!PaintWhileResizing(g))
+        return false;
+    drawBand(g);
+    return true;
+}
+
+void ScrollableCanvas::Event_ComposeAhead()
+{
+    if (unzoomed && (scHeight != height() || scWidth != width()))
+        showWhole();
+    ComposeAhead();
+}
+
 void ScrollableCanvas::Event_PaintDamaged(fw::Graphics& g, const QRect& r)
 {
     paintDamaged(g, r);

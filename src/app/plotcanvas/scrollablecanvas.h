@@ -62,11 +62,18 @@ class ScrollableCanvas : public fw::CanvasWidget {
     virtual bool DoubleClickMe(int, int) { return false; }
     virtual void MouseUp(int, int) {}
     virtual void Paint(fw::Graphics&) {}
+    // What the canvas showed before a resize, shown again until the new size is drawn; false
+    // when there is nothing to show.
+    virtual bool PaintWhileResizing(fw::Graphics&) { return false; }
+    // The new size's picture drawn ahead of the paint that shows it.
+    virtual void ComposeAhead() {}
     virtual void Scrolled(int, int) {}
 
     // The canvas's own events.
     void Event_Open() override;
     void Event_Paint(fw::Graphics& g) override;
+    bool Event_PaintWhileResizing(fw::Graphics& g) override;
+    void Event_ComposeAhead() override;
     void Event_PaintDamaged(fw::Graphics& g, const QRect& r) override;
     bool Event_MouseDown(int x, int y) override;
     void Event_MouseDrag(int x, int y) override;

@@ -171,12 +171,16 @@ class SectionCanvas : public ScrollableCanvas {
     void MouseDrag(int x, int y) override;
     void MouseUp(int x, int y) override;
     void Paint(fw::Graphics& g) override;
+    bool PaintWhileResizing(fw::Graphics& g) override;
+    void ComposeAhead() override;
     void Scrolled(int dx, int dy) override;
     void Event_MouseMove(int x, int y) override;
     void paintDamaged(fw::Graphics& g, const QRect& r) override;
 
     // A new 32-bit picture (null when it cannot be made); tests make it fail.
     virtual QImage newPicture(int width, int height) const;
+    // DrawPlot at the given size into offscreenPicture; false when there is no memory for it.
+    bool composePicture(int width, int height);
 
   private:
     // Where the tick loops start and stop: only the part of the plot the surface shows.

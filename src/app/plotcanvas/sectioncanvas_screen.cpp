@@ -26,28 +26,36 @@ void SectionCanvas::paintBare(fw::Graphics& g, const QRect& r)
     g.painter().fillRect(r, palette().brush(QPalette::Window));
 }
 
-void SectionCanvas::Paint(fw::Graphics& g)
+bool SectionCanvas::PaintWhileResizing(fw::Graphics& g)
 {
-    if (!limitsValid()) {
-        paintBare(g, rect());
-        return;
-    }
+    if (mBuffer.isNull() || !limitsValid())
+        return false;
+    g.painter().drawImage(QPoint(0, 0), mBuffer);
+    for (const QRect& r : QRegion(rect()) - QRegion(mBuffer.rect()))
+        paintBare(g, r);
+    return true;
+}
+
+void SectionCanvas::ComposeAhead()
+{
+    if (limitsValid())
+        composePicture(width(), height());
+}
+
+bool SectionCanvas::composePicture(int width, int height)
+{
     // The picture of the last paint is drawn anew in place when nothing else holds it, which
     // spares a fresh allocation of the whole canvas at every paint.
     QImage pic;
-    if (offscreenPicture.width() == g.width() && offscreenPicture.height() == g.height() &&
-        offscreenPicture.isDetached()) {
+    if (offscreenPicture.width() == width && offscreenPicture.height() == height && offscreenPicture.isDetached()) {
         pic = std::exchange(offscreenPicture, QImage());
     } else {
         // The picture of another size is drawn anew whole: its memory goes first, for the new one.
         offscreenPicture = QImage();
-        pic = newPicture(g.width(), g.height());
+        pic = newPicture(width, height);
     }
-    if (pic.isNull()) {
-        reportOutOfMemory();
-        paintBare(g, rect());
-        return;
-    }
+    if (pic.isNull())
+        return false;
     fillMargins(pic);
     {
         fw::Graphics pg(&pic);
@@ -56,6 +64,22 @@ void SectionCanvas::Paint(fw::Graphics& g)
             onPaint(pg);
     }
     offscreenPicture = std::move(pic);
+    return true;
+}
+
+void SectionCanvas::Paint(fw::Graphics& g)
+{
+    if (!limitsValid()) {
+        paintBare(g, rect());
+        return;
+    }
+    const bool ready =
+        composedAhead() && offscreenPicture.width() == g.width() && offscreenPicture.height() == g.height();
+    if (!ready && !composePicture(g.width(), g.height())) {
+        reportOutOfMemory();
+        paintBare(g, rect());
+        return;
+    }
     if (!PrepareBuffer()) {
         paintBare(g, rect());
         return;

@@ -6,12 +6,15 @@
 
 #include "app/datawindow/datawindow.h"
 #include "app/plotcanvas/canvasscrollbar.h"
+#include "framework/commandturn.h"
 #include "framework/graphics.h"
 
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <set>
+#include <string>
+#include <vector>
 
 using namespace quorvel;
 using quorvel::test::PlotWindowTest;
@@ -284,6 +287,30 @@ TEST_F(LargePlotTest, ResizesDrawInTheMemoryOfTheFormerPictures)
         EXPECT_EQ(used.count(c.offscreenPicture.constBits()), 1u);
         EXPECT_EQ(differingPixels(shown, repainted()), 0);
     }
+}
+
+// The window system asks for a paint at once after a resize; drawing the new size takes most of
+// a frame. The paint shows the picture shown before, and the new size is drawn in a later turn,
+// the window system answered before the drawing and again before the new picture goes up.
+TEST_F(LargePlotTest, AResizeDrawsTheNewSizeBetweenAnswersToTheWindowSystem)
+{
+    SectionCanvas& c = canvas();
+    screen();
+    const QSize before = c.size();
+    std::vector<std::string> log;
+    fw::setCommandTurnObserver([&] { log.emplace_back("turn"); });
+    c.onPaint = [&](fw::Graphics&) { log.emplace_back("draw"); };
+    plot->resize(plot->size() + QSize(12, 8));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); // the paint asked for at once
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(c.offscreenPicture.size(), before);
+    for (int k = 0; k < 4; ++k)
+        QCoreApplication::processEvents();
+    fw::setCommandTurnObserver({});
+    c.onPaint = nullptr;
+    EXPECT_EQ(log, (std::vector<std::string>{"turn", "turn", "draw", "turn", "turn"}));
+    EXPECT_EQ(c.offscreenPicture.size(), before + QSize(12, 8));
+    EXPECT_EQ(differingPixels(screen(), repainted()), 0);
 }
 
 } // namespace
