@@ -113,7 +113,11 @@ void CanvasWidget::Refresh(bool)
 {
     m_fullPaintPending = true;
     m_composedAhead = false;
-    update();
+    // A long full paint is composed in a turn of its own; the screen keeps what it shows meanwhile.
+    if (isVisible() && Event_ComposesAhead())
+        composeAheadLater();
+    else
+        update();
 }
 
 void CanvasWidget::showRect(const QRect& r)
@@ -174,13 +178,13 @@ void CanvasWidget::setDragHandler(DragHandler handler)
 void CanvasWidget::paintEvent(QPaintEvent* event)
 {
     Graphics g(this);
-    if (m_fullPaintPending && m_resized && !m_composedAhead && paintsTheWindow(g) && Event_PaintWhileResizing(g)) {
+    if (m_fullPaintPending && !m_composedAhead && paintsTheWindow(g) && Event_ComposesAhead() &&
+        Event_PaintWhileComposing(g)) {
         composeAheadLater();
         return;
     }
     if (m_fullPaintPending) {
         m_fullPaintPending = false;
-        m_resized = false;
         Event_Paint(g);
         m_composedAhead = false;
     } else {
@@ -209,7 +213,7 @@ void CanvasWidget::composeAheadLater()
         if (!self)
             return;
         m_composeQueued = false;
-        if (!m_fullPaintPending || !m_resized)
+        if (!m_fullPaintPending)
             return; // painted in full meanwhile
         Event_ComposeAhead();
         m_composedAhead = true;
@@ -218,8 +222,8 @@ void CanvasWidget::composeAheadLater()
             return;
         if (m_composedAhead)
             repaint();
-        else if (m_resized)
-            composeAheadLater(); // resized again meanwhile
+        else
+            composeAheadLater(); // resized or changed again meanwhile
     });
 }
 
@@ -233,7 +237,6 @@ void CanvasWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_fullPaintPending = true;
-    m_resized = true;
     m_composedAhead = false;
 }
 

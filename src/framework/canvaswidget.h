@@ -18,10 +18,11 @@
 // framework itself asks to repaint (exposure) also goes to Event_PaintDamaged once a full paint
 // has been made and the size has not changed since.
 //
-// A resize makes the window system ask for a paint at once. A canvas whose full paint takes most
-// of a frame may answer it with what it showed before (Event_PaintWhileResizing returns true);
-// the new size is then drawn in a later turn, the window system answered before each long
-// stretch: Event_ComposeAhead, then the full paint (where composedAhead() is true).
+// A canvas whose full paint takes most of a frame (Event_ComposesAhead) has it made in a turn of
+// its own, the window system answered before each long stretch: Event_ComposeAhead draws what
+// the full paint shows, then the full paint (where composedAhead() is true) puts it up. A Refresh
+// leaves the screen as it is meanwhile; a paint the window system asks for at once (a resize,
+// an exposure) shows what the canvas showed before (Event_PaintWhileComposing).
 
 #include <QRect>
 #include <QString>
@@ -82,8 +83,10 @@ class CanvasWidget : public QWidget {
     virtual void Event_Open() {}
     virtual void Event_Paint(Graphics&) {}
     virtual void Event_PaintDamaged(Graphics&, const QRect&) {}
-    virtual bool Event_PaintWhileResizing(Graphics&) { return false; }
+    virtual bool Event_ComposesAhead() { return false; }
     virtual void Event_ComposeAhead() {}
+    // False when there is nothing to show: the full paint is then made at once.
+    virtual bool Event_PaintWhileComposing(Graphics&) { return false; }
     // The full paint under way comes after Event_ComposeAhead, and nothing asked for one since.
     bool composedAhead() const { return m_composedAhead; }
     virtual bool Event_MouseDown(int, int) { return false; }
@@ -106,7 +109,6 @@ class CanvasWidget : public QWidget {
 
     bool m_opened = false;
     bool m_fullPaintPending = true;
-    bool m_resized = false;       // the full paint pending is that of a resize
     bool m_composeQueued = false; // Event_ComposeAhead is asked for the next turn
     bool m_composedAhead = false;
     bool m_tracking = false; // the last press was accepted: drags and the release follow

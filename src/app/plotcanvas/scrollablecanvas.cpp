@@ -177,9 +177,9 @@ void ScrollableCanvas::Event_Paint(fw::Graphics& g)
     drawBand(g);
 }
 
-bool ScrollableCanvas::Event_PaintWhileResizing(fw::Graphics& g)
+bool ScrollableCanvas::Event_PaintWhileComposing(fw::Graphics& g)
 {
-    if (!PaintWhileResizing(g))
+    if (!PaintWhileComposing(g))
         return false;
     drawBand(g);
     return true;

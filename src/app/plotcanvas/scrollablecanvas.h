@@ -62,18 +62,20 @@ class ScrollableCanvas : public fw::CanvasWidget {
     virtual bool DoubleClickMe(int, int) { return false; }
     virtual void MouseUp(int, int) {}
     virtual void Paint(fw::Graphics&) {}
-    // What the canvas showed before a resize, shown again until the new size is drawn; false
-    // when there is nothing to show.
-    virtual bool PaintWhileResizing(fw::Graphics&) { return false; }
-    // The new size's picture drawn ahead of the paint that shows it.
+    // Whether a full paint is long enough to be composed in a turn of its own, ahead of the paint.
+    virtual bool ComposesAhead() { return false; }
     virtual void ComposeAhead() {}
+    // What the canvas showed before, shown again until the new picture is composed; false when
+    // there is nothing to show.
+    virtual bool PaintWhileComposing(fw::Graphics&) { return false; }
     virtual void Scrolled(int, int) {}
 
     // The canvas's own events.
     void Event_Open() override;
     void Event_Paint(fw::Graphics& g) override;
-    bool Event_PaintWhileResizing(fw::Graphics& g) override;
+    bool Event_ComposesAhead() override { return ComposesAhead(); }
     void Event_ComposeAhead() override;
+    bool Event_PaintWhileComposing(fw::Graphics& g) override;
     void Event_PaintDamaged(fw::Graphics& g, const QRect& r) override;
     bool Event_MouseDown(int x, int y) override;
     void Event_MouseDrag(int x, int y) override;

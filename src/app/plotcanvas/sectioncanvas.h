@@ -117,6 +117,9 @@ class SectionCanvas : public ScrollableCanvas {
     // ---- Events raised to the owner ----
     std::function<void()> onOpen;
     std::function<void(fw::Graphics&)> onPaint; // over the static plot, before it is composed
+    // Every full paint composed in a turn of its own, however quick (for tests; otherwise only
+    // those whose last one took a third of a frame).
+    static inline bool composeAheadAlways = false;
     std::function<void(bool)> onResize;         // True: the y range is not valid
     std::function<void(LineThing&)> onLinesChanged;
     std::function<void(const CanvasMessage&)> onMessage;
@@ -171,8 +174,9 @@ class SectionCanvas : public ScrollableCanvas {
     void MouseDrag(int x, int y) override;
     void MouseUp(int x, int y) override;
     void Paint(fw::Graphics& g) override;
-    bool PaintWhileResizing(fw::Graphics& g) override;
+    bool ComposesAhead() override;
     void ComposeAhead() override;
+    bool PaintWhileComposing(fw::Graphics& g) override;
     void Scrolled(int dx, int dy) override;
     void Event_MouseMove(int x, int y) override;
     void paintDamaged(fw::Graphics& g, const QRect& r) override;
@@ -181,6 +185,8 @@ class SectionCanvas : public ScrollableCanvas {
     virtual QImage newPicture(int width, int height) const;
     // DrawPlot at the given size into offscreenPicture; false when there is no memory for it.
     bool composePicture(int width, int height);
+    // How long the last composePicture took, in ms.
+    double m_lastComposeMs = 0;
 
   private:
     // Where the tick loops start and stop: only the part of the plot the surface shows.

@@ -8,6 +8,7 @@
 #include "framework/dialogs.h"
 #include "framework/graphics.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QRegion>
 #include <QTimer>
@@ -26,7 +27,14 @@ void SectionCanvas::paintBare(fw::Graphics& g, const QRect& r)
     g.painter().fillRect(r, palette().brush(QPalette::Window));
 }
 
-bool SectionCanvas::PaintWhileResizing(fw::Graphics& g)
+bool SectionCanvas::ComposesAhead()
+{
+    // A third of a frame: the plot of thousands of geophones, not the plot of a few dozen.
+    constexpr double kLongCompose = 5.0;
+    return composeAheadAlways || m_lastComposeMs >= kLongCompose;
+}
+
+bool SectionCanvas::PaintWhileComposing(fw::Graphics& g)
 {
     if (mBuffer.isNull() || !limitsValid())
         return false;
@@ -56,6 +64,8 @@ bool SectionCanvas::composePicture(int width, int height)
     }
     if (pic.isNull())
         return false;
+    QElapsedTimer clock;
+    clock.start();
     fillMargins(pic);
     {
         fw::Graphics pg(&pic);
@@ -64,6 +74,7 @@ bool SectionCanvas::composePicture(int width, int height)
             onPaint(pg);
     }
     offscreenPicture = std::move(pic);
+    m_lastComposeMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -289,28 +290,57 @@ TEST_F(LargePlotTest, ResizesDrawInTheMemoryOfTheFormerPictures)
     }
 }
 
-// The window system asks for a paint at once after a resize; drawing the new size takes most of
-// a frame. The paint shows the picture shown before, and the new size is drawn in a later turn,
-// the window system answered before the drawing and again before the new picture goes up.
-TEST_F(LargePlotTest, AResizeDrawsTheNewSizeBetweenAnswersToTheWindowSystem)
+// Drawing the plot anew takes most of a frame at full scale. It is composed in a turn of its own,
+// the window system answered before the drawing and again before the new picture goes up: after a
+// resize (whose paint, asked for at once, shows the picture shown before) and after a command.
+TEST_F(LargePlotTest, FullPaintsAreDrawnBetweenAnswersToTheWindowSystem)
 {
     SectionCanvas& c = canvas();
     screen();
-    const QSize before = c.size();
     std::vector<std::string> log;
-    fw::setCommandTurnObserver([&] { log.emplace_back("turn"); });
-    c.onPaint = [&](fw::Graphics&) { log.emplace_back("draw"); };
+    struct Watch {
+        Watch(SectionCanvas& canvas, std::vector<std::string>& log) : c(canvas)
+        {
+            SectionCanvas::composeAheadAlways = true;
+            fw::setCommandTurnObserver([&log] { log.emplace_back("turn"); });
+            c.onPaint = [&log](fw::Graphics&) { log.emplace_back("draw"); };
+        }
+        ~Watch()
+        {
+            SectionCanvas::composeAheadAlways = false;
+            fw::setCommandTurnObserver({});
+            c.onPaint = nullptr;
+        }
+        SectionCanvas& c;
+    };
+    auto watch = std::make_unique<Watch>(c, log);
+    const auto settle = [&] {
+        for (int k = 0; k < 4; ++k)
+            QCoreApplication::processEvents();
+    };
+    const std::vector<std::string> drawnBetweenTurns{"turn", "turn", "draw", "turn", "turn"};
+
+    const QSize before = c.size();
     plot->resize(plot->size() + QSize(12, 8));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); // the paint asked for at once
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(c.offscreenPicture.size(), before);
-    for (int k = 0; k < 4; ++k)
-        QCoreApplication::processEvents();
-    fw::setCommandTurnObserver({});
-    c.onPaint = nullptr;
-    EXPECT_EQ(log, (std::vector<std::string>{"turn", "turn", "draw", "turn", "turn"}));
+    settle();
+    EXPECT_EQ(log, drawnBetweenTurns);
     EXPECT_EQ(c.offscreenPicture.size(), before + QSize(12, 8));
-    EXPECT_EQ(differingPixels(screen(), repainted()), 0);
+    const QImage resized = c.mBuffer.copy();
+
+    log.clear();
+    zoom(QPointF(300, 200), QPointF(700, 600));
+    ASSERT_FALSE(c.unzoomed);
+    EXPECT_TRUE(log.empty());
+    settle();
+    EXPECT_EQ(log, drawnBetweenTurns);
+    const QImage zoomed = c.mBuffer.copy();
+    EXPECT_GT(differingPixels(zoomed, resized), 0);
+
+    watch.reset();
+    EXPECT_EQ(differingPixels(zoomed, repainted()), 0);
 }
 
 } // namespace
