@@ -396,11 +396,11 @@ bool DataWindow::DataListBox_TablePaste(int row, int column, const QString& text
         return false;
     // The geophone's number stands for its row: the block starts at the forward time, as the row of a
     // spreadsheet pasted on its heading.
-    pasteBlock(row, std::max(column, 1), text, false);
+    pasteBlock(row, std::max(column, 1), text, false, column < 1);
     return true;
 }
 
-void DataWindow::pasteBlock(int row, int column, const QString& text, bool intoEditor)
+void DataWindow::pasteBlock(int row, int column, const QString& text, bool intoEditor, bool numberClicked)
 {
     fw::ListBox& box = *m_dataListBox;
     QLineEdit* editor = intoEditor ? box.activeEditor() : nullptr;
@@ -454,12 +454,12 @@ void DataWindow::pasteBlock(int row, int column, const QString& text, bool intoE
         return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
     };
     const int columnsToTheRight = box.columnCount() - column;
+    // With the geophone's number clicked the block starts at the forward time: the count is from there.
     if (block.width > columnsToTheRight)
-        return refuse(
-            QStringLiteral("The pasted block is %1 wide, but the table has only %2 from the clicked "
-                           "cell to the right.")
-                .arg(counted(block.width, "column", "columns"),
-                     counted(columnsToTheRight, "column", "columns")));
+        return refuse(QStringLiteral("The pasted block is %1 wide, but the table has only %2 from the %3 to the right.")
+                          .arg(counted(block.width, "column", "columns"),
+                               counted(columnsToTheRight, "column", "columns"),
+                               numberClicked ? QStringLiteral("forward time") : QStringLiteral("clicked cell")));
     // ... and, line by line, the clicked geophone and the geophones after it, whatever the rows' order on
     // screen.
     const int geophones = box.rowCount();

@@ -154,7 +154,7 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     void cellEdited(int row, int column);
     // Pastes a block of cells from the cell at row and column on; one number goes where the cell editor's
     // cursor or selection is when intoEditor, else replaces the cell's text.
-    void pasteBlock(int row, int column, const QString& text, bool intoEditor);
+    void pasteBlock(int row, int column, const QString& text, bool intoEditor, bool numberClicked = false);
     bool keptErrorsUnsaved() const { return !m_hiddenErrors.empty() && !m_hiddenErrorsSaved; }
     // Closing: the model window forgets this window and keeps its place; unless the program
     // quits, the plot drops the observed times.

@@ -327,6 +327,9 @@ TEST_F(EnteringPicks, APasteOnTheTableStartsAtTheClickedGeophonesRow)
         {"one number replaces the forward time", 0, 0, "6", {"6|", "|", "|", "|", "|"}},
         {"a time cell left with Return", 3, 2, "5\n", {"4.5|", "|", "|", "|5", "|"}},
         {"a block wider than the row", 1, 0, "1\t2\t3", picked,
+         "The pasted block is 3 columns wide, but the table has only 2 columns from the forward time to the "
+         "right. Nothing was pasted."},
+        {"a block wider than the row from the forward time", 1, 1, "1\t2\t3", picked,
          "The pasted block is 3 columns wide, but the table has only 2 columns from the clicked cell to the "
          "right. Nothing was pasted."},
         {"a text that is no number", 1, 0, "x\t1", picked,
