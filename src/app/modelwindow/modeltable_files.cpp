@@ -12,6 +12,7 @@
 #include "core/model/modellimits.h"
 #include "core/model/spreadedits.h"
 #include "core/text/numbertext.h"
+#include "framework/commandturn.h"
 #include "framework/dialogs.h"
 #include "framework/listbox.h"
 #include "framework/savefile.h"
@@ -164,9 +165,17 @@ void ModelTable::openFile(const QString& path, const QString& refusal)
         }
     } forget{data};
 
-    // A file of both kinds gives its model first, then its observations.
+    // A file of both kinds gives its model first, then its observations. Its model's times are a
+    // long stretch at full scale: the window system is answered before the observations are read
+    // (the windows stay open through the turn; their closes wait for the end of the command).
     if (hasModel)
         OpenModel(path, *text);
+    if (hasModel && hasData) {
+        const QPointer<ModelTable> self(this);
+        fw::answerWindowSystem();
+        if (self.isNull())
+            return;
+    }
     if (hasData) {
         OpenDataWindow();
         if (!myDataWindow.isNull())

@@ -857,6 +857,26 @@ TEST_F(DataWin, OpenFileAnswersTheWindowSystemBetweenTheTableAndTheTimes)
     EXPECT_TRUE(atTurns.isEmpty());
 }
 
+// A file of both kinds, opened from the model window: the window system is answered after the model
+// (whose times are a long stretch at full scale) and again between the table and the times.
+TEST_F(DataWin, OpenFileOfBothKindsAnswersTheWindowSystemAfterTheModel)
+{
+    writeText(path("both.txt"), "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,9e+10,2345,0\n"
+                                "Time,2,4.5,6\n");
+    QStringList atTurns; // the first layer's velocity and the cell read, as each turn begins and ends
+    fw::setCommandTurnObserver(
+        [&] { atTurns << QString::number(model->model.layers[1].velocity) + QStringLiteral(" | ") + cell(1, 1); });
+    struct Restore {
+        ~Restore() { fw::setCommandTurnObserver({}); }
+    } restore;
+    const QString cellBefore = cell(1, 1);
+    script.answerFile(path("both.txt"));
+    EXPECT_TRUE(model->_FileOpenModel_Action());
+    const QString modelRead = QStringLiteral("2345 | ") + cellBefore, tableFilled = QStringLiteral("2345 | 4.5");
+    EXPECT_EQ(atTurns, QStringList({modelRead, modelRead, tableFilled, tableFilled}));
+    EXPECT_EQ(cell(1, 1), "4.5");
+}
+
 // A window asked to close while Open File gives the event loop its turns (by the window manager,
 // which reaches the widget through its window, or by a close posted to the widget) stays open until
 // the command is over: the file is read into the data window that ran the command, and the window
