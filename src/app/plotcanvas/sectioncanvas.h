@@ -118,7 +118,7 @@ class SectionCanvas : public ScrollableCanvas {
     std::function<void()> onOpen;
     std::function<void(fw::Graphics&)> onPaint; // over the static plot, before it is composed
     // Every full paint composed in a turn of its own, however quick (for tests; otherwise only
-    // those whose last one took a third of a frame).
+    // those whose last one took a fifth of a frame).
     static inline bool composeAheadAlways = false;
     std::function<void(bool)> onResize;         // True: the y range is not valid
     std::function<void(LineThing&)> onLinesChanged;

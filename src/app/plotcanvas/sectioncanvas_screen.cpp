@@ -29,8 +29,8 @@ void SectionCanvas::paintBare(fw::Graphics& g, const QRect& r)
 
 bool SectionCanvas::ComposesAhead()
 {
-    // A third of a frame: the plot of thousands of geophones, not the plot of a few dozen.
-    constexpr double kLongCompose = 5.0;
+    // A fifth of a frame: the plot or section of thousands of geophones, not that of a few dozen.
+    constexpr double kLongCompose = 3.0;
     return composeAheadAlways || m_lastComposeMs >= kLongCompose;
 }
 
