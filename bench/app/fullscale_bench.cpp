@@ -473,6 +473,15 @@ void BM_FullScale_ScrollBarPressRelease(benchmark::State& state)
 }
 BENCHMARK(BM_FullScale_ScrollBarPressRelease)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Drags out of a canvas go to a recorder that counts those that carry the plot's picture.
+void countDragsWithAPicture(int& drags)
+{
+    fw::CanvasWidget::setDragHandler([&drags](const QImage& pixmap, const QMimeData&) {
+        if (!pixmap.isNull())
+            ++drags;
+    });
+}
+
 // A press on empty space in the plot and a drag of 4 pixels, which starts carrying the plot out of
 // the window: the turn up to the platform's drag (which then runs its own loop, answering the
 // window system), and the release after it.
@@ -484,10 +493,7 @@ void BM_FullScale_PlotDragOut(benchmark::State& state)
     if (c.LineHit(x0, y0) || c.LineHit(x0 + 4, y0))
         state.SkipWithError("the press is not on empty space");
     int drags = 0;
-    fw::CanvasWidget::setDragHandler([&](const QImage& pixmap, const QMimeData&) {
-        if (!pixmap.isNull())
-            ++drags;
-    });
+    countDragsWithAPicture(drags);
     TurnClock clock;
     for (auto _ : state) {
         clock.turn([&] { mouse(&c, QEvent::MouseButtonPress, x0, y0, Qt::LeftButton); });
@@ -512,10 +518,7 @@ BENCHMARK(BM_FullScale_PlotDragOut)->Unit(benchmark::kMillisecond)->UseRealTime(
 void BM_FullScale_FirstPlotDragOut(benchmark::State& state)
 {
     int drags = 0;
-    fw::CanvasWidget::setDragHandler([&](const QImage& pixmap, const QMimeData&) {
-        if (!pixmap.isNull())
-            ++drags;
-    });
+    countDragsWithAPicture(drags);
     TurnClock clock;
     for (auto _ : state) {
         state.PauseTiming();

@@ -7,24 +7,7 @@
 
 #include <QScrollBar>
 
-#include <functional>
-
 namespace quorvel::fw {
-
-// The band a widget's own painting goes to while it is painted band by band.
-class PaintBands {
-  public:
-    // Paints the rectangle r of `surface` (the widget the painting opens its painter on) in bands
-    // of scan lines: `paintPart` is the widget's own painting of the event it is given.
-    void paint(QWidget* surface, const QRect& r, const std::function<void(QPaintEvent*)>& paintPart);
-    // The band being painted and the point of the surface at its corner; null between bands.
-    QPaintDevice* redirected(QPoint* offset) const;
-    bool painting() const { return m_band != nullptr; }
-
-  private:
-    QImage* m_band = nullptr;
-    QPoint m_origin;
-};
 
 class BandedScrollBar : public QScrollBar {
     Q_OBJECT
@@ -37,7 +20,10 @@ class BandedScrollBar : public QScrollBar {
     QPainter* sharedPainter() const override;
 
   private:
-    PaintBands m_bands;
+    // While a band is painted: the picture, one band high, that QScrollBar's own painting goes to,
+    // and the point of the bar at its corner.
+    QImage* m_band = nullptr;
+    QPoint m_bandOrigin;
 };
 
 } // namespace quorvel::fw
