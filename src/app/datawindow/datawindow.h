@@ -120,11 +120,12 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     // Reads a data file into the table, reconciling the spread with the model window. The file is checked
     // and read once, as Open File reads it.
     void OpenData(const QString& path);
-    // The same for the text of the file at path, already read. With `turnBeforeTimes` (a command that
-    // reads a file the user chose) the event loop takes a turn between the filled table and the
-    // computation of the times, the misfit and the plot, so that the program answers the window
-    // system in the middle of a long read; everything has been done when it returns, either way.
-    void OpenData(const QString& path, const QByteArray& text, bool turnBeforeTimes = false);
+    // The same for the text of the file at path, already read. With `withTurns` (a command that
+    // reads a file the user chose) the event loop takes a turn once the file is read, before the table
+    // changes, and another between the filled table and the computation of the times, the misfit and
+    // the plot, so that the program answers the window system in the middle of a long read; everything
+    // has been done when it returns, either way.
+    void OpenData(const QString& path, const QByteArray& text, bool withTurns = false);
     // Makes the table's layout follow Utilities::useErrorBars.
     void changeErrorsView();
     void updateRMS();

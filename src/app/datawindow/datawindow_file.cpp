@@ -84,7 +84,7 @@ void DataWindow::OpenData(const QString& path)
         OpenData(path, *text);
 }
 
-void DataWindow::OpenData(const QString& path, const QByteArray& fileText, bool turnBeforeTimes)
+void DataWindow::OpenData(const QString& path, const QByteArray& fileText, bool withTurns)
 {
     if (myModelTable.isNull())
         return;
@@ -102,6 +102,15 @@ void DataWindow::OpenData(const QString& path, const QByteArray& fileText, bool 
         return;
     }
     const DataFile& file = read.file;
+    if (withTurns) {
+        // The file is read and nothing has changed yet: the window system is answered before the
+        // table is filled (the windows stay open through the turn; their closes wait for the end of
+        // the command).
+        const QPointer<DataWindow> self(this);
+        fw::answerWindowSystem();
+        if (self.isNull() || myModelTable.isNull())
+            return;
+    }
 
     // A spread value the user takes from the file goes into the model window's field, which
     // applies it as a typed entry: at once here, so the table has the file's rows before it is
@@ -181,9 +190,8 @@ void DataWindow::OpenData(const QString& path, const QByteArray& fileText, bool 
     loading = false;
     if (!timesUpdateData)
         reloadPlotObservations();
-    if (turnBeforeTimes) {
+    if (withTurns) {
         // The table shows the file; the window system is answered before the times are computed.
-        // The windows stay open through the turn (their closes wait for the end of the command).
         const QPointer<DataWindow> self(this);
         fw::answerWindowSystem();
         if (self.isNull() || myModelTable.isNull())
@@ -194,7 +202,7 @@ void DataWindow::OpenData(const QString& path, const QByteArray& fileText, bool 
     changed = false;
     Utilities::SetWindowModified(this, false);
     // The read ends a long stretch: the window system is answered before the windows repaint.
-    if (turnBeforeTimes)
+    if (withTurns)
         fw::repaintAfterAnswering();
 }
 

@@ -814,12 +814,14 @@ TEST_F(DataWin, OpenFileThroughQtsDialogLetsTheDialogGoBeforeTheRead)
     EXPECT_EQ(cell(1, 1), "4.5");
 }
 
-// Open File gives the event loop a turn between the table filled from the file and the times, the
-// misfit and the plot computed from it; all of it has been done when the command returns.
-TEST_F(DataWin, OpenFileAnswersTheWindowSystemBetweenTheTableAndTheTimes)
+// Open File gives the event loop a turn once the file is read, before the table changes, and another
+// between the table filled from the file and the times, the misfit and the plot computed from it; all
+// of it has been done when the command returns.
+TEST_F(DataWin, OpenFileAnswersTheWindowSystemAfterTheReadAndBeforeTheTimes)
 {
     writeText(path("d.txt"), "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nTime,2,4.5,6\n");
     const QString misfitBefore = label();
+    const QString before = cell(1, 1) + QStringLiteral(" | ") + misfitBefore;
     QStringList atTurns; // the cell read and the misfit shown, as each turn begins and ends
     fw::setCommandTurnObserver([&] { atTurns << cell(1, 1) + QStringLiteral(" | ") + label(); });
     struct Restore {
@@ -828,7 +830,7 @@ TEST_F(DataWin, OpenFileAnswersTheWindowSystemBetweenTheTableAndTheTimes)
     script.answerFile(path("d.txt"));
     EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
     const QString filled = QStringLiteral("4.5 | ") + misfitBefore;
-    EXPECT_EQ(atTurns, QStringList({filled, filled}));
+    EXPECT_EQ(atTurns, QStringList({before, before, filled, filled}));
     EXPECT_EQ(cell(1, 1), "4.5");
     EXPECT_NE(label(), misfitBefore);
     EXPECT_FALSE(data->isWindowModified());
@@ -858,7 +860,8 @@ TEST_F(DataWin, OpenFileAnswersTheWindowSystemBetweenTheTableAndTheTimes)
 }
 
 // A file of both kinds, opened from the model window: the window system is answered after the model
-// (whose times are a long stretch at full scale) and again between the table and the times.
+// (whose times are a long stretch at full scale), after the observations are read, and again between
+// the table and the times.
 TEST_F(DataWin, OpenFileOfBothKindsAnswersTheWindowSystemAfterTheModel)
 {
     writeText(path("both.txt"), "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,9e+10,2345,0\n"
@@ -873,7 +876,7 @@ TEST_F(DataWin, OpenFileOfBothKindsAnswersTheWindowSystemAfterTheModel)
     script.answerFile(path("both.txt"));
     EXPECT_TRUE(model->_FileOpenModel_Action());
     const QString modelRead = QStringLiteral("2345 | ") + cellBefore, tableFilled = QStringLiteral("2345 | 4.5");
-    EXPECT_EQ(atTurns, QStringList({modelRead, modelRead, tableFilled, tableFilled}));
+    EXPECT_EQ(atTurns, QStringList({modelRead, modelRead, modelRead, modelRead, tableFilled, tableFilled}));
     EXPECT_EQ(cell(1, 1), "4.5");
 }
 
