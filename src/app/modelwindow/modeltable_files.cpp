@@ -165,12 +165,13 @@ void ModelTable::openFile(const QString& path, const QString& refusal)
         }
     } forget{data};
 
-    // A file of both kinds gives its model first, then its observations. Its model's times are a
-    // long stretch at full scale: the window system is answered before the observations are read
-    // (the windows stay open through the turn; their closes wait for the end of the command).
+    // A file of both kinds gives its model first, then its observations. The file's read and its
+    // model's times are long stretches at full scale: the window system is answered before the
+    // observations are read (the windows stay open through the turn; their closes wait for the end of
+    // the command).
     if (hasModel)
         OpenModel(path, *text);
-    if (hasModel && hasData) {
+    if (hasData) {
         const QPointer<ModelTable> self(this);
         fw::answerWindowSystem();
         if (self.isNull())

@@ -814,9 +814,10 @@ TEST_F(DataWin, OpenFileThroughQtsDialogLetsTheDialogGoBeforeTheRead)
     EXPECT_EQ(cell(1, 1), "4.5");
 }
 
-// Open File gives the event loop a turn once the file is read, before the table changes, and another
-// between the table filled from the file and the times, the misfit and the plot computed from it; all
-// of it has been done when the command returns.
+// Open File gives the event loop a turn once the file is read from the disk, another once its
+// observations are read, before the table changes, and another between the table filled from the file
+// and the times, the misfit and the plot computed from it; all of it has been done when the command
+// returns.
 TEST_F(DataWin, OpenFileAnswersTheWindowSystemAfterTheReadAndBeforeTheTimes)
 {
     writeText(path("d.txt"), "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nTime,2,4.5,6\n");
@@ -830,7 +831,7 @@ TEST_F(DataWin, OpenFileAnswersTheWindowSystemAfterTheReadAndBeforeTheTimes)
     script.answerFile(path("d.txt"));
     EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
     const QString filled = QStringLiteral("4.5 | ") + misfitBefore;
-    EXPECT_EQ(atTurns, QStringList({before, before, filled, filled}));
+    EXPECT_EQ(atTurns, QStringList({before, before, before, before, filled, filled}));
     EXPECT_EQ(cell(1, 1), "4.5");
     EXPECT_NE(label(), misfitBefore);
     EXPECT_FALSE(data->isWindowModified());
