@@ -89,6 +89,13 @@ void DataWindow::OpenData(const QString& path, const QByteArray& fileText, bool 
     if (myModelTable.isNull())
         return;
     ModelTable& m = *myModelTable;
+    // A turn of the event loop in the middle of the read, when the command asks for turns: the windows
+    // stay open through it (their closes wait for the end of the command).
+    const QPointer<DataWindow> self(this);
+    const auto turnTaken = [&] {
+        fw::answerWindowSystem();
+        return !self.isNull() && !myModelTable.isNull();
+    };
 
     OpenedFileStream in(fileText);
     bringToFront();
@@ -102,15 +109,10 @@ void DataWindow::OpenData(const QString& path, const QByteArray& fileText, bool 
         return;
     }
     const DataFile& file = read.file;
-    if (withTurns) {
-        // The file is read and nothing has changed yet: the window system is answered before the
-        // table is filled (the windows stay open through the turn; their closes wait for the end of
-        // the command).
-        const QPointer<DataWindow> self(this);
-        fw::answerWindowSystem();
-        if (self.isNull() || myModelTable.isNull())
-            return;
-    }
+    // The file is read and nothing has changed yet: the window system is answered before the table
+    // is filled.
+    if (withTurns && !turnTaken())
+        return;
 
     // A spread value the user takes from the file goes into the model window's field, which
     // applies it as a typed entry: at once here, so the table has the file's rows before it is
@@ -190,13 +192,9 @@ void DataWindow::OpenData(const QString& path, const QByteArray& fileText, bool 
     loading = false;
     if (!timesUpdateData)
         reloadPlotObservations();
-    if (withTurns) {
-        // The table shows the file; the window system is answered before the times are computed.
-        const QPointer<DataWindow> self(this);
-        fw::answerWindowSystem();
-        if (self.isNull() || myModelTable.isNull())
-            return;
-    }
+    // The table shows the file; the window system is answered before the times are computed.
+    if (withTurns && !turnTaken())
+        return;
     m.updatePhones();
     m.calculateTimes();
     changed = false;

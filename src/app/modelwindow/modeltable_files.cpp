@@ -176,8 +176,6 @@ void ModelTable::openFile(const QString& path, const QString& refusal)
         fw::answerWindowSystem();
         if (self.isNull())
             return;
-    }
-    if (hasData) {
         OpenDataWindow();
         if (!myDataWindow.isNull())
             myDataWindow->OpenData(path, *text, true);
