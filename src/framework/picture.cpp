@@ -1,5 +1,8 @@
 #include "framework/picture.h"
 
+#include "framework/savefile.h"
+
+#include <QBuffer>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -29,35 +32,58 @@ QImage Picture::toImage(double scale) const
     return image;
 }
 
-bool Picture::savePng(const QString& path) const
+QByteArray Picture::fileBytes(Format format) const
 {
-    return toImage().save(path, "PNG");
+    // Rendered into memory first: a painter's end() does not see the write errors of a file, so
+    // the bytes are made whole here and written through the checked save.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return {};
+    bool made = false;
+    switch (format) {
+    case Format::Png:
+        made = toImage().save(&buffer, "PNG");
+        break;
+    case Format::Svg: {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setSize(QSize(m_width, m_height));
+        svg.setViewBox(QRect(0, 0, m_width, m_height));
+        QPainter p;
+        if (p.begin(&svg)) {
+            playOneToOne(p);
+            made = p.end();
+        }
+        break;
+    }
+    case Format::Pdf: {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(72);
+        pdf.setPageSize(QPageSize(QSizeF(m_width, m_height), QPageSize::Point));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter p;
+        if (p.begin(&pdf)) {
+            playOneToOne(p);
+            made = p.end();
+        }
+        break;
+    }
+    }
+    buffer.close();
+    if (!made)
+        bytes.clear();
+    return bytes;
 }
 
-bool Picture::saveSvg(const QString& path) const
+bool Picture::save(const QString& path, Format format, QString& error) const
 {
-    QSvgGenerator svg;
-    svg.setFileName(path);
-    svg.setSize(QSize(m_width, m_height));
-    svg.setViewBox(QRect(0, 0, m_width, m_height));
-    QPainter p;
-    if (!p.begin(&svg))
+    const QByteArray bytes = fileBytes(format);
+    if (bytes.isEmpty()) {
+        error = QStringLiteral("the picture could not be made");
         return false;
-    playOneToOne(p);
-    return p.end();
-}
-
-bool Picture::savePdf(const QString& path) const
-{
-    QPdfWriter pdf(path);
-    pdf.setResolution(72);
-    pdf.setPageSize(QPageSize(QSizeF(m_width, m_height), QPageSize::Point));
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter p;
-    if (!p.begin(&pdf))
-        return false;
-    playOneToOne(p);
-    return p.end();
+    }
+    return saveFileAtomically(path, bytes.toStdString(), error);
 }
 
 void Picture::playOneToOne(QPainter& p) const

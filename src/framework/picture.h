@@ -6,8 +6,10 @@
 //   fw::Picture pic(400, 300);
 //   { fw::Graphics g(pic.device()); draw(g); }        // the Graphics must end before use
 //   fw::Clipboard::setPicture(pic.toImage());
-//   pic.saveSvg(path);  pic.savePdf(path);  pic.savePng(path);
+//   QString error;
+//   if (!pic.save(path, fw::Picture::Format::Svg, error))  ... report error ...
 
+#include <QByteArray>
 #include <QImage>
 #include <QPicture>
 #include <QString>
@@ -27,9 +29,13 @@ class Picture {
 
     // Rendered on a white background; scale > 1 for a finer raster.
     QImage toImage(double scale = 1.0) const;
-    bool savePng(const QString& path) const;
-    bool saveSvg(const QString& path) const;
-    bool savePdf(const QString& path) const;
+
+    enum class Format { Png, Svg, Pdf };
+    // The whole file in that format, made in memory; empty when it could not be made.
+    QByteArray fileBytes(Format format) const;
+    // Written whole beside `path` and renamed over it (saveFileAtomically): a failed save keeps the
+    // old file as it was and gives the reason in `error`.
+    bool save(const QString& path, Format format, QString& error) const;
 
   private:
     void playOneToOne(QPainter& p) const;

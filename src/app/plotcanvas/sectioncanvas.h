@@ -14,7 +14,7 @@
 //   canvas->DataChanged();                               // free limits: lay out and repaint
 //   // or: fixXlimits = fixYlimits = true; x_Min = ...; Resize_Canvas(); Refresh();
 //   canvas->mLines.push_back(line); canvas->SetLinesLimits(*line);
-//   auto pic = canvas->MakePicture();  SectionCanvas::savePicture(*pic, "plot.pdf");
+//   auto pic = canvas->MakePicture();  SectionCanvas::savePicture(*pic, "plot.pdf", error);
 //   fw::Clipboard::setPicture(pic->toImage());
 //   canvas->PrintPicture(pageGraphics, 0, pageGraphics.width(), resolution);
 //
@@ -158,8 +158,9 @@ class SectionCanvas : public ScrollableCanvas {
 
     // Hooks a polygon's conversions to this canvas (what the section window's polygons answer).
     void connectPolygon(PolygonThing& polygon);
-    // Writes a picture to a file in the format of its extension: .png, .svg or .pdf (else PNG).
-    static bool savePicture(const fw::Picture& picture, const QString& path);
+    // Writes a picture to a file in the format of its extension: .png, .svg or .pdf (else PNG), whole
+    // or not at all; a failure keeps the old file and gives the reason in `error`.
+    static bool savePicture(const fw::Picture& picture, const QString& path, QString& error);
 
     PlotMapping mapping() const
     {

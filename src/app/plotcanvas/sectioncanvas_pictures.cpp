@@ -234,14 +234,13 @@ QString SectionCanvas::MakeDataText() const
     return text;
 }
 
-bool SectionCanvas::savePicture(const fw::Picture& picture, const QString& path)
+bool SectionCanvas::savePicture(const fw::Picture& picture, const QString& path, QString& error)
 {
     const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext == QLatin1String("svg"))
-        return picture.saveSvg(path);
-    if (ext == QLatin1String("pdf"))
-        return picture.savePdf(path);
-    return picture.savePng(path);
+    const fw::Picture::Format format = ext == QLatin1String("svg")   ? fw::Picture::Format::Svg
+                                       : ext == QLatin1String("pdf") ? fw::Picture::Format::Pdf
+                                                                     : fw::Picture::Format::Png;
+    return picture.save(path, format, error);
 }
 
 } // namespace quorvel

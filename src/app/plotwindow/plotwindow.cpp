@@ -507,9 +507,11 @@ bool PlotWindow::_FileSaveModel_Action()
     const std::optional<QString> path = fw::dialogs().getSaveFile(types, QString());
     if (!path)
         return false;
-    if (!SectionCanvas::savePicture(*picture, *path)) {
+    // Written whole beside the chosen file and renamed over it: a failed save keeps the old file.
+    QString error;
+    if (!SectionCanvas::savePicture(*picture, *path, error)) {
         fw::dialogs().messageBox(QStringLiteral("The picture of the plot could not be saved to \"") + *path +
-                                 QStringLiteral("\"."));
+                                 QStringLiteral("\": ") + error);
         return false;
     }
     return true;

@@ -313,9 +313,11 @@ bool SectionWindow::_FileSaveModel_Action()
         fw::dialogs().getSaveFile({pictureFileType()}, QStringLiteral("Cross section.png"));
     if (!path)
         return false;
-    if (!SectionCanvas::savePicture(*pic, *path)) {
+    // Written whole beside the chosen file and renamed over it: a failed save keeps the old file.
+    QString error;
+    if (!SectionCanvas::savePicture(*pic, *path, error)) {
         fw::dialogs().messageBox(QStringLiteral("The picture could not be saved to \"") + *path +
-                                 QStringLiteral("\"."));
+                                 QStringLiteral("\": ") + error);
         return false;
     }
     return true;

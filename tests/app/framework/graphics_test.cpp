@@ -81,8 +81,9 @@ TEST(Graphics, PictureRendersToImageSvgAndPdf)
     EXPECT_EQ(img.pixelColor(5, 5), QColor(Qt::white));
 
     QTemporaryDir dir;
-    EXPECT_TRUE(pic.saveSvg(dir.filePath("p.svg")));
-    EXPECT_TRUE(pic.savePdf(dir.filePath("p.pdf")));
+    QString error;
+    EXPECT_TRUE(pic.save(dir.filePath("p.svg"), fw::Picture::Format::Svg, error));
+    EXPECT_TRUE(pic.save(dir.filePath("p.pdf"), fw::Picture::Format::Pdf, error));
     EXPECT_GT(QFile(dir.filePath("p.svg")).size(), 0);
     EXPECT_GT(QFile(dir.filePath("p.pdf")).size(), 0);
     // The file is laid out one picture pixel to one unit: the square stays where it was drawn.

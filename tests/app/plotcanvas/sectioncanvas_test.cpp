@@ -325,7 +325,8 @@ TEST(SectionCanvas, PicturesAndDataText)
     QTemporaryDir saved;
     const QString dir = saved.path();
     for (const char* name : {"/canvas_picture.png", "/canvas_picture.svg", "/canvas_picture.pdf"}) {
-        EXPECT_TRUE(SectionCanvas::savePicture(*pic, dir + name)) << name;
+        QString error;
+        EXPECT_TRUE(SectionCanvas::savePicture(*pic, dir + name, error)) << name;
         keepFile(dir + name, QString::fromLatin1(name + 1));
     }
     QFile svg(dir + "/canvas_picture.svg");

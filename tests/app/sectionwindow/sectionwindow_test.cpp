@@ -630,7 +630,8 @@ TEST_F(SectionWindowTest, PicturesShowEveryLayerInItsColour)
         test::inkBox(made, QRect(0, c.height(), made.width(), made.height() - c.height()), 200).isEmpty())
         << "the caption is written under the section";
     QTemporaryDir saved;
-    ASSERT_TRUE(SectionCanvas::savePicture(*picture, saved.filePath("section-picture.pdf")));
+    QString error;
+    ASSERT_TRUE(SectionCanvas::savePicture(*picture, saved.filePath("section-picture.pdf"), error));
     test::keepFile(saved.filePath("section-picture.pdf"), QStringLiteral("section-picture.pdf"));
 
     m->changeTokm();

@@ -1,0 +1,219 @@
+// Pictures saved from the plot and the section window: written whole or not at all. A save that
+// fails (a full disk, a folder that cannot be written, a folder gone once the file was chosen) says
+// why and leaves the file that was there byte for byte; a save that succeeds gives a picture that
+// reads back and shows the plot.
+#include "plotfixture.h"
+
+#include "app/sectionwindow/sectionwindow.h"
+#include "framework/picture.h"
+#include "support/fulldisk.h"
+#include "support/readonlyfolder.h"
+#include "support/screenshot.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+namespace quorvel::test {
+namespace {
+
+using Kind = fw::ScriptedDialogs::Kind;
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// The two windows that save pictures, each with what its picture must show: its canvas's own
+// colours (the plot's model points, the section's layers).
+struct Saver {
+    const char* name;
+    QString messageStart;
+    fw::Window* window;
+    SectionCanvas* canvas;
+    std::vector<QColor> shows;
+};
+
+class PictureSaves : public PlotWindowTest {
+  protected:
+    void SetUp() override
+    {
+        PlotWindowTest::SetUp();
+        openPlot();
+        dippingModel();
+        model->calculateTimes();
+        section = model->OpenSectionWindow();
+        ASSERT_NE(section, nullptr);
+        model->calculateTimes();
+        plot->resize(640, 420);
+        canvas().grab();
+        section->mySectionCanvas()->grab();
+    }
+
+    std::vector<Saver> savers()
+    {
+        SectionCanvas& sc = *section->mySectionCanvas();
+        std::vector<QColor> layers;
+        for (std::size_t i = 1; i < sc.myPolygons.size(); ++i)
+            layers.emplace_back(sc.myPolygons[i]->myColor.r, sc.myPolygons[i]->myColor.g,
+                                sc.myPolygons[i]->myColor.b);
+        return {
+            {"plot window",
+             QStringLiteral("The picture of the plot could not be saved to \""),
+             plot,
+             &canvas(),
+             {canvas().ColorVis, canvas().ColorSel}},
+            {"section window", QStringLiteral("The picture could not be saved to \""), section, &sc, layers},
+        };
+    }
+
+    // File > Save ... As of the window, through its menu bar, onto `path`.
+    bool save(fw::Window* window, const QString& path)
+    {
+        script.clear();
+        script.answerFile(path);
+        window->bringToFront();
+        return app->handleMenuItem(QStringLiteral("FileSaveModel"));
+    }
+
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const auto& asked : script.asked())
+            if (asked.kind == Kind::MessageBox)
+                texts << asked.text;
+        return texts;
+    }
+
+    SectionWindow* section = nullptr;
+};
+
+// The picture read back as an image: the PNG itself, the SVG drawn by the SVG renderer.
+QImage readBack(const QString& path, const QSize& size)
+{
+    if (path.endsWith(QLatin1String(".svg"))) {
+        QSvgRenderer svg(path);
+        if (!svg.isValid())
+            return {};
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        svg.render(&p);
+        return image;
+    }
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(PictureSaves, AFailedSaveSaysWhyAndKeepsTheOldFileByteForByte)
+{
+    const QByteArray old = QByteArray("the picture that was kept\n").repeated(400); // 10 kB
+    const struct Fault {
+        const char* name;
+        // Run around the save; the folder is where the file goes.
+        std::function<bool(const QString& folder, const std::function<bool()>& run)> during;
+        const char* reason;
+        bool moved = false; // the folder, with the old file, is then elsewhere
+    } faults[] = {
+        {"a full disk",
+         [](const QString&, const std::function<bool()>& run) {
+             FullDisk full(1024); // well below any of the pictures
+             EXPECT_TRUE(full.active());
+             return run();
+         },
+         "File too large"},
+        {"a read-only folder",
+         [](const QString& folder, const std::function<bool()>& run) {
+             ReadOnlyFolder locked(folder);
+             EXPECT_TRUE(locked.active());
+             return run();
+         },
+         "Permission denied"},
+        {"a folder moved away once the file was chosen",
+         [this](const QString& folder, const std::function<bool()>& run) {
+             script.whileAsking([folder](const fw::ScriptedDialogs::Asked& asked) {
+                 if (asked.kind == Kind::SaveFile) {
+                     EXPECT_TRUE(QDir().rename(folder, folder + QStringLiteral("-gone")));
+                 }
+             });
+             const bool saved = run();
+             script.whileAsking({});
+             return saved;
+         },
+         "No such file or directory", true},
+    };
+    for (const Saver& saver : savers()) {
+        for (const char* ext : {"png", "svg", "pdf"}) {
+            for (const Fault& fault : faults) {
+                SCOPED_TRACE(testing::Message() << saver.name << ", ." << ext << ", " << fault.name);
+                QTemporaryDir dir;
+                const QString folder = dir.filePath(QStringLiteral("pictures"));
+                ASSERT_TRUE(QDir().mkpath(folder));
+                const QString path = folder + QStringLiteral("/old.") + QLatin1String(ext);
+                {
+                    QFile f(path);
+                    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                    ASSERT_EQ(f.write(old), old.size());
+                }
+                const bool saved = fault.during(folder, [&] { return save(saver.window, path); });
+                EXPECT_FALSE(saved);
+                ASSERT_EQ(messages().size(), 1);
+                const QString message = messages().front();
+                EXPECT_TRUE(message.startsWith(saver.messageStart + path + QStringLiteral("\": ")))
+                    << message.toStdString();
+                EXPECT_TRUE(message.contains(QLatin1String(fault.reason), Qt::CaseInsensitive))
+                    << message.toStdString();
+                // Where the old file now is: in its folder, or where the folder went.
+                const QString kept = fault.moved ? folder + QStringLiteral("-gone") : folder;
+                EXPECT_EQ(QFileInfo::exists(folder), !fault.moved) << "a folder gone is not made anew";
+                EXPECT_EQ(contents(kept + QStringLiteral("/old.") + QLatin1String(ext)), old)
+                    << "the old file is whole";
+                EXPECT_EQ(QDir(kept).entryList(QDir::Files | QDir::Hidden),
+                          QStringList{QStringLiteral("old.") + QLatin1String(ext)})
+                    << "no temporary left behind";
+            }
+        }
+    }
+}
+
+TEST_F(PictureSaves, ASavedPictureReplacesTheOldFileAndShowsThePlot)
+{
+    for (const Saver& saver : savers()) {
+        const QImage shown = saver.canvas->MakePicture()->toImage();
+        for (const char* ext : {"png", "svg", "pdf"}) {
+            SCOPED_TRACE(testing::Message() << saver.name << ", ." << ext);
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("old.") + QLatin1String(ext));
+            {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(QByteArray("the old picture\n").repeated(100000)); // longer than any new one
+            }
+            EXPECT_TRUE(save(saver.window, path));
+            EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{QStringLiteral("old.") + QLatin1String(ext)});
+            const QByteArray bytes = contents(path);
+            EXPECT_FALSE(bytes.contains("the old picture")) << "nothing of the old file is left";
+            keepFile(path, QStringLiteral("picture-save-%1.%2")
+                               .arg(QString::fromLatin1(saver.name).section(' ', 0, 0), QLatin1String(ext)));
+            if (QLatin1String(ext) == QLatin1String("pdf")) {
+                EXPECT_TRUE(bytes.startsWith("%PDF-"));
+                EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF")) << "the PDF is complete";
+                continue;
+            }
+            const QImage image = readBack(path, shown.size());
+            ASSERT_FALSE(image.isNull());
+            EXPECT_EQ(image.size(), shown.size());
+            for (const QColor& colour : saver.shows)
+                EXPECT_GT(pixelsNear(image, colour, 8), 20) << colour.name().toStdString();
+        }
+    }
+}
+
+} // namespace
+} // namespace quorvel::test
