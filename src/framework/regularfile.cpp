@@ -76,6 +76,14 @@ RegularFileRead readRegularFile(const QString& path, qint64 maxBytes, OverLimit 
     return result;
 }
 
+bool isSpecialFile(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false; // nothing there (or a link to nothing)
+    return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
 QString fileSizeText(qint64 bytes)
 {
     constexpr double kilo = 1024.0, mega = kilo * 1024.0, giga = mega * 1024.0;

@@ -27,6 +27,10 @@ enum class OverLimit { Refuse, ReadFirstPart };
 RegularFileRead readRegularFile(const QString& path, qint64 maxBytes,
                                 OverLimit overLimit = OverLimit::Refuse);
 
+// True when `path`, its links followed, is there and is neither a regular file nor a folder: a named pipe,
+// a device or a socket, which a save must not replace with a file of its own.
+bool isSpecialFile(const QString& path);
+
 // "2 MB", "31.4 MB", "1 GB": a file size for a message.
 QString fileSizeText(qint64 bytes);
 

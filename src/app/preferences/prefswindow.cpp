@@ -13,6 +13,7 @@
 #include "framework/application.h"
 #include "framework/dialogs.h"
 #include "framework/menubar.h"
+#include "framework/regularfile.h"
 #include "framework/savefile.h"
 
 #include <QButtonGroup>
@@ -400,6 +401,11 @@ bool PrefsWindow::SavePrefs(const QString& path)
         prefs.sectionWindow =
             m->mySectionWindow ? geometryOf(*m->mySectionWindow) : remembered(m->sectionWinLimits);
     }
+
+    // A named pipe or a device where the file belongs, or where its link points, is left as it is: a save
+    // would put a file in its place. Nothing is said, as nothing was when it was passed over at start.
+    if (fw::isSpecialFile(path))
+        return false;
 
     std::ostringstream text;
     writePreferences(text, prefs);

@@ -22,6 +22,9 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include "app/datawindow/datawindow.h"
 #include "app/modelwindow/modeltable.h"
 #include "app/plotcanvas/sectioncanvas.h"
@@ -160,6 +163,101 @@ TEST_F(PrefsTest, OkOntoAFullDiskReportsItAndKeepsTheOldFile)
     EXPECT_EQ(QDir(QFileInfo(preferencesFilePath()).absolutePath()).entryList(QDir::Files),
               QStringList{"QuorvelPrefs"})
         << "no temporary left behind";
+}
+
+// What stands where the preferences file belongs, or where its link points, and is no file: a named pipe
+// or a device is left as it is by Quit and by OK, and nothing is written through it or said about it. A
+// link to a file (or to a file not there yet) keeps being followed: the file it points at is written.
+TEST_F(PrefsTest, QuitAndOkLeaveAPipeOrADeviceWhereThePreferencesBelongAlone)
+{
+    QTemporaryDir elsewhere;
+    const QString prefs = preferencesFilePath();
+    const QString folder = QFileInfo(prefs).absolutePath();
+    const QString target = elsewhere.filePath(QStringLiteral("target"));
+    const auto kindAt = [](const QString& path, bool followLinks) {
+        struct stat info {};
+        const QByteArray name = QFile::encodeName(path);
+        if ((followLinks ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0)
+            return 0u;
+        return unsigned(info.st_mode & S_IFMT);
+    };
+    const auto pipe = [](const QString& path) {
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    };
+    // The null device made anew in a folder of the test's own (only a super-user can).
+    const auto device = [](const QString& path) {
+        return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    };
+    const auto file = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write("SigDigits,2\n") == 12;
+    };
+    const auto link = [&](const std::function<bool(const QString&)>& make) {
+        return
+            [&, make](const QString& path) { return (!make || make(target)) && QFile::link(target, path); };
+    };
+    const struct Case {
+        const char* name;
+        std::function<bool(const QString&)> make; // what is put where the file belongs; false: not here
+        unsigned kindAfter;                       // of what the path leads to, after Quit or OK
+        bool written;                             // the twelve lines are where the path leads
+    } cases[] = {
+        {"a named pipe", pipe, S_IFIFO, false},
+        {"a device", device, S_IFCHR, false},
+        {"a link to a named pipe", link(pipe), S_IFIFO, false},
+        {"a link to a device", link(device), S_IFCHR, false},
+        {"a link to a file", link(file), S_IFREG, true},
+        {"a link to a file not there yet", link(nullptr), S_IFREG, true},
+    };
+    const std::function<void()> commands[] = {
+        [&] { EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileQuit"))); },
+        [&] { PrefsWindow::instance()->OKButton_Action(); },
+    };
+    for (const Case& c : cases) {
+        for (int command = 0; command < 2; ++command) {
+            SCOPED_TRACE(testing::Message() << c.name << (command == 0 ? ", Quit" : ", OK"));
+            QFile::remove(prefs);
+            QFile::remove(target);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            if (!c.make(prefs)) {
+                ASSERT_TRUE(c.kindAfter == S_IFCHR) << "only a device may be out of reach";
+                continue;
+            }
+            const bool linked = kindAt(prefs, false) == S_IFLNK;
+            // The program started with it in place.
+            test::closeProgram(app);
+            app = std::make_unique<App>();
+            app->setTerminateFunction([this] { ++quits; });
+            ModelTable::savePrefs = [] { PrefsWindow::SavePrefs(); };
+            app->start();
+            model = ModelTable::existingDefaultWindow();
+            ASSERT_NE(model, nullptr);
+            script.clear();
+            quits = 0;
+            commands[command]();
+            EXPECT_TRUE(script.asked().empty()) << script.asked().front().text.toStdString();
+            EXPECT_EQ(quits, command == 0 ? 1 : 0);
+            EXPECT_EQ(kindAt(prefs, false), linked ? unsigned(S_IFLNK) : c.kindAfter)
+                << "a link stays a link";
+            EXPECT_EQ(kindAt(prefs, true), c.kindAfter);
+            if (c.written) {
+                const QStringList lines = fileLines(linked ? target : prefs);
+                EXPECT_EQ(lines.size(), 12);
+                EXPECT_TRUE(lines.value(0).startsWith(QStringLiteral("SigDigits,")));
+            }
+            // No file was made beside it, nor beside what its link points at.
+            EXPECT_EQ(
+                QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                QStringList{QStringLiteral("QuorvelPrefs")});
+            if (linked) {
+                EXPECT_EQ(
+                    QDir(elsewhere.path())
+                        .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                    QStringList{QStringLiteral("target")});
+            }
+        }
+    }
+    QFile::remove(prefs);
 }
 
 TEST_F(PrefsTest, OneWindowFilledFromTheSettings)
