@@ -87,19 +87,25 @@ bool isSpecialFile(const QString& path)
 QString fileSizeText(qint64 bytes)
 {
     constexpr double kilo = 1024.0, mega = kilo * 1024.0, giga = mega * 1024.0;
-    const auto text = [](double value, const char* unit) {
+    const auto text = [bytes](double unit, const char* unitName) {
         // One decimal below 10 ("2.5 MB"), none above; a decimal of 0 is left off ("3 MB").
+        const double value = static_cast<double>(bytes) / unit;
         QString number = QString::number(value, 'f', value < 10 ? 1 : 0);
         if (number.endsWith(QLatin1String(".0")))
             number.chop(2);
-        return number + QLatin1Char(' ') + QLatin1String(unit);
+        // A whole figure below the size says so: a limit is a whole figure, and a file one byte over
+        // 16 MB must not read as "16 MB".
+        const bool over =
+            !number.contains(QLatin1Char('.')) && number.toDouble() * unit < static_cast<double>(bytes);
+        return (over ? QStringLiteral("over ") : QString()) + number + QLatin1Char(' ') +
+               QLatin1String(unitName);
     };
     if (bytes >= giga)
-        return text(static_cast<double>(bytes) / giga, "GB");
+        return text(giga, "GB");
     if (bytes >= mega)
-        return text(static_cast<double>(bytes) / mega, "MB");
+        return text(mega, "MB");
     if (bytes >= kilo)
-        return text(static_cast<double>(bytes) / kilo, "KB");
+        return text(kilo, "KB");
     return QString::number(bytes) + QStringLiteral(" bytes");
 }
 

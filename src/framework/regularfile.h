@@ -31,7 +31,8 @@ RegularFileRead readRegularFile(const QString& path, qint64 maxBytes,
 // a device or a socket, which a save must not replace with a file of its own.
 bool isSpecialFile(const QString& path);
 
-// "2 MB", "31.4 MB", "1 GB": a file size for a message.
+// "2 MB", "31.4 MB", "1 GB": a file size for a message, rounded; a size larger than the whole figure it
+// rounds to reads "over 16 MB", so that a size over a limit never reads as the limit.
 QString fileSizeText(qint64 bytes);
 
 } // namespace quorvel::fw

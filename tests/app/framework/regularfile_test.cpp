@@ -66,6 +66,8 @@ TEST(RegularFile, ReadsOnlyRegularFilesWithinTheirSize)
     ::close(sock);
 }
 
+// Rounded as a person writes a size, but a whole figure smaller than the size says "over": every limit is a
+// whole figure, and a file over one must read as over it.
 TEST(RegularFile, SizesReadAsAPersonWritesThem)
 {
     const struct {
@@ -75,12 +77,23 @@ TEST(RegularFile, SizesReadAsAPersonWritesThem)
         {0, "0 bytes"},
         {1023, "1023 bytes"},
         {1024, "1 KB"},
+        {1025, "over 1 KB"},
         {1536, "1.5 KB"},
+        {2 * 1024 * 1024 - 1, "2 MB"},
         {2 * 1024 * 1024, "2 MB"},
-        {3 * 1024 * 1024 + 21, "3 MB"},
-        {16 * 1024 * 1024 + 1, "16 MB"},
+        {2 * 1024 * 1024 + 1, "over 2 MB"},
+        {2 * 1024 * 1024 + 40 * 1024, "over 2 MB"},
+        {2 * 1024 * 1024 + 60 * 1024, "2.1 MB"},
+        {3 * 1024 * 1024 + 21, "over 3 MB"},
+        {16 * 1024 * 1024 - 1, "16 MB"},
+        {16 * 1024 * 1024, "16 MB"},
+        {16 * 1024 * 1024 + 1, "over 16 MB"},
+        {16 * 1024 * 1024 + 400 * 1024, "over 16 MB"},
+        {16 * 1024 * 1024 + 600 * 1024, "17 MB"},
         {31 * 1024 * 1024 + 600 * 1024, "32 MB"},
         {qint64(1) << 30, "1 GB"},
+        {(qint64(1) << 30) + 1, "over 1 GB"},
+        {qint64(5) << 40, "5120 GB"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(fileSizeText(c.bytes), QString::fromLatin1(c.text)) << c.bytes;

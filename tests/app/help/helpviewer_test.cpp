@@ -475,7 +475,10 @@ TEST_F(HelpViewerTest, HostilePagesShowWhyInsteadOfHangingOrCrashing)
          "\"001-Introduction.htm\" has tables nested more than 8 deep."},
         {"a page of 31 MB",
          [&](BrokenCopy& c) { c.write(guide, "<p>big</p>" + QByteArray(31 * 1024 * 1024, 'x')); },
-         "\"001-Introduction.htm\" is 31 MB, larger than the 2 MB a help file may be."},
+         "\"001-Introduction.htm\" is over 31 MB, larger than the 2 MB a help file may be."},
+        {"a page one byte over 2 MB",
+         [&](BrokenCopy& c) { c.write(guide, "<p>big</p>" + QByteArray(2 * 1024 * 1024 - 9, 'x')); },
+         "\"001-Introduction.htm\" is over 2 MB, larger than the 2 MB a help file may be."},
         {"a page that is a named pipe", [&](BrokenCopy& c) { c.pipe(guide); },
          "\"001-Introduction.htm\" is a named pipe, not a file."},
         // Any element nested deep takes the engine time that grows with the square of the depth: 60000

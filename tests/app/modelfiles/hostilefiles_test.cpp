@@ -73,6 +73,15 @@ TEST_F(HostileFiles, OpenFileRefusesAFileFarTooLargeBeforeReadingIt)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize(17 * 1024 * 1024));
     }
+    // Sizes that round to the limit read as over it.
+    const QString oneByteOver = dir.filePath("one-byte-over.txt");
+    const QString justOver = dir.filePath("just-over.txt");
+    for (const auto& [path, size] :
+         {std::pair{oneByteOver, 16 * 1024 * 1024 + 1}, std::pair{justOver, 16 * 1024 * 1024 + 400 * 1024}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(size));
+    }
     const struct {
         QString path;
         QString message;
@@ -81,6 +90,10 @@ TEST_F(HostileFiles, OpenFileRefusesAFileFarTooLargeBeforeReadingIt)
          "\"big.txt\" is 100 MB, larger than any model or data file (at most 16 MB), and cannot be opened."},
         {over,
          "\"over.txt\" is 17 MB, larger than any model or data file (at most 16 MB), and cannot be opened."},
+        {oneByteOver, "\"one-byte-over.txt\" is over 16 MB, larger than any model or data file (at most "
+                      "16 MB), and cannot be opened."},
+        {justOver, "\"just-over.txt\" is over 16 MB, larger than any model or data file (at most 16 MB), "
+                   "and cannot be opened."},
     };
     m->OpenDataWindow();
     ASSERT_NE(m->myDataWindow, nullptr);
@@ -111,8 +124,8 @@ TEST_F(HostileFiles, OpenFileRefusesAFileFarTooLargeBeforeReadingIt)
             EXPECT_EQ(modelWindows(), 1);
         }
     }
-    QFile::remove(big);
-    QFile::remove(over);
+    for (const QString& path : {big, over, oneByteOver, justOver})
+        QFile::remove(path);
 }
 
 // Open File reads the file it checked: a file put in the chosen file's place while a save question is up
