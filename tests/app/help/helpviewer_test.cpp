@@ -367,7 +367,7 @@ TEST_F(HelpViewerTest, FailuresOpenNoWindow)
              c.write(QStringLiteral("uhtoc.xml"),
                      "<helpbook>" + QByteArray(3 * 1024 * 1024, ' ') + "</helpbook>");
          },
-         "\"uhtoc.xml\" is 3 MB, larger than the 2 MB a help file may be."},
+         "\"uhtoc.xml\" is over 3 MB, larger than the 2 MB a help file may be."},
     };
     for (const Case& c : cases) {
         BrokenCopy copy;
