@@ -120,7 +120,7 @@ class SectionCanvas : public ScrollableCanvas {
     // Every full paint composed in a turn of its own, however quick (for tests; otherwise only
     // those whose last one took a fifth of a frame).
     static inline bool composeAheadAlways = false;
-    std::function<void(bool)> onResize;         // True: the y range is not valid
+    std::function<void(bool)> onResize; // True: the y range is not valid
     std::function<void(LineThing&)> onLinesChanged;
     std::function<void(const CanvasMessage&)> onMessage;
 
@@ -214,6 +214,7 @@ class SectionCanvas : public ScrollableCanvas {
     void paintBare(fw::Graphics& g, const QRect& r);
     void fillMargins(QImage& pic) const;
     void stampPoints(QImage& image, std::size_t n);
+    void drawErrorBarWithin(fw::Graphics& g, int x, int y, int halfLength) const;
     void drawFigures(fw::Graphics& g, bool forPicture, int linePen);
     // The sketch is composed in m_sketchMemory when it has the sketch's size; the drag gives it
     // back (keepSketchMemory) once it has made its pixmap.
