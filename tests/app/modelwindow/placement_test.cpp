@@ -16,8 +16,15 @@
 #include <QTest>
 
 #include <map>
+#include <ostream>
 
 using namespace quorvel;
+
+// Readable failures.
+inline void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
 
 namespace {
 
