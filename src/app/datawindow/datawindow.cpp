@@ -456,11 +456,10 @@ void DataWindow::pasteBlock(int row, int column, const QString& text, bool intoE
     const int columnsToTheRight = box.columnCount() - column;
     // With the geophone's number clicked the block starts at the forward time: the count is from there.
     if (block.width > columnsToTheRight)
-        return refuse(
-            QStringLiteral("The pasted block is %1 wide, but the table has only %2 from the %3 to the right.")
-                .arg(counted(block.width, "column", "columns"),
-                     counted(columnsToTheRight, "column", "columns"),
-                     numberClicked ? QStringLiteral("forward time") : QStringLiteral("clicked cell")));
+        return refuse(QStringLiteral("The pasted block is %1 wide, but the table has only %2 from the %3 to the right.")
+                          .arg(counted(block.width, "column", "columns"),
+                               counted(columnsToTheRight, "column", "columns"),
+                               numberClicked ? QStringLiteral("forward time") : QStringLiteral("clicked cell")));
     // ... and, line by line, the clicked geophone and the geophones after it, whatever the rows' order on
     // screen.
     const int geophones = box.rowCount();

@@ -120,7 +120,7 @@ class SectionCanvas : public ScrollableCanvas {
     // Every full paint composed in a turn of its own, however quick (for tests; otherwise only
     // those whose last one took a fifth of a frame).
     static inline bool composeAheadAlways = false;
-    std::function<void(bool)> onResize; // True: the y range is not valid
+    std::function<void(bool)> onResize;         // True: the y range is not valid
     std::function<void(LineThing&)> onLinesChanged;
     std::function<void(const CanvasMessage&)> onMessage;
 

@@ -16,10 +16,10 @@
 #include "framework/menubar.h"
 #include "framework/picture.h"
 #include "framework/scripteddialogs.h"
-#include "support/closeprogram.h"
 #include "support/printedpage.h"
 #include "support/screenshot.h"
 #include "support/textrecorder.h"
+#include "support/closeprogram.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,7 +71,10 @@ class SectionWindowTest : public ::testing::Test {
         ASSERT_NE(m, nullptr);
     }
 
-    void TearDown() override { test::closeProgram(app); }
+    void TearDown() override
+    {
+        test::closeProgram(app);
+    }
 
     // Layers {thickness, velocity, dip} over a half-space of 3000 m/s, computed.
     void setModel(std::vector<layer> finite, int geophones = 10, double offset = 10, double spacing = 10)
