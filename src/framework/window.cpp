@@ -351,36 +351,71 @@ void Window::showEvent(QShowEvent* event)
             app->bringToFront(this);
 }
 
+namespace {
+// How often, and for how long, the watch looks for the frame: a window manager frames a window it
+// maps within a fraction of a second, but a busy one may take longer.
+constexpr int kFrameLookInterval = 25; // ms
+constexpr int kFrameLooks = 120;       // 3 s
+
+Window::FrameReporter& frameReporter()
+{
+    static Window::FrameReporter reporter;
+    return reporter;
+}
+} // namespace
+
+void Window::setFrameReporter(FrameReporter reporter)
+{
+    frameReporter() = std::move(reporter);
+}
+
+Window::FrameReport Window::reportedFrame() const
+{
+    if (const FrameReporter& r = frameReporter())
+        return r(*this);
+    return {geometry(), frameGeometry(), isVisible()};
+}
+
 void Window::keepFrameOnScreen()
 {
     if (!m_frameWatch) {
         m_frameWatch = new QTimer(this);
-        m_frameWatch->setInterval(25);
+        m_frameWatch->setInterval(kFrameLookInterval);
         connect(m_frameWatch, &QTimer::timeout, this, [this] { fitFrameWhenKnown(); });
     }
     m_frameLooks = 0;
-    m_shownSize = size();
+    m_placedSize = size();
+    m_lastSeen = QRect();
     m_frameWatch->start();
 }
 
 void Window::fitFrameWhenKnown()
 {
-    const QRect client = geometry();
-    const QRect outer = frameGeometry();
-    if (client.size() != m_shownSize) {
+    // The watch follows the window until the manager has framed it at the size it was placed at
+    // and the frame stands on the screen. Until then what it sees may be a frame of an earlier
+    // size or place, or no frame yet: it looks again. Without a window manager there is never a
+    // frame, and the places given were fitted already; a window resized meanwhile (to a size the
+    // watch never sees framed) has been given another place and keeps it.
+    if (++m_frameLooks > kFrameLooks) {
         m_frameWatch->stop();
         return;
     }
-    // Without a window manager there is no frame: the places given were fitted already.
-    if (outer == client || !isVisible()) {
-        if (++m_frameLooks >= 40)
-            m_frameWatch->stop();
+    const FrameReport seen = reportedFrame();
+    const QRect client = seen.client;
+    const QRect outer = seen.frame;
+    const QRect lastSeen = m_lastSeen;
+    m_lastSeen = client;
+    if (!seen.visible || outer == client || client.size() != m_placedSize)
+        return;
+    // The manager may still be moving the window where it was asked to: the place is taken once it
+    // has held between two looks.
+    if (client != lastSeen)
+        return;
+    const QScreen* s = screen();
+    if (!s || isMinimized() || isMaximized() || isFullScreen()) {
+        m_frameWatch->stop();
         return;
     }
-    m_frameWatch->stop();
-    const QScreen* s = screen();
-    if (!s || isMinimized() || isMaximized() || isFullScreen())
-        return;
     const int left = client.left() - outer.left();
     const int top = client.top() - outer.top();
     const int right = outer.right() - client.right();
@@ -389,8 +424,14 @@ void Window::fitFrameWhenKnown()
     // (the content then lands the frame's left and top widths further in). Room is left for both.
     const QMargins frame(left, top, left + right, top + bottom);
     const QRect fitted = fitFrameOnScreen(client, frame, s->availableGeometry(), minimumSize());
-    if (fitted != client)
-        setGeometry(fitted);
+    if (fitted == client) {
+        m_frameWatch->stop();
+        return;
+    }
+    // Moved in, the window is followed on until the manager has framed it at its new place.
+    m_placedSize = fitted.size();
+    m_lastSeen = QRect();
+    setGeometry(fitted);
 }
 
 void Window::changeEvent(QEvent* event)

@@ -32,6 +32,7 @@
 // shows, read it back with title().
 
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -90,11 +91,25 @@ class Window : public QMainWindow {
     void setHeight(int height);
     void setWidth(int width);
     // The window has just been given a place remembered from an earlier run or window (a content
-    // rectangle fitted on the screen). A window manager frames a window only once it is shown, and a
-    // title bar or border added around one placed at the screen's edge would stand off the screen: once
-    // the frame is known (within about a second of showing), the frame is fitted onto the screen. A
-    // window resized meanwhile has been given another place, and keeps it.
+    // rectangle fitted on the screen); call it before the window is first shown. A window manager
+    // frames a window only once it is shown, and a title bar or border added around one placed at
+    // the screen's edge would stand off the screen: the watch follows the window (for up to three
+    // seconds) until the manager has framed it at the size it was placed at, then fits the frame onto
+    // the screen and follows it to its new place. A window resized meanwhile has been given another
+    // place, and keeps it.
     void keepFrameOnScreen();
+    // What the window system reports of a window: its content rectangle and its frame (the same
+    // rectangle while the window has no frame), and whether it is shown. The watch of
+    // keepFrameOnScreen reads it through the reporter, which a test may set to stand in for a
+    // window manager; an empty reporter reads the window itself.
+    struct FrameReport {
+        QRect client;
+        QRect frame;
+        bool visible = false;
+    };
+    using FrameReporter = std::function<FrameReport(const Window&)>;
+    static void setFrameReporter(FrameReporter reporter);
+    FrameReport reportedFrame() const;
 
     // The bar this window shows; windows that take none show the application's bar.
     void useMenuBar(MenuBar* bar);
@@ -154,7 +169,8 @@ class Window : public QMainWindow {
 
     QTimer* m_frameWatch = nullptr;
     int m_frameLooks = 0;
-    QSize m_shownSize;
+    QSize m_placedSize;
+    QRect m_lastSeen;
 
     Kind m_kind;
     bool m_opened = false;

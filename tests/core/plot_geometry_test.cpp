@@ -58,6 +58,66 @@ TEST(PlotGeometry, BoundsFromVisiblePointsAndWidenedRanges)
     }
 }
 
+// The free y limits reach the ends of the error bars of the points counted; bars of hidden points,
+// bars of no length (0, or -1 for none) and a fixed y range take no part.
+TEST(PlotGeometry, BoundsTakeInTheErrorBars)
+{
+    const std::vector<double> xd{0, 10, 100, 50};
+    const std::vector<double> yd{0, 0.2, 12.5, 6};
+    const std::vector<double> err{0, 3, 5, 40};
+    const std::vector<int> vis{0, 1, 2, 0};
+    PlotLimits l;
+    plotBounds(l, false, false, xd, yd, vis, err);
+    EXPECT_DOUBLE_EQ(l.y_Min, 0.2 - 3);
+    EXPECT_DOUBLE_EQ(l.y_Max, 17.5);
+    EXPECT_DOUBLE_EQ(l.x_Min, 10); // the bars are vertical
+    EXPECT_DOUBLE_EQ(l.x_Max, 100);
+
+    plotBounds(l, false, false, xd, yd, vis, {0, 0, -1, 40});
+    EXPECT_DOUBLE_EQ(l.y_Min, 0.2);
+    EXPECT_DOUBLE_EQ(l.y_Max, 12.5);
+    plotBounds(l, false, false, xd, yd, vis, {0, kNaN, kInf, 0});
+    EXPECT_DOUBLE_EQ(l.y_Min, 0.2);
+    EXPECT_DOUBLE_EQ(l.y_Max, 12.5);
+
+    PlotLimits fixed{0, 1, 0, 10};
+    plotBounds(fixed, false, true, xd, yd, vis, err);
+    EXPECT_DOUBLE_EQ(fixed.y_Min, 0);
+    EXPECT_DOUBLE_EQ(fixed.y_Max, 10);
+}
+
+// A bar within the plot's rows is whole with both caps; one that passes an edge is cut there and
+// loses the cap of that end; one wholly outside is not drawn.
+TEST(PlotGeometry, ErrorBarsAreCutAtTheFrame)
+{
+    struct Case {
+        int y, half;
+        std::optional<ErrorBarSpan> expected;
+    };
+    const int top = 10, bottom = 100;
+    const Case cases[] = {
+        {50, 20, ErrorBarSpan{30, 70, true, true}},
+        {50, 40, ErrorBarSpan{10, 90, true, true}}, // ends on the top edge: whole
+        {20, 15, ErrorBarSpan{10, 35, false, true}},
+        {95, 10, ErrorBarSpan{85, 100, true, false}},
+        {50, 60, ErrorBarSpan{10, 100, false, false}},
+        {50, -20, ErrorBarSpan{30, 70, true, true}}, // a negative half-length spans the same rows
+        {50, 0, ErrorBarSpan{50, 50, true, true}},
+        {5, 3, std::nullopt},
+        {120, 10, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<ErrorBarSpan> s = errorBarWithin(c.y, c.half, top, bottom);
+        ASSERT_EQ(s.has_value(), c.expected.has_value()) << c.y << " +- " << c.half;
+        if (!s)
+            continue;
+        EXPECT_EQ(s->from, c.expected->from) << c.y << " +- " << c.half;
+        EXPECT_EQ(s->to, c.expected->to) << c.y << " +- " << c.half;
+        EXPECT_EQ(s->capFrom, c.expected->capFrom) << c.y << " +- " << c.half;
+        EXPECT_EQ(s->capTo, c.expected->capTo) << c.y << " +- " << c.half;
+    }
+}
+
 TEST(PlotGeometry, LayoutOfThePlotRectangle)
 {
     LayoutInput in;

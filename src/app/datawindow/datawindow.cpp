@@ -173,7 +173,7 @@ DataWindow::DataWindow() : fw::Window(fw::Window::Kind::Document)
     resize(kDesignWidth, kDesignHeight);
     createControls();
     AddMenuHandlers();
-    show();
+    // Shown by its opener once it has been given its place.
 }
 
 DataWindow::~DataWindow() = default;

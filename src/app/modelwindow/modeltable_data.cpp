@@ -12,7 +12,9 @@ void ModelTable::OpenDataWindow()
     }
     auto* window = new DataWindow();
     myDataWindow = window;
+    // Placed before it is first shown, so the window manager frames it where it belongs.
     placeWindow(*window, dataWinLimits);
+    window->show();
     if (!window->start(this))
         myDataWindow = nullptr;
 }

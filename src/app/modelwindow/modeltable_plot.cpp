@@ -17,7 +17,9 @@ PlotWindow* ModelTable::OpenPlotWindow()
     }
     // Construction opens the canvas, then the window.
     auto* plot = new PlotWindow();
+    // Placed before it is first shown, so the window manager frames it where it belongs.
     placeWindow(*plot, plotWinLimits);
+    plot->show();
     calculateTimes();
     checkDipsOK();
     m_calcButton->setEnabled(false);

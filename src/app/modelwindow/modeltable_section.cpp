@@ -15,8 +15,9 @@ SectionWindow* ModelTable::OpenSectionWindow()
     }
     auto* w = new SectionWindow();
     w->open();
-    w->show();
+    // Placed before it is first shown, so the window manager frames it where it belongs.
     placeWindow(*w, sectionWinLimits);
+    w->show();
     if (!w->loadModelData(this))
         return nullptr; // the window stays open, but this model window keeps no hold on it
     mySectionWindow = w;

@@ -130,7 +130,14 @@ void drawPolygon(fw::Graphics& g, const PolygonThing& poly, int dpi)
     g.setForeColor(fw::rgb(0, 0, 0));
     const QString label = QString::fromStdString(poly.label);
     const int w = g.stringWidth(label);
-    g.drawString(label, toPixel(poly.labelX - w / 2.0), toPixel(poly.labelY + g.textAscent() / 2.0));
+    const int left = toPixel(poly.labelX - w / 2.0);
+    const int baseline = toPixel(poly.labelY + g.textAscent() / 2.0);
+    // A label is drawn only inside its own layer: one that has no room there (a layer thinner
+    // than its text) is left out rather than laid over its neighbours or the axes.
+    if (!poly.boxInside(left, baseline - g.textAscent(), left + w,
+                        baseline + g.textHeight() - g.textAscent()))
+        return;
+    g.drawString(label, left, baseline);
 }
 
 void drawTextObject(fw::Graphics& g, const QString& text, double x, int y)

@@ -56,7 +56,9 @@ void SectionCanvas::Open()
 bool SectionCanvas::plot_bounds()
 {
     PlotLimits l{x_Min, x_Max, y_Min, y_Max};
-    plotBounds(l, fixXlimits, fixYlimits, xd_Data, yd_Data, pt_vis);
+    // The error bars drawn take their room with their points.
+    static const std::vector<double> noBars;
+    plotBounds(l, fixXlimits, fixYlimits, xd_Data, yd_Data, pt_vis, showErrorBars ? yd_err : noBars);
     x_Min = l.x_Min;
     x_Max = l.x_Max;
     y_Min = l.y_Min;

@@ -215,6 +215,7 @@ class SectionCanvas : public ScrollableCanvas {
     void paintBare(fw::Graphics& g, const QRect& r);
     void fillMargins(QImage& pic) const;
     void stampPoints(QImage& image, std::size_t n);
+    void drawErrorBarWithin(fw::Graphics& g, int x, int y, int halfLength) const;
     void drawFigures(fw::Graphics& g, bool forPicture, int linePen);
     // The sketch is composed in m_sketchMemory when it has the sketch's size; the drag gives it
     // back (keepSketchMemory) once it has made its pixmap.

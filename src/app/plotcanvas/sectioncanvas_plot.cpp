@@ -128,11 +128,14 @@ void SectionCanvas::drawXAxis(fw::Graphics& g, const TickReach& reach)
     // Horizontal zero line, where zero falls (not held to the plot), in the pen of the frame.
     clippedLine(g, x_bottom, YS(0), x_top, YS(0));
 
-    // x ticks hang below the bottom edge, one pixel wide.
+    // x ticks hang below the bottom edge, one pixel wide. A tick on the right edge itself (a
+    // section whose spread ends on a multiple of the step) is the last, marked and labelled as the
+    // one on the left edge is.
     g.setForeColor(ColorTicks);
     g.setPenWidth(1);
     g.setPenHeight(1);
-    for (const Tick& t : xTicks(map, reach.xFrom, PowerX, reach.xStop))
+    const int xStop = reach.xStop == x_top ? x_top + 1 : reach.xStop;
+    for (const Tick& t : xTicks(map, reach.xFrom, PowerX, xStop))
         clippedLine(g, t.pixel, y_bottom + L, t.pixel, y_bottom);
     if (!ShowAxisLabels)
         return;
@@ -141,7 +144,7 @@ void SectionCanvas::drawXAxis(fw::Graphics& g, const TickReach& reach)
     const bool multiples = std::abs(PowerX) > 3;
     // Labels wider than the tick spacing would run into each other: only the multiples of a
     // stride that leaves a character's width between them carry one.
-    const std::vector<Tick> ticks = xTicks(map, reach.xFrom, PowerX, reach.xStop);
+    const std::vector<Tick> ticks = xTicks(map, reach.xFrom, PowerX, xStop);
     std::vector<QString> texts;
     std::vector<LabelSpan> spans;
     texts.reserve(ticks.size());
@@ -254,10 +257,34 @@ void SectionCanvas::Plot_Data(fw::Graphics& g)
         const int kind = shape[i];
         g.setForeColor(colour);
         if (bar)
-            Utilities::drawErrorBar(g, px, py, toPixel(yd_err[i] * scale_y));
+            drawErrorBarWithin(g, px, py, toPixel(yd_err[i] * scale_y));
         Utilities::drawSymbol(g, kind, symbolSize, true, px, py, ColorLine);
     }
     g.setForeColor(fw::rgb(0, 0, 0));
+}
+
+// An error bar inside the frame: whole when it fits (the limits leave it room), else cut at the
+// frame's edge, where it has no cap.
+void SectionCanvas::drawErrorBarWithin(fw::Graphics& g, int x, int y, int halfLength) const
+{
+    const std::optional<ErrorBarSpan> s = errorBarWithin(y, halfLength, y_top, y_bottom);
+    if (!s)
+        return;
+    if (s->capFrom && s->capTo) {
+        Utilities::drawErrorBar(g, x, y, halfLength);
+        return;
+    }
+    const int penWidth = g.penWidth();
+    const int penHeight = g.penHeight();
+    g.setPenHeight(1);
+    g.setPenWidth(1);
+    g.fillRect(x, s->from, 1, s->to - s->from + 1);
+    if (s->capFrom)
+        g.fillRect(x - 2, s->from, 5, 1);
+    if (s->capTo)
+        g.fillRect(x - 2, s->to, 5, 1);
+    g.setPenWidth(penWidth);
+    g.setPenHeight(penHeight);
 }
 
 // The error bars and markers of Plot_Data on a raster image, with the same pixels as drawing them
@@ -310,11 +337,14 @@ void SectionCanvas::stampPoints(QImage& image, std::size_t n)
         const bool again = draws[i + 1] == d || draws[i + 2] == d;
         const QColor& colour = d.selected ? ColorSel : ColorVis;
         if (d.bar && !again) {
-            const int h = d.h;
-            const QRgb c = colour.rgba();
-            raster.fill(d.px, std::min(d.py - h, d.py + h), 1, std::abs(2 * h) + 1, c);
-            raster.fill(d.px - 2, d.py - h, 5, 1, c);
-            raster.fill(d.px - 2, d.py + h, 5, 1, c);
+            if (const std::optional<ErrorBarSpan> s = errorBarWithin(d.py, d.h, y_top, y_bottom)) {
+                const QRgb c = colour.rgba();
+                raster.fill(d.px, s->from, 1, s->to - s->from + 1, c);
+                if (s->capFrom)
+                    raster.fill(d.px - 2, s->from, 5, 1, c);
+                if (s->capTo)
+                    raster.fill(d.px - 2, s->to, 5, 1, c);
+            }
         }
         if (d.kind < 8) {
             const MarkerStamps::Stamp*& st = used[d.kind][d.selected ? 1 : 0];

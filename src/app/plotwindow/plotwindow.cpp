@@ -51,7 +51,7 @@ PlotWindow::PlotWindow() : fw::Window(Kind::Document)
     // Open replaces the canvas's default colours, so it must come second.
     m_canvas->open();
     open();
-    show();
+    // Shown by its opener once it has been given its place.
 }
 
 PlotWindow::~PlotWindow() = default;

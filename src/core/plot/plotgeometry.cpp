@@ -55,15 +55,31 @@ void extremes(double& lo, double& hi, const std::vector<double>& values, const s
     }
 }
 
+void takeInErrorBars(double& lo, double& hi, const std::vector<double>& values,
+                     const std::vector<double>& errors, const std::vector<int>& pt_vis)
+{
+    const std::size_t n = std::min({values.size(), errors.size(), pt_vis.size()});
+    for (std::size_t i = 1; i < n; ++i) {
+        const double e = errors[i];
+        if (pt_vis[i] == 0 || !(e > 0) || !std::isfinite(e))
+            continue;
+        lo = std::min(lo, values[i] - e);
+        hi = std::max(hi, values[i] + e);
+    }
+}
+
 } // namespace
 
 void plotBounds(PlotLimits& limits, bool fixXlimits, bool fixYlimits, const std::vector<double>& xd,
-                const std::vector<double>& yd, const std::vector<int>& pt_vis)
+                const std::vector<double>& yd, const std::vector<int>& pt_vis,
+                const std::vector<double>& yd_err)
 {
     if (!fixXlimits)
         extremes(limits.x_Min, limits.x_Max, xd, pt_vis);
-    if (!fixYlimits)
+    if (!fixYlimits) {
         extremes(limits.y_Min, limits.y_Max, yd, pt_vis);
+        takeInErrorBars(limits.y_Min, limits.y_Max, yd, yd_err, pt_vis);
+    }
     makeUsable(limits.y_Min, limits.y_Max);
     makeUsable(limits.x_Min, limits.x_Max);
 }
@@ -161,6 +177,20 @@ std::vector<Tick> yTicks(const PlotMapping& map, double yMin, int power, int yTo
         ticks.push_back({k, v});
     }
     return ticks;
+}
+
+std::optional<ErrorBarSpan> errorBarWithin(int y, int halfLength, int top, int bottom)
+{
+    const std::int64_t h = std::abs(static_cast<std::int64_t>(halfLength));
+    const std::int64_t upper = y - h, lower = y + h;
+    if (lower < top || upper > bottom || top > bottom)
+        return std::nullopt;
+    ErrorBarSpan s;
+    s.from = static_cast<int>(std::max<std::int64_t>(upper, top));
+    s.to = static_cast<int>(std::min<std::int64_t>(lower, bottom));
+    s.capFrom = upper >= top;
+    s.capTo = lower <= bottom;
+    return s;
 }
 
 std::vector<Tick> xTicks(const PlotMapping& map, double xMin, int power, int xTop)

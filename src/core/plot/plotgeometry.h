@@ -39,9 +39,12 @@ struct PlotLimits {
 };
 
 // Limits from the points whose visibility is not 0 (arrays used from index 1), unless an axis
-// is fixed; then an empty, reversed or zero-width range is widened into a usable one.
+// is fixed; then an empty, reversed or zero-width range is widened into a usable one. The free y
+// limits take in the error bars of `yd_err` (half-lengths; those not above 0 are none), so that a
+// bar stands inside the plot as its point does; an empty `yd_err` counts the points alone.
 void plotBounds(PlotLimits& limits, bool fixXlimits, bool fixYlimits, const std::vector<double>& xd,
-                const std::vector<double>& yd, const std::vector<int>& pt_vis);
+                const std::vector<double>& yd, const std::vector<int>& pt_vis,
+                const std::vector<double>& yd_err = {});
 
 struct PlotRect {
     int x_bottom = 0; // left
@@ -95,6 +98,18 @@ struct PlotMapping {
     // Both scales finite and positive: pixels can be turned back into data.
     bool invertible() const;
 };
+
+// The part of a vertical error bar of `halfLength` pixels about pixel row y that lies between the
+// rows `top` and `bottom` of the plot rectangle (edges included): its rows, and which ends keep their
+// caps. An end cut at an edge has none, so a bar that runs on beyond the frame shows it. Nothing
+// when the bar lies wholly outside.
+struct ErrorBarSpan {
+    int from = 0; // the upper row
+    int to = 0;   // the lower row
+    bool capFrom = true;
+    bool capTo = true;
+};
+std::optional<ErrorBarSpan> errorBarWithin(int y, int halfLength, int top, int bottom);
 
 // One tick of an axis: its multiple k of the step 10^power and its pixel.
 struct Tick {

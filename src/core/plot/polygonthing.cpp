@@ -150,6 +150,16 @@ bool PolygonThing::pointInside(int px, int py) const
     return inside;
 }
 
+bool PolygonThing::boxInside(int left, int top, int right, int bottom) const
+{
+    if (vertexCount() < 3 || right < left || bottom < top)
+        return false;
+    const int cx = left + (right - left) / 2;
+    const int cy = top + (bottom - top) / 2;
+    return pointInside(cx, cy) && pointInside(left, top) && pointInside(right, top) &&
+           pointInside(left, bottom) && pointInside(right, bottom);
+}
+
 CanvasMessage PolygonThing::nearestTopBottom(int px, int py) const
 {
     std::string which = "No match";

@@ -51,6 +51,9 @@ class PolygonThing {
     void findLabelSpot();
     // Even-odd rule on the closed polygon; vertical edges never count.
     bool pointInside(int px, int py) const;
+    // Whether the box from (left, top) to (right, bottom) lies inside the polygon, its four corners
+    // and its centre: the room a label needs. A layer thinner than its label has none.
+    bool boxInside(int left, int top, int right, int bottom) const;
     // The edge of the open chain from vertex 1 to the last one nearest above or below the
     // pointer: an edge message ("ID", "X screen", "Y distance", "Y screen", "Y raw", "X raw"),
     // or the no-match message when no edge spans the pointer's x.

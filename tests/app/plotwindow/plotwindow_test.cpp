@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include <set>
+
 using namespace quorvel;
 using quorvel::test::PlotWindowTest;
 
@@ -630,6 +632,102 @@ TEST_F(PlotWindowTest, TheLastTickLabelAndTheLatestMarkersAreDrawnWhole)
     SectionCanvas& sc = *section->mySectionCanvas();
     const QImage drawn = sc.grab().toImage().convertToFormat(QImage::Format_RGB32);
     labelWhole(drawn, sc.y_bottom, 72, drawn.width(), sc.x_top);
+}
+
+// The columns of a picture holding a vertical run of one colour at least `least` pixels long: an
+// error bar, which no marker is as tall as. Each is given by its column and the rows it spans.
+struct ColourRun {
+    int column = 0, from = 0, to = 0;
+};
+std::vector<ColourRun> verticalRuns(const QImage& image, const QColor& colour, int least)
+{
+    const auto near = [&colour](QRgb p) {
+        return std::abs(qRed(p) - colour.red()) <= 8 && std::abs(qGreen(p) - colour.green()) <= 8 &&
+               std::abs(qBlue(p) - colour.blue()) <= 8;
+    };
+    std::vector<ColourRun> runs;
+    for (int x = 0; x < image.width(); ++x) {
+        int start = -1;
+        for (int y = 0; y <= image.height(); ++y) {
+            const bool on = y < image.height() && near(image.pixel(x, y));
+            if (on && start < 0)
+                start = y;
+            if (!on && start >= 0) {
+                if (y - start >= least)
+                    runs.push_back({x, start, y - 1});
+                start = -1;
+            }
+        }
+    }
+    return runs;
+}
+
+// Observed times near the top and the bottom of the plot with large errors: their bars stand
+// wholly inside the frame, clear of the legend above it and of the tick labels below, on the
+// screen, in a picture and on a printed page at the printer's resolution.
+TEST_F(PlotWindowTest, ErrorBarsStayInsideThePlotFrame)
+{
+    openPlot();
+    plot->resize(573, 420);
+    Utilities::useErrorBars = true;
+    model->OpenDataWindow();
+    DataWindow* data = model->myDataWindow;
+    ASSERT_NE(data, nullptr);
+    data->changeErrorsView();
+    fw::ListBox& table = *data->DataListBox();
+    table.setCell(9, 1, QStringLiteral("12.5")); // geophone 10, the latest time
+    table.setCell(9, 2, QStringLiteral("5"));
+    table.setCell(0, 1, QStringLiteral("0.2")); // geophone 1, the earliest
+    table.setCell(0, 2, QStringLiteral("3"));
+    data->DataListBox_Change();
+    plot->bringToFront();
+    SectionCanvas& c = canvas();
+    ASSERT_EQ(c.xd_Data.size(), 43u);
+
+    // Both bars are there, each a long run in the forward colour, and lies within the frame rows.
+    const auto barsWithin = [&](const QImage& image, const QRect& frame, int markerSide) {
+        const std::vector<ColourRun> runs = verticalRuns(image, c.ColorVis, 3 * markerSide);
+        std::set<int> barColumns;
+        for (const ColourRun& r : runs) {
+            barColumns.insert(r.column);
+            EXPECT_GE(r.from, frame.top()) << "column " << r.column << " runs above the frame";
+            EXPECT_LE(r.to, frame.bottom()) << "column " << r.column << " runs below the frame";
+        }
+        EXPECT_GE(barColumns.size(), 2u) << "the two bars are drawn";
+    };
+    const int side = 2 * 3 + 1;
+    const QRect screenFrame(QPoint(c.x_bottom, c.y_top), QPoint(c.x_top, c.y_bottom));
+    {
+        SCOPED_TRACE("screen");
+        const QImage screen = c.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        barsWithin(screen, screenFrame, side);
+        // The upper bar ends in its cap, whole, inside the frame.
+        const std::size_t g10 = 41;
+        const int x = c.XS(c.xd_Data[g10]);
+        const int top = c.YS(c.yd_Data[g10]) - toPixel(c.yd_err[g10] * c.scale_y);
+        ASSERT_GE(top, c.y_top);
+        for (int dx = -2; dx <= 2; ++dx)
+            EXPECT_EQ(QColor(screen.pixel(x + dx, top)), c.ColorVis) << dx;
+    }
+    {
+        SCOPED_TRACE("picture");
+        const QImage picture = c.MakePicture()->toImage().convertToFormat(QImage::Format_RGB32);
+        const std::optional<QRect> frame = test::outlinedRect(picture, c.ColorTicks);
+        ASSERT_TRUE(frame.has_value());
+        barsWithin(picture, *frame, side);
+    }
+    script.setPrintToImage(true);
+    for (const int dpi : {72, 300}) {
+        SCOPED_TRACE(testing::Message() << "paper at " << dpi << " dpi");
+        app->PageSettings = paper(612, 792);
+        script.answerPrint(dpi);
+        ASSERT_TRUE(plot->_FilePrint_Action());
+        const QImage page = script.printedPage().convertToFormat(QImage::Format_RGB32);
+        const std::optional<QRect> frame = test::outlinedRect(page, c.ColorTicks);
+        ASSERT_TRUE(frame.has_value());
+        barsWithin(page, *frame, 2 * inchesToPixels(3, dpi) + 1);
+    }
+    script.answerButton(QStringLiteral("Don't Save"));
 }
 
 TEST_F(PlotWindowTest, PrintedPlotKeepsItsScreenProportionsAtThePrintersResolution)

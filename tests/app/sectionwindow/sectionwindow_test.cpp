@@ -460,6 +460,110 @@ TEST_F(SectionWindowTest, AxisTickLabelsNeverTouch)
     }
 }
 
+namespace {
+
+// The rightmost and leftmost columns of text ink (dark grey or black) in rows [top, bottom) and
+// columns [left, right) of a picture; -1 when there is none.
+struct InkColumns {
+    int leftmost = -1, rightmost = -1;
+};
+InkColumns textInk(const QImage& image, int top, int bottom, int left = 0, int right = 1 << 30)
+{
+    InkColumns ink;
+    for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y)
+        for (int x = std::max(0, left); x < std::min(right, image.width()); ++x)
+            if (qGray(image.pixel(x, y)) < 100) {
+                if (ink.leftmost < 0 || x < ink.leftmost)
+                    ink.leftmost = x;
+                ink.rightmost = std::max(ink.rightmost, x);
+            }
+    return ink;
+}
+
+} // namespace
+
+// The start spread ends at 110 m, on a tick: the right edge carries its tick and its label "110",
+// whole and on the canvas, on the screen and on a printed page, as the left edge carries "0".
+TEST_F(SectionWindowTest, TheSpreadsEndOnATickIsLabelled)
+{
+    setDippingModel();
+    SectionWindow* s = open();
+    SectionCanvas& c = *s->mySectionCanvas();
+    ASSERT_DOUBLE_EQ(c.x_Max, 110);
+    ASSERT_EQ(c.XS(110), c.x_top);
+    ASSERT_EQ(c.PowerX, 1); // ticks every 10 m
+    const QImage screen = c.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int L = 6;
+    // The labels hang under the ticks: past the right edge there is ink of the last one, ending
+    // before the canvas does.
+    const InkColumns band = textInk(screen, c.y_bottom + L, c.y_bottom + L + 14);
+    EXPECT_GT(band.rightmost, c.x_top) << "the label of 110 m";
+    EXPECT_LT(band.rightmost, screen.width() - 1) << "whole";
+    EXPECT_EQ(QColor(screen.pixel(c.x_top, c.y_bottom + L / 2)), c.ColorTicks) << "its tick";
+    // The label under the right edge reads as the others: as wide as "100", under its tick.
+    const int mid = (c.XS(100) + c.x_top) / 2;
+    const InkColumns last = textInk(screen, c.y_bottom + L, c.y_bottom + L + 14, mid);
+    const InkColumns before =
+        textInk(screen, c.y_bottom + L, c.y_bottom + L + 14, (c.XS(90) + c.XS(100)) / 2, mid);
+    ASSERT_GE(last.leftmost, 0);
+    ASSERT_GE(before.leftmost, 0);
+    EXPECT_NEAR(last.rightmost - last.leftmost, before.rightmost - before.leftmost, 2);
+    EXPECT_LE(last.leftmost, c.x_top);
+
+    // On paper at the printer's resolution: ink right of the layers' right edge, under them.
+    script.setPrintToImage(true);
+    app->PageSettings =
+        QStringLiteral("QuorvelPageSetup;size=612x792;orientation=portrait;margins=18,18,18,18");
+    for (const int dpi : {72, 300}) {
+        SCOPED_TRACE(testing::Message() << dpi << " dpi");
+        script.answerPrint(dpi);
+        ASSERT_TRUE(s->runMenuHandler("FilePrint"));
+        const QImage page = script.printedPage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(page.isNull());
+        QRect frame;
+        for (std::size_t i = 1; i < c.myPolygons.size(); ++i) {
+            const Rgb f = c.myPolygons[i]->myFigure->fill;
+            frame |= test::colourArea(page, fw::rgb(f.r, f.g, f.b)).bounds;
+        }
+        const int l = L * dpi / 72;
+        const InkColumns printed = textInk(page, frame.bottom() + l, frame.bottom() + l + 14 * dpi / 72);
+        EXPECT_GT(printed.rightmost, frame.right() + dpi / 72) << "the label of 110 m";
+        EXPECT_LT(printed.rightmost, page.width() - 1) << "whole";
+    }
+}
+
+// A section of a hundred layers shown to its full depth: the layers near the surface are thinner
+// than a pixel and have no room for their labels. Those are left out, not stacked over the depth
+// labels at the top left; the thick layer and the half-space keep theirs.
+TEST_F(SectionWindowTest, LabelsOfLayersWithoutRoomAreLeftOut)
+{
+    std::vector<layer> layers;
+    for (int i = 0; i < 98; ++i)
+        layers.push_back({0.5, 400.0 + 20 * i, 0});
+    layers.push_back({500, 2500, 0});
+    setModel(layers);
+    SectionWindow* s = open();
+    SectionCanvas& c = *s->mySectionCanvas();
+    ASSERT_EQ(c.myPolygons.size(), 101u);
+    ASSERT_LT(0.5 * c.scale_y, 1.0) << "the upper layers are thinner than a pixel";
+    const QImage screen = c.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    // Left of the plot, beside the thin layers and below the depth label "0" at the surface, the
+    // canvas is bare: no velocity label stands there on the layers' left corners.
+    const int below = c.YS(-49); // the base of the thin layers
+    const int ascent = 9;
+    const InkColumns beside =
+        textInk(screen, c.y_top + ascent, below + ascent, c.x_bottom - 40, c.x_bottom - 4);
+    EXPECT_EQ(beside.rightmost, -1) << "no label stacked at the left edge";
+
+    // The labels with room are drawn at their spots.
+    for (const std::size_t i : {std::size_t{99}, std::size_t{100}}) {
+        const PolygonThing& p = *c.myPolygons[i];
+        const InkColumns label = textInk(screen, p.labelY - 6, p.labelY + 6, p.labelX - 30, p.labelX + 30);
+        EXPECT_GE(label.rightmost, 0) << "the label of layer " << i << ", " << p.label;
+    }
+}
+
 TEST_F(SectionWindowTest, PrintedSectionKeepsItsProportionsAndStandsUpright)
 {
     setDippingModel();
