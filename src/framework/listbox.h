@@ -165,6 +165,8 @@ class ListBox : public QTableView {
     // Checks every text the user gives a cell editor: a change it calls Invalid is not made, and
     // cellInputRejected runs. Not owned; nullptr for none.
     void setCellValidator(const QValidator* validator) { m_cellValidator = validator; }
+    // While the cell validator checks a change: the text the cell editor showed before it.
+    const QString& editorTextBeforeChange() const { return m_editorShown; }
 
   protected:
     void commitData(QWidget* editor) override;
@@ -206,6 +208,7 @@ class ListBox : public QTableView {
     QPointer<QWidget> m_editor;
     QPersistentModelIndex m_editIndex;
     QString m_textBeforeEdit;
+    QString m_editorShown; // the cell editor's text as last taken (editorTextBeforeChange)
     bool m_committed = false;
     bool m_closing = false;
     bool m_focusLeaving = false;
