@@ -185,6 +185,14 @@ class ListBoxDelegate : public QStyledItemDelegate {
             static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) &&
             m_box->pasteInEditor(line, QGuiApplication::clipboard()->text()))
             return true;
+        if (event->type() == QEvent::MouseButtonRelease && line && !line->isReadOnly() &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+            QGuiApplication::clipboard()->supportsSelection()) {
+            // The middle button pastes the selection where its press put the cursor, as the editor would.
+            line->deselect();
+            if (m_box->pasteInEditor(line, QGuiApplication::clipboard()->text(QClipboard::Selection)))
+                return true;
+        }
         if (event->type() == QEvent::ContextMenu && line && m_box->cellPaste) {
             // The editor's own menu, its Paste going through the table's paste handling.
             QMenu* menu = line->createStandardContextMenu();
