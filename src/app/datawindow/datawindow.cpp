@@ -506,7 +506,9 @@ void DataWindow::pasteBlock(int row, int column, const QString& text, bool intoE
         QString shown = editor->text();
         const int from = editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition();
         shown.replace(from, static_cast<int>(editor->selectedText().size()), number);
-        if (classifyCellText(shown.toStdString(), timeUnit()) != CellText::Number) {
+        // A text longer than the editor holds would be cut to another number.
+        if (shown.size() > editor->maxLength() ||
+            classifyCellText(shown.toStdString(), timeUnit()) != CellText::Number) {
             fw::dialogs().beep(); // as a key that would spoil the number is refused
             return;
         }

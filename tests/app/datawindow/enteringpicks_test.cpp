@@ -407,6 +407,19 @@ TEST_F(EnteringPicks, ABlockFarBeyondTheTableIsRefusedBeforeItsCellsAreMade)
         EXPECT_EQ(label(), labelBefore);
         EXPECT_FALSE(data->changed);
     }
+
+    // One number longer than the cell editor holds (100,000 zeros and a 1) is refused as a spoiling key is,
+    // not cut to another number.
+    reset(false, picked);
+    script.clear();
+    fw::Clipboard::setText(QString(100'000, QLatin1Char('0')) + QLatin1Char('1'));
+    QLineEdit* editor = click(1, 1);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), "");
+    EXPECT_EQ(script.beeps(), 1);
+    table().commitEdit();
+    EXPECT_EQ(byGeophone(), picked);
 }
 
 // A block pasted with a geophone's number clicked goes into that geophone's row from its forward time on, and
