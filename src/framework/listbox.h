@@ -153,8 +153,9 @@ class ListBox : public QTableView {
     std::function<bool(const QString& key)> keyDown;
     // Row comparison while sorting: set result < 0, 0, > 0 and return true to decide.
     std::function<bool(int row1, int row2, int column, int& result)> compareRows;
-    // Text the user pastes into the cell being edited (the paste keys, the editor's context menu),
-    // before the editor takes it. Return true when handled: the editor then pastes nothing.
+    // Text the user pastes into the cell being edited (the paste keys, the editor's context menu, the
+    // middle button's paste of the selection), before the editor takes it. Return true when handled: the
+    // editor then pastes nothing.
     std::function<bool(int row, int column, const QString& text)> cellPaste;
     // Text the user pastes on the list while no cell is edited (the paste keys), with the current
     // cell's row and column (the cell last clicked, in a column that may not be editable). Return true
