@@ -4,6 +4,19 @@
 #include <cstdlib>
 #include <new>
 
+// Under AddressSanitizer the sanitizer's own operator new stays: replacing it would pair its allocations with
+// another deallocation. Nothing is counted there.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVEL_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVEL_COUNT_ALLOCATIONS 0
+#endif
+#endif
+#ifndef QUORVEL_COUNT_ALLOCATIONS
+#define QUORVEL_COUNT_ALLOCATIONS 1
+#endif
+
 namespace {
 
 std::atomic<int> counting{0};
@@ -11,6 +24,7 @@ std::atomic<std::size_t> counted{0};
 
 } // namespace
 
+#if QUORVEL_COUNT_ALLOCATIONS
 // The replaced global allocation: malloc and free, with the request counted while an AllocatedBytes lives.
 void* operator new(std::size_t size)
 {
@@ -30,6 +44,7 @@ void operator delete(void* p, std::size_t) noexcept
 {
     std::free(p);
 }
+#endif
 
 namespace quorvel::test {
 
@@ -47,6 +62,11 @@ AllocatedBytes::~AllocatedBytes()
 std::size_t AllocatedBytes::bytes() const
 {
     return counted.load();
+}
+
+bool AllocatedBytes::counts()
+{
+    return QUORVEL_COUNT_ALLOCATIONS != 0;
 }
 
 } // namespace quorvel::test

@@ -15,6 +15,8 @@ class AllocatedBytes {
     AllocatedBytes& operator=(const AllocatedBytes&) = delete;
 
     std::size_t bytes() const;
+    // False in a build under AddressSanitizer, which keeps its own operator new: bytes() stays 0.
+    static bool counts();
 };
 
 } // namespace quorvel::test

@@ -401,7 +401,9 @@ TEST_F(EnteringPicks, ABlockFarBeyondTheTableIsRefusedBeforeItsCellsAreMade)
         ASSERT_EQ(script.asked().size(), 1u);
         EXPECT_EQ(script.asked()[0].text, c.message);
         // The clipboard's 40 KB and their copies, nowhere near a cell per tab and line (old: gigabytes).
-        EXPECT_LT(allocated, std::size_t{8} << 20);
+        if (test::AllocatedBytes::counts()) {
+            EXPECT_LT(allocated, std::size_t{8} << 20);
+        }
         table().commitEdit();
         EXPECT_EQ(byGeophone(), picked);
         EXPECT_EQ(label(), labelBefore);
