@@ -123,6 +123,13 @@ class ListBoxDelegate : public QStyledItemDelegate {
                 if (box->m_editor == line && box->m_editIndex.isValid() && box->cellInputRejected)
                     box->cellInputRejected(box->m_editIndex.row(), box->m_editIndex.column());
             });
+            // The editor tells of a change only once the validator has taken it: until then the text
+            // kept here is what the editor showed before.
+            m_box->m_editorShown.clear();
+            QObject::connect(line, &QLineEdit::textChanged, m_box, [box = m_box, line](const QString& text) {
+                if (box->m_editor == line)
+                    box->m_editorShown = text;
+            });
         }
         m_box->m_editor = editor;
         m_box->m_editIndex = index;
@@ -178,16 +185,25 @@ class ListBoxDelegate : public QStyledItemDelegate {
             static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) &&
             m_box->pasteInEditor(line, QGuiApplication::clipboard()->text()))
             return true;
+        if (event->type() == QEvent::MouseButtonRelease && line && !line->isReadOnly() &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+            QGuiApplication::clipboard()->supportsSelection()) {
+            // The middle button pastes the selection where its press put the cursor, as the editor would.
+            line->deselect();
+            if (m_box->pasteInEditor(line, QGuiApplication::clipboard()->text(QClipboard::Selection)))
+                return true;
+        }
         if (event->type() == QEvent::ContextMenu && line && m_box->cellPaste) {
             // The editor's own menu, its Paste going through the table's paste handling.
             QMenu* menu = line->createStandardContextMenu();
             menu->setAttribute(Qt::WA_DeleteOnClose);
-            // The Paste entry: named in newer Qt versions, else known by the paste keys it shows.
-            const QString pasteKeys =
-                QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+            // The Paste entry: named in newer Qt versions, else known by its own text. The paste keys
+            // Qt shows after a tab are left out of the comparison: they are gone whenever the window has
+            // its own paste keys.
+            const QString pasteText = QLineEdit::tr("&Paste");
             for (QAction* action : menu->actions()) {
                 if (action->objectName() != QLatin1String("edit-paste") &&
-                    !action->text().endsWith(pasteKeys))
+                    action->text().section(QLatin1Char('\t'), 0, 0) != pasteText)
                     continue;
                 QObject::disconnect(action, &QAction::triggered, line, nullptr);
                 QObject::connect(action, &QAction::triggered, line, [box = m_box, line] {

@@ -153,8 +153,9 @@ class ListBox : public QTableView {
     std::function<bool(const QString& key)> keyDown;
     // Row comparison while sorting: set result < 0, 0, > 0 and return true to decide.
     std::function<bool(int row1, int row2, int column, int& result)> compareRows;
-    // Text the user pastes into the cell being edited (the paste keys, the editor's context menu),
-    // before the editor takes it. Return true when handled: the editor then pastes nothing.
+    // Text the user pastes into the cell being edited (the paste keys, the editor's context menu, the
+    // middle button's paste of the selection), before the editor takes it. Return true when handled: the
+    // editor then pastes nothing.
     std::function<bool(int row, int column, const QString& text)> cellPaste;
     // Text the user pastes on the list while no cell is edited (the paste keys), with the current
     // cell's row and column (the cell last clicked, in a column that may not be editable). Return true
@@ -165,6 +166,8 @@ class ListBox : public QTableView {
     // Checks every text the user gives a cell editor: a change it calls Invalid is not made, and
     // cellInputRejected runs. Not owned; nullptr for none.
     void setCellValidator(const QValidator* validator) { m_cellValidator = validator; }
+    // While the cell validator checks a change: the text the cell editor showed before it.
+    const QString& editorTextBeforeChange() const { return m_editorShown; }
 
   protected:
     void commitData(QWidget* editor) override;
@@ -206,6 +209,7 @@ class ListBox : public QTableView {
     QPointer<QWidget> m_editor;
     QPersistentModelIndex m_editIndex;
     QString m_textBeforeEdit;
+    QString m_editorShown; // the cell editor's text as last taken (editorTextBeforeChange)
     bool m_committed = false;
     bool m_closing = false;
     bool m_focusLeaving = false;

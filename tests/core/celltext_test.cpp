@@ -74,11 +74,91 @@ TEST(CellText, APastedBlockIsSplitAsASpreadsheetCopiesIt)
         {" 1 \t 2 \n", {{"1", "2"}}},
         {"1 2  3", {{"1", "2", "3"}}},
         {"\n\n", {{""}, {""}}},
+        // Columns aligned by blanks, as an editor or a terminal shows them: right, left and on the point.
+        {"  1.5     12\n 13.25    10\n", {{"1.5", "12"}, {"13.25", "10"}}},
+        {"1.5   12\n13.25 10\n", {{"1.5", "12"}, {"13.25", "10"}}},
+        {" 12.5  1\n100    20.25\n", {{"12.5", "1"}, {"100", "20.25"}}},
+        // A line of blanks is a geophone without picks; one column needs no alignment.
+        {"  1.5     12\n   \n  3.5     10", {{"1.5", "12"}, {"", ""}, {"3.5", "10"}}},
+        {"7\n   8\n9", {{"7"}, {"8"}, {"9"}}},
+        // Thousands need more than one blank, or a point before the blank, to be read as two values.
+        {"1  234", {{"1", "234"}}},
+        {"1.5 234", {{"1.5", "234"}}},
+        {"12 34", {{"12", "34"}}},
     };
     for (const auto& c : cases) {
         const PastedBlock block = splitPastedBlock(c.text);
         EXPECT_EQ(block.rows, c.rows) << c.text;
         EXPECT_EQ(block.width, c.rows.empty() ? 0 : static_cast<int>(c.rows[0].size())) << c.text;
+        EXPECT_EQ(block.height(), static_cast<int>(c.rows.size())) << c.text;
+        EXPECT_TRUE(block.fits) << c.text;
+        EXPECT_EQ(block.refusal, "") << c.text;
+    }
+}
+
+// Without tabs no value is put in a column it may not belong to: the block says why it cannot be placed.
+TEST(CellText, ABlockWithoutTabsWhoseColumnsCannotBeToldIsRefused)
+{
+    const std::string noColumn =
+        "; without tabs between the cells it cannot be told which column a value belongs to.";
+    const struct {
+        const char* text;
+        std::string refusal;
+    } cases[] = {
+        {"  1.5     12\n          11\n  3.5     10\n",
+         "Line 2 of the pasted text holds 1 value and line 1 holds 2" + noColumn},
+        {"1.5\n2.5  25\n", "Line 1 of the pasted text holds 1 value and line 2 holds 2" + noColumn},
+        {"1 2 3\n4 5\n", "Line 2 of the pasted text holds 2 values and line 1 holds 3" + noColumn},
+        {"1 234",
+         "In line 1 of the pasted text, \"1 234\" may be one number with a blank between its thousands, "
+         "or two values" +
+             noColumn},
+        {"5  -12 345.5\n",
+         "In line 1 of the pasted text, \"-12 345.5\" may be one number with a blank between "
+         "its thousands, or two values" +
+             noColumn},
+        {"1.5 12\n13.25 10\n",
+         "The values in column 2 of the pasted text (lines 1 and 2) do not stand under each other" +
+             noColumn},
+        {"  1.5     12\n  2.5\n          11     10\n",
+         "Line 2 of the pasted text holds 1 value and line 1 holds 2" + noColumn},
+        {"  1.5     12\n          11     10\n",
+         "The values in column 1 of the pasted text (lines 1 and 2) do not stand under each other" +
+             noColumn},
+    };
+    for (const auto& c : cases) {
+        const PastedBlock block = splitPastedBlock(c.text);
+        EXPECT_EQ(block.refusal, c.refusal) << c.text;
+    }
+    // Tabs say where every cell belongs, blanks or not.
+    EXPECT_EQ(splitPastedBlock("1 234\t5\n\t11\n").refusal, "");
+}
+
+// The size of a block is counted from the text, and its cells are built only when it fits: a block of
+// 20,000 by 20,000 empty cells (40 KB of text) makes nothing.
+TEST(CellText, ABlockBeyondTheCellsThatCanLandIsCountedNotBuilt)
+{
+    const std::string wideAndTall = std::string(20'000, '\t') + std::string(20'000, '\n');
+    const struct {
+        std::string text;
+        int maxWidth, maxHeight;
+        int width, height;
+        bool fits;
+    } cases[] = {
+        {wideAndTall, 5, 10'000, 20'001, 20'000, false},
+        {std::string(3'000, '\t') + std::string(3'000, '\n'), 2, 10, 3'001, 3'000, false},
+        {"1\t2\n3\t4\n5\t6", 2, 2, 2, 3, false},
+        {"1\t2\n3\t4\n5\t6", 1, 3, 2, 3, false},
+        {"1\t2\n3\t4\n5\t6", 2, 3, 2, 3, true},
+        {std::string(20'000, '\n'), 1, 19'999, 1, 20'000, false},
+        {"1 2 3 4 5 6", 5, 1, 6, 1, false},
+    };
+    for (const auto& c : cases) {
+        const PastedBlock block = splitPastedBlock(c.text, c.maxWidth, c.maxHeight);
+        EXPECT_EQ(block.width, c.width);
+        EXPECT_EQ(block.height(), c.height);
+        EXPECT_EQ(block.fits, c.fits);
+        EXPECT_EQ(block.rows.size(), c.fits ? static_cast<std::size_t>(c.height) : 0u);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "core/files/datafile.h"
 #include "core/files/filetype.h"
 #include "core/files/modelfile.h"
+#include "core/files/textlines.h"
 #include "core/model/spreadedits.h"
+#include "core/text/numbertext.h"
 
 #include <gtest/gtest.h>
 
@@ -147,24 +149,27 @@ TEST(DataFile, ReaderConventions)
                                        "TIME,3,20, ,30,1.5\r\n" // six fields: errors
                                        "Time,3,21,31,99\r\n"    // four or five: times only, errors kept
                                        "Time,5,,-7\r\n"         // an empty field is no observation
-                                       "Time,4,nan,1\r\n"       // a field that is no number: line ignored
+                                       "Time,4,nan,1\r\n"       // a field that is no number: left out
                                        "Time,6,1,12abc\r\n"
                                        "Time,0,1,1\r\n" // places below 1 are skipped
                                        "Time,-2,1,1\r\n"
                                        "Time,1, , ,7, \r\n");
     ASSERT_TRUE(read.ok) << read.error;
     EXPECT_EQ(read.notices,
-              (std::vector<std::string>{"Line 11: a time or error is not a number; the line was ignored.",
-                                        "Line 12: a time or error is not a number; the line was ignored."}));
+              (std::vector<std::string>{
+                  "Line 11: the forward time of geophone 4 (\"nan\") is not a number; it was left out.",
+                  "Line 12: the reverse time of geophone 6 (\"12abc\") is not a number; it was left out.",
+                  "Line 13: \"0\" is no geophone's place (they start at 1); the line was ignored.",
+                  "Line 14: \"-2\" is no geophone's place (they start at 1); the line was ignored."}));
     const DataFile& f = read.file;
     EXPECT_EQ(f.numGeophone, 7);
     EXPECT_EQ(f.shotOffset, 2.5);
     EXPECT_EQ(f.spacing, 5);
     EXPECT_EQ(f.firstGeophone, 0); // no "FirstGeophone" line
     EXPECT_TRUE(f.hasErrors);
-    ASSERT_EQ(f.places.size(), 6u);
+    ASSERT_EQ(f.places.size(), 7u);
     EXPECT_EQ(f.place(0), nullptr);
-    EXPECT_EQ(f.place(6), nullptr);
+    EXPECT_EQ(f.place(7), nullptr);
 
     const auto expectValue = [](const DataFileValue& v, bool blank, double ms, const char* what) {
         EXPECT_EQ(v.blank, blank) << what;
@@ -177,8 +182,8 @@ TEST(DataFile, ReaderConventions)
     expectValue(f.place(1)->forwardError, true, 0, "1 fe");
     expectValue(f.place(1)->reverseTime, false, 7, "1 rt");
     expectValue(f.place(1)->reverseError, true, 0, "1 re");
-    // Places without a line of their own (2, and 4 whose line was ignored) hold no observation at all.
-    for (const int p : {2, 4}) {
+    // A place without a line of its own holds no observation at all.
+    for (const int p : {2}) {
         EXPECT_FALSE(f.place(p)->given) << p;
         for (const DataFileValue& v : {f.place(p)->forwardTime, f.place(p)->forwardError,
                                        f.place(p)->reverseTime, f.place(p)->reverseError})
@@ -190,6 +195,11 @@ TEST(DataFile, ReaderConventions)
     expectValue(f.place(3)->reverseError, false, 1.5, "3 re");
     expectValue(f.place(5)->forwardTime, true, 0, "5 ft");
     expectValue(f.place(5)->reverseTime, false, -7, "5 rt");
+    // A field that is no time is left out; the line's other time is kept.
+    expectValue(f.place(4)->forwardTime, true, 0, "4 ft");
+    expectValue(f.place(4)->reverseTime, false, 1, "4 rt");
+    expectValue(f.place(6)->forwardTime, false, 1, "6 ft");
+    expectValue(f.place(6)->reverseTime, true, 0, "6 rt");
     EXPECT_FALSE(readText("NumberGeophones,3\nTime,1,1,2\n").file.hasErrors);
 }
 
@@ -221,11 +231,6 @@ TEST(DataFile, NoticesAndRefusals)
         {"NumberGeophones,3\nShotOffset,1e308\nGeophoneSpacing,1e308\nTime,1,1,1\n",
          "Line 3: the spread of 3 geophones, shot offset 1e+308 m and spacing 1e+308 m is too long."},
         {"GeophoneSpacing,-1e999\n", "Line 1: the geophone spacing is out of range."},
-        {"\n\nTime,2,1,1e999\n", "Line 3: a time or error of geophone 2 is out of range."},
-        {"Time,2,1,1,1,-1e400\n", "Line 1: a time or error of geophone 2 is out of range."},
-        // Too small to tell from 0: read as 0 it would be a pick nobody made.
-        {"Time,2,1e-400,1\n", "Line 1: a time or error of geophone 2 is out of range."},
-        {"Time,2,1,0.5e-310\n", "Line 1: a time or error of geophone 2 is out of range."},
     };
     for (const auto& c : refused) {
         const DataFileRead read = readText(c.text);
@@ -234,6 +239,66 @@ TEST(DataFile, NoticesAndRefusals)
         EXPECT_TRUE(read.file.places.empty()) << c.text;
     }
     EXPECT_TRUE(readText("FirstGeophone,-1000000000\n").ok);
+}
+
+// Every field that is not a time follows one rule: it is left out, as a blank field is, and named in a notice
+// with its line and geophone; the good times of its line and of the file are kept.
+TEST(DataFile, AFieldThatIsNoTimeIsLeftOutAndNamedAndTheGoodTimesKept)
+{
+    const struct {
+        const char* line;
+        const char* notice;
+        const char* values; // of geophone 2 after the read: ft|rt or ft|fe|rt|re, "" for none
+    } cases[] = {
+        {"Time,2,-,11", "the forward time of geophone 2 (\"-\") is not a number; it was left out.", "|11"},
+        {"Time,2,1e-310,11", "the forward time of geophone 2 (\"1e-310\") is out of range; it was left out.",
+         "|11"},
+        {"Time,2,12.5,1e999", "the reverse time of geophone 2 (\"1e999\") is out of range; it was left out.",
+         "12.5|"},
+        {"Time,2,inf,nan",
+         "the forward time of geophone 2 (\"inf\") is not a number and its reverse time (\"nan\") "
+         "is not a number; they were left out.",
+         "|"},
+        {"Time,2,12.5,0.5e-310,30,-1e400",
+         "the forward error of geophone 2 (\"0.5e-310\") is out of range and its reverse error (\"-1e400\") "
+         "is out "
+         "of range; they were left out.",
+         "12.5||30|"},
+        {"Time,2,12.5,.,30,1.5", "the forward error of geophone 2 (\".\") is not a number; it was left out.",
+         "12.5||30|1.5"},
+        {"Time,2,x,y,z,1",
+         "the forward time of geophone 2 (\"x\") is not a number, its forward error (\"y\") is not a "
+         "number and its reverse time (\"z\") is not a number; they were left out.",
+         "|||1"},
+        {"Time,2,12.5,1e-400000000000000000000000000000000",
+         "the reverse time of geophone 2 (\"1e-40000000000000000...\") is out of range; it was left out.",
+         "12.5|"},
+    };
+    for (const auto& c : cases) {
+        const std::string text =
+            std::string("NumberGeophones,3\nShotOffset,10\nGeophoneSpacing,5\nTime,1,4,40\n") + c.line +
+            "\nTime,3,6,60\n";
+        const DataFileRead read = readText(text);
+        ASSERT_TRUE(read.ok) << c.line << ": " << read.error;
+        EXPECT_EQ(read.notices, std::vector<std::string>{"Line 5: " + std::string(c.notice)}) << c.line;
+        const DataFile& f = read.file;
+        ASSERT_EQ(f.places.size(), 4u) << c.line;
+        const auto shown = [](const DataFileValue& v) {
+            return v.blank ? std::string() : numberToText(v.ms);
+        };
+        const DataFilePlace& g = *f.place(2);
+        const std::string values = f.hasErrors ? shown(g.forwardTime) + '|' + shown(g.forwardError) + '|' +
+                                                     shown(g.reverseTime) + '|' + shown(g.reverseError)
+                                               : shown(g.forwardTime) + '|' + shown(g.reverseTime);
+        EXPECT_EQ(values, c.values) << c.line;
+        // The other lines are whole.
+        EXPECT_EQ(shown(f.place(1)->reverseTime), "40") << c.line;
+        EXPECT_EQ(shown(f.place(3)->forwardTime), "6") << c.line;
+    }
+    // Many such lines: the boxes say that the lines after the first ones were read in part.
+    std::vector<std::string> many(7, "Line 1: x");
+    EXPECT_EQ(noticeBoxes(many, true).back(),
+              "2 more lines of this file had problems; what could not be read in them was left out.");
 }
 
 TEST(DataFile, FillShowsTheFileAndNothingElse)

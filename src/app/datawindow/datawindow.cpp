@@ -98,13 +98,39 @@ const QRegularExpression& unfinishedExponentPattern()
     return pattern;
 }
 
+// Whether a change of a cell's text, from `before` to `now`, leaves a text on the way to a number: the
+// characters of a number only, with nothing but digits put in. Deleting from the middle of a number leaves
+// such a text ("1-05" once the "e" of "1e-05" is gone), as any editor allows; a typed point or minus sign
+// that spoils the number ("1.2.5", "4-2") is no part of the way.
+bool onTheWayToANumber(const QString& before, const QString& now)
+{
+    const auto numberCharacter = [](QChar c) {
+        return c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('+') ||
+               c == QLatin1Char('e') || c == QLatin1Char('E');
+    };
+    if (!std::all_of(now.begin(), now.end(), numberCharacter))
+        return false;
+    const qsizetype shorter = std::min(before.size(), now.size());
+    qsizetype same = 0;
+    while (same < shorter && before[same] == now[same])
+        ++same;
+    qsizetype sameAtEnd = 0;
+    while (sameAtEnd < shorter - same &&
+           before[before.size() - 1 - sameAtEnd] == now[now.size() - 1 - sameAtEnd])
+        ++sameAtEnd;
+    const QStringView put = QStringView(now).mid(same, now.size() - same - sameAtEnd);
+    return std::all_of(put.begin(), put.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
 // What a cell being edited may show: a whole number, or the characters of one as they are typed
-// (cellTextPattern) or deleted (unfinishedExponentPattern), and never a number out of range, so that the key
-// that would make it one is refused with the others.
+// (cellTextPattern) or deleted (unfinishedExponentPattern, onTheWayToANumber), and never a number out of
+// range, so that the key that would make it one is refused with the others. The text must be a number only
+// when the cell is entered.
 class CellRule : public QValidator {
   public:
-    CellRule(std::function<double()> timeUnit, QObject* parent)
-        : QValidator(parent), m_timeUnit(std::move(timeUnit))
+    CellRule(std::function<double()> timeUnit, std::function<QString()> shownBefore, QObject* parent)
+        : QValidator(parent), m_timeUnit(std::move(timeUnit)), m_shownBefore(std::move(shownBefore))
     {
     }
 
@@ -119,13 +145,15 @@ class CellRule : public QValidator {
             return Acceptable;
         if (kind == CellText::OutOfRange)
             return Invalid;
-        return whole.match(input).hasMatch() || unfinishedExponentPattern().match(input).hasMatch()
+        return whole.match(input).hasMatch() || unfinishedExponentPattern().match(input).hasMatch() ||
+                       onTheWayToANumber(m_shownBefore(), input)
                    ? Acceptable
                    : Invalid;
     }
 
   private:
     std::function<double()> m_timeUnit;
+    std::function<QString()> m_shownBefore;
 };
 
 // A text quoted in a message, cut short when it is long (a number of three hundred digits).
@@ -222,7 +250,8 @@ void DataWindow::createControls()
     };
     // What the key filter does not see (a paste, a drop, a character typed as a chord) meets the
     // same rule in the editor; a refused change is heard, as a refused key is.
-    m_cellRule = new CellRule([this] { return timeUnit(); }, this);
+    m_cellRule = new CellRule([this] { return timeUnit(); },
+                              [box = m_dataListBox] { return box->editorTextBeforeChange(); }, this);
     m_dataListBox->setCellValidator(m_cellRule);
     m_dataListBox->cellInputRejected = [](int, int) { fw::dialogs().beep(); };
 
@@ -406,15 +435,52 @@ void DataWindow::pasteBlock(int row, int column, const QString& text, bool intoE
     QLineEdit* editor = intoEditor ? box.activeEditor() : nullptr;
     if (intoEditor && !editor)
         return;
-    const PastedBlock block = splitPastedBlock(text.toStdString());
-    if (block.height() == 0)
-        return;
     const auto refuse = [](const QString& why) {
         fw::dialogs().messageBox(why + QStringLiteral(" Nothing was pasted."));
     };
+    const auto counted = [](int n, const char* one, const char* many) {
+        return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+    };
+    // Several cells fill the clicked cell's column and the columns to its right, as shown, and, line by
+    // line, the clicked geophone and the geophones after it, whatever the rows' order on screen. The block is
+    // measured against that room before any of its cells is made: what the clipboard holds beyond it is
+    // counted, never built.
+    const int columnsToTheRight = box.columnCount() - column;
+    const int geophones = box.rowCount();
+    const int place = placeOfRow(box, row);
+    const PastedBlock block = splitPastedBlock(text.toStdString(), std::max(columnsToTheRight, 1),
+                                               std::max(geophones - place + 1, 1));
+    if (block.height() == 0)
+        return;
+    const bool oneCell = block.height() == 1 && block.width == 1;
+    if (!(oneCell && editor)) {
+        // With the geophone's number clicked the block starts at the forward time: the count is from there.
+        if (block.width > columnsToTheRight)
+            return refuse(
+                QStringLiteral(
+                    "The pasted block is %1 wide, but the table has only %2 from the %3 to the right.")
+                    .arg(counted(block.width, "column", "columns"),
+                         counted(columnsToTheRight, "column", "columns"),
+                         numberClicked ? QStringLiteral("forward time") : QStringLiteral("clicked cell")));
+        const std::vector<int> rowBefore =
+            rowsOfPlaces(observations({0}), Utilities::FirstGeophone, geophones);
+        bool placesShown = place >= 1 && place + block.height() - 1 <= geophones;
+        for (int i = 0; placesShown && i < block.height(); ++i)
+            placesShown = rowBefore[static_cast<std::size_t>(place + i)] >= 0;
+        if (!placesShown)
+            return refuse(
+                QStringLiteral("The pasted block has %1, but the table has only %2 from geophone %3 on.")
+                    .arg(counted(block.height(), "row", "rows"),
+                         counted(std::max(geophones - place + 1, 0), "geophone", "geophones"),
+                         box.cell(row, 0)));
+    }
+    if (!block.fits)
+        return;
+    // A text without tabs whose columns cannot be told apart is placed nowhere.
+    if (!block.refusal.empty())
+        return refuse(QString::fromStdString(block.refusal));
 
     // Every cell of the block is a number or empty (a missing pick).
-    const bool oneCell = block.height() == 1 && block.width == 1;
     for (int i = 0; i < block.height(); ++i)
         for (int j = 0; j < block.width; ++j) {
             const std::string& cellText =
@@ -440,7 +506,9 @@ void DataWindow::pasteBlock(int row, int column, const QString& text, bool intoE
         QString shown = editor->text();
         const int from = editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition();
         shown.replace(from, static_cast<int>(editor->selectedText().size()), number);
-        if (classifyCellText(shown.toStdString(), timeUnit()) != CellText::Number) {
+        // A text longer than the editor holds would be cut to another number.
+        if (shown.size() > editor->maxLength() ||
+            classifyCellText(shown.toStdString(), timeUnit()) != CellText::Number) {
             fw::dialogs().beep(); // as a key that would spoil the number is refused
             return;
         }
@@ -448,31 +516,6 @@ void DataWindow::pasteBlock(int row, int column, const QString& text, bool intoE
         editor->setCursorPosition(from + static_cast<int>(number.size()));
         return;
     }
-
-    // Several cells fill the clicked cell's column and the columns to its right, as shown ...
-    const auto counted = [](int n, const char* one, const char* many) {
-        return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
-    };
-    const int columnsToTheRight = box.columnCount() - column;
-    // With the geophone's number clicked the block starts at the forward time: the count is from there.
-    if (block.width > columnsToTheRight)
-        return refuse(QStringLiteral("The pasted block is %1 wide, but the table has only %2 from the %3 to the right.")
-                          .arg(counted(block.width, "column", "columns"),
-                               counted(columnsToTheRight, "column", "columns"),
-                               numberClicked ? QStringLiteral("forward time") : QStringLiteral("clicked cell")));
-    // ... and, line by line, the clicked geophone and the geophones after it, whatever the rows' order on
-    // screen.
-    const int geophones = box.rowCount();
-    const int place = placeOfRow(box, row);
-    const std::vector<int> rowBefore = rowsOfPlaces(observations({0}), Utilities::FirstGeophone, geophones);
-    bool placesShown = place >= 1 && place + block.height() - 1 <= geophones;
-    for (int i = 0; placesShown && i < block.height(); ++i)
-        placesShown = rowBefore[static_cast<std::size_t>(place + i)] >= 0;
-    if (!placesShown)
-        return refuse(
-            QStringLiteral("The pasted block has %1, but the table has only %2 from geophone %3 on.")
-                .arg(counted(block.height(), "row", "rows"),
-                     counted(std::max(geophones - place + 1, 0), "geophone", "geophones"), box.cell(row, 0)));
 
     box.cancelEdit();
     // A sorted table is put back in geophone order, so that the block lands as it was copied.

@@ -101,7 +101,7 @@ void DataWindow::OpenData(const QString& path, const QByteArray& fileText, bool 
     bringToFront();
     // The whole file is read into a value of its own; nothing changes before it is read.
     const DataFileRead read = readDataFile(in);
-    for (const std::string& notice : noticeBoxes(read.notices))
+    for (const std::string& notice : noticeBoxes(read.notices, true))
         fw::dialogs().messageBox(QString::fromStdString(notice));
     if (!read.ok) {
         fw::dialogs().messageBox(QStringLiteral("This data file cannot be used.\n") +

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
 
 namespace quorvel {
 
@@ -54,27 +57,172 @@ CellText classifyReadNumber(std::string_view text, double value, double timeUnit
     return timeInRange(convertUnit(value, timeUnit, 0.001)) ? CellText::Number : CellText::OutOfRange;
 }
 
-PastedBlock splitPastedBlock(std::string_view text)
+namespace {
+
+// Hands every line of a pasted text to `each`, without storing them: "\n", "\r\n" and "\r" end a line, and a
+// line end at the very end adds no line.
+template <class Each> void forEachLine(std::string_view text, Each each)
 {
-    PastedBlock block;
-    if (text.empty())
-        return block;
-    std::vector<std::string_view> lines;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\n' && text[i] != '\r')
             continue;
-        lines.push_back(text.substr(start, i - start));
+        each(text.substr(start, i - start));
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
-    // The end of the last line: a line end there closes the last row and adds none.
     if (start < text.size())
-        lines.push_back(text.substr(start));
+        each(text.substr(start));
+}
+
+// Where a value stands in its line: its first character and the one after its last.
+struct Span {
+    std::size_t from = 0;
+    std::size_t to = 0;
+};
+
+// Hands the values of a line without tabs (runs of characters other than blanks) to `each`.
+template <class Each> void forEachWord(std::string_view line, Each each)
+{
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && line[i] == ' ')
+            ++i;
+        const std::size_t from = i;
+        while (i < line.size() && line[i] != ' ')
+            ++i;
+        if (i > from)
+            each(Span{from, i});
+    }
+}
+
+int clampedCount(std::size_t n)
+{
+    return static_cast<int>(
+        std::min<std::size_t>(n, static_cast<std::size_t>(std::numeric_limits<int>::max())));
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// "1", "12", "-123": what may stand before a blank that separates thousands.
+bool isThousandsHead(std::string_view word)
+{
+    if (!word.empty() && word.front() == '-')
+        word.remove_prefix(1);
+    return !word.empty() && word.size() <= 3 && std::all_of(word.begin(), word.end(), isDigit);
+}
+
+// "234", "234.5": what may follow it.
+bool isThousandsTail(std::string_view word)
+{
+    if (word.size() < 3 || !std::all_of(word.begin(), word.begin() + 3, isDigit))
+        return false;
+    const std::string_view rest = word.substr(3);
+    return rest.empty() || (rest.front() == '.' && std::all_of(rest.begin() + 1, rest.end(), isDigit));
+}
+
+std::string counted(std::size_t n, const char* one, const char* many)
+{
+    return std::to_string(n) + ' ' + (n == 1 ? one : many);
+}
+
+std::string shortQuote(std::string_view text)
+{
+    constexpr std::size_t longest = 24;
+    return '"' +
+           (text.size() > longest ? std::string(text.substr(0, longest - 4)) + "..." : std::string(text)) +
+           '"';
+}
+
+constexpr const char* noColumnGuessed =
+    "; without tabs between the cells it cannot be told which column a value belongs to.";
+
+// Why a block without tabs cannot be placed, or "": lines holds each line's text, spans its values.
+std::string spaceBlockRefusal(const std::vector<std::string_view>& lines,
+                              const std::vector<std::vector<Span>>& spans, std::size_t width)
+{
+    if (width < 2)
+        return {};
+    std::size_t widest = 0;
+    while (spans[widest].size() != width)
+        ++widest;
+    for (std::size_t i = 0; i < spans.size(); ++i)
+        if (!spans[i].empty() && spans[i].size() < width)
+            return "Line " + std::to_string(i + 1) + " of the pasted text holds " +
+                   counted(spans[i].size(), "value", "values") + " and line " + std::to_string(widest + 1) +
+                   " holds " + std::to_string(width) + noColumnGuessed;
+    for (std::size_t i = 0; i < spans.size(); ++i)
+        for (std::size_t j = 0; j + 1 < spans[i].size(); ++j) {
+            const Span a = spans[i][j];
+            const Span b = spans[i][j + 1];
+            const std::string_view line = lines[i];
+            if (b.from == a.to + 1 && isThousandsHead(line.substr(a.from, a.to - a.from)) &&
+                isThousandsTail(line.substr(b.from, b.to - b.from)))
+                return "In line " + std::to_string(i + 1) + " of the pasted text, " +
+                       shortQuote(line.substr(a.from, b.to - a.from)) +
+                       " may be one number with a blank between its thousands, or two values" +
+                       noColumnGuessed;
+        }
+    // The values of one column share a character position when every two of them overlap: the last first
+    // character comes before the first end.
+    for (std::size_t j = 0; j < width; ++j) {
+        std::size_t lastFrom = 0, firstTo = std::numeric_limits<std::size_t>::max();
+        std::size_t lastFromLine = 0, firstToLine = 0;
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            if (spans[i].empty())
+                continue;
+            if (spans[i][j].from >= lastFrom) {
+                lastFrom = spans[i][j].from;
+                lastFromLine = i;
+            }
+            if (spans[i][j].to < firstTo) {
+                firstTo = spans[i][j].to;
+                firstToLine = i;
+            }
+        }
+        if (lastFrom >= firstTo)
+            return "The values in column " + std::to_string(j + 1) + " of the pasted text (lines " +
+                   std::to_string(std::min(lastFromLine, firstToLine) + 1) + " and " +
+                   std::to_string(std::max(lastFromLine, firstToLine) + 1) +
+                   ") do not stand under each other" + noColumnGuessed;
+    }
+    return {};
+}
+
+} // namespace
+
+PastedBlock splitPastedBlock(std::string_view text, int maxWidth, int maxHeight)
+{
+    PastedBlock block;
     const bool tabs = text.find('\t') != std::string_view::npos;
-    for (const std::string_view line : lines) {
+    // The size first, from the text alone: nothing is built for a block the table cannot take.
+    std::size_t lineCount = 0;
+    std::size_t widest = 0;
+    forEachLine(text, [&](std::string_view line) {
+        ++lineCount;
+        std::size_t cells = 0;
+        if (tabs)
+            cells = static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t')) + 1;
+        else
+            forEachWord(line, [&](Span) { ++cells; });
+        widest = std::max(widest, std::max<std::size_t>(cells, 1));
+    });
+    block.width = clampedCount(widest);
+    block.rowCount = clampedCount(lineCount);
+    block.fits = block.width <= maxWidth && block.rowCount <= maxHeight;
+    if (!block.fits)
+        return block;
+
+    block.rows.reserve(lineCount);
+    std::vector<std::string_view> lines;
+    std::vector<std::vector<Span>> spans;
+    forEachLine(text, [&](std::string_view line) {
         std::vector<std::string> cells;
+        cells.reserve(widest);
         if (tabs) {
             std::size_t from = 0;
             for (;;) {
@@ -86,24 +234,19 @@ PastedBlock splitPastedBlock(std::string_view text)
                 from = tab + 1;
             }
         } else {
-            std::size_t i = 0;
-            while (i < line.size()) {
-                while (i < line.size() && line[i] == ' ')
-                    ++i;
-                const std::size_t from = i;
-                while (i < line.size() && line[i] != ' ')
-                    ++i;
-                if (i > from)
-                    cells.emplace_back(line.substr(from, i - from));
-            }
-            if (cells.empty())
-                cells.emplace_back();
+            std::vector<Span> words;
+            forEachWord(line, [&](Span s) {
+                words.push_back(s);
+                cells.emplace_back(line.substr(s.from, s.to - s.from));
+            });
+            lines.push_back(line);
+            spans.push_back(std::move(words));
         }
-        block.width = std::max(block.width, static_cast<int>(cells.size()));
+        cells.resize(widest);
         block.rows.push_back(std::move(cells));
-    }
-    for (auto& row : block.rows)
-        row.resize(static_cast<std::size_t>(block.width));
+    });
+    if (!tabs)
+        block.refusal = spaceBlockRefusal(lines, spans, widest);
     return block;
 }
 

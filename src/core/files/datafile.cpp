@@ -21,7 +21,14 @@ namespace {
 // The file's times are milliseconds: a factor of 0.001 s.
 constexpr double fileTimeUnit = 0.001;
 
-constexpr const char* notANumberMessage = "a time or error is not a number; the line was ignored.";
+// A field named in a notice, cut short when it is long.
+std::string quotedField(std::string_view text)
+{
+    constexpr std::size_t longest = 24;
+    return '"' +
+           (text.size() > longest ? std::string(text.substr(0, longest - 4)) + "..." : std::string(text)) +
+           '"';
+}
 
 } // namespace
 
@@ -93,32 +100,54 @@ DataFileRead readDataFile(std::istream& in)
                 return {};
             }
             const int p = toInteger(textToNumber(fields[1]));
-            if (p < 1) // the program's own files start at 1; such a line could never be shown
+            if (p < 1) { // the program's own files start at 1; such a line could never be shown
+                result.notices.push_back(
+                    lineMessage(lineNumber, quotedField(fields[1]) +
+                                                " is no geophone's place (they start at 1); the line was "
+                                                "ignored."));
                 return {};
+            }
             if (p > maxGeophoneCount)
                 return "geophone " + std::to_string(p) + " is out of range; at most " +
                        std::to_string(maxGeophoneCount) + " geophones are allowed.";
             // A field of blanks, or an empty one (an editor may strip the blank at the end of a line), is no
-            // observation; any other field must be a number, or the line is ignored: no pick is made up.
+            // observation. Any other field that is not a time (no number, or a number out of range) is left
+            // out and named, and the line's other values are read: no pick is made up, and none is lost
+            // unsaid.
             const auto empty = [](std::string_view text) {
                 return text.find_first_not_of(" \t") == std::string_view::npos;
             };
+            static const char* const twoNames[] = {"forward time", "reverse time"};
+            static const char* const fourNames[] = {"forward time", "forward error", "reverse time",
+                                                    "reverse error"};
             const std::size_t valueFields = fields.size() >= 6 ? 4 : 2;
             DataFileValue values[4];
-            bool numbers = true;
-            for (std::size_t i = 0; i < valueFields && numbers; ++i) {
-                if (!empty(fields[2 + i])) {
-                    values[i].blank = false;
-                    numbers = readNumberText(fields[2 + i], values[i].ms);
-                    // Too small to tell from 0, it would be read as a pick nobody made: refused below.
-                    if (numbers &&
-                        classifyReadNumber(fields[2 + i], values[i].ms, fileTimeUnit) == CellText::OutOfRange)
-                        values[i].ms = std::numeric_limits<double>::quiet_NaN();
-                }
+            std::vector<std::string> leftOut;
+            for (std::size_t i = 0; i < valueFields; ++i) {
+                const std::string_view text = fields[2 + i];
+                if (empty(text))
+                    continue;
+                const char* const name = (valueFields == 4 ? fourNames : twoNames)[i];
+                double ms = 0;
+                const std::string named =
+                    (leftOut.empty() ? std::string("the ") + name + " of geophone " + std::to_string(p)
+                                     : std::string("its ") + name) +
+                    " (" + quotedField(text) + ")";
+                if (!readNumberText(text, ms))
+                    leftOut.push_back(named + " is not a number");
+                // Too small to tell from 0, it would be read as a pick nobody made.
+                else if (classifyReadNumber(text, ms, fileTimeUnit) == CellText::OutOfRange ||
+                         !timeInRange(ms))
+                    leftOut.push_back(named + " is out of range");
+                else
+                    values[i] = {false, ms};
             }
-            if (!numbers) {
-                result.notices.push_back(lineMessage(lineNumber, notANumberMessage));
-                return {};
+            if (!leftOut.empty()) {
+                std::string what;
+                for (std::size_t i = 0; i < leftOut.size(); ++i)
+                    what += (i == 0 ? "" : i + 1 == leftOut.size() ? " and " : ", ") + leftOut[i];
+                what += leftOut.size() == 1 ? "; it was left out." : "; they were left out.";
+                result.notices.push_back(lineMessage(lineNumber, what));
             }
             DataFilePlace entry = file.place(p) ? file.places[static_cast<std::size_t>(p)] : DataFilePlace{};
             entry.given = true;
@@ -132,10 +161,6 @@ DataFileRead readDataFile(std::istream& in)
                 entry.forwardTime = values[0];
                 entry.reverseTime = values[1];
             }
-            for (const DataFileValue& v :
-                 {entry.forwardTime, entry.forwardError, entry.reverseTime, entry.reverseError})
-                if (!v.blank && !timeInRange(v.ms))
-                    return "a time or error of geophone " + std::to_string(p) + " is out of range.";
             if (file.places.size() <= static_cast<std::size_t>(p))
                 file.places.resize(static_cast<std::size_t>(p) + 1);
             file.places[static_cast<std::size_t>(p)] = entry;

@@ -74,14 +74,17 @@ bool keyEquals(std::string_view a, std::string_view b)
     return true;
 }
 
-std::vector<std::string> noticeBoxes(const std::vector<std::string>& notices)
+std::vector<std::string> noticeBoxes(const std::vector<std::string>& notices, bool partlyRead)
 {
     if (notices.size() <= maxNoticeBoxes)
         return notices;
     std::vector<std::string> boxes(notices.begin(), notices.begin() + maxNoticeBoxes);
     const std::size_t more = notices.size() - maxNoticeBoxes;
-    boxes.push_back(std::to_string(more) + (more == 1 ? " more line" : " more lines") +
-                    " of this file had problems and " + (more == 1 ? "was" : "were") + " not used.");
+    boxes.push_back(
+        std::to_string(more) + (more == 1 ? " more line" : " more lines") + " of this file had problems" +
+        (partlyRead
+             ? "; what could not be read in " + std::string(more == 1 ? "it" : "them") + " was left out."
+             : std::string(" and ") + (more == 1 ? "was" : "were") + " not used."));
     return boxes;
 }
 

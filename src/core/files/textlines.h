@@ -46,9 +46,10 @@ template <class Read> Read refusedRead(Read& result, std::string error)
 
 // The message boxes to show for a read's notices (one per offending line): the first maxNoticeBoxes as they
 // are, then a single one that says how many more lines there were, so a file of thousands of bad lines does
-// not bring thousands of boxes.
+// not bring thousands of boxes. partlyRead: the lines noticed may have had only some of their fields left out
+// (the data file), rather than being left out whole.
 inline constexpr std::size_t maxNoticeBoxes = 5;
-std::vector<std::string> noticeBoxes(const std::vector<std::string>& notices);
+std::vector<std::string> noticeBoxes(const std::vector<std::string>& notices, bool partlyRead = false);
 
 // The message of a refusal that names its line: "Line <lineNumber>: <what>".
 inline std::string lineMessage(int lineNumber, const std::string& what)

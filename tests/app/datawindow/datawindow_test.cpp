@@ -300,7 +300,11 @@ TEST_F(DataWin, EveryPasteCommandGoesThroughTheTablesPaste)
     EXPECT_EQ(cell(0, 1), "7.5");
 
     // The cell editor's own context menu pastes by the same rule: a row of two cells goes side by
-    // side, forward and reverse time of the same geophone.
+    // side, forward and reverse time of the same geophone. In an active window, whose own Ctrl+V the
+    // menu then does not show beside its Paste.
+    data->show();
+    data->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(data));
     fw::Clipboard::setText(QStringLiteral("1\t2"));
     table().editCell(8, 1);
     QLineEdit* editor = table().activeEditor();
@@ -310,14 +314,17 @@ TEST_F(DataWin, EveryPasteCommandGoesThroughTheTablesPaste)
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     QAction* paste = nullptr;
-    const QString pasteKeys = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
     for (QAction* action : menu->actions())
-        if (action->text().endsWith(pasteKeys))
+        if (action->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste"))
             paste = action;
     ASSERT_NE(paste, nullptr);
+    EXPECT_FALSE(paste->text().contains(QLatin1Char('\t')))
+        << "the window's own Ctrl+V takes the keys off the menu entry: " << paste->text().toStdString();
     paste->trigger();
     menu->close();
     EXPECT_EQ((QStringList{cell(8, 1), cell(8, 2), cell(9, 1)}), (QStringList{"1", "2", ""}));
+    EXPECT_FALSE(table().isEditing());
+    EXPECT_EQ(script.beeps(), 0);
 }
 
 TEST_F(DataWin, TabWalksTheTimeColumnsInACycle)
@@ -718,6 +725,34 @@ TEST_F(DataWin, OpenFileChoosesTheReaderByTheFilesKind)
     EXPECT_EQ(script.asked().size(), 1u);
 }
 
+// A field of a data file that is no time is left out and named; the good times beside it and in the rest of
+// the file are read. Through the data window's Open File.
+TEST_F(DataWin, OpenFileKeepsEveryGoodTimeAndNamesEachFieldLeftOut)
+{
+    writeText(path("bad.txt"), "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nFirstGeophone,0\n"
+                               "Time,1,4,40\nTime,2,-,11\nTime,3,1e-310,12\nTime,4,5,1e999\nTime,5,6,50\n");
+    script.clear();
+    script.answerFile(path("bad.txt"));
+    for (int i = 0; i < 3; ++i)
+        script.answerOk();
+    data->bringToFront();
+    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
+    QStringList said;
+    for (const auto& asked : script.asked())
+        if (asked.kind == fw::ScriptedDialogs::Kind::MessageBox)
+            said << asked.text;
+    EXPECT_EQ(said,
+              (QStringList{
+                  "Line 6: the forward time of geophone 2 (\"-\") is not a number; it was left out.",
+                  "Line 7: the forward time of geophone 3 (\"1e-310\") is out of range; it was left out.",
+                  "Line 8: the reverse time of geophone 4 (\"1e999\") is out of range; it was left out.",
+              }));
+    EXPECT_EQ(data->title(), "bad.txt");
+    EXPECT_EQ(column(1), (QStringList{"4", "", "", "5", "6", "", "", "", "", ""}));
+    EXPECT_EQ(column(2), (QStringList{"40", "11", "12", "", "50", "", "", "", "", ""}));
+    EXPECT_FALSE(data->changed);
+}
+
 // Qt's own widget dialogs (not the desktop's) until the end of the scope, and the scripted answers after it.
 class QtsOwnDialogs {
   public:
@@ -865,18 +900,21 @@ TEST_F(DataWin, OpenFileAnswersTheWindowSystemAfterTheReadAndBeforeTheTimes)
 // the table and the times.
 TEST_F(DataWin, OpenFileOfBothKindsAnswersTheWindowSystemAfterTheModel)
 {
-    writeText(path("both.txt"), "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,9e+10,2345,0\n"
-                                "Time,2,4.5,6\n");
+    writeText(path("both.txt"),
+              "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,9e+10,2345,0\n"
+              "Time,2,4.5,6\n");
     QStringList atTurns; // the first layer's velocity and the cell read, as each turn begins and ends
-    fw::setCommandTurnObserver(
-        [&] { atTurns << QString::number(model->model.layers[1].velocity) + QStringLiteral(" | ") + cell(1, 1); });
+    fw::setCommandTurnObserver([&] {
+        atTurns << QString::number(model->model.layers[1].velocity) + QStringLiteral(" | ") + cell(1, 1);
+    });
     struct Restore {
         ~Restore() { fw::setCommandTurnObserver({}); }
     } restore;
     const QString cellBefore = cell(1, 1);
     script.answerFile(path("both.txt"));
     EXPECT_TRUE(model->_FileOpenModel_Action());
-    const QString modelRead = QStringLiteral("2345 | ") + cellBefore, tableFilled = QStringLiteral("2345 | 4.5");
+    const QString modelRead = QStringLiteral("2345 | ") + cellBefore,
+                  tableFilled = QStringLiteral("2345 | 4.5");
     EXPECT_EQ(atTurns, QStringList({modelRead, modelRead, modelRead, modelRead, tableFilled, tableFilled}));
     EXPECT_EQ(cell(1, 1), "4.5");
 }
@@ -892,8 +930,8 @@ TEST_F(DataWin, AWindowAskedToCloseDuringOpenFileClosesAfterTheRead)
 
     struct Case {
         const char* name;
-        bool modelWindow;    // else the data window
-        bool throughWindow;  // the window system's route: the close goes to the widget's window
+        bool modelWindow;   // else the data window
+        bool throughWindow; // the window system's route: the close goes to the widget's window
     };
     for (const Case& c : {Case{"data window, from the window manager", false, true},
                           Case{"data window, posted", false, false},
@@ -908,8 +946,8 @@ TEST_F(DataWin, AWindowAskedToCloseDuringOpenFileClosesAfterTheRead)
         const QPointer<QWidget> closing =
             c.modelWindow ? static_cast<QWidget*>(model) : static_cast<QWidget*>(data);
         ASSERT_NE(closing->windowHandle(), nullptr);
-        QPointer<QObject> receiver = c.throughWindow ? static_cast<QObject*>(closing->windowHandle())
-                                                     : static_cast<QObject*>(closing);
+        QPointer<QObject> receiver =
+            c.throughWindow ? static_cast<QObject*>(closing->windowHandle()) : static_cast<QObject*>(closing);
         script.clear();
         bool dialogSeen = false;
         fw::setDialogs(&fw::platformDialogs());

@@ -3,6 +3,7 @@
 // range) never becomes a pick. Through the real data window, its table, the clipboard, the keyboard and
 // mouse, the menu bar's Save Data and the scripted dialogs; checked in the cells, the misfit, the saved file
 // and the messages.
+#include "allocatedbytes.h"
 #include "datawindowtest.h"
 
 #include "app/shell/editnumberfield.h"
@@ -80,10 +81,11 @@ class EnteringPicks : public test::DataWindowTest {
 
     // The ways a cell being edited is left; each enters or refuses what the cell holds.
     enum class Leave { Return, Tab, ClickElsewhere, SaveData };
-    static constexpr std::pair<Leave, const char*> kWaysToLeave[] = {{Leave::Return, "Return"},
-                                                                      {Leave::Tab, "Tab"},
-                                                                      {Leave::ClickElsewhere, "a click on another cell"},
-                                                                      {Leave::SaveData, "Ctrl+S"}};
+    static constexpr std::pair<Leave, const char*> kWaysToLeave[] = {
+        {Leave::Return, "Return"},
+        {Leave::Tab, "Tab"},
+        {Leave::ClickElsewhere, "a click on another cell"},
+        {Leave::SaveData, "Ctrl+S"}};
     void leaveCell(QLineEdit* editor, Leave leave)
     {
         switch (leave) {
@@ -143,6 +145,8 @@ const QStringList blankRows(kGeophones, QStringLiteral("|"));
 TEST_F(EnteringPicks, APastedBlockFillsTheCellsItShows)
 {
     const QString refusedBlock = QStringLiteral(" Nothing was pasted.");
+    const QString noColumn =
+        QStringLiteral("; without tabs between the cells it cannot be told which column a value belongs to.");
     const QStringList picked{"4.5|", "|", "|", "|", "|"};
     const QStringList withErrors(kGeophones, QStringLiteral("|||"));
     const struct Case {
@@ -211,6 +215,36 @@ TEST_F(EnteringPicks, APastedBlockFillsTheCellsItShows)
          .after = {"|50", "|40", "|30", "1|20", "2|10"},
          .misfit = misfit({40, 20, 0, 20, 40, 3, 3}),
          .file = {"Time,1, ,50", "Time,2, ,40", "Time,3, ,30", "Time,4,1,20", "Time,5,2,10"}},
+        {.name = "columns aligned by blanks, as an editor or a terminal shows them",
+         .clipboard = "  1.5     12\n 13.25    10\n",
+         .after = {"1.5|12", "13.25|10", "|", "|", "|"},
+         .misfit = misfit({0.5, 2, 11.25, 10}),
+         .file = {"Time,1,1.5,12", "Time,2,13.25,10", "Time,3, , ", "Time,4, , ", "Time,5, , "}},
+        {.name = "a line of blanks between aligned lines is a geophone without picks",
+         .before = {"|", "4|40", "|", "|", "|"},
+         .clipboard = "  1.5     12\n            \n  3.5     10",
+         .after = {"1.5|12", "|", "3.5|10", "|", "|"},
+         .misfit = misfit({0.5, 2, 0.5, 20}),
+         .file = {"Time,1,1.5,12", "Time,2, , ", "Time,3,3.5,10", "Time,4, , ", "Time,5, , "}},
+        {.name = "aligned lines, one of them missing a value",
+         .before = picked,
+         .clipboard = "  1.5     12\n          11\n  3.5     10\n",
+         .after = picked,
+         .message = "Line 2 of the pasted text holds 1 value and line 1 holds 2" + noColumn + refusedBlock},
+        {.name = "a blank that may separate thousands",
+         .before = picked,
+         .clipboard = "1 234",
+         .after = picked,
+         .message = "In line 1 of the pasted text, \"1 234\" may be one number with a blank between its "
+                    "thousands, or two values" +
+                    noColumn + refusedBlock},
+        {.name = "values that do not stand under each other",
+         .before = picked,
+         .clipboard = "  1.5     12\n          11     10\n",
+         .after = picked,
+         .message =
+             "The values in column 1 of the pasted text (lines 1 and 2) do not stand under each other" +
+             noColumn + refusedBlock},
         {.name = "a word in the block",
          .before = picked,
          .clipboard = "1\nabc\n3",
@@ -308,6 +342,86 @@ TEST_F(EnteringPicks, APastedBlockFillsTheCellsItShows)
             EXPECT_FALSE(data->changed);
         }
     }
+}
+
+// A block far beyond the table is refused for its size before any of its cells is made: 20,000 tabs and
+// 20,000 line ends (40 KB of text, a block of 400 million cells) cost what reading the text costs. The bytes
+// the paste allocates are counted; the refusal comes from the same check as for any block too wide or too
+// long.
+TEST_F(EnteringPicks, ABlockFarBeyondTheTableIsRefusedBeforeItsCellsAreMade)
+{
+    const QString refused = QStringLiteral(" Nothing was pasted.");
+    const struct Case {
+        const char* name;
+        int tabs, lineEnds;
+        int column; // clicked; 0, the geophone's number, pastes on the table
+        QString message;
+    } cases[] = {
+        {"20,000 tabs, then 20,000 line ends, in the cell editor", 20'000, 20'000, 1,
+         "The pasted block is 20001 columns wide, but the table has only 2 columns from the clicked cell to "
+         "the "
+         "right." +
+             refused},
+        {"3,000 tabs, then 3,000 line ends, on the geophone's number", 3'000, 3'000, 0,
+         "The pasted block is 3001 columns wide, but the table has only 2 columns from the forward time to "
+         "the "
+         "right." +
+             refused},
+        {"20,000 line ends in the cell editor", 0, 20'000, 1,
+         "The pasted block has 20000 rows, but the table has only 5 geophones from geophone 1 on." + refused},
+        {"two columns of 20,000 lines on the geophone's number", 20'000, 20'000 * 2, 0,
+         "The pasted block has 40000 rows, but the table has only 5 geophones from geophone 1 on." + refused},
+    };
+    const QStringList picked{"4.5|", "|", "|", "|", "|"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset(false, picked);
+        const QString labelBefore = label();
+        script.clear();
+        script.answerOk();
+        // The last case: "\t\n" and "\n" alternately, a block two cells wide.
+        QString text = c.lineEnds == 2 * c.tabs
+                           ? QStringLiteral("\t\n\n").repeated(c.tabs)
+                           : QString(c.tabs, QLatin1Char('\t')) + QString(c.lineEnds, QLatin1Char('\n'));
+        fw::Clipboard::setText(text);
+        text.clear();
+        QLineEdit* editor = click(0, c.column);
+        if (c.column > 0) {
+            ASSERT_NE(editor, nullptr);
+        } else {
+            ASSERT_EQ(editor, nullptr);
+        }
+        std::size_t allocated = 0;
+        {
+            const test::AllocatedBytes bytes;
+            QTest::keyClick(editor ? static_cast<QWidget*>(editor) : &table(), Qt::Key_V,
+                            Qt::ControlModifier);
+            allocated = bytes.bytes();
+        }
+        ASSERT_EQ(script.asked().size(), 1u);
+        EXPECT_EQ(script.asked()[0].text, c.message);
+        // The clipboard's 40 KB and their copies, nowhere near a cell per tab and line (old: gigabytes).
+        if (test::AllocatedBytes::counts()) {
+            EXPECT_LT(allocated, std::size_t{8} << 20);
+        }
+        table().commitEdit();
+        EXPECT_EQ(byGeophone(), picked);
+        EXPECT_EQ(label(), labelBefore);
+        EXPECT_FALSE(data->changed);
+    }
+
+    // One number longer than the cell editor holds (100,000 zeros and a 1) is refused as a spoiling key is,
+    // not cut to another number.
+    reset(false, picked);
+    script.clear();
+    fw::Clipboard::setText(QString(100'000, QLatin1Char('0')) + QLatin1Char('1'));
+    QLineEdit* editor = click(1, 1);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), "");
+    EXPECT_EQ(script.beeps(), 1);
+    table().commitEdit();
+    EXPECT_EQ(byGeophone(), picked);
 }
 
 // A block pasted with a geophone's number clicked goes into that geophone's row from its forward time on, and
@@ -419,7 +533,8 @@ TEST_F(EnteringPicks, ATextWithoutADigitIsNeverAPick)
 TEST_F(EnteringPicks, BackspaceDeletesThroughAnExponent)
 {
     // Each way of leaving the cell, then (no way) deleting it all and typing 3.
-    std::vector<std::pair<std::optional<Leave>, const char*>> ways(std::begin(kWaysToLeave), std::end(kWaysToLeave));
+    std::vector<std::pair<std::optional<Leave>, const char*>> ways(std::begin(kWaysToLeave),
+                                                                   std::end(kWaysToLeave));
     ways.emplace_back(std::nullopt, "deleting it all and typing 3");
     for (const auto& [leave, name] : ways) {
         SCOPED_TRACE(name);
@@ -471,6 +586,79 @@ TEST_F(EnteringPicks, BackspaceDeletesThroughAnExponent)
         table().commitEdit();
     }
     model->ChangeToMillisecond();
+}
+
+// Characters come out of the middle of an exponent as out of any text: what is left is kept while the cell
+// is edited, and the cell takes it when it is left only as a number. A typed point or minus sign that spoils
+// the number is still refused as it is typed. The layer table of the model window keeps such a text as well.
+TEST_F(EnteringPicks, CharactersComeOutOfTheMiddleOfAnExponent)
+{
+    struct Step {
+        int cursor;  // where the cursor is put
+        Qt::Key key; // then this key
+    };
+    const struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        QString editing; // the editor's text after the steps
+        int beepsEditing;
+        QString entered; // the cell after Return
+        bool changed;
+    } cases[] = {
+        {"the e, by Delete", {{1, Qt::Key_Delete}}, "1-05", 0, "1e-05", false},
+        {"the e, by Backspace", {{2, Qt::Key_Backspace}}, "1-05", 0, "1e-05", false},
+        {"the sign of the exponent", {{3, Qt::Key_Backspace}}, "1e05", 0, "1e05", true},
+        {"the e, then the sign", {{1, Qt::Key_Delete}, {1, Qt::Key_Delete}}, "105", 0, "105", true},
+        {"the e, then a digit typed into what is left",
+         {{1, Qt::Key_Delete}, {4, Qt::Key_7}},
+         "1-057",
+         0,
+         "1e-05",
+         false},
+        {"the e, then a point typed into what is left",
+         {{1, Qt::Key_Delete}, {2, Qt::Key_Period}},
+         "1-05",
+         1,
+         "1e-05",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model->ChangeToMillisecond();
+        reset(false, {"0.01|", "|", "|", "|", "|"});
+        model->ChangeToSecond();
+        ASSERT_EQ(cell(0, 1), "1e-05");
+        data->changed = false;
+        script.clear();
+        QLineEdit* editor = click(0, 1);
+        ASSERT_NE(editor, nullptr);
+        for (const Step& step : c.steps) {
+            editor->deselect();
+            editor->setCursorPosition(step.cursor);
+            QTest::keyClick(editor, step.key, Qt::NoModifier);
+        }
+        EXPECT_EQ(editor->text(), c.editing);
+        EXPECT_EQ(script.beeps(), c.beepsEditing);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(table().isEditing());
+        EXPECT_EQ(cell(0, 1), c.entered);
+        // A text that is no number is refused when the cell is entered, with a beep.
+        EXPECT_EQ(script.beeps(), c.beepsEditing + (c.changed ? 0 : 1));
+        EXPECT_EQ(data->changed, c.changed);
+    }
+    model->ChangeToMillisecond();
+
+    // The half-space's velocity typed with an exponent.
+    fw::ListBox& layers = *model->ListBox1();
+    layers.editCell(0, 2);
+    QLineEdit* editor = layers.activeEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("1e-05"));
+    editor->setCursorPosition(1);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    EXPECT_EQ(editor->text(), "1-05");
+    layers.cancelEdit();
 }
 
 // A time out of range cannot be typed: in milliseconds the largest finite number goes in, in seconds the
