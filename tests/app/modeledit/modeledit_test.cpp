@@ -539,15 +539,15 @@ TEST_F(ModelEdit, OffsetAndSpacingFields)
     EXPECT_TRUE(window->CalcButton()->isEnabled());
     EXPECT_EQ(status(), "Model not yet calculated");
 
-    // Zero: beep and the stored value comes back with the current digits.
+    // Zero: beep and the stored value comes back exactly, whatever the digits, as a typed value shows.
     window->model.spacing = 12.345;
     typeField(window->EditGeophoneSpace(), "0");
     EXPECT_EQ(script.beeps(), 1);
-    EXPECT_EQ(window->EditGeophoneSpace()->text(), "12.3");
-    // Leaving the field again without typing keeps 12.345, not the 12.3 shown.
+    EXPECT_EQ(window->EditGeophoneSpace()->text(), "12.345");
+    // Leaving the field again without typing keeps 12.345.
     leave(window->EditGeophoneSpace());
     EXPECT_EQ(window->model.spacing, 12.345);
-    // Typing the shown value is an edit like any other.
+    // Typing another value is an edit like any other.
     typeField(window->EditGeophoneSpace(), "12.3");
     EXPECT_EQ(window->model.spacing, 12.3);
 
@@ -580,13 +580,14 @@ TEST_F(ModelEdit, SpreadLengthKeepsWhatColumnThreeShows)
     test::grabToPng(window, "modeledit-depths");
 }
 
-TEST_F(ModelEdit, RefreshAllValuesRoundsButStoresNothing)
+TEST_F(ModelEdit, RefreshAllValuesRoundsTheTablesButNotTheSpreadAndStoresNothing)
 {
     window->model.shotOffset = 12.345;
     window->model.updatePhones();
+    window->calculateTimes();
     Utilities::significantDigits = 2;
     window->refreshAllValues();
-    EXPECT_EQ(window->EditShotOffset()->text(), "12");
+    EXPECT_EQ(window->EditShotOffset()->text(), "12.345");
     EXPECT_EQ(window->TimesListBox()->cell(0, 1), shown(12.345));
     EXPECT_EQ(cell(0, 2), shown(8000));
     leave(window->EditShotOffset());

@@ -18,6 +18,7 @@
 #include "app/preferences/prefslocation.h"
 #include "app/sectionwindow/sectionwindow.h"
 #include "app/shell/app.h"
+#include "app/shell/editnumberfield.h"
 #include "app/shell/unixbutton.h"
 #include "framework/folders.h"
 #include "framework/help/unihelpviewer.h"
@@ -112,6 +113,14 @@ class ClosingTest : public test::CountingProgramTest {
         table.activeEditor()->setText(QStringLiteral("12.5"));
         table.commitEdit();
         ASSERT_TRUE(model->myDataWindow->changed);
+    }
+
+    // A spacing typed into the model window and entered: an unsaved model.
+    void editModel()
+    {
+        model->EditGeophoneSpace()->setText(QStringLiteral("12"));
+        model->EditGeophoneSpace_LostFocus();
+        ASSERT_TRUE(model->isChanged());
     }
 
     // The close box of a window.
@@ -247,8 +256,9 @@ TEST_F(ClosingTest, QuitAsksEachWindowOnceAndAnyCancelStopsIt)
                          (fromModel ? ", Ctrl+Q in the model window" : ", in the plot"));
             restart();
             QPointer<fw::Window> data = open(Secondary::Data);
-            QPointer<fw::Window> plot = open(Secondary::Plot); // leaves the model changed
+            QPointer<fw::Window> plot = open(Secondary::Plot);
             QPointer<fw::Window> section = open(Secondary::Section);
+            editModel();
             typeIntoData();
             ASSERT_TRUE(model->isChanged());
             if (!c.modelShown)
@@ -313,6 +323,7 @@ TEST_F(ClosingTest, EveryClosingOrderAsksOnceAndQuitsOnce)
                 byKind[static_cast<int>(s)] = open(s);
             for (const QPointer<fw::Window>& w : byKind)
                 ASSERT_FALSE(w.isNull());
+            editModel();
             typeIntoData();
             ASSERT_TRUE(model->isChanged());
             clickClose(model);

@@ -159,21 +159,20 @@ TEST_F(PlotWindowTest, EveryOpenWindowFollowsADigitsOrSpeedUnitChangeAtOnce)
 TEST_F(PlotWindowTest, ReducedTimesMeasureFromTheirOwnShot)
 {
     openPlot();
-    // Geophone 10 lies at 100 m, 10 m before the reverse shot.
-    model->model.phones[10].forwardTime = 0.05;
-    model->model.phones[10].reverseTime = 0.01;
+    // Geophone 10 lies at 100 m, 10 m before the reverse shot; the half-space of 8000 m/s gives it
+    // 12.5 ms from the forward shot and 1.25 ms from the reverse one.
     Utilities::UseReduction = true;
     Utilities::ReductionVelocity = 5000;
     plot->loadModelData(*model);
-    EXPECT_NEAR(y(canvas(), 19), 30, 1e-9);            // (0.05 - 100 / 5000) / 0.001
-    EXPECT_NEAR(y(canvas(), 20), 10 - 10.0 / 5, 1e-9); // (0.01 - 10 / 5000) / 0.001
+    EXPECT_NEAR(y(canvas(), 19), 12.5 - 20, 1e-9);  // (0.0125 - 100 / 5000) / 0.001
+    EXPECT_NEAR(y(canvas(), 20), 1.25 - 2.0, 1e-9); // (0.00125 - 10 / 5000) / 0.001
     EXPECT_DOUBLE_EQ(y(canvas(), 21), 0);
     EXPECT_DOUBLE_EQ(y(canvas(), 22), 0);
 
     // A reduction velocity of zero plots the times unreduced rather than at infinity.
     Utilities::ReductionVelocity = 0;
     plot->loadModelData(*model);
-    EXPECT_NEAR(y(canvas(), 19), 50, 1e-9);
+    EXPECT_NEAR(y(canvas(), 19), 12.5, 1e-9);
     EXPECT_TRUE(canvas().limitsValid());
 }
 

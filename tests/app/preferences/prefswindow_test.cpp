@@ -240,8 +240,10 @@ TEST_F(PrefsTest, OkWithNothingTouchedRecomputesNothingAndWritesTheFile)
 {
     PrefsWindow* w = PrefsWindow::instance();
     ASSERT_FALSE(model->isChanged());
+    model->StatusText()->setText(QStringLiteral("before OK"));
     w->OKButton_Action();
-    EXPECT_FALSE(model->isChanged()) << "no recalculation";
+    EXPECT_EQ(model->StatusText()->text(), QStringLiteral("before OK")) << "no recalculation";
+    EXPECT_FALSE(model->isChanged());
     EXPECT_TRUE(w->isClosed());
     EXPECT_EQ(fileLines(preferencesFilePath()).size(), 12);
     EXPECT_TRUE(script.asked().empty());
@@ -262,6 +264,8 @@ TEST_F(PrefsTest, OkAppliesEachChangeToTheWindowsItTouches)
     w->UncertaintyCheckbox()->setChecked(true);
     w->ReductionChgeckBox()->setChecked(true);
     w->ReductionTextField()->setText("2500");
+    for (ModelTable* m : {model, second})
+        m->StatusText()->setText(QStringLiteral("before OK"));
     w->OKButton_Action();
 
     EXPECT_EQ(Utilities::significantDigits, 4);
@@ -275,8 +279,11 @@ TEST_F(PrefsTest, OkAppliesEachChangeToTheWindowsItTouches)
         EXPECT_EQ(m->ListBox1()->heading(1), "Thickness (SP1)") << "every model window switches its mode";
     }
     EXPECT_EQ(model->ListBox1()->cell(0, 2), "1234") << "values rewritten in four digits";
-    EXPECT_TRUE(model->isChanged()) << "the reduction changed: recomputed";
-    EXPECT_TRUE(second->isChanged()) << "every model window recomputes";
+    for (ModelTable* m : {model, second}) {
+        EXPECT_EQ(m->StatusText()->text(), QStringLiteral("Model shown produced times and curves"))
+            << "the reduction changed: every model window recomputes";
+        EXPECT_FALSE(m->isChanged()) << "a recomputation of the same model changes nothing to save";
+    }
     EXPECT_TRUE(fileLines(preferencesFilePath()).contains("ReductionVelocity,2500"));
 
     // Typing 05 where 5 is shown, and a velocity the reduction does not use, change nothing.
@@ -287,10 +294,11 @@ TEST_F(PrefsTest, OkAppliesEachChangeToTheWindowsItTouches)
     w = PrefsWindow::instance();
     w->FirstGeophEF()->setText("05");
     w->ReductionTextField()->setText("3000");
+    model->StatusText()->setText(QStringLiteral("before OK"));
     w->OKButton_Action();
     EXPECT_EQ(model->TimesListBox()->heading(1), "stale");
     EXPECT_EQ(Utilities::ReductionVelocity, 3000);
-    EXPECT_FALSE(model->isChanged());
+    EXPECT_EQ(model->StatusText()->text(), QStringLiteral("before OK")) << "no recalculation";
 }
 
 // A new reduction velocity, or the reduction switched on or off, reaches the plot of every model window, not
