@@ -14,11 +14,13 @@
 #include "support/screenshot.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -626,6 +628,29 @@ TEST_F(ModelEdit, UnitCommandsAndMenuEnabling)
     window->AddLayerButton()->click();
     window->Event_EnableMenuItems();
     EXPECT_TRUE(item("FileSaveModel")->enabled());
+}
+
+// Depth edits of the deepest finite base, under SP1 and SP2, and of the base above it: the saved model
+// still holds the half-space's marker thickness.
+TEST_F(ModelEdit, DepthEditsKeepTheHalfSpaceInTheSavedModel)
+{
+    loadExample();
+    setMode(2);
+    enter(1, 1, "43.15");
+    enter(1, 3, "40");
+    enter(0, 1, "12");
+    ASSERT_EQ(script.beeps(), 0);
+    ASSERT_NEAR(window->model.layerDepth(0, 2), 43.15, 1e-9);
+    EXPECT_EQ(cell(2, 1), "infinite");
+    window->CalcButton_Action();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("depths.txt");
+    ASSERT_TRUE(window->SaveModel(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("Layer,3,9e+10,4000,"))) << lines[5].toStdString();
 }
 
 } // namespace

@@ -374,3 +374,50 @@ TEST_F(ClosingTest, TheHelpViewerClosedLastReachesTheModelWindow)
         EXPECT_EQ(prefsWritten, 1);
     }
 }
+
+// Opening the other windows and recomputing the times of an unchanged model mark nothing: Quit then asks
+// nothing. A model file read is unmarked; an edit marks the model, and its calculation keeps the mark.
+TEST_F(ClosingTest, OnlyAChangeOfTheModelMarksIt)
+{
+    const auto unmarked = [this] { return !model->isChanged() && !model->isWindowModified(); };
+    for (const Secondary s : {Secondary::Plot, Secondary::Section, Secondary::Data}) {
+        SCOPED_TRACE(nameOf(s));
+        ASSERT_FALSE(open(s).isNull());
+        EXPECT_TRUE(unmarked());
+    }
+    model->bringToFront();
+    model->CalcButton_Action();
+    EXPECT_TRUE(unmarked()) << "the same model calculated again";
+
+    // A model file read through File > Open File, its times computed and shown in every window.
+    const QString path = dir.filePath("three layers.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,5,600,1\nLayer,2,12,1500,0\n"
+               "Layer,3,9e+10,4000,0\n");
+    file.close();
+    script.clear();
+    script.answerFile(path);
+    ASSERT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
+    ASSERT_EQ(model->model.layerCount(), 3);
+    EXPECT_EQ(model->title(), QStringLiteral("three layers.txt"));
+    EXPECT_TRUE(unmarked());
+    EXPECT_EQ(script.asked().size(), 1u) << "no save question before the file";
+
+    // An edit marks the model; Update Times and Plots keeps the mark.
+    editModel();
+    EXPECT_TRUE(model->isWindowModified());
+    model->CalcButton_Action();
+    EXPECT_TRUE(model->isChanged());
+    EXPECT_TRUE(model->isWindowModified());
+}
+
+// Start, Window > Plot, Quit: nothing to save, no question, one quit.
+TEST_F(ClosingTest, QuitAfterOpeningThePlotAsksNothing)
+{
+    ASSERT_FALSE(open(Secondary::Plot).isNull());
+    EXPECT_FALSE(model->isWindowModified());
+    app->handleMenuItem(QStringLiteral("FileQuit"));
+    EXPECT_TRUE(script.asked().empty());
+    EXPECT_EQ(quits, 1);
+}

@@ -484,3 +484,43 @@ TEST_F(PrefsTest, ReturnPressesOkAndEscapeCancel)
     EXPECT_TRUE(w->isClosed());
     EXPECT_EQ(Utilities::FirstGeophone, 2);
 }
+
+// The spread fields show the stored metres exactly after Preferences OK and after a refused value, in
+// metres and in kilometres, whatever the significant digits; the model keeps them.
+TEST_F(PrefsTest, OkAndARefusedValueShowTheSpreadFieldsExactly)
+{
+    Utilities::significantDigits = 3;
+    QLineEdit* spacing = model->EditGeophoneSpace();
+    QLineEdit* offset = model->EditShotOffset();
+    spacing->setText(QStringLiteral("1000.3"));
+    model->EditGeophoneSpace_LostFocus();
+    ASSERT_EQ(model->model.spacing, 1000.3);
+
+    for (const bool km : {false, true}) {
+        SCOPED_TRACE(km ? "km" : "m");
+        if (km) {
+            ASSERT_TRUE(app->handleMenuItem(QStringLiteral("Unitskilometers")));
+        }
+        const QString shownSpacing = km ? QStringLiteral("1.0003") : QStringLiteral("1000.3");
+        const QString shownOffset = km ? QStringLiteral("0.01") : QStringLiteral("10");
+
+        ASSERT_TRUE(app->handleMenuItem(QStringLiteral("EditPreferences")));
+        PrefsWindow::instance()->OKButton_Action();
+        EXPECT_EQ(spacing->text(), shownSpacing);
+        EXPECT_EQ(offset->text(), shownOffset);
+
+        // A refused spacing puts the stored value back the same way.
+        spacing->setText(QStringLiteral("0"));
+        model->EditGeophoneSpace_LostFocus();
+        EXPECT_EQ(spacing->text(), shownSpacing);
+        // Another value typed into the offset field, and the offset given back: the spacing is not
+        // taken from its field's text.
+        offset->setText(QStringLiteral("11"));
+        model->EditShotOffset_LostFocus();
+        offset->setText(shownOffset);
+        model->EditShotOffset_LostFocus();
+        model->EditGeophoneSpace_LostFocus();
+        EXPECT_EQ(model->model.spacing, 1000.3);
+        EXPECT_EQ(model->model.shotOffset, 10);
+    }
+}
