@@ -530,6 +530,36 @@ TEST(LayerCellEdit, OtherShownValuesStayTrue)
     EXPECT_EQ(model.layers[3].thickness, 15);
 }
 
+// The half-space's thickness is a marker, not a depth: no edit of a finite layer, in any mode, rewrites it
+// (a depth edit of the deepest finite base once stored 9e10 minus the change).
+TEST(LayerCellEdit, TheHalfSpaceKeepsItsMarkerThickness)
+{
+    struct Edit {
+        int mode;
+        int row;
+        int column;
+        const char* typed;
+    };
+    const Edit edits[] = {
+        {ShowDepths, 1, 1, "43.15"}, {ShowDepths, 1, 1, "25"},      {ShowDepths, 0, 1, "12"},
+        {ShowDepths, 1, 3, "40"},    {ShowThicknesses, 1, 1, "26"}, {ShowThicknesses, 1, 3, "18"},
+        {ShowDips, 1, 1, "33.3"},    {ShowDips, 1, 3, "2"},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(std::to_string(e.mode) + " row " + std::to_string(e.row) + " column " +
+                     std::to_string(e.column) + " typed " + e.typed);
+        ModelDocument model = exampleModel();
+        ASSERT_EQ(applyLayerCellEdit(model, e.mode, 1, 1, e.row, e.column, e.typed).outcome,
+                  Outcome::Applied);
+        EXPECT_EQ(model.layers.back().thickness, halfSpaceThickness);
+    }
+    // The deepest finite base moved in depths mode: its own thickness follows, the half-space's does not.
+    ModelDocument model = exampleModel();
+    applyLayerCellEdit(model, ShowDepths, 1, 1, 1, 1, "43.15");
+    EXPECT_NEAR(model.layers[2].thickness, 33.15, 1e-12);
+    EXPECT_EQ(model.layers[3].thickness, halfSpaceThickness);
+}
+
 // Walking through the table with Tab finishes each cell's edit with its text untouched: that must never
 // round the model to the digits shown.
 TEST(LayerCellEdit, UnchangedTextChangesNothing)

@@ -57,6 +57,21 @@ TEST(LineThing, SlopeInterceptAndReadout)
     EXPECT_DOUBLE_EQ(s.TrueIntercept(30), f.TrueIntercept(30));
 }
 
+// A line through its own shot: the time there, made from the other end, is 0 within rounding and reads 0.
+// A small time that is no rounding, and a line with no time at the shot, read as they are.
+TEST(LineThing, TheReadoutTakesAnInterceptWithinRoundingAsZero)
+{
+    const LineThing throughShot = dataLine("1R", 0.017, 12.3, 0.11, 0);
+    ASSERT_NE(throughShot.TrueIntercept(0.11), 0)
+        << "the raw time at the shot is a few units in the last place";
+    EXPECT_EQ(throughShot.makeMessage(0.11).number("Intercept"), 0);
+    EXPECT_EQ(dataLine("1F", 0, 0, 0.093, 12.3).makeMessage(0.11).number("Intercept"), 0);
+
+    EXPECT_NEAR(dataLine("1R", 0.017, 12.3, 0.11, 1e-6).makeMessage(0.11).number("Intercept"), 1e-6, 1e-14);
+    // A vertical line: no time at the shot, never taken for 0.
+    EXPECT_FALSE(std::isfinite(dataLine("1F", 5, 1, 5, 2).makeMessage(10).number("Intercept")));
+}
+
 TEST(LineThing, MoveToAndHandles)
 {
     LineThing fresh;

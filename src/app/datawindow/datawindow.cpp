@@ -291,6 +291,8 @@ bool DataWindow::start(ModelTable* model)
         box.sortByColumn(0);
         box.setRowCount(wanted);
         m_hiddenErrors.erase(m_hiddenErrors.upper_bound(wanted), m_hiddenErrors.end());
+        // Kept-aside errors that went with their rows are nothing left to save.
+        Utilities::SetWindowModified(this, hasUnsavedWork());
     }
     box.setColumnType(1, fw::ListBox::TypeEditable);
     box.setColumnType(2, fw::ListBox::TypeEditable);

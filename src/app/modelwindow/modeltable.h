@@ -61,6 +61,13 @@ class ModelTable : public fw::Window {
     std::array<int, 5> plotWinLimits{};
     std::array<int, 5> sectionWinLimits{};
 
+    // The model whose times were last computed: the times table, the plot and the section show it until
+    // the next calculation, so that an edit not yet calculated moves no time to another place (a unit
+    // change only shows it in other units). The model itself before the first calculation.
+    const ModelDocument& shownModel() const { return m_timesComputed ? m_timesComputedFor : model; }
+    // The model holds an edit its times were not computed for.
+    bool timesStale() const;
+
     bool isChanged() const { return changed; }
     bool isLoading() const { return loading; }
     bool isAlerted() const { return alerted; }
@@ -251,6 +258,9 @@ class ModelTable : public fw::Window {
     void quitProgram();
     // Asked before fewer geophones drop unsaved observations: true when the user goes on.
     bool proceedWithoutSavingData();
+    // After a typed value that changed nothing (refused, or the same value): Update Times and Plots, which
+    // typing made ready, is disabled again unless an edit waits for its calculation or is still being typed.
+    void settleCalcButton();
     // A close or quit of this window was cancelled: it stays open, and shows. Returns True.
     bool stayOpen();
 

@@ -69,24 +69,38 @@ void ModelTable::EditNumGeophones_LostFocus()
                 fw::dialogs().messageBox(QString::fromStdString(
                     spreadRefusalMessage(SpreadField::GeophoneCount, field->text().toStdString())));
             field->setText(QString::number(model.numGeophone));
+            settleCalcButton();
             return;
         }
         if (edit.outcome == SpreadEditOutcome::Apply) {
             if (edit.askAboutData && !proceedWithoutSavingData()) {
                 ++m_refusals;
                 field->setText(QString::number(model.numGeophone));
+                settleCalcButton();
                 return;
             }
             setChanged(true);
             applyGeophoneCount(model, edit.count, Utilities::UseLayerDips);
             checkDipsOK();
-            if (!myDataWindow.isNull())
+            if (!myDataWindow.isNull()) {
+                // Rows cut with their picks leave the misfit and the plotted observations of the rows left.
                 myDataWindow->start(this);
+                myDataWindow->updateRMS();
+                reloadPlotObservations();
+            }
             m_calcButton->setEnabled(true);
             m_statusText->setText(QString::fromLatin1(notCalculated));
         }
     }
     field->setText(QString::number(model.numGeophone));
+    if (!loading)
+        settleCalcButton();
+}
+
+void ModelTable::settleCalcButton()
+{
+    if (!timesStale() && !hasPendingEdit())
+        m_calcButton->setEnabled(false);
 }
 
 void ModelTable::EditNumGeophones_TextChange() {}
@@ -122,7 +136,7 @@ bool showSpreadLengthEdit(ModelTable& window, QLineEdit* field, const SpreadLeng
         fw::dialogs().beep();
         if (!refusal.isEmpty())
             fw::dialogs().messageBox(refusal);
-        writeShownValue(field, window.formattedString(edit.putBack));
+        writeShownValue(field, QString::fromStdString(edit.putBackText));
         return true;
     }
     if (edit.outcome == SpreadEditOutcome::Apply) {
@@ -155,6 +169,8 @@ void ModelTable::EditShotOffset_LostFocus()
 {
     if (spreadLengthLostFocus(*this, m_editShotOffset, SpreadLength::ShotOffset, m_explainRefusals))
         ++m_refusals;
+    if (!loading)
+        settleCalcButton();
 }
 
 void ModelTable::EditShotOffset_TextChange() {}
@@ -163,6 +179,8 @@ void ModelTable::EditGeophoneSpace_LostFocus()
 {
     if (spreadLengthLostFocus(*this, m_editGeophoneSpace, SpreadLength::Spacing, m_explainRefusals))
         ++m_refusals;
+    if (!loading)
+        settleCalcButton();
 }
 
 void ModelTable::EditGeophoneSpace_TextChange() {}
@@ -205,6 +223,7 @@ void ModelTable::ListBox1_CellAction(int row, int column)
             fw::dialogs().messageBox(QString::fromStdString(layerCellRefusalMessage(
                 Utilities::UseLayerDips, row, column, box.cell(row, column).toStdString())));
         box.setCell(row, column, formattedString(result.putBack));
+        settleCalcButton();
         return;
     case CellEditResult::Outcome::Applied:
         setChanged(true);
@@ -235,12 +254,15 @@ void ModelTable::refreshAllValues()
     updateLayers();
     const int rows = m_timesListBox->rowCount();
     m_timesListBox->beginUpdate();
-    // Rows beyond the geophones (a lowered count not yet calculated) are left until the next calculation.
-    for (int row = 0; row < rows && row + 1 <= model.numGeophone; ++row)
+    // The rows show the times of the last calculation, as updateTimes writes them.
+    for (int row = 0; row < rows && row + 1 <= shownModel().placedGeophoneCount(); ++row)
         writeTimesRow(row, row + 1);
     m_timesListBox->endUpdate();
-    writeShownValue(m_editShotOffset, formattedString(model.shotOffset / distanceUnit));
-    writeShownValue(m_editGeophoneSpace, formattedString(model.spacing / distanceUnit));
+    // The spread fields show the metres exactly, as after typing, whatever the digits.
+    writeShownValue(m_editShotOffset,
+                    QString::fromStdString(spreadFieldText(model.shotOffset, distanceUnit)));
+    writeShownValue(m_editGeophoneSpace,
+                    QString::fromStdString(spreadFieldText(model.spacing, distanceUnit)));
 }
 
 // ---- adding and deleting layers ----
@@ -290,6 +312,7 @@ void ModelTable::DeleteLayerButton_Action()
         fw::dialogs().beep(); // the layers left would make a model the model file cannot hold
         return;
     }
+    setChanged(true);
     box.removeRow(row);
     for (int r = row; r < box.rowCount(); ++r)
         box.setCell(r, 0, QString::number(r + 1));

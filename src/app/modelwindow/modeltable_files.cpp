@@ -111,6 +111,9 @@ bool ModelTable::OpenModel(const QString& path, const QByteArray& text)
     updateLayers();
     updatePhones();
     calculateTimes();
+    // The model now is the file's, unless a spread value of this window was kept in place of the file's.
+    setChanged((questions.count && !takeCount) || (questions.offset && !takeOffset) ||
+               (questions.spacing && !takeSpacing));
     return true;
 }
 

@@ -58,6 +58,7 @@ void ModelTable::FromPlotButton_Action()
         return;
     if (!myPlotWindow->invertLines())
         return;
+    setChanged(true);
     calculateTimes();
     if (!myDataWindow.isNull())
         myDataWindow->updateRMS();

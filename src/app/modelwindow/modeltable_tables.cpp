@@ -85,6 +85,11 @@ bool sameBits(const ModelDocument& a, const ModelDocument& b)
 
 } // namespace
 
+bool ModelTable::timesStale() const
+{
+    return !m_timesComputed || !sameBits(model, m_timesComputedFor);
+}
+
 void ModelTable::calculateTimes()
 {
     // A field or cell being edited applies its edit first. A focus change alone does not commit
@@ -99,7 +104,7 @@ void ModelTable::calculateTimes()
     m_movingFocus = false;
     leaveSpreadField(focused);
 
-    if (!m_timesComputed || !sameBits(model, m_timesComputedFor)) {
+    if (timesStale()) {
         quorvel::calculateTimes(model);
         m_timesComputedFor = model;
         m_timesComputed = true;
@@ -117,7 +122,8 @@ void ModelTable::calculateTimes()
         myPlotWindow->myPlotCanvas()->Refresh(true);
     }
     m_statusText->setText(QStringLiteral("Model shown produced times and curves"));
-    setChanged(true);
+    // The mark says the model differs from the one read or saved: set by the edits that change it (and by
+    // Model from Plot and Delete Layer, which calculate too), never by a calculation alone.
     // The caution box describes the model now held, however it came (Model from Plot, a model
     // file, a deleted layer), not only after a typed edit.
     checkDipsOK();
@@ -127,12 +133,13 @@ void ModelTable::calculateTimes()
 
 void ModelTable::writeTimesRow(int row, int i)
 {
-    const int n = model.numGeophone;
-    const geophone& g = model.phones[static_cast<std::size_t>(i)];
+    const ModelDocument& shown = shownModel();
+    const int n = shown.numGeophone;
+    const geophone& g = shown.phones[static_cast<std::size_t>(i)];
     fw::ListBox& box = *m_timesListBox;
     box.setCell(row, 0, QString::number(i + Utilities::FirstGeophone));
-    box.setCell(row, 1, formattedString(((i - 1) * model.spacing + model.shotOffset) / distanceUnit));
-    box.setCell(row, 3, formattedString(((n - i) * model.spacing + model.shotOffset) / distanceUnit));
+    box.setCell(row, 1, formattedString(((i - 1) * shown.spacing + shown.shotOffset) / distanceUnit));
+    box.setCell(row, 3, formattedString(((n - i) * shown.spacing + shown.shotOffset) / distanceUnit));
     box.setCell(row, 2, formattedString(g.forwardTime / timeUnit));
     box.setCell(row, 4, formattedString(g.reverseTime / timeUnit));
     if (m_timesShown.size() <= static_cast<std::size_t>(row))
@@ -144,10 +151,12 @@ void ModelTable::writeTimesRow(int row, int i)
 void ModelTable::updateTimes()
 {
     fw::ListBox& box = *m_timesListBox;
-    const int n = std::max(model.placedGeophoneCount(), 0);
-    const TimesKey key{model.numGeophone,
-                       model.spacing,
-                       model.shotOffset,
+    // The times of the last calculation, at the places they were computed for.
+    const ModelDocument& shown = shownModel();
+    const int n = std::max(shown.placedGeophoneCount(), 0);
+    const TimesKey key{shown.numGeophone,
+                       shown.spacing,
+                       shown.shotOffset,
                        distanceUnit,
                        Utilities::significantDigits,
                        Utilities::FirstGeophone,
@@ -160,15 +169,15 @@ void ModelTable::updateTimes()
     box.setRowCount(n);
     m_timesShown.resize(static_cast<std::size_t>(n));
     for (int i = 1; i <= keep; ++i) {
-        const geophone& g = model.phones[static_cast<std::size_t>(i)];
+        const geophone& g = shown.phones[static_cast<std::size_t>(i)];
         const ShownTimes times{g.forwardTime / timeUnit, g.reverseTime / timeUnit,
                                Utilities::significantDigits};
-        ShownTimes& shown = m_timesShown[static_cast<std::size_t>(i - 1)];
-        if (times == shown)
+        ShownTimes& written = m_timesShown[static_cast<std::size_t>(i - 1)];
+        if (times == written)
             continue;
         box.setCell(i - 1, 2, formattedString(times.forward));
         box.setCell(i - 1, 4, formattedString(times.reverse));
-        shown = times;
+        written = times;
     }
     for (int i = keep + 1; i <= n; ++i)
         writeTimesRow(i - 1, i);

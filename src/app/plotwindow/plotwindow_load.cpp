@@ -70,7 +70,8 @@ void PlotWindow::updateCaption(const QString& modelTitle)
 bool PlotWindow::loadModelData(ModelTable& model)
 {
     SectionCanvas& c = *m_canvas;
-    const ModelDocument& doc = model.model;
+    // The times of the last calculation at the places they were computed for, whatever was typed since.
+    const ModelDocument& doc = model.shownModel();
     const int n = doc.placedGeophoneCount();
     if (n < 1)
         return false;

@@ -358,7 +358,8 @@ bool SectionWindow::loadModelData(ModelTable* model)
         return false;
     const double du = model->distanceUnit;
     const double su = model->speedUnit;
-    const ModelDocument& doc = model->model;
+    // The model as last calculated: an edit is drawn once Update Times and Plots has taken it.
+    const ModelDocument& doc = model->shownModel();
     const std::optional<SectionFrame> frame = sectionFrame(doc, du);
     if (!frame)
         return false;

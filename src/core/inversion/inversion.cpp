@@ -3,6 +3,7 @@
 #include "core/inversion/linefitchecks.h"
 #include "core/inversion/linefits.h"
 #include "core/model/constants.h"
+#include "core/text/rounding.h"
 
 #include <cmath>
 #include <cstddef>
@@ -50,12 +51,11 @@ int firstInvalidLayer(const std::vector<layer>& layers, int n)
     return 0;
 }
 
-// A dip (radians) made as a sum of angles: 0 when it is no larger than the rounding of those angles, so a
-// level interface comes back level rather than tilted by a few units in the last place.
+// A dip (radians) made as a sum of angles: a level interface comes back level rather than tilted by the
+// rounding of those angles.
 double dipFromAngles(double sum, double scale)
 {
-    constexpr double rounding = 1e-12; // far above the few ulps of the angles, far below any drawn dip
-    return std::fabs(sum) <= rounding * scale ? 0.0 : sum;
+    return zeroWithinRounding(sum, scale);
 }
 
 } // namespace

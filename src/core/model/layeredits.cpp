@@ -79,8 +79,10 @@ CellEditResult editUpperDepth(ModelDocument& model, int dipMode, double du, int 
             return rejected(shown / du, DepthMessage::ExceedsLowerDepth);
         const double d2 = model.layerDepth(length, k);
         l.thickness = x - top;
-        if (k < model.layerCount())
-            model.layers[k + 1].thickness = nextBase - x; // the next base keeps its depth
+        // The next base keeps its depth; the half-space below the deepest finite layer keeps its marker
+        // thickness.
+        if (k + 1 < model.layerCount())
+            model.layers[k + 1].thickness = nextBase - x;
         l.dip = dipFromDepthDifference(x - d2, length);
         break;
     }

@@ -111,6 +111,7 @@ SpreadLengthEdit applySpreadMetres(ModelDocument& model, SpreadLength which, int
     }
     edit.outcome = SpreadEditOutcome::Rejected;
     edit.putBack = stored / distanceUnit;
+    edit.putBackText = spreadFieldText(stored, distanceUnit);
     return edit;
 }
 

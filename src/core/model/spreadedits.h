@@ -38,7 +38,8 @@ enum class SpreadLength { ShotOffset, Spacing };
 
 struct SpreadLengthEdit {
     SpreadEditOutcome outcome = SpreadEditOutcome::Unchanged;
-    double putBack = 0; // display units, when Rejected
+    double putBack = 0;      // display units, when Rejected
+    std::string putBackText; // the field's text for the value kept (spreadFieldText), when Rejected
 };
 
 // Applies a typed shot offset or spacing (display units, turned into metres by moving the decimal point, so

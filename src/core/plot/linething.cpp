@@ -1,6 +1,9 @@
 #include "core/plot/linething.h"
 
 #include "core/plot/plotgeometry.h"
+#include "core/text/rounding.h"
+
+#include <cmath>
 
 namespace quorvel {
 
@@ -44,11 +47,18 @@ void LineThing::moveTo(int mx, int my)
     y = my;
 }
 
+double LineThing::shownIntercept(double atX) const
+{
+    // The sum of the left end's time and the rise from there: what is 0 within their rounding reads 0.
+    const double rise = trueSlope() * (atX - x_raw_left);
+    return zeroWithinRounding(rise + y_raw_left, std::fabs(rise) + std::fabs(y_raw_left));
+}
+
 CanvasMessage LineThing::makeMessage(double xMax) const
 {
     if (!label.empty() && label.back() == 'F')
-        return lineMessage(1 / trueSlope(), TrueIntercept(0));
-    return lineMessage(-1 / trueSlope(), TrueIntercept(xMax));
+        return lineMessage(1 / trueSlope(), shownIntercept(0));
+    return lineMessage(-1 / trueSlope(), shownIntercept(xMax));
 }
 
 } // namespace quorvel

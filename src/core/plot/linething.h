@@ -42,6 +42,8 @@ class LineThing {
     // Slope of the data ends; no guard for equal x (infinite or NaN under floating division).
     double trueSlope() const;
     double TrueIntercept(double x) const;
+    // TrueIntercept as the readout shows it: a time within rounding of 0 is 0.
+    double shownIntercept(double x) const;
     // Shifts both pixel ends so that the midpoint lands on (mx, my); the data ends stay.
     void moveTo(int mx, int my);
     // "App Vel" and "Intercept": a forward line reports its time at 0, any other at xMax.

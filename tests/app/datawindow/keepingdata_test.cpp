@@ -648,5 +648,44 @@ TEST_F(KeepingData, OpenFileRefusesWhatIsNotARegularFile)
         }
 }
 
+// ---- a lower count and what it leaves of the misfit and the modified mark ----
+
+// The count cut to 5 takes geophone 9's pick away: the misfit reads as for a table without picks at once,
+// not at the next Update. Errors kept aside only at geophone 10 go with their row: nothing is left to save
+// and the data window's modified mark goes too.
+TEST_F(KeepingData, ACountCutLeavesTheMisfitAndTheMarkOfTheRowsLeft)
+{
+    enter(8, 1, "5"); // geophone 9 at 90 m: 11.25 ms in the model
+    ASSERT_TRUE(label().contains("6.25")) << label().toStdString();
+    script.answerButton("Yes"); // proceed without saving the pick
+    typeCount(5);
+    ASSERT_TRUE(asked("Changing number of geophones"));
+    ASSERT_EQ(table().rowCount(), 5);
+    const QString afterCut = label();
+    EXPECT_FALSE(afterCut.contains("6.25")) << afterCut.toStdString();
+    model->CalcButton_Action();
+    EXPECT_EQ(label(), afterCut) << "what Update Times and Plots shows for the rows left";
+
+    restart();
+    setErrorsInPreferences(true);
+    enter(9, 1, "12");
+    enter(9, 2, "0.75");
+    setErrorsInPreferences(false);
+    // Saved while hidden: the file lacks the error, which is the only unsaved work.
+    ASSERT_TRUE(data->SaveData(path("times.txt")));
+    ASSERT_FALSE(data->changed);
+    ASSERT_TRUE(data->isWindowModified());
+    script.clear();
+    script.answerButton("Yes");
+    typeCount(5);
+    ASSERT_TRUE(asked("Changing number of geophones"));
+    EXPECT_FALSE(data->hasUnsavedWork());
+    EXPECT_FALSE(data->isWindowModified()) << "a mark with nothing to save";
+    // Closing asks nothing.
+    script.clear();
+    EXPECT_TRUE(data->closeWindow());
+    EXPECT_TRUE(script.asked().empty());
+}
+
 } // namespace
 } // namespace quorvel

@@ -14,11 +14,13 @@
 #include "support/screenshot.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -539,15 +541,15 @@ TEST_F(ModelEdit, OffsetAndSpacingFields)
     EXPECT_TRUE(window->CalcButton()->isEnabled());
     EXPECT_EQ(status(), "Model not yet calculated");
 
-    // Zero: beep and the stored value comes back with the current digits.
+    // Zero: beep and the stored value comes back exactly, whatever the digits, as a typed value shows.
     window->model.spacing = 12.345;
     typeField(window->EditGeophoneSpace(), "0");
     EXPECT_EQ(script.beeps(), 1);
-    EXPECT_EQ(window->EditGeophoneSpace()->text(), "12.3");
-    // Leaving the field again without typing keeps 12.345, not the 12.3 shown.
+    EXPECT_EQ(window->EditGeophoneSpace()->text(), "12.345");
+    // Leaving the field again without typing keeps 12.345.
     leave(window->EditGeophoneSpace());
     EXPECT_EQ(window->model.spacing, 12.345);
-    // Typing the shown value is an edit like any other.
+    // Typing another value is an edit like any other.
     typeField(window->EditGeophoneSpace(), "12.3");
     EXPECT_EQ(window->model.spacing, 12.3);
 
@@ -580,13 +582,14 @@ TEST_F(ModelEdit, SpreadLengthKeepsWhatColumnThreeShows)
     test::grabToPng(window, "modeledit-depths");
 }
 
-TEST_F(ModelEdit, RefreshAllValuesRoundsButStoresNothing)
+TEST_F(ModelEdit, RefreshAllValuesRoundsTheTablesButNotTheSpreadAndStoresNothing)
 {
     window->model.shotOffset = 12.345;
     window->model.updatePhones();
+    window->calculateTimes();
     Utilities::significantDigits = 2;
     window->refreshAllValues();
-    EXPECT_EQ(window->EditShotOffset()->text(), "12");
+    EXPECT_EQ(window->EditShotOffset()->text(), "12.345");
     EXPECT_EQ(window->TimesListBox()->cell(0, 1), shown(12.345));
     EXPECT_EQ(cell(0, 2), shown(8000));
     leave(window->EditShotOffset());
@@ -625,6 +628,29 @@ TEST_F(ModelEdit, UnitCommandsAndMenuEnabling)
     window->AddLayerButton()->click();
     window->Event_EnableMenuItems();
     EXPECT_TRUE(item("FileSaveModel")->enabled());
+}
+
+// Depth edits of the deepest finite base, under SP1 and SP2, and of the base above it: the saved model
+// still holds the half-space's marker thickness.
+TEST_F(ModelEdit, DepthEditsKeepTheHalfSpaceInTheSavedModel)
+{
+    loadExample();
+    setMode(2);
+    enter(1, 1, "43.15");
+    enter(1, 3, "40");
+    enter(0, 1, "12");
+    ASSERT_EQ(script.beeps(), 0);
+    ASSERT_NEAR(window->model.layerDepth(0, 2), 43.15, 1e-9);
+    EXPECT_EQ(cell(2, 1), "infinite");
+    window->CalcButton_Action();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("depths.txt");
+    ASSERT_TRUE(window->SaveModel(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("Layer,3,9e+10,4000,"))) << lines[5].toStdString();
 }
 
 } // namespace

@@ -85,7 +85,9 @@ TEST_F(ModelFilesTest, SaveWritesMetresAndReadsBackTheSameModel)
             EXPECT_EQ(other->ListBox1()->cell(r, c), m->ListBox1()->cell(r, c)) << r << "," << c;
     EXPECT_EQ(other->EditShotOffset()->text(), "0.01");
     EXPECT_EQ(other->title(), "start.txt");
-    EXPECT_TRUE(other->isChanged());
+    // The model is the file's: nothing to save, though its times were computed.
+    EXPECT_FALSE(other->isChanged());
+    EXPECT_FALSE(other->isWindowModified());
     EXPECT_EQ(other->StatusText()->text(), "Model shown produced times and curves");
 }
 
@@ -254,15 +256,26 @@ TEST_F(ModelFilesTest, FileOpenOfTheWindowActsOnTheFileKind)
         EXPECT_EQ(layersOf(*m), layers);
     }
 
-    // A file of both kinds gives its model to the window. The data read recalculated the model,
-    // which is unsaved since: the file's model replaces it after the save question.
+    // A file of both kinds gives its model to the window. The data read recalculated the model but
+    // changed nothing of it: the file's model replaces it without a save question.
+    EXPECT_FALSE(m->isChanged());
     script.clear();
     script.answerFile(writeFile("both.txt", "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\n"
                                             "Layer,1,9e+10,4000,0\nFirstGeophone,0\nTime,1,2,3\n"));
-    script.answerButton("Don't Save");
     EXPECT_TRUE(m->_FileOpenModel_Action());
     EXPECT_EQ(layersOf(*m), (std::vector<LayerValues>{{9e10, 4000, 0}}));
-    ASSERT_EQ(script.asked().size(), 2u) << "no message for the data lines";
+    EXPECT_EQ(script.asked().size(), 1u) << "no message for the data lines, no save question";
+    EXPECT_FALSE(m->isChanged());
+
+    // Once the model is edited, the next file asks about it first.
+    m->ListBox1()->setCell(0, 2, QStringLiteral("4100"));
+    m->ListBox1_CellAction(0, 2);
+    ASSERT_TRUE(m->isChanged());
+    script.clear();
+    script.answerFile(dir.filePath("both.txt"));
+    script.answerButton("Don't Save");
+    EXPECT_TRUE(m->_FileOpenModel_Action());
+    ASSERT_EQ(script.asked().size(), 2u);
     EXPECT_EQ(script.asked()[1].text,
               "Do you want to save changes to the model before opening another file?");
 }

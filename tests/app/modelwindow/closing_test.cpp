@@ -18,6 +18,7 @@
 #include "app/preferences/prefslocation.h"
 #include "app/sectionwindow/sectionwindow.h"
 #include "app/shell/app.h"
+#include "app/shell/editnumberfield.h"
 #include "app/shell/unixbutton.h"
 #include "framework/folders.h"
 #include "framework/help/unihelpviewer.h"
@@ -112,6 +113,14 @@ class ClosingTest : public test::CountingProgramTest {
         table.activeEditor()->setText(QStringLiteral("12.5"));
         table.commitEdit();
         ASSERT_TRUE(model->myDataWindow->changed);
+    }
+
+    // A spacing typed into the model window and entered: an unsaved model.
+    void editModel()
+    {
+        model->EditGeophoneSpace()->setText(QStringLiteral("12"));
+        model->EditGeophoneSpace_LostFocus();
+        ASSERT_TRUE(model->isChanged());
     }
 
     // The close box of a window.
@@ -247,8 +256,9 @@ TEST_F(ClosingTest, QuitAsksEachWindowOnceAndAnyCancelStopsIt)
                          (fromModel ? ", Ctrl+Q in the model window" : ", in the plot"));
             restart();
             QPointer<fw::Window> data = open(Secondary::Data);
-            QPointer<fw::Window> plot = open(Secondary::Plot); // leaves the model changed
+            QPointer<fw::Window> plot = open(Secondary::Plot);
             QPointer<fw::Window> section = open(Secondary::Section);
+            editModel();
             typeIntoData();
             ASSERT_TRUE(model->isChanged());
             if (!c.modelShown)
@@ -313,6 +323,7 @@ TEST_F(ClosingTest, EveryClosingOrderAsksOnceAndQuitsOnce)
                 byKind[static_cast<int>(s)] = open(s);
             for (const QPointer<fw::Window>& w : byKind)
                 ASSERT_FALSE(w.isNull());
+            editModel();
             typeIntoData();
             ASSERT_TRUE(model->isChanged());
             clickClose(model);
@@ -362,4 +373,51 @@ TEST_F(ClosingTest, TheHelpViewerClosedLastReachesTheModelWindow)
         EXPECT_EQ(quits, 1);
         EXPECT_EQ(prefsWritten, 1);
     }
+}
+
+// Opening the other windows and recomputing the times of an unchanged model mark nothing: Quit then asks
+// nothing. A model file read is unmarked; an edit marks the model, and its calculation keeps the mark.
+TEST_F(ClosingTest, OnlyAChangeOfTheModelMarksIt)
+{
+    const auto unmarked = [this] { return !model->isChanged() && !model->isWindowModified(); };
+    for (const Secondary s : {Secondary::Plot, Secondary::Section, Secondary::Data}) {
+        SCOPED_TRACE(nameOf(s));
+        ASSERT_FALSE(open(s).isNull());
+        EXPECT_TRUE(unmarked());
+    }
+    model->bringToFront();
+    model->CalcButton_Action();
+    EXPECT_TRUE(unmarked()) << "the same model calculated again";
+
+    // A model file read through File > Open File, its times computed and shown in every window.
+    const QString path = dir.filePath("three layers.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,5,600,1\nLayer,2,12,1500,0\n"
+               "Layer,3,9e+10,4000,0\n");
+    file.close();
+    script.clear();
+    script.answerFile(path);
+    ASSERT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
+    ASSERT_EQ(model->model.layerCount(), 3);
+    EXPECT_EQ(model->title(), QStringLiteral("three layers.txt"));
+    EXPECT_TRUE(unmarked());
+    EXPECT_EQ(script.asked().size(), 1u) << "no save question before the file";
+
+    // An edit marks the model; Update Times and Plots keeps the mark.
+    editModel();
+    EXPECT_TRUE(model->isWindowModified());
+    model->CalcButton_Action();
+    EXPECT_TRUE(model->isChanged());
+    EXPECT_TRUE(model->isWindowModified());
+}
+
+// Start, Window > Plot, Quit: nothing to save, no question, one quit.
+TEST_F(ClosingTest, QuitAfterOpeningThePlotAsksNothing)
+{
+    ASSERT_FALSE(open(Secondary::Plot).isNull());
+    EXPECT_FALSE(model->isWindowModified());
+    app->handleMenuItem(QStringLiteral("FileQuit"));
+    EXPECT_TRUE(script.asked().empty());
+    EXPECT_EQ(quits, 1);
 }

@@ -373,16 +373,14 @@ TEST_F(ModelWindowTest, TimesTableSortsByNumberUntilTheNextUpdate)
 {
     ModelTable* m = start();
     fw::ListBox& times = *m->TimesListBox();
-    const double forward[] = {10.2e-3, 9.5e-3, 11e-3};
     m->model.resizePhones(3);
     m->model.updatePhones();
-    for (int i = 1; i <= 3; ++i)
-        m->model.phones[static_cast<std::size_t>(i)].forwardTime = forward[i - 1];
-    m->updateTimes();
+    m->calculateTimes();
     ASSERT_EQ(times.rowCount(), 3);
-    times.sortByColumn(2);
-    EXPECT_EQ((QStringList{times.cell(0, 2), times.cell(1, 2), times.cell(2, 2)}),
-              (QStringList{"9.50", "10.2", "11.0"}));
+    // The reverse times fall from geophone 1 to 3: sorted on them, the rows run backwards.
+    times.sortByColumn(4);
+    EXPECT_EQ((QStringList{times.cell(0, 0), times.cell(1, 0), times.cell(2, 0)}),
+              (QStringList{"3", "2", "1"}));
     m->updateTimes();
     EXPECT_EQ((QStringList{times.cell(0, 0), times.cell(1, 0), times.cell(2, 0)}),
               (QStringList{"1", "2", "3"}));
@@ -390,13 +388,13 @@ TEST_F(ModelWindowTest, TimesTableSortsByNumberUntilTheNextUpdate)
     // Geophone numbers compare as numbers: 10 after 9.
     m->model.resizePhones(12);
     m->model.updatePhones();
-    m->updateTimes();
+    m->calculateTimes();
     times.sortByColumn(4);
     times.sortByColumn(0);
     EXPECT_EQ(times.cell(8, 0), "9");
     EXPECT_EQ(times.cell(9, 0), "10");
     m->model.resizePhones(10);
-    m->updateTimes();
+    m->calculateTimes();
     EXPECT_EQ(times.rowCount(), 10);
 }
 
@@ -406,13 +404,19 @@ TEST_F(ModelWindowTest, CalculationCommitsAPendingCellEdit)
     m->show();
     fw::ListBox& box = *m->ListBox1();
     std::vector<QString> seen;
-    box.cellAction = [&](int r, int c) { seen.push_back(box.cell(r, c)); };
+    const auto handler = box.cellAction;
+    box.cellAction = [&](int r, int c) {
+        seen.push_back(box.cell(r, c));
+        handler(r, c);
+    };
     box.editCell(0, 2);
     ASSERT_TRUE(box.isEditing());
     box.activeEditor()->setText("6000");
     m->calculateTimes();
     EXPECT_FALSE(box.isEditing());
     EXPECT_EQ(seen, (std::vector<QString>{"6000"}));
+    EXPECT_EQ(m->model.layers[1].velocity, 6000);
+    // The edit, calculated at once, still leaves the model unsaved.
     EXPECT_TRUE(m->isChanged());
     EXPECT_TRUE(m->isWindowModified());
 }

@@ -15,6 +15,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
 
 #include <set>
 
@@ -161,21 +164,20 @@ TEST_F(PlotWindowTest, EveryOpenWindowFollowsADigitsOrSpeedUnitChangeAtOnce)
 TEST_F(PlotWindowTest, ReducedTimesMeasureFromTheirOwnShot)
 {
     openPlot();
-    // Geophone 10 lies at 100 m, 10 m before the reverse shot.
-    model->model.phones[10].forwardTime = 0.05;
-    model->model.phones[10].reverseTime = 0.01;
+    // Geophone 10 lies at 100 m, 10 m before the reverse shot; the half-space of 8000 m/s gives it
+    // 12.5 ms from the forward shot and 1.25 ms from the reverse one.
     Utilities::UseReduction = true;
     Utilities::ReductionVelocity = 5000;
     plot->loadModelData(*model);
-    EXPECT_NEAR(y(canvas(), 19), 30, 1e-9);            // (0.05 - 100 / 5000) / 0.001
-    EXPECT_NEAR(y(canvas(), 20), 10 - 10.0 / 5, 1e-9); // (0.01 - 10 / 5000) / 0.001
+    EXPECT_NEAR(y(canvas(), 19), 12.5 - 20, 1e-9);  // (0.0125 - 100 / 5000) / 0.001
+    EXPECT_NEAR(y(canvas(), 20), 1.25 - 2.0, 1e-9); // (0.00125 - 10 / 5000) / 0.001
     EXPECT_DOUBLE_EQ(y(canvas(), 21), 0);
     EXPECT_DOUBLE_EQ(y(canvas(), 22), 0);
 
     // A reduction velocity of zero plots the times unreduced rather than at infinity.
     Utilities::ReductionVelocity = 0;
     plot->loadModelData(*model);
-    EXPECT_NEAR(y(canvas(), 19), 50, 1e-9);
+    EXPECT_NEAR(y(canvas(), 19), 12.5, 1e-9);
     EXPECT_TRUE(canvas().limitsValid());
 }
 
@@ -1056,5 +1058,100 @@ TEST_F(PlotWindowTest, PreferencesKeepTheOpenPlotWindowsPlace)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("plotWindow,%1,%2,320,480").arg(plot->top()).arg(plot->left())))
+        << text.toStdString();
+}
+
+// A spacing typed and entered but not calculated, then Units > kilometres from the plot: the plot, the
+// section and the times table still show the times at the places they were computed for, in kilometres.
+// Update Times and Plots then moves them to the new spread.
+TEST_F(PlotWindowTest, AUnitSwitchKeepsTheTimesAtTheSpreadTheyWereComputedFor)
+{
+    openPlot();
+    SectionWindow* section = model->OpenSectionWindow();
+    ASSERT_NE(section, nullptr);
+    const SectionCanvas& sc = *section->mySectionCanvas();
+    const double sectionEndInMetres = sc.x_Max;
+    ASSERT_LT(sectionEndInMetres, 500);
+
+    // 1000 typed as the spacing, then Tab, as the user does it.
+    model->bringToFront();
+    QApplication::setActiveWindow(model);
+    QLineEdit* spacing = model->EditGeophoneSpace();
+    spacing->setFocus(Qt::MouseFocusReason);
+    spacing->selectAll();
+    QTest::keyClicks(spacing, QStringLiteral("1000"));
+    QTest::keyClick(spacing, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(model->model.spacing, 1000);
+    ASSERT_EQ(model->StatusText()->text(), QStringLiteral("Model not yet calculated"));
+
+    plot->bringToFront();
+    ASSERT_TRUE(app->handleMenuItem(QStringLiteral("Unitskilometers")));
+    ASSERT_EQ(model->distanceUnit, 1000);
+
+    // Geophone 10 at 100 m with its 12.5 ms; the reverse shot at 110 m; the axis ends near it.
+    const SectionCanvas& c = canvas();
+    EXPECT_DOUBLE_EQ(c.xd_Data[static_cast<std::size_t>(PlotWindow::modelForwardSlot(10))], 0.1);
+    EXPECT_NEAR(c.yd_Data[static_cast<std::size_t>(PlotWindow::modelForwardSlot(10))], 12.5, 1e-9);
+    EXPECT_DOUBLE_EQ(c.xd_Data[static_cast<std::size_t>(PlotWindow::reverseShotSlot(10))], 0.11);
+    EXPECT_LT(c.x_Max, 1.0) << "the distance axis runs to the uncalculated spread";
+    // The section draws the same spread, in kilometres.
+    EXPECT_NEAR(sc.x_Max, sectionEndInMetres / 1000, 1e-9);
+    // The times table as well.
+    EXPECT_EQ(model->TimesListBox()->cell(9, 1), model->formattedString(0.1));
+    EXPECT_EQ(model->TimesListBox()->cell(9, 2), model->formattedString(12.5));
+    // The field shows the spacing typed, in kilometres.
+    EXPECT_EQ(spacing->text(), QStringLiteral("1"));
+
+    // Update Times and Plots: the new spread and its times everywhere.
+    model->CalcButton_Action();
+    EXPECT_DOUBLE_EQ(c.xd_Data[static_cast<std::size_t>(PlotWindow::modelForwardSlot(10))], 9.01);
+    EXPECT_NEAR(c.yd_Data[static_cast<std::size_t>(PlotWindow::modelForwardSlot(10))], 9010 / 8000.0 * 1000,
+                1e-6);
+    EXPECT_GT(c.x_Max, 9.0);
+    EXPECT_GT(sc.x_Max, 9.0);
+    EXPECT_EQ(model->TimesListBox()->cell(9, 1), model->formattedString(9.01));
+}
+
+// Dragging the upper handle of the reverse direct-wave line leaves its lower end on the reverse shot: the
+// intercept there, computed from the other end, is 0 within rounding and reads 0.
+TEST_F(PlotWindowTest, AnInterceptWithinRoundingOfZeroReadsZero)
+{
+    openPlot();
+    SectionCanvas& c = canvas();
+    c.Refresh(true);
+    QApplication::processEvents();
+    LineThing* line = nullptr;
+    for (const auto& l : c.mLines)
+        if (l && l->label == "1R")
+            line = l.get();
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->y_raw_right, 0) << "the line starts at the reverse shot";
+
+    // Drags of the upper handle until one leaves the intercept a few units in the last place off 0.
+    double raw = 0;
+    for (int step = 1; step <= 20 && raw == 0; ++step) {
+        mouse(&c, QEvent::MouseButtonPress, line->x, line->y, Qt::LeftButton, Qt::LeftButton);
+        mouse(&c, QEvent::MouseButtonRelease, line->x, line->y, Qt::LeftButton, Qt::NoButton);
+        ASSERT_TRUE(c.EditHandles[1] && c.EditHandles[2]);
+        const EditHandle upper =
+            c.EditHandles[1]->y < c.EditHandles[2]->y ? *c.EditHandles[1] : *c.EditHandles[2];
+        int x = upper.x, y = upper.y;
+        mouse(&c, QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton);
+        for (int k = 0; k < 2; ++k) {
+            x += step % 3 + 1;
+            y -= step;
+            mouse(&c, QEvent::MouseMove, x, y, Qt::NoButton, Qt::LeftButton);
+        }
+        mouse(&c, QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton);
+        ASSERT_EQ(line->y_raw_right, 0) << "the lower end stays on the shot";
+        raw = line->TrueIntercept(c.x_Max);
+    }
+    ASSERT_NE(raw, 0) << "no drag left rounding noise in the intercept";
+    ASSERT_LT(std::fabs(raw), 1e-9);
+    const QString text = plot->InfoText()->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("App. Vel.="))) << text.toStdString();
+    EXPECT_TRUE(
+        text.endsWith(QStringLiteral(" Interc.=") + model->formattedString(0) + QStringLiteral(" ms")))
         << text.toStdString();
 }

@@ -338,8 +338,10 @@ TEST_F(PrefsTest, OkWithNothingTouchedRecomputesNothingAndWritesTheFile)
 {
     PrefsWindow* w = PrefsWindow::instance();
     ASSERT_FALSE(model->isChanged());
+    model->StatusText()->setText(QStringLiteral("before OK"));
     w->OKButton_Action();
-    EXPECT_FALSE(model->isChanged()) << "no recalculation";
+    EXPECT_EQ(model->StatusText()->text(), QStringLiteral("before OK")) << "no recalculation";
+    EXPECT_FALSE(model->isChanged());
     EXPECT_TRUE(w->isClosed());
     EXPECT_EQ(fileLines(preferencesFilePath()).size(), 12);
     EXPECT_TRUE(script.asked().empty());
@@ -360,6 +362,8 @@ TEST_F(PrefsTest, OkAppliesEachChangeToTheWindowsItTouches)
     w->UncertaintyCheckbox()->setChecked(true);
     w->ReductionChgeckBox()->setChecked(true);
     w->ReductionTextField()->setText("2500");
+    for (ModelTable* m : {model, second})
+        m->StatusText()->setText(QStringLiteral("before OK"));
     w->OKButton_Action();
 
     EXPECT_EQ(Utilities::significantDigits, 4);
@@ -373,8 +377,11 @@ TEST_F(PrefsTest, OkAppliesEachChangeToTheWindowsItTouches)
         EXPECT_EQ(m->ListBox1()->heading(1), "Thickness (SP1)") << "every model window switches its mode";
     }
     EXPECT_EQ(model->ListBox1()->cell(0, 2), "1234") << "values rewritten in four digits";
-    EXPECT_TRUE(model->isChanged()) << "the reduction changed: recomputed";
-    EXPECT_TRUE(second->isChanged()) << "every model window recomputes";
+    for (ModelTable* m : {model, second}) {
+        EXPECT_EQ(m->StatusText()->text(), QStringLiteral("Model shown produced times and curves"))
+            << "the reduction changed: every model window recomputes";
+        EXPECT_FALSE(m->isChanged()) << "a recomputation of the same model changes nothing to save";
+    }
     EXPECT_TRUE(fileLines(preferencesFilePath()).contains("ReductionVelocity,2500"));
 
     // Typing 05 where 5 is shown, and a velocity the reduction does not use, change nothing.
@@ -385,10 +392,11 @@ TEST_F(PrefsTest, OkAppliesEachChangeToTheWindowsItTouches)
     w = PrefsWindow::instance();
     w->FirstGeophEF()->setText("05");
     w->ReductionTextField()->setText("3000");
+    model->StatusText()->setText(QStringLiteral("before OK"));
     w->OKButton_Action();
     EXPECT_EQ(model->TimesListBox()->heading(1), "stale");
     EXPECT_EQ(Utilities::ReductionVelocity, 3000);
-    EXPECT_FALSE(model->isChanged());
+    EXPECT_EQ(model->StatusText()->text(), QStringLiteral("before OK")) << "no recalculation";
 }
 
 // A new reduction velocity, or the reduction switched on or off, reaches the plot of every model window, not
@@ -573,4 +581,44 @@ TEST_F(PrefsTest, ReturnPressesOkAndEscapeCancel)
     press(w->FirstGeophEF(), Qt::Key_Return);
     EXPECT_TRUE(w->isClosed());
     EXPECT_EQ(Utilities::FirstGeophone, 2);
+}
+
+// The spread fields show the stored metres exactly after Preferences OK and after a refused value, in
+// metres and in kilometres, whatever the significant digits; the model keeps them.
+TEST_F(PrefsTest, OkAndARefusedValueShowTheSpreadFieldsExactly)
+{
+    Utilities::significantDigits = 3;
+    QLineEdit* spacing = model->EditGeophoneSpace();
+    QLineEdit* offset = model->EditShotOffset();
+    spacing->setText(QStringLiteral("1000.3"));
+    model->EditGeophoneSpace_LostFocus();
+    ASSERT_EQ(model->model.spacing, 1000.3);
+
+    for (const bool km : {false, true}) {
+        SCOPED_TRACE(km ? "km" : "m");
+        if (km) {
+            ASSERT_TRUE(app->handleMenuItem(QStringLiteral("Unitskilometers")));
+        }
+        const QString shownSpacing = km ? QStringLiteral("1.0003") : QStringLiteral("1000.3");
+        const QString shownOffset = km ? QStringLiteral("0.01") : QStringLiteral("10");
+
+        ASSERT_TRUE(app->handleMenuItem(QStringLiteral("EditPreferences")));
+        PrefsWindow::instance()->OKButton_Action();
+        EXPECT_EQ(spacing->text(), shownSpacing);
+        EXPECT_EQ(offset->text(), shownOffset);
+
+        // A refused spacing puts the stored value back the same way.
+        spacing->setText(QStringLiteral("0"));
+        model->EditGeophoneSpace_LostFocus();
+        EXPECT_EQ(spacing->text(), shownSpacing);
+        // Another value typed into the offset field, and the offset given back: the spacing is not
+        // taken from its field's text.
+        offset->setText(QStringLiteral("11"));
+        model->EditShotOffset_LostFocus();
+        offset->setText(shownOffset);
+        model->EditShotOffset_LostFocus();
+        model->EditGeophoneSpace_LostFocus();
+        EXPECT_EQ(model->model.spacing, 1000.3);
+        EXPECT_EQ(model->model.shotOffset, 10);
+    }
 }

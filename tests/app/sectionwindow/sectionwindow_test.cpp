@@ -345,7 +345,8 @@ TEST_F(SectionWindowTest, SectionOfLengthZeroIsWidened)
 
 TEST_F(SectionWindowTest, IncompleteModelIsNotKept)
 {
-    m->model.phones.resize(3); // fewer records than geophones
+    m->model.phones.resize(3); // fewer records than geophones, calculated so
+    m->calculateTimes();
     SectionWindow* s = m->OpenSectionWindow();
     EXPECT_EQ(s, nullptr);
     EXPECT_EQ(m->mySectionWindow, nullptr);

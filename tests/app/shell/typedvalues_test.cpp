@@ -248,7 +248,9 @@ TEST_F(TypedValues, ACommandStoppedByARefusedValueSaysWhy)
         {"dip 95, Update", [&] { typeIntoCell(0, 3, QStringLiteral("95")); },
          [&] { click(model->CalcButton()); },
          "Layer 1's dip cannot be \"95\": it must lie between -90 and 90 degrees.",
-         [&] { return !model->CalcButton()->isEnabled(); }},
+         [&] {
+             return model->StatusText()->text() == QStringLiteral("Model shown produced times and curves");
+         }},
         {"thickness -5, Delete Layer", [&] { typeIntoCell(0, 1, QStringLiteral("-5")); },
          [&] { click(model->DeleteLayerButton()); },
          "Layer 1's thickness cannot be \"-5\": it must be 0 or more.",
@@ -259,13 +261,16 @@ TEST_F(TypedValues, ACommandStoppedByARefusedValueSaysWhy)
         activate(model);
         const ModelDocument before = model->model;
         script.clear();
+        model->StatusText()->setText(QStringLiteral("before the command"));
         c.type();
-        model->CalcButton()->setEnabled(true);
+        ASSERT_TRUE(model->CalcButton()->isEnabled()) << "typing makes Update Times and Plots ready";
         script.answerOk();
         c.command();
         settle();
         EXPECT_EQ(askedTexts(), std::vector<std::string>{c.message});
         EXPECT_FALSE(c.commandRan());
+        // The value refused, nothing changed: nothing is left to update.
+        EXPECT_FALSE(model->CalcButton()->isEnabled());
         EXPECT_EQ(model->model.numGeophone, before.numGeophone);
         EXPECT_EQ(model->model.spacing, before.spacing);
         EXPECT_EQ(model->model.layers[1].velocity, before.layers[1].velocity);
