@@ -25,7 +25,14 @@ struct BranchPoint {
 
 // Everything one call reads, in plot units where it can be.
 struct Frame {
+    Frame(const std::vector<layer>& l, const PlotUnits& u, const PlotLimits& limits, double reverseShot)
+        : layers(l), units(u), dU(u.distanceUnit), tU(u.timeUnit), reduced(u.useReduction),
+          V(u.reductionVelocity), xMin(limits.x_Min), X(limits.x_Max), Y(limits.y_Max), R(reverseShot)
+    {
+    }
+
     const std::vector<layer>& layers;
+    const PlotUnits& units;
     double dU;
     double tU;
     bool reduced;
@@ -42,7 +49,7 @@ struct Frame {
                        : (intercept + (X * dU) / speed) / tU;
     }
     // Plot time of an unreduced time (s) at distance d (m) from its shot.
-    double plotTime(double time, double d) const { return reduced ? (time - d / V) / tU : time / tU; }
+    double plotTime(double time, double d) const { return units.plotTime(time, d); }
     // A layer strictly faster than the one directly above it gets a head-wave line, any other a
     // line hung from the vertical two-way time above it.
     bool faster(int j) const { return layers[j - 1].velocity < layers[j].velocity; }
@@ -245,15 +252,7 @@ bool resetLineFits(LineList& lines, const ModelDocument& model, const PlotUnits&
         return false;
     }
 
-    const Frame f{model.layers,
-                  units.distanceUnit,
-                  units.timeUnit,
-                  units.useReduction,
-                  units.reductionVelocity,
-                  limits.x_Min,
-                  limits.x_Max,
-                  limits.y_Max,
-                  reverseShotX(model, units.distanceUnit)};
+    const Frame f(model.layers, units, limits, reverseShotX(model, units.distanceUnit));
     const Shot forwardShot{true, 0, f.X};
     const Shot reverseShot{false, f.R, f.xMin};
     BranchPoint forward{forwardShot.x, forwardShot.intercept(model.layers[1]) / f.tU};
