@@ -120,6 +120,42 @@ struct Shot {
     bool nearer(double a, double b) const { return forward ? a < b : b < a; }
 };
 
+// The ends of a line as seen from its shot.
+struct SeenFromShot {
+    double& nearX;
+    double& nearY;
+    double& farX;
+    double& farY;
+};
+
+SeenFromShot seenFrom(const Shot& s, Ends& e)
+{
+    return s.forward ? SeenFromShot{e.xl, e.yl, e.xr, e.yr} : SeenFromShot{e.xr, e.yr, e.xl, e.yl};
+}
+
+// Clips a line at the top edge along the line; the next line still starts at the unclipped end.
+void clipAtTop(const Frame& f, const Shot& s, Ends& e)
+{
+    auto [nearX, nearY, farX, farY] = seenFrom(s, e);
+    if (farY > f.Y && nearY < f.Y) {
+        farX = nearX + (f.Y - nearY) * (farX - nearX) / (farY - nearY);
+        farY = f.Y;
+    } else if (s.forward ? (nearY > f.Y && farY < f.Y)
+                         : (nearY > f.Y && !(farX < 0) && (farY < f.Y || farY > nearY))) {
+        // The near end moves along the line to the top edge. For a reverse line wholly above the top
+        // that falls to the right it moves outward, and is then brought back to the right edge. A
+        // reverse line that does not cross the top going right (its left end at the top, or rising
+        // wholly above it) stays as it is: moving its end would put it left of the left end or
+        // divide by zero.
+        nearX = farX + (f.Y - farY) * (nearX - farX) / (nearY - farY);
+        nearY = f.Y;
+        if (!s.forward && f.X < nearX && farX < f.X) {
+            nearY = farY + (f.X - farX) * (nearY - farY) / (nearX - farX);
+            nearX = f.X;
+        }
+    }
+}
+
 Ends lineOfLayer(const Frame& f, const Shot& s, int i, BranchPoint& b)
 {
     const auto& layers = f.layers;
@@ -127,10 +163,13 @@ Ends lineOfLayer(const Frame& f, const Shot& s, int i, BranchPoint& b)
     const layer& li = layers[i];
     const double intercept = s.intercept(li) / f.tU;
     Ends e;
-    double& nearX = s.forward ? e.xl : e.xr;
-    double& nearY = s.forward ? e.yl : e.yr;
-    double& farX = s.forward ? e.xr : e.xl;
-    double& farY = s.forward ? e.yr : e.yl;
+    // Named references rather than a structured binding, which the lambda below could not capture
+    // with every compiler we build with.
+    const SeenFromShot ends = seenFrom(s, e);
+    double& nearX = ends.nearX;
+    double& nearY = ends.nearY;
+    double& farX = ends.farX;
+    double& farY = ends.farY;
     // The line runs from its own intercept at its shot; the next layer's line starts where this
     // one started.
     const auto restart = [&] {
@@ -197,24 +236,7 @@ Ends lineOfLayer(const Frame& f, const Shot& s, int i, BranchPoint& b)
         b = end;
     }
 
-    // Clip at the top edge along the line; the next line still starts at the unclipped end.
-    if (farY > f.Y && nearY < f.Y) {
-        farX = nearX + (f.Y - nearY) * (farX - nearX) / (farY - nearY);
-        farY = f.Y;
-    } else if (s.forward ? (nearY > f.Y && farY < f.Y)
-                         : (nearY > f.Y && !(farX < 0) && (farY < f.Y || farY > nearY))) {
-        // The near end moves along the line to the top edge. For a reverse line wholly above the top
-        // that falls to the right it moves outward, and is then brought back to the right edge. A
-        // reverse line that does not cross the top going right (its left end at the top, or rising
-        // wholly above it) stays as it is: moving its end would put it left of the left end or
-        // divide by zero.
-        nearX = farX + (f.Y - farY) * (nearX - farX) / (nearY - farY);
-        nearY = f.Y;
-        if (!s.forward && f.X < nearX && farX < f.X) {
-            nearY = farY + (f.X - farX) * (nearY - farY) / (nearX - farX);
-            nearX = f.X;
-        }
-    }
+    clipAtTop(f, s, e);
     return e;
 }
 
