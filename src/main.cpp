@@ -1,11 +1,15 @@
 #include <QApplication>
 
 #include "app/shell/app.h"
+#include "framework/application.h"
 
 int main(int argc, char** argv)
 {
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    // Large fills are painted on one worker thread instead of being spread over Qt's pool and
+    // waited for: on a busy machine the waits cost more than the painting.
+    quorvel::fw::paintOnOneThread();
     quorvel::App app;
     app.start();
     return QApplication::exec();

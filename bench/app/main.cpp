@@ -1,4 +1,6 @@
 // Window benchmarks need one QApplication; run them with QT_QPA_PLATFORM=offscreen.
+#include "framework/application.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR"))
         qputenv("QT_QPA_FONTDIR", "/usr/share/fonts/truetype");
     QApplication app(argc, argv);
+    quorvel::fw::paintOnOneThread(); // as the program paints
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();

@@ -15,20 +15,13 @@
 #include <algorithm>
 #include <set>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace quorvel::fw {
 
 namespace {
 Application* s_instance = nullptr;
 }
 
-namespace {
-
-// A window of millions of pixels is painted at every resize, scroll and command.
-void tuneForLargePaints()
+void paintOnOneThread()
 {
     // Qt's raster painting splits every fill or copy of more than about a hundred scan lines (a
     // tall scroll bar, a window's background, a picture) over its pool of worker threads and
@@ -37,21 +30,11 @@ void tuneForLargePaints()
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setMaxThreadCount(1);
     pool->setExpiryTimeout(-1);
-#ifdef __GLIBC__
-    // The pictures of a window's size (several MB each) are made anew whenever the window changes
-    // size. Kept in the heap when they are freed rather than handed back to the system, their
-    // memory is reused as it is instead of being faulted in again page by page at every resize.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-#endif
 }
-
-} // namespace
 
 Application::Application()
 {
     s_instance = this;
-    tuneForLargePaints();
     // Quitting is ours: only document windows and the help viewer keep the program alive.
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(this);

@@ -47,6 +47,10 @@ class QMenu;
 
 namespace quorvel::fw {
 
+// A process-wide choice, made once at start-up by main() (and by the test and benchmark mains, so
+// that they paint as the program does): Qt's global thread pool keeps a single worker.
+void paintOnOneThread();
+
 class MenuBar;
 class MenuItem;
 class Window;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace quorvel::fw {
@@ -19,7 +20,16 @@ QString resourceFolder()
 {
     if (!s_resourceFolder.isEmpty())
         return s_resourceFolder;
-    return QDir(applicationFolder()).filePath(QStringLiteral("resources"));
+    // In the build tree the data sits beside the program; installed, it is under share/quorvel.
+    const QDir programFolder(applicationFolder());
+    const QString beside = programFolder.filePath(QStringLiteral("resources"));
+    if (QFileInfo(beside).isDir())
+        return beside;
+    const QString installed =
+        QDir::cleanPath(programFolder.filePath(QStringLiteral(QUORVEL_DATA_FROM_BINDIR)));
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return beside;
 }
 
 void setResourceFolder(const QString& path)

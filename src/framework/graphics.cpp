@@ -182,14 +182,6 @@ void Graphics::drawPolygon(const QPolygonF& points)
     m_painter.drawPolygon(points);
 }
 
-void Graphics::fillPolygon(const QPolygonF& points)
-{
-    QPainterPath path;
-    path.addPolygon(points);
-    path.closeSubpath();
-    m_painter.fillPath(path, m_color);
-}
-
 void Graphics::drawShape(const QPainterPath& path, const QColor& fillColor, double fillOpacity,
                          const QColor& borderColor, double borderWidth)
 {

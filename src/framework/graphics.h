@@ -52,13 +52,11 @@ class Graphics {
     void setPenWidth(int w);
     void setPenHeight(int h);
 
-    QString textFont() const { return m_fontName; }
     void setTextFont(const QString& name);
     double textSize() const { return m_textSize; }
     void setTextSize(double points);
     bool bold() const { return m_bold; }
     void setBold(bool on);
-    bool italic() const { return m_italic; }
     void setItalic(bool on);
 
     void drawLine(int x1, int y1, int x2, int y2);
@@ -67,7 +65,6 @@ class Graphics {
     void drawOval(int x, int y, int w, int h);
     void fillOval(int x, int y, int w, int h);
     void drawPolygon(const QPolygonF& points);
-    void fillPolygon(const QPolygonF& points);
     // A vector shape: filled in fillColor at fillOpacity (0..1), outlined in borderColor with a
     // border width in device pixels (0: no outline).
     void drawShape(const QPainterPath& path, const QColor& fillColor, double fillOpacity,

@@ -346,11 +346,6 @@ void ListBox::setColumnType(int column, int type)
         static_cast<std::uint8_t>(type == TypeEditable ? TypeEditable : TypeNormal);
 }
 
-int ListBox::columnType(int column) const
-{
-    return column >= 0 && column < m_model->m_columns ? int(m_model->m_columnTypes[column]) : int(TypeNormal);
-}
-
 void ListBox::setColumnSortDirection(int column, int direction)
 {
     const auto value = static_cast<std::uint8_t>(direction == SortAscending ? SortAscending : SortNone);
@@ -361,11 +356,6 @@ void ListBox::setColumnSortDirection(int column, int direction)
     const bool any = std::any_of(m_sortDirections.begin(), m_sortDirections.end(),
                                  [](std::uint8_t d) { return d != SortNone; });
     horizontalHeader()->setSectionsClickable(any);
-}
-
-int ListBox::columnSortDirection(int column) const
-{
-    return column >= 0 && column < m_model->m_columns ? int(m_sortDirections[column]) : int(SortNone);
 }
 
 void ListBox::setColumnAlignment(int column, int alignment)
@@ -382,17 +372,6 @@ void ListBox::setColumnAlignmentOffset(int column, int offset)
         return;
     m_model->m_alignmentOffsets[column] = offset;
     viewport()->update();
-}
-
-int ListBox::columnAlignment(int column) const
-{
-    return column >= 0 && column < m_model->m_columns ? int(m_model->m_alignments[column])
-                                                      : int(AlignDefault);
-}
-
-int ListBox::columnAlignmentOffset(int column) const
-{
-    return column >= 0 && column < m_model->m_columns ? m_model->m_alignmentOffsets[column] : 0;
 }
 
 void ListBox::setColumnsResizable(bool resizable)
@@ -525,11 +504,6 @@ void ListBox::setCellType(int row, int column, int type)
     if (!validCell(row, column))
         return;
     m_model->m_types[index(row, column)] = static_cast<std::uint8_t>(type);
-}
-
-int ListBox::cellType(int row, int column) const
-{
-    return validCell(row, column) ? int(m_model->m_types[index(row, column)]) : int(TypeDefault);
 }
 
 bool ListBox::isCellEditable(int row, int column) const

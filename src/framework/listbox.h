@@ -68,13 +68,9 @@ class ListBox : public QTableView {
     // Headings given as one tab-separated text, as at creation.
     void setInitialHeadings(const QString& tabSeparated);
     void setColumnType(int column, int type);
-    int columnType(int column) const;
     void setColumnSortDirection(int column, int direction);
-    int columnSortDirection(int column) const;
     void setColumnAlignment(int column, int alignment);
     void setColumnAlignmentOffset(int column, int offset);
-    int columnAlignment(int column) const;
-    int columnAlignmentOffset(int column) const;
     // The user may drag the column borders. Widths are otherwise divided evenly.
     void setColumnsResizable(bool resizable);
     // Relative column widths, one "k*" entry per column ("1*,1*,1*": equal shares). Without a
@@ -100,7 +96,6 @@ class ListBox : public QTableView {
     std::uint64_t revision() const;
     void setCell(int row, int column, const QString& text);
     void setCellType(int row, int column, int type);
-    int cellType(int row, int column) const;
     bool isCellEditable(int row, int column) const;
 
     // Many cell writes at once: between beginUpdate and endUpdate the view is told once.
@@ -117,8 +112,6 @@ class ListBox : public QTableView {
     // A click on a heading: its column sorted ascending, or the other way when the rows were last sorted
     // ascending by that same column.
     void headingClicked(int column);
-    int sortedColumn() const { return m_sortedColumn; }
-    bool sortedDescending() const { return m_sortedDescending; }
     // Counts the sorts, so that a writer can tell whether its rows are still where it put them.
     int sortCount() const { return m_sortCount; }
 
@@ -204,7 +197,7 @@ class ListBox : public QTableView {
     bool m_columnsResizable = false;
     bool m_userResized = false;
     bool m_dividing = false;
-    int m_dividedWidth = -1;  // the viewport width the columns were last shared out over
+    int m_dividedWidth = -1; // the viewport width the columns were last shared out over
     QPointer<const QValidator> m_cellValidator;
     QPointer<QWidget> m_editor;
     QPersistentModelIndex m_editIndex;

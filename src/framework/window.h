@@ -70,7 +70,6 @@ class Window : public QMainWindow {
 
     // Raises Event_Open once.
     void open();
-    bool isOpened() const { return m_opened; }
 
     // Asks the window to close (Event_CancelClose, then Event_Close). True when it closed.
     bool closeWindow();

@@ -432,7 +432,8 @@ TEST(DataFile, ReadsTheFixtureIntoAFiveColumnTable)
     const DataFileRead read = readDataFile(in);
     ASSERT_TRUE(read.ok) << read.error;
     EXPECT_EQ(read.notices, std::vector<std::string>{shortTimeLineMessage});
-    EXPECT_EQ(fileTypeOfFile(dataDir + "dataerrors.txt"), fileTypeBoth);
+    std::ifstream kindIn(dataDir + "dataerrors.txt", std::ios::binary);
+    EXPECT_EQ(fileType(kindIn), fileTypeBoth);
     // The model part of the same file reads too, skipping the data lines.
     std::ifstream modelIn(dataDir + "dataerrors.txt", std::ios::binary);
     EXPECT_TRUE(readModelFile(modelIn).ok);

@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -13,6 +10,13 @@ namespace quorvel {
 namespace {
 
 const std::string dataDir = std::string(QUORVEL_TEST_DATA_DIR) + "/files/";
+
+// The kind of a fixture file, read as File > Open reads it: the whole file through one stream.
+int kindOfFixture(const std::string& name)
+{
+    std::ifstream in(dataDir + name, std::ios::binary);
+    return fileType(in);
+}
 
 TEST(FileType, FixtureFiles)
 {
@@ -27,10 +31,9 @@ TEST(FileType, FixtureFiles)
         {"modelanddata.txt", fileTypeBoth},  // with CR LF line endings
         {"incomplete.txt", fileTypeNeither}, // a Layer line of four fields and a Time line of three
         {"no-such-file.txt", fileTypeUnreadable},
-        {"", fileTypeUnreadable}, // the folder itself
     };
     for (const auto& c : cases)
-        EXPECT_EQ(fileTypeOfFile(dataDir + c.name), c.kind) << c.name;
+        EXPECT_EQ(kindOfFixture(c.name), c.kind) << c.name;
 }
 
 int kindOf(const std::string& text)
@@ -73,43 +76,6 @@ TEST(FileType, TestsOfEachKey)
     };
     for (const auto& c : cases)
         EXPECT_EQ(kindOf(c.text), c.kind) << c.name;
-}
-
-TEST(FileType, OnlyRegularFilesAreRead)
-{
-    // A named pipe would block the reading until a writer came, and a device may never end: both are
-    // told apart without being opened.
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("quorvel-filetype-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path pipe = folder / "pipe";
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    std::filesystem::create_symlink(dataDir + "model.txt", folder / "link");
-
-    const struct {
-        std::filesystem::path path;
-        const char* what;
-    } cases[] = {
-        {pipe, "a named pipe"},      {"/dev/zero", "a device"},     {"/dev/null", "a device"},
-        {folder, "a folder"},        {folder / "link", ""},         // a link to a regular file is that file
-        {dataDir + "model.txt", ""}, {folder / "no-such-file", ""}, // reading it fails on its own
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(notARegularFile(c.path), c.what) << c.path;
-        if (*c.what) {
-            EXPECT_EQ(fileTypeOfFile(c.path), fileTypeUnreadable) << c.path;
-        }
-    }
-    EXPECT_EQ(fileTypeOfFile(folder / "link"), fileTypeModel);
-
-    // A model file padded far beyond any file the program writes is refused unread (sparse: no room taken).
-    const std::filesystem::path huge = folder / "huge.txt";
-    std::filesystem::copy_file(dataDir + "model.txt", huge);
-    std::filesystem::resize_file(huge, maxOpenedFileBytes + 1);
-    EXPECT_EQ(fileTypeOfFile(huge), fileTypeUnreadable);
-    std::filesystem::resize_file(huge, maxOpenedFileBytes);
-    EXPECT_EQ(fileTypeOfFile(huge), fileTypeModel);
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

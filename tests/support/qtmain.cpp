@@ -1,4 +1,5 @@
 // Entry point of every window test binary: one QApplication for the whole run.
+#include "framework/application.h"
 #include "support/unscripteddialogs.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    quorvel::fw::paintOnOneThread(); // as the program paints
     // A dialog asked for without a script fails its test at once instead of waiting forever.
     quorvel::test::UnscriptedDialogs unscripted;
     quorvel::fw::setFallbackDialogs(&unscripted);

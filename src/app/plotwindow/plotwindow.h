@@ -14,7 +14,7 @@
 //   2N + 1, 2N + 2      forward and reverse shot
 //   2N + 2i + 1, + 2    observed forward / reverse time of geophone i (only while a data window
 //                       is on the plot: the arrays then end at 4N + 2, else at 2N + 2)
-#include "core/inversion/plotunits.h"
+#include "core/plot/plotunits.h"
 #include "core/plot/rgb.h"
 #include "framework/window.h"
 

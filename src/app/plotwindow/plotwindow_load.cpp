@@ -77,8 +77,7 @@ bool PlotWindow::loadModelData(ModelTable& model)
         return false;
     const double dU = model.distanceUnit;
     const double tU = model.timeUnit;
-    const bool reduce = reductionOn();
-    const double V = Utilities::ReductionVelocity;
+    const PlotUnits units{dU, tU, reductionOn(), Utilities::ReductionVelocity};
     const double xN = doc.phones[static_cast<std::size_t>(n)].x;
     const double reverseShot = xN + doc.shotOffset;
 
@@ -107,12 +106,12 @@ bool PlotWindow::loadModelData(ModelTable& model)
         const auto f = static_cast<std::size_t>(modelForwardSlot(i));
         const auto r = static_cast<std::size_t>(modelReverseSlot(i));
         c.xd_Data[f] = g.x / dU;
-        c.yd_Data[f] = (reduce ? g.forwardTime - g.x / V : g.forwardTime) / tU;
+        c.yd_Data[f] = units.plotTime(g.forwardTime, g.x);
         c.yd_err[f] = -1;
         c.shape[f] = m;
         c.pt_vis[f] = 1;
         c.xd_Data[r] = g.x / dU;
-        c.yd_Data[r] = (reduce ? g.reverseTime - (reverseShot - g.x) / V : g.reverseTime) / tU;
+        c.yd_Data[r] = units.plotTime(g.reverseTime, reverseShot - g.x);
         c.yd_err[r] = -1;
         c.shape[r] = m;
         c.pt_vis[r] = 2;
@@ -213,9 +212,7 @@ bool PlotWindow::loadObservations(const ObservedCells& cells)
     if (n < 1 || static_cast<int>(c.xd_Data.size()) < 2 * n + 3)
         return false;
     const double dU = model.distanceUnit;
-    const double tU = model.timeUnit;
-    const bool reduce = reductionOn();
-    const double V = Utilities::ReductionVelocity;
+    const PlotUnits units = plotUnits();
     const int F = Utilities::FirstGeophone;
     const auto metres = [&](int slot) {
         return c.xd_Data[static_cast<std::size_t>(slot)] * currDistanceUnit;
@@ -276,14 +273,14 @@ bool PlotWindow::loadObservations(const ObservedCells& cells)
 
         const auto f = static_cast<std::size_t>(observedForwardSlot(i, n));
         c.xd_Data[f] = x / dU;
-        c.yd_Data[f] = reduce ? forward - (x / V) / tU : forward;
+        c.yd_Data[f] = units.reducedDisplayTime(forward, x);
         c.shape[f] = forwardKind;
         c.pt_vis[f] = hasForward ? 1 : 0;
         c.yd_err[f] = Utilities::useErrorBars ? read(r, 2).first : -1;
 
         const auto b = static_cast<std::size_t>(observedReverseSlot(i, n));
         c.xd_Data[b] = x / dU;
-        c.yd_Data[b] = reduce ? reverse - ((reverseShot - x) / V) / tU : reverse;
+        c.yd_Data[b] = units.reducedDisplayTime(reverse, reverseShot - x);
         c.shape[b] = reverseKind;
         c.pt_vis[b] = hasReverse ? 2 : 0;
         c.yd_err[b] = Utilities::useErrorBars ? read(r, 4).first : -1;

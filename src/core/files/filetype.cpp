@@ -4,7 +4,6 @@
 #include "core/text/numbertext.h"
 
 #include <cmath>
-#include <fstream>
 #include <string>
 
 namespace quorvel {
@@ -37,44 +36,6 @@ int fileType(std::istream& in)
         return fileTypeUnreadable;
     const bool spread = count && offset && spacing;
     return 2 * (spread && time ? 1 : 0) + (spread && layers ? 1 : 0);
-}
-
-int fileTypeOfFile(const std::filesystem::path& path)
-{
-    if (!notARegularFile(path).empty())
-        return fileTypeUnreadable;
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size > maxOpenedFileBytes)
-        return fileTypeUnreadable;
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open())
-        return fileTypeUnreadable;
-    return fileType(in);
-}
-
-std::string notARegularFile(const std::filesystem::path& path)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    switch (status.type()) {
-    case fs::file_type::regular:
-    case fs::file_type::not_found:
-    case fs::file_type::none:
-        return {};
-    case fs::file_type::directory:
-        return "a folder";
-    case fs::file_type::fifo:
-        return "a named pipe";
-    case fs::file_type::block:
-    case fs::file_type::character:
-        return "a device";
-    case fs::file_type::socket:
-        return "a socket";
-    default:
-        return "a special file";
-    }
 }
 
 } // namespace quorvel

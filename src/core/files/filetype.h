@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <istream>
-#include <string>
 
 namespace quorvel {
 
@@ -25,15 +23,5 @@ int fileType(std::istream& in);
 // times with errors) is about a megabyte; a file many times that is no model or data file, and reading it
 // whole would hold the program up for seconds.
 inline constexpr std::uintmax_t maxOpenedFileBytes = 16 * 1024 * 1024;
-
-// The same for a file on disk; fileTypeUnreadable when it cannot be opened, is not a regular file or is
-// larger than maxOpenedFileBytes (refused before it is read).
-int fileTypeOfFile(const std::filesystem::path& path);
-
-// What the path names when that is something other than a regular file ("a folder", "a named pipe",
-// "a device", "a socket", "a special file"); empty for a regular file (symbolic links followed) and for a
-// path that names nothing, whose reading fails on its own. Asked of the file system without opening the
-// path: opening a named pipe blocks until a writer comes, and a device may never end.
-std::string notARegularFile(const std::filesystem::path& path);
 
 } // namespace quorvel

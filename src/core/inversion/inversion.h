@@ -8,9 +8,9 @@
 // intercept times give its vertical thickness under each shot, combined into the one stored
 // thickness under the forward shot.
 
-#include "core/inversion/plotunits.h"
 #include "core/model/modeldocument.h"
 #include "core/plot/lineediting.h"
+#include "core/plot/plotunits.h"
 
 #include <string>
 #include <vector>

@@ -3,9 +3,9 @@
 // The checks that line fits must pass before they are inverted into a model. Each returns the
 // message to show when it fails, nothing when it passes.
 
-#include "core/inversion/plotunits.h"
 #include "core/model/layer.h"
 #include "core/plot/lineediting.h"
+#include "core/plot/plotunits.h"
 
 #include <optional>
 #include <string>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace quorvel {
@@ -24,7 +25,14 @@ struct BranchPoint {
 
 // Everything one call reads, in plot units where it can be.
 struct Frame {
+    Frame(const std::vector<layer>& l, const PlotUnits& u, const PlotLimits& limits, double reverseShot)
+        : layers(l), units(u), dU(u.distanceUnit), tU(u.timeUnit), reduced(u.useReduction),
+          V(u.reductionVelocity), xMin(limits.x_Min), X(limits.x_Max), Y(limits.y_Max), R(reverseShot)
+    {
+    }
+
     const std::vector<layer>& layers;
+    const PlotUnits& units;
     double dU;
     double tU;
     bool reduced;
@@ -41,7 +49,7 @@ struct Frame {
                        : (intercept + (X * dU) / speed) / tU;
     }
     // Plot time of an unreduced time (s) at distance d (m) from its shot.
-    double plotTime(double time, double d) const { return reduced ? (time - d / V) / tU : time / tU; }
+    double plotTime(double time, double d) const { return units.plotTime(time, d); }
     // A layer strictly faster than the one directly above it gets a head-wave line, any other a
     // line hung from the vertical two-way time above it.
     bool faster(int j) const { return layers[j - 1].velocity < layers[j].velocity; }
@@ -71,30 +79,6 @@ void writeEnds(LineThing& line, Ends e)
     line.y_raw_right = e.yr;
 }
 
-// The forward line runs from its own intercept at the forward shot to where its branch was to
-// end; the next layer's forward line starts where this one started.
-void forwardRestart(Ends& e, BranchPoint& b, double intercept)
-{
-    e.xr = b.x;
-    e.yr = b.t;
-    b.x = e.xl;
-    b.t = e.yl;
-    e.xl = 0;
-    e.yl = intercept; // unreduced: at the forward shot the reduction is zero
-}
-
-// The reverse line runs to its own intercept at the reverse shot; the next layer's reverse line
-// gets the right end this line was given.
-void reverseRestart(Ends& e, BranchPoint& b, double R, double intercept)
-{
-    e.xl = b.x;
-    e.yl = b.t;
-    b.x = e.xr;
-    b.t = e.yr;
-    e.xr = R;
-    e.yr = intercept;
-}
-
 // Vertical two-way time (plot units) through layers 1 .. i - 1, under the forward shot or, with
 // atReverseShot, under the reverse shot.
 double twoWayTime(const Frame& f, int i, bool atReverseShot)
@@ -116,43 +100,119 @@ double acrossThePlot(const Frame& f, const layer& l, double nearTime)
                      : nearTime + ((f.X * f.dU) / l.velocity) / f.tU;
 }
 
-Ends forwardLine(const Frame& f, int i, BranchPoint& b)
+// What mirrors between the two shots' lines. Seen from its shot a line has a near end (the left
+// end of a forward line, the right end of a reverse line) and a far end.
+struct Shot {
+    bool forward;
+    double x;       // plot x of the shot: 0 or the reverse shot
+    double farEdge; // the plot edge a head-wave line runs towards: the right or the left edge
+
+    double intercept(const layer& l) const { return forward ? l.forwardIntercept : l.reverseIntercept; }
+    double speed(const layer& l) const { return forward ? l.forwardSpeed : l.reverseSpeed; }
+    std::optional<CrossOver> crossOver(const layer& l, const layer& other) const
+    {
+        return forward ? l.ForwardCrossOver(other) : l.ReverseCrossOver(other);
+    }
+    // Plot x at `distance` (plot units) from the shot, and back.
+    double xAt(double distance) const { return forward ? distance : x - distance; }
+    double distanceTo(double plotX) const { return forward ? plotX : x - plotX; }
+    // True when a lies strictly nearer the shot than b.
+    bool nearer(double a, double b) const { return forward ? a < b : b < a; }
+};
+
+// The ends of a line as seen from its shot.
+struct SeenFromShot {
+    double& nearX;
+    double& nearY;
+    double& farX;
+    double& farY;
+};
+
+SeenFromShot seenFrom(const Shot& s, Ends& e)
+{
+    return s.forward ? SeenFromShot{e.xl, e.yl, e.xr, e.yr} : SeenFromShot{e.xr, e.yr, e.xl, e.yl};
+}
+
+// Clips a line at the top edge along the line; the next line still starts at the unclipped end.
+void clipAtTop(const Frame& f, const Shot& s, Ends& e)
+{
+    auto [nearX, nearY, farX, farY] = seenFrom(s, e);
+    if (farY > f.Y && nearY < f.Y) {
+        farX = nearX + (f.Y - nearY) * (farX - nearX) / (farY - nearY);
+        farY = f.Y;
+    } else if (s.forward ? (nearY > f.Y && farY < f.Y)
+                         : (nearY > f.Y && !(farX < 0) && (farY < f.Y || farY > nearY))) {
+        // The near end moves along the line to the top edge. For a reverse line wholly above the top
+        // that falls to the right it moves outward, and is then brought back to the right edge. A
+        // reverse line that does not cross the top going right (its left end at the top, or rising
+        // wholly above it) stays as it is: moving its end would put it left of the left end or
+        // divide by zero.
+        nearX = farX + (f.Y - farY) * (nearX - farX) / (nearY - farY);
+        nearY = f.Y;
+        if (!s.forward && f.X < nearX && farX < f.X) {
+            nearY = farY + (f.X - farX) * (nearY - farY) / (nearX - farX);
+            nearX = f.X;
+        }
+    }
+}
+
+Ends lineOfLayer(const Frame& f, const Shot& s, int i, BranchPoint& b)
 {
     const auto& layers = f.layers;
     const int n = static_cast<int>(layers.size()) - 1;
     const layer& li = layers[i];
-    const double intercept = li.forwardIntercept / f.tU;
+    const double intercept = s.intercept(li) / f.tU;
     Ends e;
+    // Named references rather than a structured binding, which the lambda below could not capture
+    // with every compiler we build with.
+    const SeenFromShot ends = seenFrom(s, e);
+    double& nearX = ends.nearX;
+    double& nearY = ends.nearY;
+    double& farX = ends.farX;
+    double& farY = ends.farY;
+    // The line runs from its own intercept at its shot; the next layer's line starts where this
+    // one started.
+    const auto restart = [&] {
+        farX = b.x;
+        farY = b.t;
+        b.x = nearX;
+        b.t = nearY;
+        nearX = s.x;
+        nearY = intercept; // unreduced: at its shot the reduction is zero
+    };
     bool restarted = false;
     const bool vertical = i > 1 && !f.faster(i);
     if (vertical) {
-        // Not faster than the layer above: a line with the layer's own slope from its two-way time.
+        // Not faster than the layer above: a line with the layer's own slope from its two-way time
+        // under its shot, across the plot from 0 to the right edge.
         e.xl = 0;
-        e.yl = twoWayTime(f, i, false);
         e.xr = f.X;
-        e.yr = acrossThePlot(f, li, e.yl);
+        nearY = twoWayTime(f, i, !s.forward);
+        farY = acrossThePlot(f, li, nearY);
     } else {
-        e.xl = b.x;
-        e.yl = b.t;
-        b.x = f.X;
-        b.t = f.branchAtFarEdge(li.forwardIntercept, li.forwardSpeed);
-        e.xr = b.x;
-        e.yr = b.t;
+        nearX = b.x;
+        nearY = b.t;
+        // The far end of a reverse line at the left edge takes the branch time at distance X from
+        // the reverse shot, which is the time at the left edge while the plot spans 0 to the shot.
+        b.x = s.farEdge;
+        b.t = f.branchAtFarEdge(s.intercept(li), s.speed(li));
+        farX = b.x;
+        farY = b.t;
         // The line ends at the nearest crossover beyond its start with a deeper head wave; of two
         // at the same distance the shallower layer's stays.
         for (int j = i + 1; j <= n; ++j) {
-            const auto c = li.ForwardCrossOver(layers[j]);
+            const auto c = s.crossOver(li, layers[j]);
             if (!c || !f.faster(j))
                 continue;
-            const double d = c->distance / f.dU;
-            if (d < b.x) {
-                if (e.xl < d) {
+            const double d = s.xAt(c->distance / f.dU);
+            if (s.nearer(d, b.x)) {
+                if (s.nearer(nearX, d)) {
                     b.x = d;
-                    b.t = f.plotTime(c->time, b.x * f.dU);
-                    e.xr = b.x;
-                    e.yr = b.t;
+                    b.t = f.plotTime(c->time, s.distanceTo(b.x) * f.dU);
+                    farX = b.x;
+                    farY = b.t;
                 } else {
-                    forwardRestart(e, b, intercept); // overtaken at or before the line's start
+                    restart(); // overtaken at or before the line's start
                     restarted = true;
                     break;
                 }
@@ -160,99 +220,23 @@ Ends forwardLine(const Frame& f, int i, BranchPoint& b)
         }
     }
 
-    // Out of view (wholly right of the plot or above it): the line is drawn from its own intercept
-    // instead. A line restarted in its crossover search already runs from there; restarting it
-    // again would hang it on the previous layer's chain point, off its own branch. A head-wave line
-    // keeps its end as the next layer's start: that is where the deeper branch takes over, so the
+    // Out of view (wholly beyond the far edge or above the top): the line is drawn from its own
+    // intercept instead. A line restarted in its crossover search already runs from there; restarting
+    // it again would hang it on the previous layer's chain point, off its own branch. A head-wave line
+    // keeps its far end as the next layer's start: that is where the deeper branch takes over, so the
     // next line stays on its own branch. A layer without a head wave has no intercept of its own
-    // (the engine gives it 0): restarted, its line would run from the origin to the chain point,
+    // (the engine gives it 0): restarted, its line would run from its shot to the chain point,
     // right over the line of the layer above. It keeps its own line, above the plot if need be,
     // and the notice tells the user so.
-    if (!vertical && !restarted && (std::min(e.xl, e.xr) >= f.X || std::min(e.yl, e.yr) > f.Y)) {
+    const bool beyondFarEdge =
+        s.forward ? std::min(e.xl, e.xr) >= f.X : (!(e.xl > f.xMin) && !(e.xr > f.xMin));
+    if (!vertical && !restarted && (beyondFarEdge || std::min(e.yl, e.yr) > f.Y)) {
         const BranchPoint end = b;
-        forwardRestart(e, b, intercept);
+        restart();
         b = end;
     }
 
-    // Clip at the top edge along the line; the next line still starts at the unclipped end.
-    if (e.yr > f.Y && e.yl < f.Y) {
-        e.xr = e.xl + (f.Y - e.yl) * (e.xr - e.xl) / (e.yr - e.yl);
-        e.yr = f.Y;
-    } else if (e.yl > f.Y && e.yr < f.Y) {
-        e.xl = e.xr + (f.Y - e.yr) * (e.xl - e.xr) / (e.yl - e.yr);
-        e.yl = f.Y;
-    }
-    return e;
-}
-
-Ends reverseLine(const Frame& f, int i, BranchPoint& b)
-{
-    const auto& layers = f.layers;
-    const int n = static_cast<int>(layers.size()) - 1;
-    const layer& li = layers[i];
-    const double intercept = li.reverseIntercept / f.tU;
-    Ends e;
-    bool restarted = false;
-    const bool vertical = i > 1 && !f.faster(i);
-    if (vertical) {
-        e.xr = f.X;
-        e.yr = twoWayTime(f, i, true);
-        e.xl = 0;
-        e.yl = acrossThePlot(f, li, e.yr);
-    } else {
-        e.xr = b.x;
-        e.yr = b.t;
-        // The far end at the left edge takes the branch time at distance X from the reverse shot,
-        // which is the time at the left edge while the plot spans 0 to the reverse shot.
-        b.x = f.xMin;
-        b.t = f.branchAtFarEdge(li.reverseIntercept, li.reverseSpeed);
-        e.xl = b.x;
-        e.yl = b.t;
-        for (int j = i + 1; j <= n; ++j) {
-            const auto c = li.ReverseCrossOver(layers[j]);
-            if (!c || !f.faster(j))
-                continue;
-            const double D = f.R - c->distance / f.dU;
-            if (b.x < D) {
-                if (D < e.xr) {
-                    b.x = D;
-                    b.t = f.plotTime(c->time, (f.R - b.x) * f.dU);
-                    e.xl = b.x;
-                    e.yl = b.t;
-                } else {
-                    reverseRestart(e, b, f.R, intercept); // overtaken at or before the right end
-                    restarted = true;
-                    break;
-                }
-            }
-        }
-    }
-
-    // Out of view (wholly at or left of the left edge, or above the top): drawn to its own
-    // intercept at the reverse shot instead, unless its crossover search did that already; a
-    // head-wave line keeps its far end as the next layer's start, as forward lines do. A layer
-    // without a head wave keeps its own line, as forward lines do.
-    if (!vertical && !restarted && ((!(e.xl > f.xMin) && !(e.xr > f.xMin)) || std::min(e.yl, e.yr) > f.Y)) {
-        const BranchPoint end = b;
-        reverseRestart(e, b, f.R, intercept);
-        b = end;
-    }
-
-    if (e.yl > f.Y && e.yr < f.Y) {
-        e.xl = e.xr + (f.Y - e.yr) * (e.xl - e.xr) / (e.yl - e.yr);
-        e.yl = f.Y;
-    } else if (e.yr > f.Y && !(e.xl < 0) && (e.yl < f.Y || e.yl > e.yr)) {
-        // The right end moves along the line to the top edge. For a line wholly above the top that
-        // falls to the right it moves outward, and is then brought back to the right edge. A line
-        // that does not cross the top going right (its left end at the top, or rising wholly above
-        // it) stays as it is: moving its end would put it left of the left end or divide by zero.
-        e.xr = e.xl + (f.Y - e.yl) * (e.xr - e.xl) / (e.yr - e.yl);
-        e.yr = f.Y;
-        if (f.X < e.xr && e.xl < f.X) {
-            e.yr = e.yl + (f.X - e.xl) * (e.yr - e.yl) / (e.xr - e.xl);
-            e.xr = f.X;
-        }
-    }
+    clipAtTop(f, s, e);
     return e;
 }
 
@@ -290,17 +274,11 @@ bool resetLineFits(LineList& lines, const ModelDocument& model, const PlotUnits&
         return false;
     }
 
-    const Frame f{model.layers,
-                  units.distanceUnit,
-                  units.timeUnit,
-                  units.useReduction,
-                  units.reductionVelocity,
-                  limits.x_Min,
-                  limits.x_Max,
-                  limits.y_Max,
-                  reverseShotX(model, units.distanceUnit)};
-    BranchPoint forward{0, model.layers[1].forwardIntercept / f.tU};
-    BranchPoint reverse{f.R, model.layers[1].reverseIntercept / f.tU};
+    const Frame f(model.layers, units, limits, reverseShotX(model, units.distanceUnit));
+    const Shot forwardShot{true, 0, f.X};
+    const Shot reverseShot{false, f.R, f.xMin};
+    BranchPoint forward{forwardShot.x, forwardShot.intercept(model.layers[1]) / f.tU};
+    BranchPoint reverse{reverseShot.x, reverseShot.intercept(model.layers[1]) / f.tU};
     bool linesNotShown = false;
 
     for (int i = 1; i <= n; ++i) {
@@ -310,14 +288,14 @@ bool resetLineFits(LineList& lines, const ModelDocument& model, const PlotUnits&
         LineThing& fl = lineAt(lines, index - 1);
         fl.label = number + "F";
         fl.myColor = lineFitColour(colours.forwardLineColor, colours.lastForwardLineColor, i, n);
-        const Ends fe = forwardLine(f, i, forward);
+        const Ends fe = lineOfLayer(f, forwardShot, i, forward);
         writeEnds(fl, fe);
         linesNotShown = linesNotShown || std::min(fe.yl, fe.yr) > f.Y;
 
         LineThing& rl = lineAt(lines, index);
         rl.label = number + "R";
         rl.myColor = lineFitColour(colours.reverseLineColor, colours.lastReverseLineColor, i, n);
-        const Ends re = reverseLine(f, i, reverse);
+        const Ends re = lineOfLayer(f, reverseShot, i, reverse);
         writeEnds(rl, re);
         linesNotShown = linesNotShown || std::min(re.yl, re.yr) > f.Y;
     }

@@ -5,10 +5,10 @@
 // each the straight first-arrival branch of that layer as seen from its shot, chained from layer
 // to layer through the crossovers of the branches and clipped at the top of the plot.
 
-#include "core/inversion/plotunits.h"
 #include "core/model/modeldocument.h"
 #include "core/plot/lineediting.h"
 #include "core/plot/plotgeometry.h"
+#include "core/plot/plotunits.h"
 #include "core/plot/rgb.h"
 
 #include <string>

@@ -12,6 +12,7 @@
 #include "app/sectionwindow/sectionwindow.h"
 #include "app/shell/app.h"
 #include "app/shell/editnumberfield.h"
+#include "app/shell/helpconfig.h"
 #include "app/shell/menu.h"
 #include "app/shell/unixbutton.h"
 #include "app/shell/utilities.h"
@@ -29,6 +30,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 namespace quorvel {
 namespace {
@@ -337,6 +341,50 @@ TEST_F(WindowCommands, EveryRegisteredHandlerNamesAnEntryOfItsWindowsMenuBar)
         expectEntries(w->menuBarModel(), w->menuHandlerNames(),
                       QString::fromLatin1(w->metaObject()->className()));
     expectEntries(app->menuBar(), app->menuHandlerNames(), QStringLiteral("the program"));
+}
+
+// The other way round: every entry a window's enabling leaves usable, with that window in front, has
+// a handler in that window or in the program, or is the quit entry the framework answers itself;
+// otherwise choosing it does nothing at all.
+TEST_F(WindowCommands, EveryEntryAWindowEnablesHasAHandler)
+{
+    ASSERT_NE(model->OpenPlotWindow(), nullptr);
+    model->OpenDataWindow();
+    ASSERT_NE(model->myDataWindow, nullptr);
+    ASSERT_NE(model->OpenSectionWindow(), nullptr);
+    app->handleMenuItem(QStringLiteral("EditPreferences"));
+    createHelpEngine(QStringLiteral(QUORVEL_RESOURCE_DIR)); // the source tree's Help for Help > Guide
+    app->handleMenuItem(QStringLiteral("HelpGuide"));
+    // Unsaved changes: the save and revert entries are enabled too.
+    model->setChanged(true);
+    model->myDataWindow->changed = true;
+
+    std::set<std::string> seen;
+    const std::vector<fw::Window*> windows = app->windows();
+    for (fw::Window* w : windows) {
+        const std::string owner = w->metaObject()->className();
+        seen.insert(owner);
+        w->bringToFront();
+        activate(w);
+        app->updateMenus();
+        ASSERT_EQ(app->commandWindow(), w) << owner;
+        const fw::MenuBar* bar = w->menuBarModel() ? w->menuBarModel() : app->menuBar();
+        ASSERT_NE(bar, nullptr) << owner;
+        int enabled = 0;
+        for (const fw::MenuItem* item : bar->allItems()) {
+            if (item->isTitle() || item->isSeparator() || !item->enabled())
+                continue;
+            ++enabled;
+            const QString& name = item->name();
+            EXPECT_TRUE(w->hasMenuHandler(name) || app->hasMenuHandler(name) ||
+                        item->kind() == fw::MenuItem::Kind::Quit)
+                << owner << " enables " << name.toStdString() << " without a handler";
+        }
+        EXPECT_GT(enabled, 0) << owner;
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"quorvel::ModelTable", "quorvel::PlotWindow",
+                                           "quorvel::DataWindow", "quorvel::SectionWindow",
+                                           "quorvel::PrefsWindow", "quorvel::fw::UniHelpViewer"}));
 }
 
 // Without a window manager a click on a window's menu does not make it the active window: the

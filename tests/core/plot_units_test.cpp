@@ -1,4 +1,4 @@
-#include "core/inversion/plotunits.h"
+#include "core/plot/plotunits.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,27 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 PlotUnits units(double distanceUnit, double timeUnit, bool reduced = false, double V = 5000)
 {
     return {distanceUnit, timeUnit, reduced, V};
+}
+
+// Model times (s) and observed times (display units) at a distance from their shot, as plotted.
+TEST(PlotUnits, TimesReducedByTheirDistanceFromTheShot)
+{
+    const struct {
+        PlotUnits u;
+        double time, distance, plotted;
+    } cases[] = {
+        {units(1, 0.001), 0.05, 100, 50},                  // unreduced: only the unit changes
+        {units(1000, 1), 2.5, 4000, 2.5},                  // the distance unit plays no part
+        {units(1, 0.001, true), 0.05, 100, 30},            // 50 ms - 100 m / 5000 m/s
+        {units(1, 1, true, 2000), 0.05, 100, 0},           // on the reduction line
+        {units(1000, 0.001, true, 4000), 0.5, 4000, -500}, // reduced below zero
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(c.u.plotTime(c.time, c.distance), c.plotted, 1e-9) << c.time << " at " << c.distance;
+        // An observed time already in display units gets the same reduction.
+        EXPECT_NEAR(c.u.reducedDisplayTime(c.time / c.u.timeUnit, c.distance), c.plotted, 1e-9)
+            << c.time << " at " << c.distance;
+    }
 }
 
 TEST(PlotUnits, SlopeToSlowness)

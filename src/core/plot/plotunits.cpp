@@ -1,6 +1,16 @@
-#include "core/inversion/plotunits.h"
+#include "core/plot/plotunits.h"
 
 namespace quorvel {
+
+double PlotUnits::plotTime(double time, double distance) const
+{
+    return (useReduction ? time - distance / reductionVelocity : time) / timeUnit;
+}
+
+double PlotUnits::reducedDisplayTime(double displayTime, double distance) const
+{
+    return useReduction ? displayTime - (distance / reductionVelocity) / timeUnit : displayTime;
+}
 
 double PlotUnits::PlotSlopelToInternalSlow(double slope) const
 {

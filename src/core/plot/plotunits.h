@@ -12,6 +12,14 @@ struct PlotUnits {
     bool useReduction = false;       // plotted times are reduced
     double reductionVelocity = 5000; // m/s, read only while useReduction is set
 
+    // A time (s) at `distance` (m) from its own shot as a plot time: reduced while useReduction is
+    // set, then in display time units.
+    double plotTime(double time, double distance) const;
+
+    // A time already in display time units (an observed time of the data window) at `distance` (m)
+    // from its own shot, reduced while useReduction is set.
+    double reducedDisplayTime(double displayTime, double distance) const;
+
     // A slope read on the plot (display time per display distance, reduced while reduction is on)
     // as a true slowness in s/m. A reverse line's slope is passed with its sign turned: reverse times
     // are reduced by their distance from the reverse shot, so the same reduction slowness is added.

@@ -1,0 +1,27 @@
+# Fails when a source or header under src, tests, bench or fuzz is named in no CMakeLists.txt: the
+# build lists its files, and a file left off the list is not built (a test in it would never run).
+cmake_minimum_required(VERSION 3.16)
+set(bad "")
+# Each folder with its list: files are named relative to the list's own folder.
+foreach(dir src/core src/framework src/app tests bench fuzz)
+  file(READ ${SOURCE_DIR}/${dir}/CMakeLists.txt listed)
+  file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}/${dir} ${SOURCE_DIR}/${dir}/*.cpp ${SOURCE_DIR}/${dir}/*.h)
+  foreach(f ${files})
+    if(dir STREQUAL "fuzz")
+      string(REGEX REPLACE "\\.cpp$" "" f "${f}") # the fuzzers are listed by name
+    endif()
+    string(REGEX REPLACE "([][+.*()^$])" "\\\\\\1" pattern "${f}")
+    if(NOT listed MATCHES "[ \t\n(]${pattern}[ \t\n)]")
+      list(APPEND bad "${dir}/${f}")
+    endif()
+  endforeach()
+endforeach()
+file(READ ${SOURCE_DIR}/CMakeLists.txt top)
+if(NOT top MATCHES "src/main\\.cpp")
+  list(APPEND bad "src/main.cpp")
+endif()
+if(bad)
+  list(JOIN bad "\n  " text)
+  message(FATAL_ERROR "files in no CMakeLists.txt (add each to the list of its folder):\n  ${text}")
+endif()
+message(STATUS "every source file is listed in its CMakeLists.txt")
