@@ -201,7 +201,7 @@ class ListBox : public QTableView {
     bool m_columnsResizable = false;
     bool m_userResized = false;
     bool m_dividing = false;
-    int m_dividedWidth = -1; // the viewport width the columns were last shared out over
+    int m_dividedWidth = -1;  // the viewport width the columns were last shared out over
     QPointer<const QValidator> m_cellValidator;
     QPointer<QWidget> m_editor;
     QPersistentModelIndex m_editIndex;
