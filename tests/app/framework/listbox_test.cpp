@@ -163,6 +163,7 @@ TEST(ListBoxEditing, AnEditEnteredBeforeItsReturnIsHandledEndsOnce)
     EXPECT_TRUE(box.isEditing()) << "the edit begun since stays open";
     EXPECT_EQ(box.editingRow(), 2);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    box.cancelEdit();
 }
 
 // What was read from the cells is kept as long as the revision stands: every way the cells' texts,
