@@ -167,6 +167,8 @@ void CanvasWidget::startDragOut(const QImage& sketch, std::function<QImage()> pi
     drag->setMimeData(data.release());
     if (!pixmap.isNull())
         drag->setPixmap(QPixmap::fromImage(pixmap));
+    // The drag runs an event loop of its own: a window closed meanwhile closes once it is over.
+    const ClosesWait closesWait;
     drag->exec(Qt::CopyAction);
 }
 

@@ -3,6 +3,7 @@
 #include "framework/afterclick.h"
 #include "framework/window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPointer>
@@ -23,8 +24,8 @@ std::function<void()>& observer()
     return f;
 }
 
-// Declines the closes of the program's windows while a turn inside a command runs, and closes
-// those windows again once no such turn is left.
+// Declines the closes of the program's windows while a turn inside a command, or a modal dialog,
+// runs, and closes those windows again once neither is left.
 class CloseHold : public QObject {
   public:
     static CloseHold& instance()
@@ -39,19 +40,29 @@ class CloseHold : public QObject {
         return *hold;
     }
 
-    int turns = 0; // turns inside commands running (one inside another counts twice)
+    int turns = 0;   // turns inside commands running (one inside another counts twice)
+    int dialogs = 0; // modal dialogs (and other loops of a command) running
 
-    void turnBegins()
+    void turnBegins() { holdBegins(turns); }
+    void turnOver() { holdOver(turns); }
+    void dialogBegins() { holdBegins(dialogs); }
+    void dialogOver() { holdOver(dialogs); }
+
+  private:
+    bool held() const { return turns > 0 || dialogs > 0; }
+
+    void holdBegins(int& count)
     {
         // The level of the event loop that runs the command: a loop deeper than it (a message box
         // between two turns) is still inside the command.
-        if (turns++ == 0)
+        if (!held())
             m_commandLevel = QThread::currentThread()->loopLevel();
+        ++count;
     }
 
-    void turnOver()
+    void holdOver(int& count)
     {
-        if (--turns == 0 && !m_waiting.empty())
+        if (--count == 0 && !held() && !m_waiting.empty())
             // Not here, where the command still runs: in a later turn, which a second turn of the
             // same command finds still held (the closes then wait for its end).
             QMetaObject::invokeMethod(
@@ -61,11 +72,13 @@ class CloseHold : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (turns > 0 && event->type() == QEvent::Close && watched->isWidgetType()) {
+        if (held() && event->type() == QEvent::Close && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
-            // A window's own close (a popup's or a tooltip's closing is none of the command's business).
+            // A window's own close (a popup's or a tooltip's closing is none of the command's business,
+            // nor, outside a turn, that of the dialog showing: it answers the dialog).
             const Qt::WindowType type = widget->windowType();
-            if (widget->isWindow() && type != Qt::Popup && type != Qt::ToolTip) {
+            const bool dialogsOwn = turns == 0 && widget == QApplication::activeModalWidget();
+            if (widget->isWindow() && type != Qt::Popup && type != Qt::ToolTip && !dialogsOwn) {
                 if (!contains(widget))
                     m_waiting.emplace_back(widget);
                 // Declined: the window system's window stays, and so does the widget.
@@ -87,8 +100,8 @@ class CloseHold : public QObject {
 
     void closeWaiting()
     {
-        if (turns > 0)
-            return; // made again when the turn is over
+        if (held())
+            return; // made again when the turn or the dialog is over
         if (QThread::currentThread()->loopLevel() > m_commandLevel) {
             // The command still runs, in a loop of its own (a message box): tried again a little later.
             QTimer::singleShot(20, this, [this] { closeWaiting(); });
@@ -127,6 +140,18 @@ void answerWindowSystem()
     }
     if (observer())
         observer()();
+}
+
+ClosesWait::ClosesWait()
+{
+    if (QCoreApplication::instance())
+        CloseHold::instance().dialogBegins();
+}
+
+ClosesWait::~ClosesWait()
+{
+    if (QCoreApplication::instance())
+        CloseHold::instance().dialogOver();
 }
 
 void setCommandTurnObserver(std::function<void()> f)

@@ -18,6 +18,20 @@ namespace quorvel::fw {
 
 void answerWindowSystem();
 
+// While one lives, the closes of the program's windows wait as they do in a turn: put around every
+// modal dialog and any other event loop a command runs. The answer that ends a dialog can come in one
+// batch with the window manager's close of a window (the close box clicked as the dialog went): the
+// close is handled in the dialog's own loop, once the dialog no longer blocks the window, and the
+// command that asked the question is still running on that window. A close of the modal dialog itself
+// (its close box) is the dialog's own answer and goes through.
+class ClosesWait {
+  public:
+    ClosesWait();
+    ~ClosesWait();
+    ClosesWait(const ClosesWait&) = delete;
+    ClosesWait& operator=(const ClosesWait&) = delete;
+};
+
 // Called as each such turn begins and again as it ends (nobody by default): a measurement can
 // then time the stretches of a command between its turns one by one.
 void setCommandTurnObserver(std::function<void()> observer);

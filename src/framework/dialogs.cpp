@@ -1,11 +1,10 @@
 #include "framework/dialogs.h"
 
+#include "framework/afterclick.h"
 #include "framework/commandturn.h"
 #include "framework/printing.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QCompleter>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -17,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace quorvel::fw {
 
@@ -95,6 +95,72 @@ class ExactNameSaveDialog final : public QFileDialog {
     QString m_exactPath;
 };
 
+// Qt's open dialog takes the files selected in its list before the name typed, and reads a name holding
+// double quotes as a list of quoted names: a folder row left selected while a full path was typed opened
+// the folder instead of the file, and "my "quoted" model.txt" opened "quoted". Here the name the user
+// typed is the file opened, exactly. A name Qt put in the field itself (a row chosen in the list) is taken
+// as it stands when it names a file; else, and with no name at all, the dialog chooses as Qt's does.
+class ExactNameOpenDialog final : public QFileDialog {
+  public:
+    using QFileDialog::QFileDialog;
+
+    // Set when the name in the field was taken as it stands.
+    const QString& exactPath() const { return m_exactPath; }
+
+    void accept() override
+    {
+        QLineEdit* edit = nameField();
+        const QString text = edit ? edit->text() : QString();
+        if (text.isEmpty()) {
+            QFileDialog::accept();
+            return;
+        }
+        const bool typed = text == m_typed;
+        QString name = text;
+        if (name == QLatin1String("~") || name.startsWith(QLatin1String("~/")))
+            name = QDir::homePath() + name.mid(1);
+        const QFileInfo info(QDir(directory().absolutePath()).absoluteFilePath(name));
+        if (info.isFile()) {
+            m_exactPath = info.absoluteFilePath();
+            QDialog::accept();
+            return;
+        }
+        if (typed && info.isDir()) {
+            // As Qt's dialog does: a folder typed is gone into.
+            setDirectory(info.absoluteFilePath());
+            edit->clear();
+            return;
+        }
+        if (typed && text.contains(QLatin1Char('"'))) {
+            // Qt's message for a name that is not there, without reading the name as a list.
+            QMessageBox::warning(this, windowTitle(),
+                                 QFileDialog::tr("%1\nFile not found.\nPlease verify the "
+                                                 "correct file name was given.")
+                                     .arg(info.fileName()));
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+  protected:
+    void showEvent(QShowEvent* event) override
+    {
+        // What the user types (keys, a paste); not what the dialog writes into the field itself.
+        if (QLineEdit* edit = nameField(); edit && !m_following) {
+            m_following = true;
+            connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) { m_typed = text; });
+        }
+        QFileDialog::showEvent(event);
+    }
+
+  private:
+    QLineEdit* nameField() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+    QString m_exactPath;
+    QString m_typed;
+    bool m_following = false;
+};
+
 // Without a window manager nobody gives the keys back when a modal dialog closes: the window that had them
 // before the dialog gets them again (under a window manager it gets them anyway).
 // A question asked at once after another finds no window active yet (the window system gives the keys
@@ -127,18 +193,28 @@ class KeysBackAfterDialog {
     QPointer<QWidget> m_window;
 };
 
+// What every modal dialog of the program holds while it shows: the closes of the program's windows
+// wait for the command that asked (a close can come in one batch with the dialog's answer), and so does
+// the work put off to after a click (the handling of a field the dialog took the keys from would
+// otherwise ask its own question inside this one); the keys are given back after it.
+struct ModalDialogScope {
+    const ClosesWait closesWait;
+    const DeferredWorkHold workWaits;
+    const KeysBackAfterDialog keysBack;
+};
+
 class QtDialogs final : public Dialogs {
   public:
     void messageBox(const QString& text) override
     {
-        const KeysBackAfterDialog keysBack;
+        const ModalDialogScope modal;
         QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok);
         box.exec();
     }
 
     MessageDialog::Button messageDialog(const MessageDialog& d) override
     {
-        const KeysBackAfterDialog keysBack;
+        const ModalDialogScope modal;
         QMessageBox box;
         box.setText(d.message);
         box.setInformativeText(d.explanation);
@@ -175,17 +251,21 @@ class QtDialogs final : public Dialogs {
     {
         QString path;
         {
-            const KeysBackAfterDialog keysBack;
-            QFileDialog& dialog = openDialog(types);
-            if (dialog.exec() == QDialog::Accepted)
-                path = dialog.selectedFiles().value(0);
-            // A list of names the dialog offered while a name was typed goes with it.
-            for (QCompleter* completer : dialog.findChildren<QCompleter*>())
-                if (completer->popup())
-                    completer->popup()->hide();
+            const ModalDialogScope modal;
+            // Made anew for every use: a dialog kept from one use to the next listed the sizes of its
+            // first look at a folder.
+            ExactNameOpenDialog dialog(nullptr, QString(), QString(), filters(types));
+            dialog.setFileMode(QFileDialog::ExistingFile);
+            if (!m_lastFolder.isEmpty())
+                dialog.setDirectory(m_lastFolder);
+            if (dialog.exec() == QDialog::Accepted) {
+                path = dialog.exactPath();
+                if (path.isEmpty())
+                    path = dialog.selectedFiles().value(0);
+            }
         }
-        // The dialog has left the screen: the event loop takes a turn for that before the command
-        // goes on to read the file.
+        // The dialog has left the screen: the event loop takes a turn for that before the command goes
+        // on to read the file (the closes that came with the answer wait on through it).
         answerWindowSystem();
         if (path.isEmpty())
             return std::nullopt;
@@ -196,7 +276,7 @@ class QtDialogs final : public Dialogs {
     std::optional<QString> getSaveFile(const std::vector<FileType>& types,
                                        const QString& defaultName) override
     {
-        const KeysBackAfterDialog keysBack;
+        const ModalDialogScope modal;
         ExactNameSaveDialog dialog(nullptr, QString(), QString(), filters(types));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -216,14 +296,14 @@ class QtDialogs final : public Dialogs {
 
     bool pageSetup(PrinterSetup& setup) override
     {
-        const KeysBackAfterDialog keysBack;
+        const ModalDialogScope modal;
         QPageSetupDialog dialog(&setup.printer());
         return dialog.exec() == QDialog::Accepted;
     }
 
     bool printDialog(PrinterSetup& setup) override
     {
-        const KeysBackAfterDialog keysBack;
+        const ModalDialogScope modal;
         QPrintDialog dialog(&setup.printer());
         if (dialog.exec() != QDialog::Accepted)
             return false;
@@ -233,38 +313,13 @@ class QtDialogs final : public Dialogs {
 
     int showModal(QDialog& dialog) override
     {
-        const KeysBackAfterDialog keysBack;
+        const ModalDialogScope modal;
         return dialog.exec();
     }
 
     void beep() override { QApplication::beep(); }
 
   private:
-    // Qt's open dialog, kept from one Open File to the next: building one and tearing it down
-    // (Qt writes the dialog's settings to disk as it goes) each held the program for longer than
-    // a frame. Every use starts as a new dialog would: in the folder the file dialogs last chose
-    // from, with no name typed and nothing selected. It goes when the program quits.
-    QFileDialog& openDialog(const std::vector<FileType>& types)
-    {
-        if (m_openDialog.isNull()) {
-            m_openDialog = new QFileDialog(nullptr, QString(), QString(), filters(types));
-            m_openDialog->setFileMode(QFileDialog::ExistingFile);
-            QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp,
-                             [dialog = m_openDialog] { delete dialog.data(); });
-            return *m_openDialog;
-        }
-        QFileDialog& dialog = *m_openDialog;
-        dialog.setNameFilters(filters(types).split(QStringLiteral(";;")));
-        if (!m_lastFolder.isEmpty())
-            dialog.setDirectory(m_lastFolder);
-        for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>())
-            view->clearSelection();
-        if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            edit->clear();
-        return dialog;
-    }
-
-    QPointer<QFileDialog> m_openDialog;
     QString m_lastFolder; // of the last file chosen in a file dialog
 };
 

@@ -705,10 +705,10 @@ void ListBox::commitData(QWidget* editor)
 
 void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    if (editor != m_editor) {
-        QTableView::closeEditor(editor, hint);
+    // Every editor is the one open until its edit ends here. Another is one whose edit has ended: Qt
+    // ends an edit by Return in a later turn, which a command (or a question) may have entered first.
+    if (editor != m_editor)
         return;
-    }
     const bool committed = m_committed;
     const QPersistentModelIndex at = m_editIndex;
     const QString before = m_textBeforeEdit;

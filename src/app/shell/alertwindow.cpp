@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <vector>
 
 namespace quorvel {
 
@@ -17,9 +18,15 @@ constexpr int kHeight = 134;
 
 AlertWindow& AlertWindow::instance()
 {
-    // Kept for the whole run and reused for every question.
-    static AlertWindow* box = new AlertWindow;
-    return *box;
+    // Kept for the whole run and reused. A question asked while another is showing (from work that
+    // was waiting while the first was asked) gets a box of its own: the one on screen keeps its
+    // question, and its answer is the one its asker reads.
+    static std::vector<AlertWindow*> boxes;
+    for (AlertWindow* box : boxes)
+        if (!box->m_showing)
+            return *box;
+    boxes.push_back(new AlertWindow);
+    return *boxes.back();
 }
 
 bool AlertWindow::askYesNo(const std::string& question)
@@ -89,6 +96,11 @@ void AlertWindow::placeControls()
 
 void AlertWindow::ShowModal()
 {
+    struct Showing {
+        bool& flag;
+        explicit Showing(bool& f) : flag(f) { flag = true; }
+        ~Showing() { flag = false; }
+    } showing(m_showing);
     fw::dialogs().showModal(*this);
 }
 

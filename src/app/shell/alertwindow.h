@@ -2,7 +2,8 @@
 
 // The question box: a message and two buttons whose captions the caller sets. One shared
 // instance, hidden (not closed) after each answer; text, captions, the cancel button's visibility
-// and ok carry over between questions, so every caller sets them all.
+// and ok carry over between questions, so every caller sets them all. While it shows a question,
+// instance() gives another box (kept as well), so a question never overwrites the one on screen.
 //
 //   AlertWindow& a = AlertWindow::instance();
 //   a.StaticText1()->setText("Do you want to ...?");
@@ -55,6 +56,7 @@ class AlertWindow : public QDialog {
     void CreateControls();
     void placeControls();
 
+    bool m_showing = false; // inside ShowModal
     QLabel* m_text = nullptr;
     UnixButton* m_ok = nullptr;
     UnixButton* m_cancel = nullptr;

@@ -66,9 +66,19 @@ void App::Event_EnableMenuItems()
             item->setEnabled(on);
     };
     enable("HelpGuide", helpFolderExists());
-    for (const char* name : {"FilePageSetup", "FileOpenModel", "AppleQuorvelModelII", "EditPreferences",
-                             "FileQuit", "WindowModel"})
+    static const char* const programCommands[] = {"FilePageSetup",   "FileOpenModel", "AppleQuorvelModelII",
+                                                  "EditPreferences", "FileQuit",      "WindowModel"};
+    for (const char* name : programCommands)
         enable(name, true);
+    // The program's commands work from every window whose bar holds them (a window without a handler
+    // of its own passes them to the program): in a window with a bar of its own they are enabled there
+    // too, before that window's own enabling.
+    const fw::Window* front = commandWindow();
+    fw::MenuBar* bar = front ? front->menuBarModel() : nullptr;
+    if (bar && bar != menuBar())
+        for (const char* name : programCommands)
+            if (fw::MenuItem* item = bar->item(QLatin1String(name)))
+                item->setEnabled(true);
 }
 
 void App::Event_WindowClosed(fw::Window& window)

@@ -27,6 +27,7 @@
 #include "support/screenshot.h"
 #include "support/textrecorder.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -36,6 +37,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
@@ -46,6 +48,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -849,6 +852,87 @@ TEST_F(DataWin, OpenFileThroughQtsDialogLetsTheDialogGoBeforeTheRead)
     EXPECT_EQ(cell(1, 1), "4.5");
 }
 
+// What is typed in Qt's open dialog is the file opened, exactly, at every use of the dialog: a full path
+// typed while a folder row of the list is still selected (the row a typed path passed through), and a
+// name holding double quotes beside files named as the quoted part (in the folder shown, too). Each use lists
+// the folder as it is now: a file grown since the last look shows its size now.
+TEST_F(DataWin, TheOpenDialogOpensTheFileWhoseNameWasTyped)
+{
+    const auto dataFile = [](const char* time) {
+        return QStringLiteral("NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nTime,2,%1,6\n")
+            .arg(QLatin1String(time));
+    };
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    writeText(path("first.txt"), dataFile("1.5"));
+    writeText(path("sub/second.txt"), dataFile("2.5"));
+    writeText(path("quoted"), dataFile("3.5"));
+    writeText(path("sub/quoted"), dataFile("3.5"));
+    writeText(path("my \"quoted\" model.txt"), dataFile("4.5"));
+    writeText(path("sub/notes.txt"), QString(87, QLatin1Char('n')));
+    const QtsOwnDialogs qtsOwn(script);
+
+    // Runs Open File from the data window; in the dialog `typed` is typed into the name field, as a person
+    // types it, then `look` runs, then Return. A dialog that stays (nothing opened) is closed.
+    const auto openTyped = [&](const QString& typed, const std::function<void(QFileDialog&)>& look) {
+        bool seen = false;
+        fw::setDialogs(&fw::platformDialogs());
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            fw::setDialogs(&script);
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            dialog->activateWindow();
+            (void)QTest::qWaitForWindowActive(dialog);
+            edit->setFocus();
+            QTest::keyClicks(edit, typed);
+            if (look)
+                look(*dialog);
+            // Runs once Return has been handled, or inside the dialog's own message.
+            QTimer::singleShot(0, [dialog = QPointer<QFileDialog>(dialog)] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                    box->reject();
+                if (dialog && dialog->isVisible())
+                    dialog->reject();
+            });
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        data->bringToFront();
+        EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
+        fw::setDialogs(&script);
+        EXPECT_TRUE(seen);
+    };
+    const auto sizeListed = [](QFileDialog& dialog, const QString& file) -> qint64 {
+        auto* files = dialog.findChild<QFileSystemModel*>();
+        return files ? files->size(files->index(file)) : -1;
+    };
+
+    openTyped(path("first.txt"), {});
+    EXPECT_EQ(cell(1, 1), "1.5");
+
+    // The folder the path goes through is left selected in the list.
+    qint64 notesSize = 0;
+    openTyped(path("sub/second.txt"), [&](QFileDialog& dialog) {
+        auto* files = dialog.findChild<QFileSystemModel*>();
+        auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        ASSERT_NE(files, nullptr);
+        ASSERT_NE(list, nullptr);
+        list->selectionModel()->select(files->index(path("sub")),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        notesSize = sizeListed(dialog, path("sub/notes.txt"));
+    });
+    EXPECT_EQ(cell(1, 1), "2.5");
+    EXPECT_EQ(notesSize, 87);
+
+    writeText(path("sub/notes.txt"), QString(20000, QLatin1Char('n')));
+    openTyped(path("my \"quoted\" model.txt"),
+              [&](QFileDialog& dialog) { notesSize = sizeListed(dialog, path("sub/notes.txt")); });
+    EXPECT_EQ(cell(1, 1), "4.5");
+    EXPECT_EQ(notesSize, 20000);
+    EXPECT_TRUE(script.asked().empty());
+}
+
 // Open File gives the event loop a turn once the file is read from the disk, another once its
 // observations are read, before the table changes, and another between the table filled from the file
 // and the times, the misfit and the plot computed from it; all of it has been done when the command
@@ -978,6 +1062,93 @@ TEST_F(DataWin, AWindowAskedToCloseDuringOpenFileClosesAfterTheRead)
         EXPECT_TRUE(closing.isNull() || !closing->isVisible());
         if (!c.modelWindow) {
             EXPECT_TRUE(model->myDataWindow.isNull());
+        }
+    }
+}
+
+// The window manager's close of a window that comes in one batch with the key that answers the open
+// dialog is handled while the dialog's own event loop still runs, after the dialog has gone: the window
+// is no longer blocked by it. The close waits for the end of the command, which reads the file into the
+// window that ran it; then the window closes as the user's own close does (the model window alone
+// quits the program).
+TEST_F(DataWin, AWindowClosedAsTheOpenDialogIsAnsweredClosesAfterTheRead)
+{
+    writeText(path("d.txt"), "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nTime,2,4.5,6\n");
+    writeText(path("m.txt"), "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,10,1234,0\n"
+                             "Layer,2,90000000000,2000,0\n");
+    const QtsOwnDialogs qtsOwn(script);
+
+    struct Case {
+        const char* name;
+        bool fromModelWindow; // the command runs in the model window (alone), else in the data window
+        bool closingModel;    // the close goes to the model window, else to the data window
+    };
+    for (const Case& c : {Case{"data window closed, its own Open File", false, false},
+                          Case{"model window closed, the data window's Open File", false, true},
+                          Case{"model window alone closed, its own Open File", true, true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.fromModelWindow) {
+            model->setChanged(false); // no question before the file is read
+            model->bringToFront();
+            ASSERT_TRUE(data->closeWindow());
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_TRUE(data.isNull());
+            ASSERT_FALSE(model.isNull());
+        } else {
+            model->show();
+            data->bringToFront();
+        }
+        const QPointer<fw::Window> ran =
+            c.fromModelWindow ? static_cast<fw::Window*>(model) : static_cast<fw::Window*>(data);
+        const QPointer<QWidget> closing =
+            c.closingModel ? static_cast<QWidget*>(model) : static_cast<QWidget*>(data);
+        ASSERT_NE(closing->windowHandle(), nullptr);
+        const QPointer<QWindow> closingWindow = closing->windowHandle();
+        script.clear();
+        bool dialogSeen = false;
+        fw::setDialogs(&fw::platformDialogs());
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialogSeen = true;
+            dialog->selectFile(path(c.fromModelWindow ? "m.txt" : "d.txt"));
+            fw::setDialogs(&script);
+            static_cast<QDialog*>(dialog)->accept();
+            // The window manager's close, in the same batch: the dialog's loop has not returned yet.
+            QCloseEvent close;
+            QCoreApplication::sendEvent(closingWindow, &close);
+        });
+        EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
+        EXPECT_TRUE(dialogSeen);
+        fw::setDialogs(&script);
+        // The command was whole and its window still stands.
+        ASSERT_FALSE(ran.isNull());
+        ASSERT_FALSE(closing.isNull());
+        EXPECT_TRUE(closing->isVisible());
+        if (c.fromModelWindow) {
+            EXPECT_EQ(model->model.layers[1].velocity, 1234);
+        } else {
+            EXPECT_EQ(data->DataListBox()->cell(1, 1), "4.5");
+        }
+        EXPECT_TRUE(script.asked().empty());
+
+        // Then the close is made again, as the user's own (with its question about an unsaved model).
+        script.answerButton(QStringLiteral("Don't Save"));
+        for (int k = 0; k < 5; ++k)
+            QCoreApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(closing.isNull() || !closing->isVisible());
+        script.clear();
+        if (c.fromModelWindow) {
+            EXPECT_EQ(quits, 1);
+            return;
+        }
+        if (c.closingModel) {
+            ASSERT_FALSE(data.isNull());
+            EXPECT_TRUE(data->isVisible());
+        } else {
+            EXPECT_TRUE(model->myDataWindow.isNull());
+            ASSERT_NO_FATAL_FAILURE(openDataWindow());
         }
     }
 }

@@ -123,6 +123,49 @@ TEST(ListBoxEditing, ColumnAndRowChangesFinishTheEditFirst)
     EXPECT_FALSE(box.commitEdit());
 }
 
+// Return in a cell's editor ends the edit in a later turn (Qt puts the editor's end off until the key
+// has been handled). An edit entered before that turn (by a command, a dialog's question) is over by
+// then: the late end finds nothing to close, says nothing, and does not run the cell's action twice.
+TEST(ListBoxEditing, AnEditEnteredBeforeItsReturnIsHandledEndsOnce)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type != QtDebugMsg && type != QtInfoMsg)
+                warnings << text;
+        });
+    struct Restore {
+        QtMessageHandler handler;
+        ~Restore() { qInstallMessageHandler(handler); }
+    } restore{previous};
+
+    ListBox box;
+    box.setColumnCount(2);
+    box.setColumnType(1, ListBox::TypeEditable);
+    box.setRowCount(3);
+    box.resize(300, 200);
+    box.show();
+    int actions = 0;
+    box.cellAction = [&](int, int) { ++actions; };
+
+    box.editCell(1, 1);
+    ASSERT_NE(box.activeEditor(), nullptr);
+    box.activeEditor()->setText(QStringLiteral("7"));
+    QTest::keyClick(box.activeEditor(), Qt::Key_Return);
+    EXPECT_TRUE(box.commitEdit()) << "the edit is entered at once";
+    box.editCell(2, 1); // and the next one begun
+    ASSERT_NE(box.activeEditor(), nullptr);
+    for (int k = 0; k < 3; ++k)
+        QApplication::processEvents();
+    EXPECT_EQ(box.cell(1, 1), "7");
+    EXPECT_EQ(actions, 1);
+    EXPECT_TRUE(box.isEditing()) << "the edit begun since stays open";
+    EXPECT_EQ(box.editingRow(), 2);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    box.cancelEdit();
+}
+
 // What was read from the cells is kept as long as the revision stands: every way the cells' texts,
 // rows, columns or order change gives a new one, reading gives none.
 TEST(ListBoxRevision, EveryChangeOfTheCellsGivesANewRevisionAndReadingNone)

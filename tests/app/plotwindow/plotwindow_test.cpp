@@ -213,7 +213,8 @@ TEST_F(PlotWindowTest, UnitCommandsRescalePointsAndLineFitsAndCheckTheBar)
     EXPECT_FALSE(checked("Unitsmillisecondsms"));
     EXPECT_TRUE(checked("Unitskms"));
     EXPECT_FALSE(checked("Unitsms"));
-    EXPECT_FALSE(MenuPlot::instance().item(QStringLiteral("FileOpenModel"))->enabled());
+    app->updateMenus(); // the program's commands are enabled in the plot's bar too
+    EXPECT_TRUE(MenuPlot::instance().item(QStringLiteral("FileOpenModel"))->enabled());
     EXPECT_FALSE(MenuPlot::instance().item(QStringLiteral("WindowPlot"))->enabled());
 }
 

@@ -2,6 +2,8 @@
 #include "app/shell/alertwindow.h"
 #include "app/shell/editnumberfield.h"
 #include "app/shell/unixbutton.h"
+#include "framework/afterclick.h"
+#include "framework/dialogs.h"
 #include "framework/scripteddialogs.h"
 #include "support/screenshot.h"
 
@@ -9,7 +11,9 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -112,6 +116,51 @@ TEST(AlertWindow, ShowsTheWholeQuestionAndBothButtons)
         EXPECT_NEAR(caption.center().x(), r.center().x(), 6) << b->text().toStdString();
     }
     EXPECT_GT(a.OKButton()->geometry().left(), a.cancelButton()->geometry().right());
+}
+
+// A question asked while another is showing gets a box of its own: the box on screen keeps its question,
+// and each asker reads the answer given to its own box. The work put off to after a click (the handling
+// of a field the box took the keys from) waits until the question is answered.
+TEST(AlertWindow, AQuestionAskedWhileAnotherShowsHasABoxOfItsOwn)
+{
+    fw::setDialogs(&fw::platformDialogs());
+    struct Restore {
+        ~Restore() { fw::setDialogs(nullptr); }
+    } restore;
+    QPointer<AlertWindow> firstBox, secondBox;
+    QString firstTextMeanwhile, secondText;
+    bool secondAnswer = true;
+    bool workRanMeanwhile = false, workRan = false;
+    QObject context;
+    QTimer::singleShot(0, [&] {
+        firstBox = qobject_cast<AlertWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(firstBox, nullptr);
+        fw::runAfterClick(&context, [&] { workRan = true; });
+        QTimer::singleShot(0, [&] {
+            secondBox = qobject_cast<AlertWindow*>(QApplication::activeModalWidget());
+            firstTextMeanwhile = firstBox->StaticText1()->text();
+            workRanMeanwhile = workRan;
+            if (secondBox && secondBox != firstBox) {
+                secondText = secondBox->StaticText1()->text();
+                secondBox->cancelButton()->click();
+            }
+        });
+        secondAnswer = AlertWindow::askYesNo("Drop the observed times?");
+        workRanMeanwhile = workRanMeanwhile || workRan;
+        if (firstBox && firstBox->isVisible())
+            firstBox->OKButton()->click();
+    });
+    EXPECT_TRUE(AlertWindow::askYesNo("Change the spread to the file's?"));
+    EXPECT_FALSE(secondAnswer);
+    ASSERT_FALSE(secondBox.isNull()) << "the second question was not shown";
+    EXPECT_NE(secondBox, firstBox);
+    EXPECT_EQ(secondText, "Drop the observed times?");
+    EXPECT_EQ(firstTextMeanwhile, "Change the spread to the file's?");
+    EXPECT_FALSE(workRanMeanwhile);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(workRan);
+    // Both boxes are free again: the next question takes the first.
+    EXPECT_EQ(&AlertWindow::instance(), firstBox.data());
 }
 
 namespace {

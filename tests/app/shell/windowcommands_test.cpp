@@ -267,7 +267,7 @@ TEST_F(WindowCommands, EachWindowsMenusShowItsTextsEnablingAndCommands)
     } cases[] = {
         {model, true, "&Save Model...", "myQuorvelModel.txt", "Copy &Model", true, model->modelText()},
         {data, true, "&Save Data...", "myQuorvelData.txt", "Copy &Data", true, data->dataText()},
-        {plot, false, "&Save Plot As...", "", nullptr, false, {}},
+        {plot, true, "&Save Plot As...", "", nullptr, false, {}},
         {section, true, "&Save As...", "Cross section.png", "Copy &Model", false, {}},
     };
     data->DataListBox()->setCurrentIndex(data->DataListBox()->model()->index(0, 0));
@@ -314,6 +314,58 @@ TEST_F(WindowCommands, EachWindowsMenusShowItsTextsEnablingAndCommands)
             app->handleMenuItem(QStringLiteral("EditCopyModel"));
             EXPECT_EQ(fw::Clipboard::text(), c.copied) << name;
         }
+    }
+    script.clear();
+}
+
+// Open File is in every window's File menu: chosen there, or by Ctrl+O in the window, it opens the file
+// whichever window is in front (the plot's included).
+TEST_F(WindowCommands, OpenFileFromEveryWindowsBarOpensTheFile)
+{
+    PlotWindow* plot = model->OpenPlotWindow();
+    ASSERT_NE(plot, nullptr);
+    model->OpenDataWindow();
+    DataWindow* data = model->myDataWindow;
+    ASSERT_NE(data, nullptr);
+    SectionWindow* section = model->OpenSectionWindow();
+    ASSERT_NE(section, nullptr);
+
+    int velocity = 1000;
+    const auto modelFile = [&] {
+        ++velocity;
+        const QString path = dir.filePath(QStringLiteral("m%1.txt").arg(velocity));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,10,%1,0\n"
+                                  "Layer,2,90000000000,3000,0\n")
+                       .arg(velocity)
+                       .toUtf8());
+        return path;
+    };
+    for (fw::Window* w : std::vector<fw::Window*>{model, data, plot, section}) {
+        const std::string name = w->metaObject()->className();
+        // By the menu, opened from the window's own bar with the mouse.
+        w->bringToFront();
+        activate(w);
+        model->setChanged(false); // no save question on the way
+        script.clear();
+        script.answerFile(modelFile());
+        choose(openMenu(w, QStringLiteral("FileMenu")), QStringLiteral("FileOpenModel"));
+        ASSERT_EQ(script.asked().size(), 1u) << name;
+        EXPECT_EQ(script.asked()[0].kind, fw::ScriptedDialogs::Kind::OpenFile) << name;
+        EXPECT_EQ(model->model.layers[1].velocity, velocity) << name;
+        closeMenus();
+
+        // By its key, typed in the window.
+        activate(w);
+        model->setChanged(false);
+        script.clear();
+        script.answerFile(modelFile());
+        QWidget* keys = w->focusWidget() ? w->focusWidget() : w;
+        QTest::keyClick(keys, Qt::Key_O, Qt::ControlModifier);
+        ASSERT_EQ(script.asked().size(), 1u) << name;
+        EXPECT_EQ(model->model.layers[1].velocity, velocity) << name;
+        EXPECT_TRUE(script.unanswered().empty()) << name;
     }
     script.clear();
 }
