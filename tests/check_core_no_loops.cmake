@@ -1,26 +1,10 @@
 # Fails when the folders of the core include each other in a loop (model -> data -> model), so that
 # each folder can be understood, and tested, from the folders below it.
 cmake_minimum_required(VERSION 3.16)
-file(GLOB folders LIST_DIRECTORIES true ${CORE_DIR}/*)
-set(names "")
-foreach(dir ${folders})
-  if(IS_DIRECTORY ${dir})
-    get_filename_component(name ${dir} NAME)
-    list(APPEND names ${name})
-    set(reach_${name} "")
-    file(GLOB_RECURSE files ${dir}/*.h ${dir}/*.cpp)
-    foreach(f ${files})
-      # Both spellings, "core/..." and <core/...>.
-      file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]core/[a-z]+/")
-      foreach(line ${lines})
-        string(REGEX REPLACE ".*[<\"]core/([a-z]+)/.*" "\\1" used "${line}")
-        if(NOT used STREQUAL name)
-          list(APPEND reach_${name} ${used})
-        endif()
-      endforeach()
-    endforeach()
-    list(REMOVE_DUPLICATES reach_${name})
-  endif()
+include(${CMAKE_CURRENT_LIST_DIR}/folder_includes.cmake)
+folder_includes(${CORE_DIR} core names)
+foreach(name ${names})
+  set(reach_${name} "${includes_${name}}")
 endforeach()
 
 # What each folder reaches through the folders it includes, until nothing new is found.

@@ -66,14 +66,6 @@ bool checked(const char* name)
 // One application per test, a scripted dialog service, and a preferences file of the test's choice.
 class ModelWindowTest : public test::CountingProgramTest {
   protected:
-    static void writePrefs(const QByteArray& text)
-    {
-        QDir().mkpath(preferencesFolder());
-        QFile file(preferencesFilePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-
     // Starts the program as main does: the application opens, then the first model window.
     ModelTable* start()
     {

@@ -81,14 +81,6 @@ class LateFramingManager {
 
 class WindowPlacementTest : public test::CountingProgramTest {
   protected:
-    static void writePrefs(const QByteArray& text)
-    {
-        QDir().mkpath(preferencesFolder());
-        QFile file(preferencesFilePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-
     // Opens a window from the model window's Window menu and returns it.
     QPointer<fw::Window> openFromMenu(ModelTable* m, const char* item)
     {

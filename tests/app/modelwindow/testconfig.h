@@ -49,6 +49,15 @@ class CountingProgramTest : public ::testing::Test {
         QFile::remove(preferencesFilePath());
     }
 
+    // The preferences file the program will read when it starts.
+    static void writePrefs(const QByteArray& text)
+    {
+        QDir().mkpath(preferencesFolder());
+        QFile file(preferencesFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
     std::unique_ptr<App> app;
     fw::ScriptedDialogs script;
     int quits = 0;

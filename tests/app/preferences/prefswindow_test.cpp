@@ -72,6 +72,12 @@ class PrefsTest : public ::testing::Test {
     void SetUp() override
     {
         QFile::remove(preferencesFilePath());
+        startProgram();
+    }
+
+    // The program started as main starts it, writing its preferences when it quits.
+    void startProgram()
+    {
         app = std::make_unique<App>();
         app->setTerminateFunction([this] { ++quits; });
         ModelTable::savePrefs = [] { PrefsWindow::SavePrefs(); };
@@ -226,12 +232,7 @@ TEST_F(PrefsTest, QuitAndOkLeaveAPipeOrADeviceWhereThePreferencesBelongAlone)
             const bool linked = kindAt(prefs, false) == S_IFLNK;
             // The program started with it in place.
             test::closeProgram(app);
-            app = std::make_unique<App>();
-            app->setTerminateFunction([this] { ++quits; });
-            ModelTable::savePrefs = [] { PrefsWindow::SavePrefs(); };
-            app->start();
-            model = ModelTable::existingDefaultWindow();
-            ASSERT_NE(model, nullptr);
+            startProgram();
             script.clear();
             quits = 0;
             commands[command]();
