@@ -12,8 +12,8 @@
 #include "framework/folders.h"
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
-#include "testconfig.h"
 #include "support/closeprogram.h"
+#include "testconfig.h"
 
 using namespace quorvel;
 

@@ -73,18 +73,6 @@ class ModelWindowTest : public test::CountingProgramTest {
         return ModelTable::existingDefaultWindow();
     }
 
-    // A window of the model window's opened from its Window menu ("WindowPlot", "WindowData"), or
-    // the help viewer from Help > Guide ("HelpGuide").
-    QPointer<fw::Window> openFromMenu(ModelTable* m, const char* item)
-    {
-        m->bringToFront();
-        app->handleMenuItem(QLatin1String(item));
-        for (fw::Window* w : app->windows())
-            if (w != m && w->isVisible())
-                return w; // the window just opened is in front
-        return nullptr;
-    }
-
     // A two-layer model with known times: layers 10 m / 500 m/s / dip 2 and 20 m / 1500 m/s / dip -1
     // over a half-space of 3000 m/s, under the start spread (L = 110 m).
     static void loadExampleModel(ModelTable& m)

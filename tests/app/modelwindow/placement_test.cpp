@@ -79,19 +79,7 @@ class LateFramingManager {
     std::map<const fw::Window*, int> m_looks;
 };
 
-class WindowPlacementTest : public test::CountingProgramTest {
-  protected:
-    // Opens a window from the model window's Window menu and returns it.
-    QPointer<fw::Window> openFromMenu(ModelTable* m, const char* item)
-    {
-        m->bringToFront();
-        app->handleMenuItem(QLatin1String(item));
-        for (fw::Window* w : app->windows())
-            if (w != m && w->isVisible())
-                return w; // the window just opened is in front
-        return nullptr;
-    }
-};
+using WindowPlacementTest = test::CountingProgramTest;
 
 } // namespace
 

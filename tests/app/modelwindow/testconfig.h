@@ -5,11 +5,14 @@
 #include "app/shell/app.h"
 #include "framework/folders.h"
 #include "framework/scripteddialogs.h"
+#include "framework/window.h"
 #include "support/closeprogram.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QLatin1String>
+#include <QPointer>
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
@@ -47,6 +50,18 @@ class CountingProgramTest : public ::testing::Test {
     {
         closeProgram(app);
         QFile::remove(preferencesFilePath());
+    }
+
+    // A window of the model window's opened from its Window menu ("WindowPlot", "WindowData"), or
+    // the help viewer from Help > Guide ("HelpGuide").
+    QPointer<fw::Window> openFromMenu(ModelTable* m, const char* item)
+    {
+        m->bringToFront();
+        app->handleMenuItem(QLatin1String(item));
+        for (fw::Window* w : app->windows())
+            if (w != m && w->isVisible())
+                return w; // the window just opened is in front
+        return nullptr;
     }
 
     // The preferences file the program will read when it starts.
