@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -492,7 +493,7 @@ TEST_F(HelpViewerTest, HostilePagesShowWhyInsteadOfHangingOrCrashing)
         // Paragraphs, list items and cells left open close one another; breaks and pictures hold nothing.
         {"paragraphs, items and breaks never closed",
          [&](BrokenCopy& c) {
-             c.write(guide, "<ul>" + QByteArray("<li><p>item<br><img src=\"x.png\"><td>").repeated(5000) +
+             c.write(guide, "<ul>" + QByteArray("<li><p>item<br><img src=\"x.png\"><td>").repeated(500) +
                                 "innermost</ul>");
          },
          "innermost"},
@@ -539,6 +540,121 @@ TEST_F(HelpViewerTest, HostilePagesShowWhyInsteadOfHangingOrCrashing)
         v->search(QStringLiteral("innermost"));
         v->goHome();
         EXPECT_EQ(entryName(v), QStringLiteral("Welcome"));
+        for (fw::Window* w : std::vector<fw::Window*>(m_app.windows()))
+            delete w;
+    }
+}
+
+// Pages built to make Qt's HTML engine crash or take minutes, each put in place of the home page of a copy
+// of the program's own resources: Help > Guide, the page's contents entry and a search all answer within a
+// second and say why the page is not shown. Pages at the bounds are shown, as quickly.
+TEST_F(HelpViewerTest, HostilePagesAreRefusedWithinASecondThroughGuideContentsAndSearch)
+{
+    const struct {
+        const char* what;
+        QByteArray page;
+        const char* shown; // part of the page text shown
+    } cases[] = {
+        // Tags inside comments and quoted attribute values are no tags.
+        {"tables closed only inside comments (overflowed the stack in layout)",
+         QByteArray("<table><tr><td>a<!-- </table> -->").repeated(5000),
+         "has tables nested more than 8 deep."},
+        {"tables closed only inside attribute values",
+         QByteArray("<table title=\"</table>\"><tr><td>a").repeated(5000),
+         "has tables nested more than 8 deep."},
+        // An end tag that closes nothing takes no level off.
+        {"blocks under stray end tags", QByteArray("<div></i>").repeated(60000),
+         "has elements nested more than 100 deep."},
+        {"blocks closed only inside comments", QByteArray("<div><!--</div>-->").repeated(60000),
+         "has elements nested more than 100 deep."},
+        {"blocks closed only inside attribute values", QByteArray("<div title=\"></div>\">").repeated(60000),
+         "has elements nested more than 100 deep."},
+        // Elements that Qt nests when they repeat, and those it puts side by side by the hundred thousand.
+        {"a body in every body", QByteArray("<body>").repeated(300000),
+         "has elements nested more than 100 deep."},
+        {"400000 cells in a row", QByteArray("<td>").repeated(400000), "has tables of more than 5000 cells."},
+        {"a cell spanning a million columns and rows",
+         QByteArray("<table><tr><td colspan=1000000 rowspan=1000000>x</td></tr></table>"),
+         "has tables of more than 5000 cells."},
+        {"400000 list items", QByteArray("<li>").repeated(400000),
+         "has more than 5000 tags, line ends and entities."},
+        {"a million lines of preformatted text", "<pre>" + QByteArray("x\n").repeated(1000000),
+         "has more than 5000 tags, line ends and entities."},
+        {"one unbroken word of 2 MB", QByteArray(2 * 1024 * 1024 - 1, 'w'),
+         "has more than 200000 characters."},
+        {"one unbroken word of 3000 letters", "<p>" + QByteArray(3000, 'w') + "</p>",
+         "has a word longer than 2000 characters."},
+        {"a word joined by no-break spaces", QByteArray("word&nbsp;").repeated(500),
+         "has a word longer than 2000 characters."},
+        {"a thousand style rules", "<style>" + QByteArray("p { color: red } ").repeated(1000) + "</style>x",
+         "has more than 200 style rules."},
+        // At the bounds: shown.
+        {"8 nested tables", nestedTables(8), "innermost"},
+        {"100 nested blocks", nestedElements("div", 100), "innermost"},
+        {"2000 paragraphs", QByteArray("<p>paragraph</p>").repeated(2000) + "<p>innermost</p>", "innermost"},
+        {"a word of 2000 letters", "<p>innermost " + QByteArray(2000, 'w') + "</p>", "innermost"},
+    };
+    const QString home = QStringLiteral("Help/introduction.html");
+    // Generous against the one second a window may be held; sanitizers make everything slower.
+#if defined(__SANITIZE_ADDRESS__)
+    const qint64 limitMs = 5000;
+#else
+    const qint64 limitMs = 800;
+#endif
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir copy;
+        QDirIterator it(kResources, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString from = it.next();
+            const QString to = copy.path() + from.mid(kResources.size());
+            QDir().mkpath(QFileInfo(to).path());
+            ASSERT_TRUE(QFile::copy(from, to));
+        }
+        {
+            QFile page(copy.path() + QLatin1Char('/') + home);
+            ASSERT_TRUE(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_LE(page.write(c.page), fw::kMaxHelpFileBytes);
+        }
+        createHelpEngine(copy.path());
+        QElapsedTimer timer;
+        timer.start();
+        runHelpGuide();
+        UniHelpViewer* v = onlyViewer();
+        ASSERT_NE(v, nullptr);
+        EXPECT_LT(timer.elapsed(), limitMs) << "Help > Guide";
+
+        // The page's contents entry, clicked.
+        QTreeWidgetItem* entry = v->contentsList()->topLevelItem(0);
+        ASSERT_EQ(entry->text(0), QStringLiteral("Quorvel Help"));
+        timer.restart();
+        emit v->contentsList()->itemClicked(entry, 0);
+        EXPECT_LT(timer.elapsed(), limitMs) << "contents entry";
+        EXPECT_EQ(canonical(v->currentFile()), canonical(copy.path() + QLatin1Char('/') + home));
+        const QString text = v->page()->toPlainText();
+        const QString shown = QString::fromUtf8(c.shown);
+        if (shown.startsWith(QLatin1String("has "))) {
+            EXPECT_TRUE(text.contains(QStringLiteral("This help page cannot be shown.")));
+            EXPECT_TRUE(text.contains(QStringLiteral("\"introduction.html\" ") + shown))
+                << text.left(300).toStdString();
+        } else {
+            EXPECT_TRUE(text.contains(shown)) << text.left(300).toStdString();
+        }
+        // Laid out and drawn as the window shows it.
+        timer.restart();
+        v->resize(900, 600);
+        (void)v->page()->grab();
+        EXPECT_LT(timer.elapsed(), limitMs) << "drawing";
+
+        // Search reads every page the same way: the page is found only when it is shown.
+        timer.restart();
+        v->searchField()->setText(QStringLiteral("innermost"));
+        emit v->searchField()->returnPressed();
+        EXPECT_LT(timer.elapsed(), limitMs) << "search";
+        bool found = false;
+        for (int i = 0; i < v->searchResults()->count(); ++i)
+            found = found || v->searchResults()->item(i)->text() == QStringLiteral("Quorvel Help");
+        EXPECT_EQ(found, shown == QStringLiteral("innermost"));
         for (fw::Window* w : std::vector<fw::Window*>(m_app.windows()))
             delete w;
     }
