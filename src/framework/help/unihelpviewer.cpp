@@ -1,19 +1,24 @@
 #include "framework/help/unihelpviewer.h"
 
+#include "framework/graphics.h"
 #include "framework/help/helplinks.h"
 #include "framework/help/helppage.h"
 #include "framework/help/systembrowser.h"
 #include "framework/help/unihelpengine.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -82,7 +87,7 @@ UniHelpViewer::UniHelpViewer(UniHelpEngine& engine, HelpBook book)
     m_back = makeButton(QStringLiteral("Back"), QStyle::SP_ArrowBack);
     m_next = makeButton(QStringLiteral("Next"), QStyle::SP_ArrowForward);
     m_print = makeButton(QStringLiteral("Print"), QStyle::SP_FileIcon);
-    m_print->setVisible(engine.ShowPrintButton);
+    m_print->setVisible(engine.ShowPrintButton && engine.PrintCommand);
     connect(home, &QToolButton::clicked, this, &UniHelpViewer::goHome);
     connect(m_back, &QToolButton::clicked, this, &UniHelpViewer::goBack);
     connect(m_next, &QToolButton::clicked, this, &UniHelpViewer::goNext);
@@ -339,7 +344,45 @@ void UniHelpViewer::goNext()
     updateButtons();
 }
 
-void UniHelpViewer::printPage() {}
+bool UniHelpViewer::printPage()
+{
+    if (!m_engine || !m_engine->PrintCommand)
+        return false;
+    // A copy of the page shown, laid out for the printer's pages; its pictures load through the same
+    // rules as the page's.
+    const HelpPrintCommand print = m_engine->PrintCommand;
+    return print([this](Graphics& surface, int resolution) {
+        HelpPageDocument copy(m_helpFolder, m_currentFile);
+        QTextCursor(&copy).insertFragment(QTextDocumentFragment(m_page->document()));
+        QFont font = m_page->font();
+        if (font.pointSizeF() <= 0)
+            font.setPointSizeF(10);
+        copy.setDefaultFont(font);
+        QPainter& painter = surface.painter();
+        copy.documentLayout()->setPaintDevice(painter.device());
+        // Half an inch of margin on every side, the rest of the printable area for the text.
+        const double margin = resolution / 2.0;
+        const QSizeF page(surface.width() - 2 * margin, surface.height() - 2 * margin);
+        if (page.width() <= 0 || page.height() <= 0)
+            return false;
+        copy.setDocumentMargin(0);
+        copy.setPageSize(page);
+        const int pages = copy.pageCount();
+        for (int i = 0; i < pages; ++i) {
+            if (i > 0 && !surface.newPage())
+                break;
+            painter.save();
+            painter.translate(margin, margin - i * page.height());
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = QRectF(0, i * page.height(), page.width(), page.height());
+            context.palette.setColor(QPalette::Text, Qt::black);
+            painter.setClipRect(context.clip);
+            copy.documentLayout()->draw(&painter, context);
+            painter.restore();
+        }
+        return true;
+    });
+}
 
 void UniHelpViewer::updateButtons()
 {

@@ -235,10 +235,76 @@ TEST_F(HelpViewerTest, ContentsIndexLinksAndHistory)
     EXPECT_TRUE(v->page()->toPlainText().startsWith(QStringLiteral("Notes in plain text.")));
     EXPECT_FALSE(v->openSource(QStringLiteral("other.xyz")));
     EXPECT_TRUE(v->page()->toPlainText().startsWith(QStringLiteral("Notes in plain text.")));
+}
 
-    // Pressing Print prints nothing and says nothing.
-    v->printButton()->click();
-    EXPECT_TRUE(m_script.asked().empty());
+// The part of a printed page that holds ink.
+static QRect inkOf(const QImage& page)
+{
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(line[x]) < 128)
+                ink |= QRect(x, y, 1, 1);
+    }
+    return ink;
+}
+
+// Print prints the page shown through the page setup and print dialogs, at the printer's own resolution:
+// the same page at four times the resolution covers four times the dots, half an inch in from the edge.
+TEST_F(HelpViewerTest, PrintPrintsThePageShownThroughThePrintDialogAtThePrintersResolution)
+{
+    createHelpEngine(kData);
+    runHelpGuide();
+    UniHelpViewer* v = onlyViewer();
+    ASSERT_NE(v, nullptr);
+    v->show();
+    EXPECT_TRUE(v->printButton()->isVisible());
+    EXPECT_TRUE(v->printButton()->isEnabled());
+
+    m_script.setPrintToImage(true);
+    QRect ink[2];
+    const int resolutions[2] = {300, 1200};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(resolutions[i]);
+        m_script.clear();
+        m_script.answerOk();
+        m_script.answerPrint(resolutions[i]);
+        v->printButton()->click();
+        ASSERT_EQ(m_script.asked().size(), 2u);
+        EXPECT_EQ(m_script.asked()[0].kind, fw::ScriptedDialogs::Kind::PageSetup);
+        EXPECT_EQ(m_script.asked()[1].kind, fw::ScriptedDialogs::Kind::Print);
+        const QImage page = m_script.printedPage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(page.isNull());
+        ink[i] = inkOf(page);
+        ASSERT_FALSE(ink[i].isEmpty()) << "nothing printed";
+        EXPECT_NEAR(ink[i].left(), resolutions[i] / 2, resolutions[i] / 20);
+        EXPECT_NEAR(ink[i].top(), resolutions[i] / 2, resolutions[i] / 10);
+    }
+    EXPECT_NEAR(double(ink[1].width()) / ink[0].width(), 4.0, 0.4);
+    EXPECT_NEAR(double(ink[1].height()) / ink[0].height(), 4.0, 0.4);
+
+    // Cancelling the print dialog prints nothing.
+    m_script.clear();
+    m_script.answerOk();
+    m_script.answerCancel();
+    EXPECT_FALSE(v->printPage());
+    EXPECT_EQ(m_script.asked().size(), 2u);
+
+    // Into a PDF file: a whole document.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    m_script.setPrintToImage(false);
+    m_script.setPrintOutput(pdf);
+    m_script.clear();
+    m_script.answerOk();
+    m_script.answerPrint(600);
+    EXPECT_TRUE(v->printPage());
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
 }
 
 TEST_F(HelpViewerTest, PagePicturesOutsideTheFolderAreNotLoaded)
