@@ -108,7 +108,7 @@ class DataWin : public test::DataWindowTest {
 TEST_F(DataWin, ANewWindowShowsOneNumberedEmptyRowPerGeophone)
 {
     EXPECT_EQ(data->title(), "Data");
-    EXPECT_EQ(headings(), (QStringList{"Geophone #", "Forward time", "Reverse time"}));
+    EXPECT_EQ(headings(), (QStringList{"Geophone #", "Forward time (ms)", "Reverse time (ms)"}));
     EXPECT_EQ(column(0), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
     EXPECT_EQ(column(1), QStringList(10, QString()));
     EXPECT_EQ(data->revTimeColumn, 2);
@@ -153,8 +153,8 @@ TEST_F(DataWin, ErrorColumnsMoveTheReverseTimesAndBack)
     enter(0, 2, "30");
     data->changed = false;
     setErrorColumns(true);
-    EXPECT_EQ(headings(),
-              (QStringList{"Geophone #", "Forward time", "Forward error", "Reverse time", "Reverse error"}));
+    EXPECT_EQ(headings(), (QStringList{"Geophone #", "Forward time (ms)", "Forward error (ms)",
+                                       "Reverse time (ms)", "Reverse error (ms)"}));
     EXPECT_EQ(data->revTimeColumn, 3);
     EXPECT_EQ((QStringList{cell(0, 1), cell(0, 2), cell(0, 3), cell(0, 4)}),
               (QStringList{"12", "", "30", ""}));
@@ -180,7 +180,7 @@ TEST_F(DataWin, ErrorColumnsMoveTheReverseTimesAndBack)
     test::grabToPng(data, QStringLiteral("datawindow-errors"));
 
     setErrorColumns(false);
-    EXPECT_EQ(headings(), (QStringList{"Geophone #", "Forward time", "Reverse time"}));
+    EXPECT_EQ(headings(), (QStringList{"Geophone #", "Forward time (ms)", "Reverse time (ms)"}));
     EXPECT_EQ((QStringList{cell(0, 1), cell(0, 2)}), (QStringList{"12", "30"}));
     EXPECT_EQ(data->revTimeColumn, 2);
     EXPECT_FALSE(data->changed) << "hiding the errors is no unsaved change";
@@ -865,18 +865,21 @@ TEST_F(DataWin, OpenFileAnswersTheWindowSystemAfterTheReadAndBeforeTheTimes)
 // the table and the times.
 TEST_F(DataWin, OpenFileOfBothKindsAnswersTheWindowSystemAfterTheModel)
 {
-    writeText(path("both.txt"), "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,9e+10,2345,0\n"
-                                "Time,2,4.5,6\n");
+    writeText(path("both.txt"),
+              "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,9e+10,2345,0\n"
+              "Time,2,4.5,6\n");
     QStringList atTurns; // the first layer's velocity and the cell read, as each turn begins and ends
-    fw::setCommandTurnObserver(
-        [&] { atTurns << QString::number(model->model.layers[1].velocity) + QStringLiteral(" | ") + cell(1, 1); });
+    fw::setCommandTurnObserver([&] {
+        atTurns << QString::number(model->model.layers[1].velocity) + QStringLiteral(" | ") + cell(1, 1);
+    });
     struct Restore {
         ~Restore() { fw::setCommandTurnObserver({}); }
     } restore;
     const QString cellBefore = cell(1, 1);
     script.answerFile(path("both.txt"));
     EXPECT_TRUE(model->_FileOpenModel_Action());
-    const QString modelRead = QStringLiteral("2345 | ") + cellBefore, tableFilled = QStringLiteral("2345 | 4.5");
+    const QString modelRead = QStringLiteral("2345 | ") + cellBefore,
+                  tableFilled = QStringLiteral("2345 | 4.5");
     EXPECT_EQ(atTurns, QStringList({modelRead, modelRead, modelRead, modelRead, tableFilled, tableFilled}));
     EXPECT_EQ(cell(1, 1), "4.5");
 }
@@ -892,8 +895,8 @@ TEST_F(DataWin, AWindowAskedToCloseDuringOpenFileClosesAfterTheRead)
 
     struct Case {
         const char* name;
-        bool modelWindow;    // else the data window
-        bool throughWindow;  // the window system's route: the close goes to the widget's window
+        bool modelWindow;   // else the data window
+        bool throughWindow; // the window system's route: the close goes to the widget's window
     };
     for (const Case& c : {Case{"data window, from the window manager", false, true},
                           Case{"data window, posted", false, false},
@@ -908,8 +911,8 @@ TEST_F(DataWin, AWindowAskedToCloseDuringOpenFileClosesAfterTheRead)
         const QPointer<QWidget> closing =
             c.modelWindow ? static_cast<QWidget*>(model) : static_cast<QWidget*>(data);
         ASSERT_NE(closing->windowHandle(), nullptr);
-        QPointer<QObject> receiver = c.throughWindow ? static_cast<QObject*>(closing->windowHandle())
-                                                     : static_cast<QObject*>(closing);
+        QPointer<QObject> receiver =
+            c.throughWindow ? static_cast<QObject*>(closing->windowHandle()) : static_cast<QObject*>(closing);
         script.clear();
         bool dialogSeen = false;
         fw::setDialogs(&fw::platformDialogs());
@@ -1061,6 +1064,32 @@ TEST_F(DataWin, PastingModelTimesOverwritesTheTimesOnly)
                                       model->formattedString(10)}));
 }
 
+// The time headings name the display unit, as the model window's times table does, and follow a change
+// of it, with and without the error columns.
+TEST_F(DataWin, TimeHeadingsNameTheDisplayUnitAndFollowItsChange)
+{
+    model->ChangeToSecond();
+    EXPECT_EQ(headings(), (QStringList{"Geophone #", "Forward time (s)", "Reverse time (s)"}));
+    EXPECT_EQ(model->myDataWindow, data);
+    setErrorColumns(true);
+    EXPECT_EQ(headings(), (QStringList{"Geophone #", "Forward time (s)", "Forward error (s)",
+                                       "Reverse time (s)", "Reverse error (s)"}));
+    model->ChangeToMillisecond();
+    EXPECT_EQ(headings(), (QStringList{"Geophone #", "Forward time (ms)", "Forward error (ms)",
+                                       "Reverse time (ms)", "Reverse error (ms)"}));
+    setErrorColumns(false);
+    EXPECT_EQ(headings(), (QStringList{"Geophone #", "Forward time (ms)", "Reverse time (ms)"}));
+    // A window opened while seconds are shown names them from the start.
+    model->ChangeToSecond();
+    data->changed = false;
+    data->closeWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    model->OpenDataWindow();
+    data = model->myDataWindow;
+    EXPECT_EQ(headings(), (QStringList{"Geophone #", "Forward time (s)", "Reverse time (s)"}));
+    model->ChangeToMillisecond();
+}
+
 // ---- copying and printing ----
 
 TEST_F(DataWin, CopyDataGivesTitleSpreadAndTable)
@@ -1073,8 +1102,8 @@ TEST_F(DataWin, CopyDataGivesTitleSpreadAndTable)
     EXPECT_EQ(fw::Clipboard::text(), "Data\n2 geophones spaced " + model->formattedString(10) +
                                          " meters apart\nShots " + model->formattedString(10) +
                                          " meters from end geophones\n" +
-                                         "Geophone #\tForward time\tForward error\tReverse time\tReverse "
-                                         "error\n1\t12.5\t\t\t\n2\t\t\t30\t\n");
+                                         "Geophone #\tForward time (ms)\tForward error (ms)\tReverse time "
+                                         "(ms)\tReverse error (ms)\n1\t12.5\t\t\t\n2\t\t\t30\t\n");
 
     model->changeTokm();
     const QStringList lines = data->dataText().split('\n');
