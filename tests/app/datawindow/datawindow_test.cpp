@@ -44,6 +44,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -1088,6 +1089,39 @@ TEST_F(DataWin, TimeHeadingsNameTheDisplayUnitAndFollowItsChange)
     data = model->myDataWindow;
     EXPECT_EQ(headings(), (QStringList{"Geophone #", "Forward time (s)", "Reverse time (s)"}));
     model->ChangeToMillisecond();
+}
+
+// The Units help page says the headings name their unit: every heading of the layer table (in each dip
+// display mode), the times table and the data table names one, or is quoted on that page as one that does
+// not.
+TEST_F(DataWin, TheUnitsHelpPageQuotesEveryTableHeadingThatNamesNoUnit)
+{
+    QFile file(QStringLiteral(QUORVEL_RESOURCE_DIR "/Help/005-ModelWindow/008-Units.htm"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll());
+    static const QRegularExpression unit(QString::fromUtf8("\\((ms|s|m|km|m/s|km/s|°)\\)$"));
+    QStringList checked;
+    const auto check = [&](const fw::ListBox& box) {
+        for (int c = 0; c < box.columnCount(); ++c) {
+            const QString heading = box.heading(c);
+            checked << heading;
+            if (!unit.match(heading).hasMatch()) {
+                EXPECT_TRUE(page.contains(QLatin1Char('"') + heading + QLatin1Char('"')))
+                    << heading.toStdString();
+            }
+        }
+    };
+    for (int mode : {1, 2, 0}) {
+        Utilities::UseLayerDips = mode;
+        model->ToggleDipDisplay();
+        check(*model->ListBox1());
+    }
+    check(*model->TimesListBox());
+    check(table());
+    setErrorColumns(true);
+    check(table());
+    EXPECT_TRUE(checked.contains(QStringLiteral("Thickness (SP1)")));
+    EXPECT_TRUE(checked.contains(QStringLiteral("Reverse error (ms)")));
 }
 
 // ---- copying and printing ----
