@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -352,26 +353,31 @@ bool UniHelpViewer::printPage()
     // rules as the page's.
     const HelpPrintCommand print = m_engine->PrintCommand;
     return print([this](Graphics& surface, int resolution) {
+        // The page is laid out as on the screen, at 96 dots per inch (the pages give sizes in pixels), and
+        // drawn scaled to the printer's resolution.
+        constexpr double layoutDpi = 96;
+        QImage layoutDevice(1, 1, QImage::Format_RGB32);
+        layoutDevice.setDotsPerMeterX(qRound(layoutDpi / 0.0254));
+        layoutDevice.setDotsPerMeterY(qRound(layoutDpi / 0.0254));
         HelpPageDocument copy(m_helpFolder, m_currentFile);
+        copy.documentLayout()->setPaintDevice(&layoutDevice);
+        copy.setDefaultFont(m_page->font());
         QTextCursor(&copy).insertFragment(QTextDocumentFragment(m_page->document()));
-        QFont font = m_page->font();
-        if (font.pointSizeF() <= 0)
-            font.setPointSizeF(10);
-        copy.setDefaultFont(font);
-        QPainter& painter = surface.painter();
-        copy.documentLayout()->setPaintDevice(painter.device());
         // Half an inch of margin on every side, the rest of the printable area for the text.
-        const double margin = resolution / 2.0;
-        const QSizeF page(surface.width() - 2 * margin, surface.height() - 2 * margin);
+        const double scale = resolution / layoutDpi;
+        const double margin = layoutDpi / 2;
+        const QSizeF page(surface.width() / scale - 2 * margin, surface.height() / scale - 2 * margin);
         if (page.width() <= 0 || page.height() <= 0)
             return false;
         copy.setDocumentMargin(0);
         copy.setPageSize(page);
+        QPainter& painter = surface.painter();
         const int pages = copy.pageCount();
         for (int i = 0; i < pages; ++i) {
             if (i > 0 && !surface.newPage())
                 break;
             painter.save();
+            painter.scale(scale, scale);
             painter.translate(margin, margin - i * page.height());
             QAbstractTextDocumentLayout::PaintContext context;
             context.clip = QRectF(0, i * page.height(), page.width(), page.height());

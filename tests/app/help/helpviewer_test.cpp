@@ -251,10 +251,12 @@ static QRect inkOf(const QImage& page)
 }
 
 // Print prints the page shown through the page setup and print dialogs, at the printer's own resolution:
-// the same page at four times the resolution covers four times the dots, half an inch in from the edge.
+// the same page at four times the resolution covers four times the dots, half an inch in from the edge, at
+// the size it has on a screen of 96 dots per inch.
 TEST_F(HelpViewerTest, PrintPrintsThePageShownThroughThePrintDialogAtThePrintersResolution)
 {
-    createHelpEngine(kData);
+    // The program's own pages, whose style sheet gives type sizes in pixels.
+    createHelpEngine(kResources);
     runHelpGuide();
     UniHelpViewer* v = onlyViewer();
     ASSERT_NE(v, nullptr);
@@ -282,6 +284,9 @@ TEST_F(HelpViewerTest, PrintPrintsThePageShownThroughThePrintDialogAtThePrinters
         EXPECT_NEAR(ink[i].top(), resolutions[i] / 2, resolutions[i] / 10);
     }
     EXPECT_NEAR(double(ink[1].width()) / ink[0].width(), 4.0, 0.4);
+    // The page's lines are as tall on paper as on a screen of 96 dots per inch: its thirty-odd lines of 12
+    // and 18 pixels take inches, not a fraction of one.
+    EXPECT_GT(ink[0].height(), 2 * 300) << "at least two inches of text";
     EXPECT_NEAR(double(ink[1].height()) / ink[0].height(), 4.0, 0.4);
 
     // Cancelling the print dialog prints nothing.
