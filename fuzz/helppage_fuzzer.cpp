@@ -101,7 +101,13 @@ const char* const kPieces[] = {"<table>",
                                "</ div>",
                                "< div>",
                                "<t&#100;>",
-                               "innermost"};
+                               "innermost",
+                               "<table cellpadding=",
+                               "<table cellspacing=",
+                               "<p style=\"font-size:",
+                               "<td style=\"padding:",
+                               "2000000000",
+                               "px\">"};
 
 // The page is a list of pairs of bytes. A first byte under 0x80 chooses a piece, one from 0x80 takes the
 // last 1 to 16 pieces written (its low four bits) as a group; the second byte says how often the piece or

@@ -6,11 +6,14 @@
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextFormat>
 #include <QTextFrame>
+#include <QTextLength>
 #include <QTextTable>
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -248,8 +251,8 @@ class HtmlScanner {
         eatSpace();
         if (at(u'!')) {
             ++m_pos;
-            // Qt takes "<!-" and any character after it for the start of a comment.
-            if (at(u'-') && m_pos + 1 < m_len) {
+            // A comment runs from "<!--" to the next "-->", or to the end.
+            if (at(u'-') && m_pos + 1 < m_len && m_text[m_pos + 1] == u'-') {
                 m_pos += 2;
                 const qsizetype end = m_text.indexOf(u"-->", m_pos);
                 m_pos = end >= 0 ? end + 3 : m_len;
@@ -429,6 +432,45 @@ QVariant HelpPageDocument::loadResource(int type, const QUrl& name)
     return bytes;
 }
 
+namespace {
+
+// Whether every length a format gives (any number of it, a QTextLength or a list of them) is within
+// kMaxHelpLength, and its indents within a thousand levels.
+bool lengthsWithinBounds(const QTextFormat& format)
+{
+    const auto fits = [](double v) { return std::isfinite(v) && std::abs(v) <= kMaxHelpLength; };
+    const QMap<int, QVariant> properties = format.properties();
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        const QVariant& value = it.value();
+        switch (value.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            if (!fits(value.toDouble()))
+                return false;
+            break;
+        case QMetaType::Int:
+            if ((it.key() == QTextFormat::FontPixelSize && !fits(value.toInt())) ||
+                ((it.key() == QTextFormat::BlockIndent || it.key() == QTextFormat::ListIndent) &&
+                 std::abs(value.toInt()) > 1000))
+                return false;
+            break;
+        default:
+            if (value.userType() == qMetaTypeId<QTextLength>()) {
+                if (!fits(value.value<QTextLength>().rawValue()))
+                    return false;
+            } else if (value.userType() == qMetaTypeId<QList<QTextLength>>()) {
+                for (const QTextLength& length : value.value<QList<QTextLength>>())
+                    if (!fits(length.rawValue()))
+                        return false;
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 QString checkHelpDocument(const QString& name, const QTextDocument& document)
 {
     if (document.blockCount() > kMaxHelpParagraphs)
@@ -454,6 +496,10 @@ QString checkHelpDocument(const QString& name, const QTextDocument& document)
     }
     if (cells > kMaxHelpParagraphs)
         return QStringLiteral("%1 has tables of more than %2 cells.").arg(name).arg(kMaxHelpParagraphs);
+    // Every format of the document: those of its characters, paragraphs, lists, frames, tables and cells.
+    for (const QTextFormat& format : document.allFormats())
+        if (!lengthsWithinBounds(format))
+            return QStringLiteral("%1 has a length of more than %2 pixels.").arg(name).arg(kMaxHelpLength);
     // Lines are broken only where the text allows it; the layout of one long word takes time that
     // grows with the square of its length.
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {

@@ -32,6 +32,9 @@ inline constexpr int kMaxHelpParagraphs = 5000;
 // Characters of the text, and of the longest word that no line break can cut.
 inline constexpr int kMaxHelpCharacters = 200000;
 inline constexpr int kMaxHelpWordLength = 2000;
+// Every length of the page (margins, paddings, borders, spacings, widths, type sizes, indents), in pixels or
+// points: Qt's layout counts in fixed point and runs for ever past some tens of millions.
+inline constexpr double kMaxHelpLength = 100000;
 
 // What the scan found, each count stopped once it is over its bound.
 struct HtmlShape {

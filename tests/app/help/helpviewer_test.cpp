@@ -638,6 +638,9 @@ TEST_F(HelpViewerTest, HostilePagesAreRefusedWithinASecondThroughGuideContentsAn
          "has elements nested more than 100 deep."},
         {"blocks closed only inside comments", QByteArray("<div><!--</div>-->").repeated(60000),
          "has elements nested more than 100 deep."},
+        {"blocks after what only looks like a comment",
+         QByteArray("<!- ").repeated(256) + QByteArray("<body>").repeated(4100),
+         "has elements nested more than 100 deep."},
         {"blocks closed only inside attribute values", QByteArray("<div title=\"></div>\">").repeated(60000),
          "has elements nested more than 100 deep."},
         // Elements that Qt nests when they repeat, and those it puts side by side by the hundred thousand.
@@ -659,11 +662,27 @@ TEST_F(HelpViewerTest, HostilePagesAreRefusedWithinASecondThroughGuideContentsAn
          "has a word longer than 2000 characters."},
         {"a thousand style rules", "<style>" + QByteArray("p { color: red } ").repeated(1000) + "</style>x",
          "has more than 200 style rules."},
+        // Lengths past what Qt's layout counts in fixed point: it runs for ever.
+        {"a cell padding of two thousand million pixels",
+         QByteArray("<table cellpadding=2000000000><tr><td>x</td></tr></table>"),
+         "has a length of more than 100000 pixels."},
+        {"a cell spacing of two thousand million pixels",
+         QByteArray("<table cellspacing=2000000000><tr><td>x</td></tr></table>"),
+         "has a length of more than 100000 pixels."},
+        {"a padding in a style",
+         QByteArray("<table><tr><td style=\"padding: 2000000000px\">x</td></tr></table>"),
+         "has a length of more than 100000 pixels."},
+        {"type of twenty million pixels", QByteArray("<p style=\"font-size: 20000000px\">x</p>"),
+         "has a length of more than 100000 pixels."},
         // At the bounds: shown.
         {"8 nested tables", nestedTables(8), "innermost"},
         {"100 nested blocks", nestedElements("div", 100), "innermost"},
         {"2000 paragraphs", QByteArray("<p>paragraph</p>").repeated(2000) + "<p>innermost</p>", "innermost"},
         {"a word of 2000 letters", "<p>innermost " + QByteArray(2000, 'w') + "</p>", "innermost"},
+        {"lengths of 100000 pixels",
+         QByteArray("<table cellpadding=100000 cellspacing=100000 border=100000><tr><td>innermost</td></tr>"
+                    "</table><p style=\"margin: 100000px\">x</p>"),
+         "innermost"},
     };
     const QString home = QStringLiteral("Help/introduction.html");
     // Generous against the one second a window may be held; sanitizers make everything slower.
