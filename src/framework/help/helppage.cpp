@@ -477,25 +477,32 @@ QString checkHelpDocument(const QString& name, const QTextDocument& document)
         return QStringLiteral("%1 has more than %2 paragraphs.").arg(name).arg(kMaxHelpParagraphs);
     if (document.characterCount() > kMaxHelpCharacters)
         return QStringLiteral("%1 has more than %2 characters.").arg(name).arg(kMaxHelpCharacters);
-    // Tables as Qt built them: how deep they nest and how many cells their grids have.
+    // Tables as Qt built them: how deep they nest and how many cells their grids have. The layout of a table
+    // lays out the tables inside it more than once: a cell counts twice for every table around its own.
     qint64 cells = 0;
+    qint64 weighed = 0;
     int deepest = 0;
     std::vector<std::pair<QTextFrame*, int>> frames{{document.rootFrame(), 0}};
     while (!frames.empty()) {
         const auto [frame, depth] = frames.back();
         frames.pop_back();
-        if (auto* table = qobject_cast<QTextTable*>(frame))
-            cells += qint64(table->rows()) * table->columns();
         deepest = std::max(deepest, depth);
         if (deepest > kMaxHelpTableNesting)
             return QStringLiteral("%1 has tables nested more than %2 deep.")
                 .arg(name)
                 .arg(kMaxHelpTableNesting);
+        if (auto* table = qobject_cast<QTextTable*>(frame)) {
+            const qint64 grid = qint64(table->rows()) * table->columns();
+            cells += grid;
+            weighed += grid << std::max(depth - 1, 0);
+        }
         for (QTextFrame* child : frame->childFrames())
             frames.emplace_back(child, depth + 1);
     }
     if (cells > kMaxHelpParagraphs)
         return QStringLiteral("%1 has tables of more than %2 cells.").arg(name).arg(kMaxHelpParagraphs);
+    if (weighed > kMaxHelpParagraphs)
+        return QStringLiteral("%1 has nested tables of too many cells.").arg(name);
     // Every format of the document: those of its characters, paragraphs, lists, frames, tables and cells.
     for (const QTextFormat& format : document.allFormats())
         if (!lengthsWithinBounds(format))

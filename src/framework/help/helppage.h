@@ -27,10 +27,11 @@ namespace quorvel::fw {
 inline constexpr int kMaxHelpMarkup = 5000;
 // Rules of the style sheets a page holds or links to.
 inline constexpr int kMaxHelpStyleRules = 200;
-// Paragraphs (every table cell is one at least) and table cells.
+// Paragraphs (every table cell is one at least) and table cells (a cell of a table nested n deep counting
+// 2^(n-1) times: the layout of a table lays out those inside it again).
 inline constexpr int kMaxHelpParagraphs = 5000;
 // Characters of the text, and of the longest word that no line break can cut.
-inline constexpr int kMaxHelpCharacters = 200000;
+inline constexpr int kMaxHelpCharacters = 100000;
 inline constexpr int kMaxHelpWordLength = 2000;
 // Every length of the page (margins, paddings, borders, spacings, widths, type sizes, indents), in pixels or
 // points: Qt's layout counts in fixed point and runs for ever past some tens of millions.

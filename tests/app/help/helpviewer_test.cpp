@@ -647,6 +647,14 @@ TEST_F(HelpViewerTest, HostilePagesAreRefusedWithinASecondThroughGuideContentsAn
         {"a body in every body", QByteArray("<body>").repeated(300000),
          "has elements nested more than 100 deep."},
         {"400000 cells in a row", QByteArray("<td>").repeated(400000), "has tables of more than 5000 cells."},
+        {"tables of 600 cells nested 8 deep (laid out for seconds)",
+         [] {
+             QByteArray page;
+             for (int i = 0; i < 8; ++i)
+                 page += "<table><tr>" + QByteArray("<td>x").repeated(600) + "<td>";
+             return page + "innermost";
+         }(),
+         "has nested tables of too many cells."},
         {"a cell spanning a million columns and rows",
          QByteArray("<table><tr><td colspan=1000000 rowspan=1000000>x</td></tr></table>"),
          "has tables of more than 5000 cells."},
@@ -655,7 +663,7 @@ TEST_F(HelpViewerTest, HostilePagesAreRefusedWithinASecondThroughGuideContentsAn
         {"a million lines of preformatted text", "<pre>" + QByteArray("x\n").repeated(1000000),
          "has more than 5000 tags, line ends and entities."},
         {"one unbroken word of 2 MB", QByteArray(2 * 1024 * 1024 - 1, 'w'),
-         "has more than 200000 characters."},
+         "has more than 100000 characters."},
         {"one unbroken word of 3000 letters", "<p>" + QByteArray(3000, 'w') + "</p>",
          "has a word longer than 2000 characters."},
         {"a word joined by no-break spaces", QByteArray("word&nbsp;").repeated(500),
