@@ -464,11 +464,13 @@ void UniHelpViewer::openIndexTopic(int row)
 
 void UniHelpViewer::highlight(const QString& text)
 {
-    // The whole phrase where the page has it; where it does not, each of its words.
+    // The whole phrase where the page has it; where it does not, each of its words. The first thousand
+    // places at most: every highlight is drawn on every paint.
+    constexpr qsizetype mostMarks = 1000;
     QList<QTextEdit::ExtraSelection> marks;
     QTextDocument* document = m_page->document();
     const auto mark = [&](const QString& what) {
-        for (QTextCursor cursor = document->find(what); !cursor.isNull();
+        for (QTextCursor cursor = document->find(what); !cursor.isNull() && marks.size() < mostMarks;
              cursor = document->find(what, cursor)) {
             QTextEdit::ExtraSelection found;
             found.cursor = cursor;

@@ -687,6 +687,7 @@ TEST_F(HelpViewerTest, HostilePagesAreRefusedWithinASecondThroughGuideContentsAn
         {"100 nested blocks", nestedElements("div", 100), "innermost"},
         {"2000 paragraphs", QByteArray("<p>paragraph</p>").repeated(2000) + "<p>innermost</p>", "innermost"},
         {"a word of 2000 letters", "<p>innermost " + QByteArray(2000, 'w') + "</p>", "innermost"},
+        {"the searched word nine thousand times", QByteArray("innermost ").repeated(9000), "innermost"},
         {"lengths of 100000 pixels",
          QByteArray("<table cellpadding=100000 cellspacing=100000 border=100000><tr><td>innermost</td></tr>"
                     "</table><p style=\"margin: 100000px\">x</p>"),
@@ -749,10 +750,19 @@ TEST_F(HelpViewerTest, HostilePagesAreRefusedWithinASecondThroughGuideContentsAn
         v->searchField()->setText(QStringLiteral("innermost"));
         emit v->searchField()->returnPressed();
         EXPECT_LT(timer.elapsed(), limitMs) << "search";
-        bool found = false;
+        int found = -1;
         for (int i = 0; i < v->searchResults()->count(); ++i)
-            found = found || v->searchResults()->item(i)->text() == QStringLiteral("Quorvel Help");
-        EXPECT_EQ(found, shown == QStringLiteral("innermost"));
+            if (v->searchResults()->item(i)->text() == QStringLiteral("Quorvel Help"))
+                found = i;
+        EXPECT_EQ(found >= 0, shown == QStringLiteral("innermost"));
+        // The result opened, with every place it is found highlighted, and drawn.
+        if (found >= 0) {
+            timer.restart();
+            v->openSearchResult(found);
+            (void)v->page()->grab();
+            EXPECT_LT(timer.elapsed(), limitMs) << "search result";
+            EXPECT_FALSE(v->highlights().isEmpty());
+        }
         for (fw::Window* w : std::vector<fw::Window*>(m_app.windows()))
             delete w;
     }
