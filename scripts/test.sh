@@ -17,7 +17,9 @@ ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 if ls fuzz/*_fuzzer.cpp >/dev/null 2>&1; then
   echo "== fuzzers (${FUZZ_SECONDS:-30} s each)"
-  CXX=clang++ bash scripts/build.sh build/fuzz -DQUORVEL_FUZZ=ON -DQUORVEL_BUILD_APP=OFF \
+  # Qt and the framework are configured for the help page fuzzer; only the fuzzers themselves are built.
+  fuzzers=$(for f in fuzz/*_fuzzer.cpp; do basename "$f" .cpp; done)
+  CXX=clang++ QUORVEL_TARGETS="$fuzzers" bash scripts/build.sh build/fuzz -DQUORVEL_FUZZ=ON -DQUORVEL_BUILD_APP=ON \
     -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_BENCH=OFF -DQUORVEL_WERROR=ON
   for f in fuzz/*_fuzzer.cpp; do
     name=$(basename "$f" .cpp)

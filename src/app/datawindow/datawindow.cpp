@@ -360,6 +360,21 @@ void DataWindow::changeErrorsView()
         box.setHeading(2, QStringLiteral("Reverse time"));
         revTimeColumn = 2;
     }
+    nameTimeUnit(timeUnit());
+}
+
+void DataWindow::nameTimeUnit(double unit)
+{
+    // The time columns name their unit, as the model window's times table does.
+    const QString named = unit > 0.1 ? QStringLiteral(" (s)") : QStringLiteral(" (ms)");
+    fw::ListBox& box = *m_dataListBox;
+    const bool errors = box.columnCount() > 3;
+    box.setHeading(1, QStringLiteral("Forward time") + named);
+    box.setHeading(errors ? 3 : 2, QStringLiteral("Reverse time") + named);
+    if (errors) {
+        box.setHeading(2, QStringLiteral("Forward error") + named);
+        box.setHeading(4, QStringLiteral("Reverse error") + named);
+    }
 }
 
 // ---- editing the table ----
@@ -698,6 +713,7 @@ void DataWindow::timeUnitsChange(double oldUnit, double newUnit)
 {
     // A number still being typed is in the old unit: it is entered before the cells are rescaled.
     m_dataListBox->commitEdit();
+    nameTimeUnit(newUnit);
     ObservationTable table = observations();
     rescaleTimes(table, Utilities::useErrorBars, oldUnit, newUnit);
     setObservations(table, 0, m_dataListBox->rowCount());

@@ -133,6 +133,8 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     const Utilities::ColumnNumbers& cellNumbers(int column) const;
     // Rescales the time and error cells for a change of the display time unit (seconds per unit).
     void timeUnitsChange(double oldUnit, double newUnit);
+    // Names the time unit (s or ms, by its size in seconds) in the headings of the time columns.
+    void nameTimeUnit(double unit);
     static QString copyListBox(const fw::ListBox& list);
     // The text copyData puts on the clipboard: title, spread line, shots line, table.
     QString dataText() const;

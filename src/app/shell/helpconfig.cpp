@@ -1,5 +1,6 @@
 #include "app/shell/helpconfig.h"
 
+#include "app/shell/printjob.h"
 #include "framework/dialogs.h"
 #include "framework/folders.h"
 #include "framework/help/systembrowser.h"
@@ -54,6 +55,8 @@ void createHelpEngine(const QString& baseFolder)
     engine->UseFullTextSearch = true;
     engine->ShowSearchHighlights = true;
     engine->ShowPrintButton = true;
+    // The page shown prints through the print dialog, as every other Print of the program.
+    engine->PrintCommand = [](const fw::HelpPrintDrawing& draw) { return runPrintCommand(draw); };
     engine->FontSize = 11;
     delete UniHelpGlobals::UniHelp.data();
     UniHelpGlobals::UniHelp = engine;

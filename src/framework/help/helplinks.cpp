@@ -1,12 +1,11 @@
 #include "framework/help/helplinks.h"
 
+#include "framework/help/helppage.h"
 #include "framework/regularfile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
-
-#include <algorithm>
 
 namespace quorvel::fw {
 
@@ -132,79 +131,6 @@ HelpTarget resolveHelpLink(const QString& helpFolder, const QString& currentPage
     return {HelpTarget::File, inside, resolved.fragment()};
 }
 
-int htmlTableNesting(const QByteArray& html)
-{
-    int depth = 0;
-    int deepest = 0;
-    const auto isTable = [&html](qsizetype at) {
-        static const char name[] = "table";
-        for (int i = 0; i < 5; ++i) {
-            if (at + i >= html.size() || (html[at + i] | 0x20) != name[i])
-                return false;
-        }
-        // "<tablex" is another element; the name ends at a blank, ">" or "/".
-        if (at + 5 >= html.size())
-            return true;
-        const char next = html[at + 5];
-        return next == '>' || next == '/' || next == ' ' || next == '\t' || next == '\n' || next == '\r' ||
-               next == '\f';
-    };
-    for (qsizetype at = html.indexOf('<'); at >= 0; at = html.indexOf('<', at + 1)) {
-        if (at + 1 < html.size() && html[at + 1] == '/') {
-            if (isTable(at + 2) && depth > 0)
-                --depth;
-        } else if (isTable(at + 1)) {
-            deepest = std::max(deepest, ++depth);
-        }
-    }
-    return deepest;
-}
-
-int htmlElementNesting(const QByteArray& html)
-{
-    // Elements without contents, and elements a later sibling closes when they are left open.
-    static const char* const uncounted[] = {
-        "area",  "base",   "br",    "col",   "embed", "hr",       "img",  "input", "link", "meta",
-        "param", "source", "track", "wbr",   "p",     "li",       "dt",   "dd",    "tr",   "td",
-        "th",    "option", "thead", "tbody", "tfoot", "colgroup", "html", "head",  "body"};
-    const auto isLetter = [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
-    const auto isNameChar = [&isLetter](char c) { return isLetter(c) || (c >= '0' && c <= '9'); };
-    const auto counted = [](const QByteArray& name) {
-        for (const char* u : uncounted)
-            if (name == u)
-                return false;
-        return true;
-    };
-    int depth = 0;
-    int deepest = 0;
-    const qsizetype size = html.size();
-    for (qsizetype at = html.indexOf('<'); at >= 0 && at + 1 < size; at = html.indexOf('<', at + 1)) {
-        const bool closing = html[at + 1] == '/';
-        qsizetype from = at + (closing ? 2 : 1);
-        if (from >= size || !isLetter(html[from]))
-            continue; // a comment, a declaration or a lone "<"
-        qsizetype to = from;
-        while (to < size && isNameChar(html[to]))
-            ++to;
-        const QByteArray name = html.mid(from, to - from).toLower();
-        if (!counted(name))
-            continue;
-        if (closing) {
-            if (depth > 0)
-                --depth;
-            continue;
-        }
-        const qsizetype end = html.indexOf('>', to);
-        if (end > to && html[end - 1] == '/')
-            continue; // "<x/>" holds nothing
-        deepest = std::max(deepest, ++depth);
-        if (end < 0)
-            break; // no tag after this one is ended either
-        at = end;
-    }
-    return deepest;
-}
-
 QString readHelpFile(const QString& path, bool html, QByteArray* bytes)
 {
     const QString name = QLatin1Char('"') + QFileInfo(path).fileName() + QLatin1Char('"');
@@ -221,12 +147,12 @@ QString readHelpFile(const QString& path, bool html, QByteArray* bytes)
     case RegularFileRead::Status::Unreadable:
         return QStringLiteral("%1 cannot be read.").arg(name);
     }
-    if (html && htmlTableNesting(read.bytes) > kMaxHelpTableNesting)
-        return QStringLiteral("%1 has tables nested more than %2 deep.").arg(name).arg(kMaxHelpTableNesting);
-    if (html && htmlElementNesting(read.bytes) > kMaxHelpElementNesting)
-        return QStringLiteral("%1 has elements nested more than %2 deep.")
-            .arg(name)
-            .arg(kMaxHelpElementNesting);
+    if (html) {
+        QString page;
+        const QString refusal = decodeHelpPage(path, read.bytes, &page);
+        if (!refusal.isEmpty())
+            return refusal;
+    }
     *bytes = std::move(read.bytes);
     return {};
 }

@@ -43,30 +43,19 @@ QString insideHelpFolder(const QString& helpFolder, const QString& path);
 QString helpRelativePath(const QString& helpFolder, const QString& absolutePath);
 
 // Every file of the help folder is read through readHelpFile: only regular files up to kMaxHelpFileBytes
-// (the pages the program ships are a few kilobytes), and HTML pages whose tables nest at most
-// kMaxHelpTableNesting deep and whose elements nest at most kMaxHelpElementNesting deep. Qt's HTML engine
-// lays out nested tables in time that doubles with each level (a page of 20 takes minutes) and overflows its
-// stack on thousands; any other element nested tens of thousands deep takes it minutes as well (the
+// (the pages the program ships are a few kilobytes). An HTML page is read through readHelpPage
+// (framework/help/helppage.h) as well, which bounds what Qt's HTML engine would build of it: its tables
+// nest at most kMaxHelpTableNesting deep and its elements at most kMaxHelpElementNesting deep (the
 // program's pages nest 4 deep).
 inline constexpr qint64 kMaxHelpFileBytes = 2 * 1024 * 1024;
 inline constexpr int kMaxHelpTableNesting = 8;
 inline constexpr int kMaxHelpElementNesting = 100;
 
-// How deep the page's tables nest: every "<table" opens one and every "</table" closes one, in any
-// letter case, so tables left open count as nested, as the HTML engine nests them.
-int htmlTableNesting(const QByteArray& html);
-
-// How deep the page's elements nest, in any letter case: a start tag opens one and an end tag of that
-// name closes one. Elements that hold nothing (br, img, "<x/>") open none, and those the HTML engine
-// closes by themselves when left open (p, li, dt, dd, tr, td, th and the like) are not counted, so a page
-// that leaves them open is not deep.
-int htmlElementNesting(const QByteArray& html);
-
 // Reads a help file into `bytes`; returns empty text when it was read, else why it is not shown
 // ("\"x.htm\" is a named pipe, not a file.", "... is 31 MB, larger than the 2 MB a help file may be.",
-// "... has tables nested more than 8 deep.", "... has elements nested more than 100 deep."); a file that is
-// missing or cannot be read gives
-// "\"x.htm\" cannot be read.". `html` asks for the nesting check as well.
+// and for a page the reasons of readHelpPage: "... has tables nested more than 8 deep.", "... has elements
+// nested more than 100 deep." and the like); a file that is missing or cannot be read gives
+// "\"x.htm\" cannot be read.". `html` asks for the checks of a page as well.
 QString readHelpFile(const QString& path, bool html, QByteArray* bytes);
 
 } // namespace quorvel::fw

@@ -5,9 +5,18 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 namespace quorvel::fw {
 
+class Graphics;
 class UniHelpViewer;
+
+// Draws one print job on the printer's drawing surface at its resolution (dots per inch).
+using HelpPrintDrawing = std::function<bool(Graphics& surface, int resolution)>;
+// The program's print command: shows its page setup and print dialogs and, unless one is cancelled,
+// hands the drawing the printer's surface and resolution. Returns what the drawing returned, or false.
+using HelpPrintCommand = std::function<bool(const HelpPrintDrawing& draw)>;
 
 // The help-viewer kit's engine: its settings, and `Run`, which opens the help window.
 // The program holds one, UniHelpGlobals::UniHelp.
@@ -32,6 +41,8 @@ class UniHelpEngine : public QObject {
     bool UseFullTextSearch = false;
     bool ShowSearchHighlights = false;
     bool ShowPrintButton = false;
+    // What the Print button prints through; the button is shown only with one.
+    HelpPrintCommand PrintCommand;
     int FontSize = 11;
 
     // Closes every open help window and opens a new one on `pagePath` (an absolute path),

@@ -1,18 +1,25 @@
 #include "framework/help/unihelpviewer.h"
 
+#include "framework/graphics.h"
 #include "framework/help/helplinks.h"
+#include "framework/help/helppage.h"
 #include "framework/help/systembrowser.h"
 #include "framework/help/unihelpengine.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -33,15 +40,14 @@ QVariant HelpPageBrowser::loadResource(int type, const QUrl& name)
     const QUrl resolved = name.isRelative() ? source().resolved(name) : name;
     const QString inside =
         resolved.isLocalFile() ? insideHelpFolder(m_helpFolder, resolved.toLocalFile()) : QString();
-    // A refusal must not be a null value: the document would then read the file itself.
-    if (inside.isEmpty())
+    // A refusal must not be a null value: the document would then read the file itself. Pages are read
+    // only by the viewer, into documents it checks before they reach this area.
+    if (inside.isEmpty() || type == QTextDocument::HtmlResource)
         return QVariant(QByteArray());
     QByteArray bytes;
-    const bool html = type == QTextDocument::HtmlResource;
-    const QString refusal = readHelpFile(inside, html, &bytes);
-    if (refusal.isEmpty())
-        return bytes;
-    return html ? QVariant(refusalPage(refusal)) : QVariant(QByteArray());
+    if (!readHelpFile(inside, false, &bytes).isEmpty())
+        return QVariant(QByteArray());
+    return bytes;
 }
 
 QString HelpPageBrowser::refusalPage(const QString& reason)
@@ -82,7 +88,7 @@ UniHelpViewer::UniHelpViewer(UniHelpEngine& engine, HelpBook book)
     m_back = makeButton(QStringLiteral("Back"), QStyle::SP_ArrowBack);
     m_next = makeButton(QStringLiteral("Next"), QStyle::SP_ArrowForward);
     m_print = makeButton(QStringLiteral("Print"), QStyle::SP_FileIcon);
-    m_print->setVisible(engine.ShowPrintButton);
+    m_print->setVisible(engine.ShowPrintButton && engine.PrintCommand);
     connect(home, &QToolButton::clicked, this, &UniHelpViewer::goHome);
     connect(m_back, &QToolButton::clicked, this, &UniHelpViewer::goBack);
     connect(m_next, &QToolButton::clicked, this, &UniHelpViewer::goNext);
@@ -189,53 +195,57 @@ bool UniHelpViewer::display(const Place& place)
     const HelpFileKind kind = helpFileKind(info.fileName());
     if (!info.exists() || info.isDir() || kind == HelpFileKind::NotShown)
         return false;
-    m_page->setExtraSelections({});
-    // A file the viewer reads (a page, a text, a picture) that is not a regular file of a sensible size, or a
-    // page nested too deep, shows why in its place; nothing of it reaches the HTML engine.
-    if (kind == HelpFileKind::Html || kind == HelpFileKind::Text || kind == HelpFileKind::Picture) {
-        QByteArray bytes;
-        const QString refusal = readHelpFile(place.file, kind == HelpFileKind::Html, &bytes);
-        if (!refusal.isEmpty()) {
-            m_page->setSource({});
-            m_page->setHtml(HelpPageBrowser::refusalPage(refusal));
-            m_currentFile = place.file;
-            selectContentsEntry();
-            return true;
-        }
-        if (kind == HelpFileKind::Text) {
-            m_page->setSource({});
-            m_page->setPlainText(QString::fromUtf8(bytes));
-            m_currentFile = place.file;
-            selectContentsEntry();
-            return true;
-        }
-    }
-    switch (kind) {
-    case HelpFileKind::Html: {
-        QUrl url = QUrl::fromLocalFile(place.file);
-        if (!place.fragment.isEmpty())
-            url.setFragment(place.fragment);
-        if (place.file == m_currentFile && !place.fragment.isEmpty())
-            m_page->scrollToAnchor(place.fragment);
-        else
-            m_page->setSource(url, QTextDocument::HtmlResource);
-        break;
-    }
-    case HelpFileKind::Text: // shown above
-        break;
-    case HelpFileKind::Picture:
-        m_page->setSource({});
-        m_page->setHtml(QStringLiteral("<p align=\"center\"><img src=\"%1\"></p>")
-                            .arg(QUrl::fromLocalFile(place.file).toString().toHtmlEscaped()));
-        break;
-    case HelpFileKind::Movie:
-    case HelpFileKind::Sound:
+    if (kind == HelpFileKind::Movie || kind == HelpFileKind::Sound) {
         // The viewer plays no media: the system's player gets the file.
         openSystemBrowser(QUrl::fromLocalFile(place.file));
         return true;
-    case HelpFileKind::NotShown:
-        return false;
     }
+    m_page->setExtraSelections({});
+    if (kind == HelpFileKind::Html && place.file == m_currentFile && !place.fragment.isEmpty()) {
+        m_page->scrollToAnchor(place.fragment);
+        selectContentsEntry();
+        return true;
+    }
+    // Every file is read into a document of its own, checked and only then handed to the page area,
+    // which lays it out. A file that is not a regular file of a sensible size, or a page that Qt would
+    // take too long to read or lay out, shows why in its place.
+    auto* document = new HelpPageDocument(m_helpFolder, place.file, m_page);
+    document->setDefaultFont(m_page->font());
+    QString refusal;
+    switch (kind) {
+    case HelpFileKind::Html: {
+        QString html;
+        refusal = readHelpPage(place.file, &html);
+        if (refusal.isEmpty())
+            refusal = parseHelpPage(place.file, html, *document);
+        break;
+    }
+    case HelpFileKind::Text: {
+        QByteArray bytes;
+        refusal = readHelpFile(place.file, false, &bytes);
+        if (refusal.isEmpty())
+            document->setPlainText(QString::fromUtf8(bytes));
+        break;
+    }
+    case HelpFileKind::Picture: {
+        QByteArray bytes;
+        refusal = readHelpFile(place.file, false, &bytes);
+        if (refusal.isEmpty())
+            document->setHtml(QStringLiteral("<p align=\"center\"><img src=\"%1\"></p>")
+                                  .arg(QUrl::fromLocalFile(place.file).toString().toHtmlEscaped()));
+        break;
+    }
+    default:
+        break;
+    }
+    if (!refusal.isEmpty())
+        document->setHtml(HelpPageBrowser::refusalPage(refusal));
+    const QPointer<QTextDocument> previous = m_page->document();
+    m_page->setDocument(document);
+    if (previous && qobject_cast<HelpPageDocument*>(previous.data()))
+        delete previous.data();
+    if (refusal.isEmpty() && !place.fragment.isEmpty())
+        m_page->scrollToAnchor(place.fragment);
     m_currentFile = place.file;
     selectContentsEntry();
     return true;
@@ -335,7 +345,50 @@ void UniHelpViewer::goNext()
     updateButtons();
 }
 
-void UniHelpViewer::printPage() {}
+bool UniHelpViewer::printPage()
+{
+    if (!m_engine || !m_engine->PrintCommand)
+        return false;
+    // A copy of the page shown, laid out for the printer's pages; its pictures load through the same
+    // rules as the page's.
+    const HelpPrintCommand print = m_engine->PrintCommand;
+    return print([this](Graphics& surface, int resolution) {
+        // The page is laid out as on the screen, at 96 dots per inch (the pages give sizes in pixels), and
+        // drawn scaled to the printer's resolution.
+        constexpr double layoutDpi = 96;
+        QImage layoutDevice(1, 1, QImage::Format_RGB32);
+        layoutDevice.setDotsPerMeterX(qRound(layoutDpi / 0.0254));
+        layoutDevice.setDotsPerMeterY(qRound(layoutDpi / 0.0254));
+        HelpPageDocument copy(m_helpFolder, m_currentFile);
+        copy.documentLayout()->setPaintDevice(&layoutDevice);
+        copy.setDefaultFont(m_page->font());
+        QTextCursor(&copy).insertFragment(QTextDocumentFragment(m_page->document()));
+        // Half an inch of margin on every side, the rest of the printable area for the text.
+        const double scale = resolution / layoutDpi;
+        const double margin = layoutDpi / 2;
+        const QSizeF page(surface.width() / scale - 2 * margin, surface.height() / scale - 2 * margin);
+        if (page.width() <= 0 || page.height() <= 0)
+            return false;
+        copy.setDocumentMargin(0);
+        copy.setPageSize(page);
+        QPainter& painter = surface.painter();
+        const int pages = copy.pageCount();
+        for (int i = 0; i < pages; ++i) {
+            if (i > 0 && !surface.newPage())
+                break;
+            painter.save();
+            painter.scale(scale, scale);
+            painter.translate(margin, margin - i * page.height());
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = QRectF(0, i * page.height(), page.width(), page.height());
+            context.palette.setColor(QPalette::Text, Qt::black);
+            painter.setClipRect(context.clip);
+            copy.documentLayout()->draw(&painter, context);
+            painter.restore();
+        }
+        return true;
+    });
+}
 
 void UniHelpViewer::updateButtons()
 {
@@ -349,17 +402,14 @@ QString UniHelpViewer::pageText(const QString& source)
     if (target.kind != HelpTarget::File)
         return {};
     const HelpFileKind kind = helpFileKind(QFileInfo(target.text).fileName());
-    if (kind != HelpFileKind::Html && kind != HelpFileKind::Text)
+    if (kind == HelpFileKind::Html)
+        return helpPagePlainText(m_helpFolder, target.text); // read and checked as it is shown
+    if (kind != HelpFileKind::Text)
         return {};
     QByteArray bytes;
-    if (!readHelpFile(target.text, kind == HelpFileKind::Html, &bytes).isEmpty())
+    if (!readHelpFile(target.text, false, &bytes).isEmpty())
         return {};
-    const QString text = QString::fromUtf8(bytes);
-    if (kind == HelpFileKind::Text)
-        return text;
-    QTextDocument document;
-    document.setHtml(text);
-    return document.toPlainText();
+    return QString::fromUtf8(bytes);
 }
 
 void UniHelpViewer::search(const QString& text)
@@ -414,11 +464,13 @@ void UniHelpViewer::openIndexTopic(int row)
 
 void UniHelpViewer::highlight(const QString& text)
 {
-    // The whole phrase where the page has it; where it does not, each of its words.
+    // The whole phrase where the page has it; where it does not, each of its words. The first thousand
+    // places at most: every highlight is drawn on every paint.
+    constexpr qsizetype mostMarks = 1000;
     QList<QTextEdit::ExtraSelection> marks;
     QTextDocument* document = m_page->document();
     const auto mark = [&](const QString& what) {
-        for (QTextCursor cursor = document->find(what); !cursor.isNull();
+        for (QTextCursor cursor = document->find(what); !cursor.isNull() && marks.size() < mostMarks;
              cursor = document->find(what, cursor)) {
             QTextEdit::ExtraSelection found;
             found.cursor = cursor;

@@ -56,7 +56,9 @@ class UniHelpViewer : public Window {
     void goHome();
     void goBack();
     void goNext();
-    void printPage(); // the print hook: empty in this program
+    // Prints the page shown through the engine's print command, page after page at the printer's
+    // resolution. False when nothing was printed (no command, or a dialog cancelled).
+    bool printPage();
 
     // Fills the search results: the pages whose name, key, description or text hold the search
     // text, or every word of it; a result opened afterwards has the text highlighted.

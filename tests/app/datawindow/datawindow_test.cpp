@@ -46,6 +46,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -111,7 +112,7 @@ class DataWin : public test::DataWindowTest {
 TEST_F(DataWin, ANewWindowShowsOneNumberedEmptyRowPerGeophone)
 {
     EXPECT_EQ(data->title(), "Data");
-    EXPECT_EQ(headings(), (QStringList{"Geophone #", "Forward time", "Reverse time"}));
+    EXPECT_EQ(headings(), (QStringList{"Geophone #", "Forward time (ms)", "Reverse time (ms)"}));
     EXPECT_EQ(column(0), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
     EXPECT_EQ(column(1), QStringList(10, QString()));
     EXPECT_EQ(data->revTimeColumn, 2);
@@ -156,8 +157,8 @@ TEST_F(DataWin, ErrorColumnsMoveTheReverseTimesAndBack)
     enter(0, 2, "30");
     data->changed = false;
     setErrorColumns(true);
-    EXPECT_EQ(headings(),
-              (QStringList{"Geophone #", "Forward time", "Forward error", "Reverse time", "Reverse error"}));
+    EXPECT_EQ(headings(), (QStringList{"Geophone #", "Forward time (ms)", "Forward error (ms)",
+                                       "Reverse time (ms)", "Reverse error (ms)"}));
     EXPECT_EQ(data->revTimeColumn, 3);
     EXPECT_EQ((QStringList{cell(0, 1), cell(0, 2), cell(0, 3), cell(0, 4)}),
               (QStringList{"12", "", "30", ""}));
@@ -183,7 +184,7 @@ TEST_F(DataWin, ErrorColumnsMoveTheReverseTimesAndBack)
     test::grabToPng(data, QStringLiteral("datawindow-errors"));
 
     setErrorColumns(false);
-    EXPECT_EQ(headings(), (QStringList{"Geophone #", "Forward time", "Reverse time"}));
+    EXPECT_EQ(headings(), (QStringList{"Geophone #", "Forward time (ms)", "Reverse time (ms)"}));
     EXPECT_EQ((QStringList{cell(0, 1), cell(0, 2)}), (QStringList{"12", "30"}));
     EXPECT_EQ(data->revTimeColumn, 2);
     EXPECT_FALSE(data->changed) << "hiding the errors is no unsaved change";
@@ -1270,6 +1271,65 @@ TEST_F(DataWin, PastingModelTimesOverwritesTheTimesOnly)
                                       model->formattedString(10)}));
 }
 
+// The time headings name the display unit, as the model window's times table does, and follow a change
+// of it, with and without the error columns.
+TEST_F(DataWin, TimeHeadingsNameTheDisplayUnitAndFollowItsChange)
+{
+    model->ChangeToSecond();
+    EXPECT_EQ(headings(), (QStringList{"Geophone #", "Forward time (s)", "Reverse time (s)"}));
+    EXPECT_EQ(model->myDataWindow, data);
+    setErrorColumns(true);
+    EXPECT_EQ(headings(), (QStringList{"Geophone #", "Forward time (s)", "Forward error (s)",
+                                       "Reverse time (s)", "Reverse error (s)"}));
+    model->ChangeToMillisecond();
+    EXPECT_EQ(headings(), (QStringList{"Geophone #", "Forward time (ms)", "Forward error (ms)",
+                                       "Reverse time (ms)", "Reverse error (ms)"}));
+    setErrorColumns(false);
+    EXPECT_EQ(headings(), (QStringList{"Geophone #", "Forward time (ms)", "Reverse time (ms)"}));
+    // A window opened while seconds are shown names them from the start.
+    model->ChangeToSecond();
+    data->changed = false;
+    data->closeWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    model->OpenDataWindow();
+    data = model->myDataWindow;
+    EXPECT_EQ(headings(), (QStringList{"Geophone #", "Forward time (s)", "Reverse time (s)"}));
+    model->ChangeToMillisecond();
+}
+
+// The Units help page says the headings name their unit: every heading of the layer table (in each dip
+// display mode), the times table and the data table names one, or is quoted on that page as one that does
+// not.
+TEST_F(DataWin, TheUnitsHelpPageQuotesEveryTableHeadingThatNamesNoUnit)
+{
+    QFile file(QStringLiteral(QUORVEL_RESOURCE_DIR "/Help/005-ModelWindow/008-Units.htm"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll());
+    static const QRegularExpression unit(QString::fromUtf8("\\((ms|s|m|km|m/s|km/s|°)\\)$"));
+    QStringList checked;
+    const auto check = [&](const fw::ListBox& box) {
+        for (int c = 0; c < box.columnCount(); ++c) {
+            const QString heading = box.heading(c);
+            checked << heading;
+            if (!unit.match(heading).hasMatch()) {
+                EXPECT_TRUE(page.contains(QLatin1Char('"') + heading + QLatin1Char('"')))
+                    << heading.toStdString();
+            }
+        }
+    };
+    for (int mode : {1, 2, 0}) {
+        Utilities::UseLayerDips = mode;
+        model->ToggleDipDisplay();
+        check(*model->ListBox1());
+    }
+    check(*model->TimesListBox());
+    check(table());
+    setErrorColumns(true);
+    check(table());
+    EXPECT_TRUE(checked.contains(QStringLiteral("Thickness (SP1)")));
+    EXPECT_TRUE(checked.contains(QStringLiteral("Reverse error (ms)")));
+}
+
 // ---- copying and printing ----
 
 TEST_F(DataWin, CopyDataGivesTitleSpreadAndTable)
@@ -1282,8 +1342,8 @@ TEST_F(DataWin, CopyDataGivesTitleSpreadAndTable)
     EXPECT_EQ(fw::Clipboard::text(), "Data\n2 geophones spaced " + model->formattedString(10) +
                                          " meters apart\nShots " + model->formattedString(10) +
                                          " meters from end geophones\n" +
-                                         "Geophone #\tForward time\tForward error\tReverse time\tReverse "
-                                         "error\n1\t12.5\t\t\t\n2\t\t\t30\t\n");
+                                         "Geophone #\tForward time (ms)\tForward error (ms)\tReverse time "
+                                         "(ms)\tReverse error (ms)\n1\t12.5\t\t\t\n2\t\t\t30\t\n");
 
     model->changeTokm();
     const QStringList lines = data->dataText().split('\n');

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -234,10 +235,81 @@ TEST_F(HelpViewerTest, ContentsIndexLinksAndHistory)
     EXPECT_TRUE(v->page()->toPlainText().startsWith(QStringLiteral("Notes in plain text.")));
     EXPECT_FALSE(v->openSource(QStringLiteral("other.xyz")));
     EXPECT_TRUE(v->page()->toPlainText().startsWith(QStringLiteral("Notes in plain text.")));
+}
 
-    // Pressing Print prints nothing and says nothing.
-    v->printButton()->click();
-    EXPECT_TRUE(m_script.asked().empty());
+// The part of a printed page that holds ink.
+static QRect inkOf(const QImage& page)
+{
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(line[x]) < 128)
+                ink |= QRect(x, y, 1, 1);
+    }
+    return ink;
+}
+
+// Print prints the page shown through the page setup and print dialogs, at the printer's own resolution:
+// the same page at four times the resolution covers four times the dots, half an inch in from the edge, at
+// the size it has on a screen of 96 dots per inch.
+TEST_F(HelpViewerTest, PrintPrintsThePageShownThroughThePrintDialogAtThePrintersResolution)
+{
+    // The program's own pages, whose style sheet gives type sizes in pixels.
+    createHelpEngine(kResources);
+    runHelpGuide();
+    UniHelpViewer* v = onlyViewer();
+    ASSERT_NE(v, nullptr);
+    v->show();
+    EXPECT_TRUE(v->printButton()->isVisible());
+    EXPECT_TRUE(v->printButton()->isEnabled());
+
+    m_script.setPrintToImage(true);
+    QRect ink[2];
+    const int resolutions[2] = {300, 1200};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(resolutions[i]);
+        m_script.clear();
+        m_script.answerOk();
+        m_script.answerPrint(resolutions[i]);
+        v->printButton()->click();
+        ASSERT_EQ(m_script.asked().size(), 2u);
+        EXPECT_EQ(m_script.asked()[0].kind, fw::ScriptedDialogs::Kind::PageSetup);
+        EXPECT_EQ(m_script.asked()[1].kind, fw::ScriptedDialogs::Kind::Print);
+        const QImage page = m_script.printedPage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(page.isNull());
+        ink[i] = inkOf(page);
+        ASSERT_FALSE(ink[i].isEmpty()) << "nothing printed";
+        EXPECT_NEAR(ink[i].left(), resolutions[i] / 2, resolutions[i] / 20);
+        EXPECT_NEAR(ink[i].top(), resolutions[i] / 2, resolutions[i] / 10);
+    }
+    EXPECT_NEAR(double(ink[1].width()) / ink[0].width(), 4.0, 0.4);
+    // The page's lines are as tall on paper as on a screen of 96 dots per inch: its thirty-odd lines of 12
+    // and 18 pixels take inches, not a fraction of one.
+    EXPECT_GT(ink[0].height(), 2 * 300) << "at least two inches of text";
+    EXPECT_NEAR(double(ink[1].height()) / ink[0].height(), 4.0, 0.4);
+
+    // Cancelling the print dialog prints nothing.
+    m_script.clear();
+    m_script.answerOk();
+    m_script.answerCancel();
+    EXPECT_FALSE(v->printPage());
+    EXPECT_EQ(m_script.asked().size(), 2u);
+
+    // Into a PDF file: a whole document.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    m_script.setPrintToImage(false);
+    m_script.setPrintOutput(pdf);
+    m_script.clear();
+    m_script.answerOk();
+    m_script.answerPrint(600);
+    EXPECT_TRUE(v->printPage());
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
 }
 
 TEST_F(HelpViewerTest, PagePicturesOutsideTheFolderAreNotLoaded)
@@ -495,7 +567,7 @@ TEST_F(HelpViewerTest, HostilePagesShowWhyInsteadOfHangingOrCrashing)
         // Paragraphs, list items and cells left open close one another; breaks and pictures hold nothing.
         {"paragraphs, items and breaks never closed",
          [&](BrokenCopy& c) {
-             c.write(guide, "<ul>" + QByteArray("<li><p>item<br><img src=\"x.png\"><td>").repeated(5000) +
+             c.write(guide, "<ul>" + QByteArray("<li><p>item<br><img src=\"x.png\"><td>").repeated(500) +
                                 "innermost</ul>");
          },
          "innermost"},
@@ -542,6 +614,158 @@ TEST_F(HelpViewerTest, HostilePagesShowWhyInsteadOfHangingOrCrashing)
         v->search(QStringLiteral("innermost"));
         v->goHome();
         EXPECT_EQ(entryName(v), QStringLiteral("Welcome"));
+        for (fw::Window* w : std::vector<fw::Window*>(m_app.windows()))
+            delete w;
+    }
+}
+
+// Pages built to make Qt's HTML engine crash or take minutes, each put in place of the home page of a copy
+// of the program's own resources: Help > Guide, the page's contents entry and a search all answer within a
+// second and say why the page is not shown. Pages at the bounds are shown, as quickly.
+TEST_F(HelpViewerTest, HostilePagesAreRefusedWithinASecondThroughGuideContentsAndSearch)
+{
+    const struct {
+        const char* what;
+        QByteArray page;
+        const char* shown; // part of the page text shown
+    } cases[] = {
+        // Tags inside comments and quoted attribute values are no tags.
+        {"tables closed only inside comments (overflowed the stack in layout)",
+         QByteArray("<table><tr><td>a<!-- </table> -->").repeated(5000),
+         "has tables nested more than 8 deep."},
+        {"tables closed only inside attribute values",
+         QByteArray("<table title=\"</table>\"><tr><td>a").repeated(5000),
+         "has tables nested more than 8 deep."},
+        // An end tag that closes nothing takes no level off.
+        {"blocks under stray end tags", QByteArray("<div></i>").repeated(60000),
+         "has elements nested more than 100 deep."},
+        {"blocks closed only inside comments", QByteArray("<div><!--</div>-->").repeated(60000),
+         "has elements nested more than 100 deep."},
+        {"blocks after what only looks like a comment",
+         QByteArray("<!- ").repeated(256) + QByteArray("<body>").repeated(4100),
+         "has elements nested more than 100 deep."},
+        {"blocks closed only inside attribute values", QByteArray("<div title=\"></div>\">").repeated(60000),
+         "has elements nested more than 100 deep."},
+        // Elements that Qt nests when they repeat, and those it puts side by side by the hundred thousand.
+        {"a body in every body", QByteArray("<body>").repeated(300000),
+         "has elements nested more than 100 deep."},
+        {"400000 cells in a row", QByteArray("<td>").repeated(400000), "has tables of more than 5000 cells."},
+        {"tables of 600 cells nested 8 deep (laid out for seconds)",
+         [] {
+             QByteArray page;
+             for (int i = 0; i < 8; ++i)
+                 page += "<table><tr>" + QByteArray("<td>x").repeated(600) + "<td>";
+             return page + "innermost";
+         }(),
+         "has nested tables of too many cells."},
+        {"a cell spanning a million columns and rows",
+         QByteArray("<table><tr><td colspan=1000000 rowspan=1000000>x</td></tr></table>"),
+         "has tables of more than 5000 cells."},
+        {"400000 list items", QByteArray("<li>").repeated(400000),
+         "has more than 5000 tags, line ends and entities."},
+        {"a million lines of preformatted text", "<pre>" + QByteArray("x\n").repeated(1000000),
+         "has more than 5000 tags, line ends and entities."},
+        {"one unbroken word of 2 MB", QByteArray(2 * 1024 * 1024 - 1, 'w'),
+         "has more than 100000 characters."},
+        {"one unbroken word of 3000 letters", "<p>" + QByteArray(3000, 'w') + "</p>",
+         "has a word longer than 2000 characters."},
+        {"a word joined by no-break spaces", QByteArray("word&nbsp;").repeated(500),
+         "has a word longer than 2000 characters."},
+        {"a thousand style rules", "<style>" + QByteArray("p { color: red } ").repeated(1000) + "</style>x",
+         "has more than 200 style rules."},
+        // Lengths past what Qt's layout counts in fixed point: it runs for ever.
+        {"a cell padding of two thousand million pixels",
+         QByteArray("<table cellpadding=2000000000><tr><td>x</td></tr></table>"),
+         "has a length of more than 100000 pixels."},
+        {"a cell spacing of two thousand million pixels",
+         QByteArray("<table cellspacing=2000000000><tr><td>x</td></tr></table>"),
+         "has a length of more than 100000 pixels."},
+        {"a padding in a style",
+         QByteArray("<table><tr><td style=\"padding: 2000000000px\">x</td></tr></table>"),
+         "has a length of more than 100000 pixels."},
+        {"type of twenty million pixels", QByteArray("<p style=\"font-size: 20000000px\">x</p>"),
+         "has a length of more than 100000 pixels."},
+        // At the bounds: shown.
+        {"8 nested tables", nestedTables(8), "innermost"},
+        {"100 nested blocks", nestedElements("div", 100), "innermost"},
+        {"2000 paragraphs", QByteArray("<p>paragraph</p>").repeated(2000) + "<p>innermost</p>", "innermost"},
+        {"a word of 2000 letters", "<p>innermost " + QByteArray(2000, 'w') + "</p>", "innermost"},
+        {"the searched word nine thousand times", QByteArray("innermost ").repeated(9000), "innermost"},
+        {"lengths of 100000 pixels",
+         QByteArray("<table cellpadding=100000 cellspacing=100000 border=100000><tr><td>innermost</td></tr>"
+                    "</table><p style=\"margin: 100000px\">x</p>"),
+         "innermost"},
+    };
+    const QString home = QStringLiteral("Help/introduction.html");
+    // Generous against the one second a window may be held; sanitizers make everything slower.
+#if defined(__SANITIZE_ADDRESS__)
+    const qint64 limitMs = 5000;
+#else
+    const qint64 limitMs = 800;
+#endif
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir copy;
+        QDirIterator it(kResources, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString from = it.next();
+            const QString to = copy.path() + from.mid(kResources.size());
+            QDir().mkpath(QFileInfo(to).path());
+            ASSERT_TRUE(QFile::copy(from, to));
+        }
+        {
+            QFile page(copy.path() + QLatin1Char('/') + home);
+            ASSERT_TRUE(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_LE(page.write(c.page), fw::kMaxHelpFileBytes);
+        }
+        createHelpEngine(copy.path());
+        QElapsedTimer timer;
+        timer.start();
+        runHelpGuide();
+        UniHelpViewer* v = onlyViewer();
+        ASSERT_NE(v, nullptr);
+        EXPECT_LT(timer.elapsed(), limitMs) << "Help > Guide";
+
+        // The page's contents entry, clicked.
+        QTreeWidgetItem* entry = v->contentsList()->topLevelItem(0);
+        ASSERT_EQ(entry->text(0), QStringLiteral("Quorvel Help"));
+        timer.restart();
+        emit v->contentsList()->itemClicked(entry, 0);
+        EXPECT_LT(timer.elapsed(), limitMs) << "contents entry";
+        EXPECT_EQ(canonical(v->currentFile()), canonical(copy.path() + QLatin1Char('/') + home));
+        const QString text = v->page()->toPlainText();
+        const QString shown = QString::fromUtf8(c.shown);
+        if (shown.startsWith(QLatin1String("has "))) {
+            EXPECT_TRUE(text.contains(QStringLiteral("This help page cannot be shown.")));
+            EXPECT_TRUE(text.contains(QStringLiteral("\"introduction.html\" ") + shown))
+                << text.left(300).toStdString();
+        } else {
+            EXPECT_TRUE(text.contains(shown)) << text.left(300).toStdString();
+        }
+        // Laid out and drawn as the window shows it.
+        timer.restart();
+        v->resize(900, 600);
+        (void)v->page()->grab();
+        EXPECT_LT(timer.elapsed(), limitMs) << "drawing";
+
+        // Search reads every page the same way: the page is found only when it is shown.
+        timer.restart();
+        v->searchField()->setText(QStringLiteral("innermost"));
+        emit v->searchField()->returnPressed();
+        EXPECT_LT(timer.elapsed(), limitMs) << "search";
+        int found = -1;
+        for (int i = 0; i < v->searchResults()->count(); ++i)
+            if (v->searchResults()->item(i)->text() == QStringLiteral("Quorvel Help"))
+                found = i;
+        EXPECT_EQ(found >= 0, shown == QStringLiteral("innermost"));
+        // The result opened, with every place it is found highlighted, and drawn.
+        if (found >= 0) {
+            timer.restart();
+            v->openSearchResult(found);
+            (void)v->page()->grab();
+            EXPECT_LT(timer.elapsed(), limitMs) << "search result";
+            EXPECT_FALSE(v->highlights().isEmpty());
+        }
         for (fw::Window* w : std::vector<fw::Window*>(m_app.windows()))
             delete w;
     }

@@ -1,0 +1,89 @@
+#pragma once
+
+// A help page as the viewer shows it, read within bounds that keep Qt's HTML engine quick.
+//
+// Qt's HTML reader spends time that grows with the depth of the element tree for every element it
+// reads (pages nested thousands deep take it minutes), its layout recurses once per nested table (and
+// overflows the stack on thousands) and takes time that grows with the square of an unbroken word. So a
+// page goes through two checks before anything of it is laid out or shown:
+//  1. scanHelpHtml follows the text the way Qt's reader tokenizes it (comments, quoted attribute values,
+//     end tags that close nothing, the elements it closes or nests by itself when they repeat) and bounds
+//     the tree it would build, before Qt reads a byte of it;
+//  2. checkHelpDocument measures the document Qt built (tables, paragraphs, characters, the longest
+//     unbroken word) before it is laid out.
+//
+//   QString html;
+//   QString refusal = readHelpPage(path, &html);          // the file, decoded, scanned
+//   HelpPageDocument* page = new HelpPageDocument(helpFolder, path, parent);
+//   if (refusal.isEmpty()) refusal = parseHelpPage(path, html, *page); // read by Qt, measured
+
+#include <QString>
+#include <QStringView>
+#include <QTextDocument>
+
+namespace quorvel::fw {
+
+// Markup that Qt reads node by node: tags, line ends and entities of the text, and style rules.
+inline constexpr int kMaxHelpMarkup = 5000;
+// Rules of the style sheets a page holds or links to.
+inline constexpr int kMaxHelpStyleRules = 200;
+// Paragraphs (every table cell is one at least) and table cells (a cell of a table nested n deep counting
+// 2^(n-1) times: the layout of a table lays out those inside it again).
+inline constexpr int kMaxHelpParagraphs = 5000;
+// Characters of the text, and of the longest word that no line break can cut.
+inline constexpr int kMaxHelpCharacters = 100000;
+inline constexpr int kMaxHelpWordLength = 2000;
+// Every length of the page (margins, paddings, borders, spacings, widths, type sizes, indents), in pixels or
+// points: Qt's layout counts in fixed point and runs for ever past some tens of millions.
+inline constexpr double kMaxHelpLength = 100000;
+
+// What the scan found, each count stopped once it is over its bound.
+struct HtmlShape {
+    int markup = 0;     // tags, line ends, entities
+    int styleRules = 0; // "{" of the text (style elements)
+    int depth = 0;      // deepest element nesting Qt's reader would build, the page's html and body left out
+    int tableDepth = 0; // deepest table nesting
+    qint64 tableCells = 0; // cells of the tables' grids (at most this many)
+};
+
+// Follows Qt's HTML tokenizer and tree building over `html`; stops early when a bound is passed, so it
+// takes time in proportion to the page's length.
+HtmlShape scanHelpHtml(QStringView html);
+
+// Why a page of this shape is not shown (`name` in quotes first), or empty.
+QString helpShapeRefusal(const QString& name, const HtmlShape& shape);
+
+// A page's bytes decoded as the text browser decodes a page (its byte order mark or meta charset, else
+// UTF-8) into `html`, and scanned; empty when Qt may read it, else why not (`path` names the page).
+QString decodeHelpPage(const QString& path, const QByteArray& bytes, QString* html);
+
+// Reads a help page: the file through readHelpFile's rules, decoded as the text browser decodes a
+// page (its byte order mark or meta charset, else UTF-8), and scanned. Empty when it may be read
+// by Qt, else why not.
+QString readHelpPage(const QString& path, QString* html);
+
+// The document a help page is read into: it loads pictures and style sheets only from inside the help
+// folder, through the same rules as pages, and only a few small style sheets.
+class HelpPageDocument : public QTextDocument {
+    Q_OBJECT
+  public:
+    HelpPageDocument(QString helpFolder, const QString& pagePath, QObject* parent = nullptr);
+
+  protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+
+  private:
+    QString m_helpFolder;
+    int m_styleSheets = 0;
+};
+
+// Why the document Qt built is not shown, or empty.
+QString checkHelpDocument(const QString& name, const QTextDocument& document);
+
+// Reads `html` (from readHelpPage) into `document` and checks what Qt built. Empty when it may be shown.
+QString parseHelpPage(const QString& path, const QString& html, QTextDocument& document);
+
+// The plain text of a help page for the search, or empty when the page is not shown.
+QString helpPagePlainText(const QString& helpFolder, const QString& path);
+
+} // namespace quorvel::fw
