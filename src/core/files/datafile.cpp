@@ -21,15 +21,6 @@ namespace {
 // The file's times are milliseconds: a factor of 0.001 s.
 constexpr double fileTimeUnit = 0.001;
 
-// A field named in a notice, cut short when it is long.
-std::string quotedField(std::string_view text)
-{
-    constexpr std::size_t longest = 24;
-    return '"' +
-           (text.size() > longest ? std::string(text.substr(0, longest - 4)) + "..." : std::string(text)) +
-           '"';
-}
-
 } // namespace
 
 std::string dataTableRefusal(const ObservationTable& table, bool useErrorBars, double timeUnit)
