@@ -224,6 +224,7 @@ TEST(DataFile, NoticesAndRefusals)
          "Line 1: geophone 2147483647 is out of range; at most 10000 geophones are allowed."},
         {"FirstGeophone,1000000001\n", "Line 1: the first geophone number is out of range."},
         {"FirstGeophone,-1e99\n", "Line 1: the first geophone number is out of range."},
+        {"FirstGeophone,5x\n", "Line 1: the first geophone number \"5x\" is not a number."},
         {"ShotOffset,1e999\n", "Line 1: the shot offset is out of range."},
         {"ShotOffset,-40\n", "Line 1: the shot offset is -40 m; it must be above 0."},
         {"ShotOffset,0\n", "Line 1: the shot offset is 0 m; it must be above 0."},

@@ -143,7 +143,7 @@ TEST(ModelFile, RefusesMalformedFiles)
         {"zero velocity", spread + "Layer,1,9e10,0,0\n",
          "Line 4: layer 1 has a velocity of 0; a velocity must be above 0."},
         {"velocity not a number", spread + "Layer,1,9e10,abc,0\n",
-         "Line 4: layer 1 has a velocity of 0; a velocity must be above 0."},
+         "Line 4: layer 1's velocity \"abc\" is not a number."},
         {"infinite velocity", spread + "Layer,1,9e10,1e999,0\n",
          "Line 4: layer 1 has a velocity of inf; a velocity must be above 0."},
         {"dip of 90", spread + "Layer,1,10,500,90\nLayer,2,9e10,900,0\n",

@@ -285,6 +285,16 @@ void PrefsWindow::OKButton_Action()
         m_reductionTextField->setFocus();
         return;
     }
+    // Nor is a first geophone number that is not one number ("1 234") read as the number it starts with; an
+    // empty field reads as 0.
+    if (const std::string first = m_firstGeophEF->text().toStdString();
+        first.find_first_not_of(" \t") != std::string::npos && !isNumberText(first)) {
+        fw::dialogs().beep();
+        fw::dialogs().messageBox(QStringLiteral("The first geophone number must be a number."));
+        m_firstGeophEF->setText(QString::fromStdString(numberToText(Utilities::FirstGeophone + 1.0)));
+        m_firstGeophEF->setFocus();
+        return;
+    }
     // The settings rewrite the model windows' fields and tables: a value still being typed there is
     // entered first (a refused one leaves the dialog open).
     if (fw::Application* app = fw::Application::instance(); app && !app->commitPendingEdits())

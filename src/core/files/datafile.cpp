@@ -21,15 +21,6 @@ namespace {
 // The file's times are milliseconds: a factor of 0.001 s.
 constexpr double fileTimeUnit = 0.001;
 
-// A field named in a notice, cut short when it is long.
-std::string quotedField(std::string_view text)
-{
-    constexpr std::size_t longest = 24;
-    return '"' +
-           (text.size() > longest ? std::string(text.substr(0, longest - 4)) + "..." : std::string(text)) +
-           '"';
-}
-
 } // namespace
 
 std::string dataTableRefusal(const ObservationTable& table, bool useErrorBars, double timeUnit)
@@ -90,6 +81,9 @@ DataFileRead readDataFile(std::istream& in)
                                   const std::vector<std::string_view>& fields) -> std::string {
         const std::string_view key = field(fields, 1);
         if (keyEquals(key, "FirstGeophone")) {
+            if (std::string refusal = notANumberRefusal("the first geophone number", field(fields, 2));
+                !refusal.empty())
+                return refusal;
             const int first = toInteger(textToNumber(field(fields, 2)));
             if (std::abs(static_cast<long long>(first)) > maxFirstGeophone)
                 return "the first geophone number is out of range.";
@@ -97,6 +91,14 @@ DataFileRead readDataFile(std::istream& in)
         } else if (keyEquals(key, "Time")) {
             if (fields.size() < 4) {
                 result.notices.push_back(shortTimeLineMessage);
+                return {};
+            }
+            // A geophone number that is not one number ("3x", "3 4") never puts its times at the place it
+            // starts with.
+            if (const std::string refusal = notANumberRefusal("the geophone number", fields[1]);
+                !refusal.empty()) {
+                result.notices.push_back(lineMessage(lineNumber, refusal.substr(0, refusal.size() - 1) +
+                                                                     "; the line was ignored."));
                 return {};
             }
             const int p = toInteger(textToNumber(fields[1]));

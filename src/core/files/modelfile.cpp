@@ -39,12 +39,21 @@ ModelFileRead readModelFile(std::istream& in)
             result.notices.push_back(shortLayerLineMessage);
             return {};
         }
+        if (std::string refusal = notANumberRefusal("the layer number", fields[1]); !refusal.empty())
+            return refusal;
         const int k = toInteger(textToNumber(fields[1]));
         if (k < 1)
             return {};
         if (k > maxLayerCount)
             return "layer number " + std::to_string(k) + " is out of range; a model has at most " +
                    std::to_string(maxLayerCount) + " layers.";
+        // A value that is not one number is never read as the number it starts with, nor as 0.
+        static const char* const names[] = {"thickness", "velocity", "dip"};
+        for (std::size_t i = 0; i < 3; ++i)
+            if (std::string refusal =
+                    notANumberRefusal("layer " + std::to_string(k) + "'s " + names[i], fields[2 + i]);
+                !refusal.empty())
+                return refusal;
         layer l;
         l.thickness = std::fabs(textToNumber(fields[2]));
         l.velocity = std::fabs(textToNumber(fields[3]));

@@ -14,6 +14,15 @@ SpreadLine readSpreadLine(const std::vector<std::string_view>& fields, SpreadVal
                           std::vector<std::string>& notices, std::string& refusal)
 {
     const std::string_view key = field(fields, 1);
+    // A value that is not one number is never read as the number it starts with, nor as 0.
+    for (const auto& [name, what] :
+         {std::pair{"NumberGeophones", "the number of geophones"}, std::pair{"ShotOffset", "the shot offset"},
+          std::pair{"GeophoneSpacing", "the geophone spacing"}})
+        if (keyEquals(key, name)) {
+            refusal = notANumberRefusal(what, field(fields, 2));
+            if (!refusal.empty())
+                return SpreadLine::Refused;
+        }
     if (keyEquals(key, "NumberGeophones")) {
         const int count = toInteger(textToNumber(field(fields, 2)));
         if (count > maxGeophoneCount) {

@@ -203,6 +203,10 @@ CellEditResult applyLayerCellEdit(ModelDocument& model, int dipMode, double dist
     if (row < 0 || k > n)
         return unchanged();
     const bool halfSpace = k == n;
+    // A text that is not one number ("1 234", "12abc") is refused whole, never read as its first number;
+    // an empty cell reads as 0, as before.
+    if (!typedText.empty() && !isNumberText(typedText) && (column == 2 || !halfSpace))
+        return rejected(shownCellValue(model, dipMode, distanceUnit, speedUnit, k, column));
     const double t = textToNumber(typedText);
     // The edit is made on a copy and kept only when the model file could hold the result: a dip of 90
     // degrees (a huge thickness under SP2), or times that are no longer finite (a tiny velocity), are refused

@@ -21,7 +21,7 @@ std::string refusal(const std::string& subject, std::string_view typed, const st
 
 std::string spreadRefusalMessage(SpreadField field, std::string_view typed)
 {
-    const double value = textToNumber(typed);
+    const double value = isNumberText(typed) ? textToNumber(typed) : 0;
     if (field == SpreadField::GeophoneCount) {
         const std::string subject = "The number of geophones";
         if (!(value >= 1 && value < maxGeophoneCount + 1.0))
@@ -63,6 +63,8 @@ std::string layerCellRefusalMessage(int dipMode, int row, int column, std::strin
             rule = "it must lie between -90 and 90 degrees.";
         break;
     }
+    if (rule.empty() && !typed.empty() && !isNumberText(typed))
+        rule = "it must be a number.";
     if (rule.empty())
         rule = std::isfinite(value) ? outOfRange : "it is too large.";
     return refusal("Layer " + std::to_string(row + 1) + "'s " + what, typed, rule);

@@ -31,7 +31,8 @@ GeophoneCountEdit decideGeophoneCount(const ModelDocument& model, std::string_vi
                                       bool dataWindowHasUnsavedData, int dipMode)
 {
     GeophoneCountEdit edit;
-    const double value = textToNumber(typedText);
+    // A text that is not one number ("1 234", "12abc") is refused whole, never read as its first number.
+    const double value = isNumberText(typedText) ? textToNumber(typedText) : 0;
     // Range first, so that no huge or non-finite value reaches the integer conversion.
     if (!(value >= 1 && value < maxGeophoneCount + 1.0)) {
         edit.outcome = SpreadEditOutcome::Rejected;
@@ -79,7 +80,8 @@ SpreadLengthEdit applySpreadLength(ModelDocument& model, SpreadLength which, int
 {
     if (typedText.empty())
         return {};
-    const double value = textToNumber(typedText);
+    // A text that is not one number is refused whole, as a value not above 0 is.
+    const double value = isNumberText(typedText) ? textToNumber(typedText) : 0;
     // The decimal point moves, so 0.0041 km is exactly 4.1 m.
     return applySpreadMetres(model, which, dipMode, distanceUnit,
                              value > 0 ? convertUnit(value, distanceUnit, 1) : 0);

@@ -14,6 +14,7 @@
 #include "support/screenshot.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -651,6 +652,51 @@ TEST_F(ModelEdit, DepthEditsKeepTheHalfSpaceInTheSavedModel)
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 6);
     EXPECT_TRUE(lines[5].startsWith(QStringLiteral("Layer,3,9e+10,4000,"))) << lines[5].toStdString();
+}
+
+// A text that is not one number is refused whole, typed or pasted, in every field and cell of the model
+// window: "1 234" is never taken as 1, nor "4.25<tab>33" as 4.25.
+TEST_F(ModelEdit, TextThatIsNotOneNumberIsRefusedInTheFieldsAndCells)
+{
+    loadExample();
+    for (const char* text : {"1 234", "12abc", "1,5", "4.25\t33", "20 m"}) {
+        SCOPED_TRACE(text);
+        script.clear();
+        typeField(window->EditNumGeophones(), text);
+        typeField(window->EditShotOffset(), text);
+        typeField(window->EditGeophoneSpace(), text);
+        EXPECT_EQ(script.beeps(), 3);
+        EXPECT_EQ(window->model.numGeophone, 10);
+        EXPECT_EQ(window->model.shotOffset, 10);
+        EXPECT_EQ(window->model.spacing, 10);
+        EXPECT_EQ(window->EditNumGeophones()->text(), "10");
+        EXPECT_EQ(window->EditShotOffset()->text(), "10");
+        EXPECT_EQ(window->EditGeophoneSpace()->text(), "10");
+
+        const QStringList before = row(0);
+        script.clear();
+        for (int column = 1; column <= 3; ++column)
+            enter(0, column, text);
+        table().commitEdit();
+        EXPECT_EQ(script.beeps(), 3);
+        EXPECT_EQ(window->model.layers[1].thickness, 10);
+        EXPECT_EQ(window->model.layers[1].velocity, 1000);
+        EXPECT_EQ(window->model.layers[1].dip, 0);
+        EXPECT_EQ(row(0), before);
+        EXPECT_FALSE(window->isChanged());
+    }
+
+    // Pasted into a cell's editor from the clipboard, as the editor's own paste does.
+    QApplication::clipboard()->setText(QStringLiteral("1 234"));
+    script.clear();
+    table().editCell(0, 2);
+    ASSERT_NE(table().activeEditor(), nullptr);
+    table().activeEditor()->selectAll();
+    table().activeEditor()->paste();
+    tab();
+    table().commitEdit();
+    EXPECT_EQ(script.beeps(), 1);
+    EXPECT_EQ(window->model.layers[1].velocity, 1000);
 }
 
 } // namespace

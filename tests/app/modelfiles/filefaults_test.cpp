@@ -119,6 +119,13 @@ TEST_F(FileFaults, DataFilesShowWhatTheyHoldAndNeverInventAPick)
          {"1.25", "", "3.75", ""},
          {"12.5", "11.25", "", ""},
          "RMS Misfit = 0 ms"},
+        {"a geophone number that is not one number leaves its line out, named",
+         spread + exactLine(1) + "Time,3x,3.75,10\nTime,3 4,3.75,10\n",
+         {"Line 5: the geophone number \"3x\" is not a number; the line was ignored.",
+          "Line 6: the geophone number \"3 4\" is not a number; the line was ignored."},
+         {"1.25", "", "", ""},
+         {"12.5", "", "", ""},
+         "RMS Misfit = 0 ms"},
         {"an empty field is no observation",
          spread + exactLine(1) + "Time,2,,11.25\nTime,3,3.75,\n",
          {},
@@ -320,6 +327,19 @@ TEST_F(FileFaults, ModelFilesHoldOnlyWhatTheEditorsAccept)
          cannot + "Line 4: layer 1 has a dip of 90 degrees; a dip must lie between -90 and 90."},
         {"a velocity of 1e-310", spread + "Layer,1,9e10,1e-310,0\n",
          cannot + "Its layers under this spread give travel times out of range."},
+        // A field that is not one number is never read as the number it starts with, nor as 0.
+        {"a thickness of 1 234", spread + "Layer,1,1 234,500,0\nLayer,2,9e10,900,0\n",
+         cannot + "Line 4: layer 1's thickness \"1 234\" is not a number."},
+        {"a velocity of 12abc", spread + "Layer,1,10,12abc,0\nLayer,2,9e10,900,0\n",
+         cannot + "Line 4: layer 1's velocity \"12abc\" is not a number."},
+        {"a dip of -", spread + "Layer,1,10,500,-\nLayer,2,9e10,900,0\n",
+         cannot + "Line 4: layer 1's dip \"-\" is not a number."},
+        {"a layer number of 1x", spread + "Layer,1x,10,500,0\nLayer,2,9e10,900,0\n",
+         cannot + "Line 4: the layer number \"1x\" is not a number."},
+        {"an offset of 12abc", "NumberGeophones,10\nShotOffset,12abc\nGeophoneSpacing,10\nLayer,1,10,500,0\n",
+         cannot + "Line 2: the shot offset \"12abc\" is not a number."},
+        {"a count of 1 234", "NumberGeophones,1 234\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,10,500,0\n",
+         cannot + "Line 1: the number of geophones \"1 234\" is not a number."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

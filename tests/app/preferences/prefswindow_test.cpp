@@ -552,6 +552,27 @@ TEST_F(PrefsTest, RefusesAVelocityThatIsNotAboveZero)
     }
 }
 
+// A first geophone number that is not one number ("1 234", "12abc") is refused as the reduction velocity
+// is, never read as the number it starts with.
+TEST_F(PrefsTest, RefusesAFirstGeophoneNumberThatIsNotOneNumber)
+{
+    for (const char* text : {"1 234", "12abc", "abc"}) {
+        SCOPED_TRACE(text);
+        script.clear();
+        PrefsWindow* w = PrefsWindow::instance();
+        w->PopupMenu1()->setCurrentIndex(0);
+        w->FirstGeophEF()->setText(text);
+        w->OKButton_Action();
+        EXPECT_FALSE(w->isClosed());
+        ASSERT_EQ(script.asked().size(), 1u);
+        EXPECT_EQ(script.asked()[0].text, "The first geophone number must be a number.");
+        EXPECT_EQ(w->FirstGeophEF()->text(), "1") << "the stored value is put back";
+        EXPECT_EQ(Utilities::significantDigits, 3) << "nothing was applied";
+        EXPECT_EQ(Utilities::FirstGeophone, 0);
+        EXPECT_FALSE(QFile::exists(preferencesFilePath()));
+    }
+}
+
 TEST_F(PrefsTest, ClosingHandsTheDecisionToTheModelWindow)
 {
     // The model window hidden behind the dialog: closing the dialog ends the program.
