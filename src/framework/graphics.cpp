@@ -91,12 +91,6 @@ void Graphics::setBold(bool on)
     applyFont();
 }
 
-void Graphics::setItalic(bool on)
-{
-    m_italic = on;
-    applyFont();
-}
-
 void Graphics::applyPen()
 {
     const int w = std::max(m_penWidth, m_penHeight);
@@ -120,7 +114,6 @@ QFont Graphics::font() const
     const double px = std::isfinite(m_textSize) ? std::clamp(m_textSize, 1.0, 10000.0) : 12.0;
     f.setPixelSize(static_cast<int>(std::lround(px)));
     f.setBold(m_bold);
-    f.setItalic(m_italic);
     return f;
 }
 

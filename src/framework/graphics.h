@@ -57,7 +57,6 @@ class Graphics {
     void setTextSize(double points);
     bool bold() const { return m_bold; }
     void setBold(bool on);
-    void setItalic(bool on);
 
     void drawLine(int x1, int y1, int x2, int y2);
     void drawRect(int x, int y, int w, int h);
@@ -100,7 +99,6 @@ class Graphics {
     QString m_fontName;
     double m_textSize = 12;
     bool m_bold = false;
-    bool m_italic = false;
 };
 
 } // namespace quorvel::fw

@@ -33,6 +33,12 @@ TEST(PlotUnits, TimesReducedByTheirDistanceFromTheShot)
         // An observed time already in display units gets the same reduction.
         EXPECT_NEAR(c.u.reducedDisplayTime(c.time / c.u.timeUnit, c.distance), c.plotted, 1e-9)
             << c.time << " at " << c.distance;
+        // A line's time written as intercept + distance / speed, its rise, and the reduction alone agree.
+        const double speed = 2000;
+        const double intercept = c.time - c.distance / speed;
+        EXPECT_NEAR(c.u.branchPlotTime(intercept, speed, c.distance), c.plotted, 1e-9) << c.time;
+        EXPECT_NEAR(c.u.plotTime(intercept, 0) + c.u.plotRise(speed, c.distance), c.plotted, 1e-9) << c.time;
+        EXPECT_NEAR(c.u.plotTime(c.time, 0) - c.u.reductionAt(c.distance), c.plotted, 1e-9) << c.time;
     }
 }
 

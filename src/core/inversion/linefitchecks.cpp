@@ -30,9 +30,7 @@ std::optional<std::string> checkReciprocity(const LineList& lines, int n, double
                                             const PlotUnits& units)
 {
     // Both points lie the profile length from their own shot, so both were reduced by the same time.
-    const double reduction =
-        units.useReduction ? (reverseShotX * units.distanceUnit / units.reductionVelocity) / units.timeUnit
-                           : 0;
+    const double reduction = units.reductionAt(reverseShotX * units.distanceUnit);
     const double tf = lines[2 * static_cast<std::size_t>(n) - 1]->TrueIntercept(reverseShotX) + reduction;
     const double tr = lines[2 * static_cast<std::size_t>(n)]->TrueIntercept(0) + reduction;
     if (0.15 * tf < std::fabs(tf - tr))

@@ -26,8 +26,8 @@ struct BranchPoint {
 // Everything one call reads, in plot units where it can be.
 struct Frame {
     Frame(const std::vector<layer>& l, const PlotUnits& u, const PlotLimits& limits, double reverseShot)
-        : layers(l), units(u), dU(u.distanceUnit), tU(u.timeUnit), reduced(u.useReduction),
-          V(u.reductionVelocity), xMin(limits.x_Min), X(limits.x_Max), Y(limits.y_Max), R(reverseShot)
+        : layers(l), units(u), dU(u.distanceUnit), tU(u.timeUnit), xMin(limits.x_Min), X(limits.x_Max),
+          Y(limits.y_Max), R(reverseShot)
     {
     }
 
@@ -35,8 +35,6 @@ struct Frame {
     const PlotUnits& units;
     double dU;
     double tU;
-    bool reduced;
-    double V;
     double xMin; // left edge of the plot
     double X;    // right edge
     double Y;    // top edge
@@ -45,8 +43,7 @@ struct Frame {
     // Plot time of a branch t = intercept + d / speed at distance X * dU from its shot.
     double branchAtFarEdge(double intercept, double speed) const
     {
-        return reduced ? (intercept + (X * dU) * (1 / speed - 1 / V)) / tU
-                       : (intercept + (X * dU) / speed) / tU;
+        return units.branchPlotTime(intercept, speed, X * dU);
     }
     // Plot time of an unreduced time (s) at distance d (m) from its shot.
     double plotTime(double time, double d) const { return units.plotTime(time, d); }
@@ -96,8 +93,7 @@ double twoWayTime(const Frame& f, int i, bool atReverseShot)
 // is) that has `nearTime` at the near edge.
 double acrossThePlot(const Frame& f, const layer& l, double nearTime)
 {
-    return f.reduced ? nearTime + ((f.X * f.dU) * (1 / l.velocity - 1 / f.V)) / f.tU
-                     : nearTime + ((f.X * f.dU) / l.velocity) / f.tU;
+    return nearTime + f.units.plotRise(l.velocity, f.X * f.dU);
 }
 
 // What mirrors between the two shots' lines. Seen from its shot a line has a near end (the left

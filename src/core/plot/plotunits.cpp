@@ -12,6 +12,23 @@ double PlotUnits::reducedDisplayTime(double displayTime, double distance) const
     return useReduction ? displayTime - (distance / reductionVelocity) / timeUnit : displayTime;
 }
 
+double PlotUnits::branchPlotTime(double intercept, double speed, double distance) const
+{
+    return useReduction ? (intercept + distance * (1 / speed - 1 / reductionVelocity)) / timeUnit
+                        : (intercept + distance / speed) / timeUnit;
+}
+
+double PlotUnits::plotRise(double speed, double distance) const
+{
+    return useReduction ? (distance * (1 / speed - 1 / reductionVelocity)) / timeUnit
+                        : (distance / speed) / timeUnit;
+}
+
+double PlotUnits::reductionAt(double distance) const
+{
+    return useReduction ? (distance / reductionVelocity) / timeUnit : 0;
+}
+
 double PlotUnits::PlotSlopelToInternalSlow(double slope) const
 {
     double slowness = (slope * timeUnit) / distanceUnit;

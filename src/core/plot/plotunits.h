@@ -20,6 +20,16 @@ struct PlotUnits {
     // from its own shot, reduced while useReduction is set.
     double reducedDisplayTime(double displayTime, double distance) const;
 
+    // The plot time of a branch t = intercept + d / speed (s, m/s) at `distance` (m) from its shot.
+    double branchPlotTime(double intercept, double speed, double distance) const;
+
+    // How much the plot time of a line of apparent `speed` (m/s) rises over `distance` (m).
+    double plotRise(double speed, double distance) const;
+
+    // The display time by which a time at `distance` (m) from its shot is lowered on the plot:
+    // distance / reductionVelocity while useReduction is set, else 0.
+    double reductionAt(double distance) const;
+
     // A slope read on the plot (display time per display distance, reduced while reduction is on)
     // as a true slowness in s/m. A reverse line's slope is passed with its sign turned: reverse times
     // are reduced by their distance from the reverse shot, so the same reduction slowness is added.
