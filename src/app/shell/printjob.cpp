@@ -2,6 +2,7 @@
 
 #include "app/shell/app.h"
 #include "framework/dialogs.h"
+#include "framework/savefile.h"
 
 #include <QPrinter>
 
@@ -15,6 +16,27 @@ int printResolution(int horizontalResolution, int maxHorizontalResolution)
     if (r <= 0)
         r = 72;
     return r;
+}
+
+PrintFile::PrintFile(QString fileName, const QPrinter& printer)
+    : m_fileName(std::move(fileName)), m_writer(&m_bytes)
+{
+    m_bytes.open(QIODevice::WriteOnly);
+    m_writer.setResolution(printer.resolution());
+    m_writer.setPageLayout(printer.pageLayout());
+    m_writer.setTitle(printer.docName());
+    m_writer.setCreator(printer.creator());
+}
+
+PrintFile::~PrintFile()
+{
+    QString error;
+    const QByteArray& bytes = m_bytes.data();
+    if (bytes.isEmpty())
+        error = QStringLiteral("the pages could not be made");
+    if (!error.isEmpty() || !fw::saveFileAtomically(m_fileName, bytes.toStdString(), error))
+        fw::dialogs().messageBox(QStringLiteral("The page could not be printed to \"") + m_fileName +
+                                 QStringLiteral("\": ") + error);
 }
 
 std::optional<PrintJob> preparePrintJob(QString& pageSettings)
@@ -34,7 +56,14 @@ std::optional<PrintJob> preparePrintJob(QString& pageSettings)
         pageSettings = setup.setupString();
     }
     if (fw::dialogs().printDialog(setup)) {
-        job.surface = std::make_unique<fw::Graphics>(setup.surface());
+        QPaintDevice* surface = setup.surface();
+        QPrinter& printer = setup.printer();
+        if (surface == &printer && printer.outputFormat() == QPrinter::PdfFormat &&
+            !printer.outputFileName().isEmpty()) {
+            job.file = std::make_unique<PrintFile>(printer.outputFileName(), printer);
+            surface = job.file->device();
+        }
+        job.surface = std::make_unique<fw::Graphics>(surface);
         // A printer that cannot start a job prints nothing rather than drawing into the void.
         if (!job.surface->isActive())
             job.surface.reset();

@@ -13,6 +13,8 @@
 #include "framework/graphics.h"
 #include "framework/printing.h"
 
+#include <QBuffer>
+#include <QPdfWriter>
 #include <QString>
 
 #include <functional>
@@ -21,8 +23,28 @@
 
 namespace quorvel {
 
+// Printing to a file (the print dialog's "Print to File"): the pages are made in memory and the file
+// is written whole when the job ends, or not at all, with the reason said. A printer writing into the
+// file itself cut it on a full disk and said nothing.
+class PrintFile {
+  public:
+    PrintFile(QString fileName, const QPrinter& printer);
+    ~PrintFile();
+    PrintFile(const PrintFile&) = delete;
+    PrintFile& operator=(const PrintFile&) = delete;
+
+    QPaintDevice* device() { return &m_writer; }
+
+  private:
+    QString m_fileName;
+    QBuffer m_bytes;
+    QPdfWriter m_writer;
+};
+
 struct PrintJob {
     std::unique_ptr<fw::PrinterSetup> setup;
+    // Set when printing to a file; it outlives the surface, which ends the pages.
+    std::unique_ptr<PrintFile> file;
     // The printer's drawing surface; absent when the print dialog was cancelled.
     std::unique_ptr<fw::Graphics> surface;
     // Dots per inch, at least 1.

@@ -215,5 +215,84 @@ TEST_F(PictureSaves, ASavedPictureReplacesTheOldFileAndShowsThePlot)
     }
 }
 
+// Print with the print dialog's "Print to File": the file is one more picture of the window, written
+// whole or not at all, with the reason said when it cannot be.
+TEST_F(PictureSaves, APrintToAFileThatFailsSaysWhyAndKeepsTheOldFileByteForByte)
+{
+    script.answerOk();
+    EXPECT_FALSE(app->handleMenuItem(QStringLiteral("FilePageSetup")));
+    const QByteArray old = QByteArray("the printed page that was kept\n").repeated(300); // 9 kB
+    const struct Fault {
+        const char* name;
+        std::function<bool(const QString& folder, const std::function<bool()>& run)> during;
+        const char* reason;
+    } faults[] = {
+        {"a full disk",
+         [](const QString&, const std::function<bool()>& run) {
+             FullDisk full(1024); // well below any printed page
+             EXPECT_TRUE(full.active());
+             return run();
+         },
+         "File too large"},
+        {"a read-only folder",
+         [](const QString& folder, const std::function<bool()>& run) {
+             ReadOnlyFolder locked(folder);
+             EXPECT_TRUE(locked.active());
+             return run();
+         },
+         "Permission denied"},
+    };
+    const std::pair<const char*, fw::Window*> printers[] = {
+        {"model window", model}, {"plot window", plot}, {"section window", section}};
+    for (const auto& [name, window] : printers) {
+        for (const Fault& fault : faults) {
+            SCOPED_TRACE(testing::Message() << name << ", " << fault.name);
+            QTemporaryDir dir;
+            const QString folder = dir.filePath(QStringLiteral("pages"));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString path = folder + QStringLiteral("/old.pdf");
+            {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                ASSERT_EQ(f.write(old), old.size());
+            }
+            script.clear();
+            script.setPrintOutput(path);
+            script.answerOk(); // the print dialog
+            window->bringToFront();
+            fault.during(folder, [&] { return app->handleMenuItem(QStringLiteral("FilePrint")); });
+            ASSERT_EQ(messages().size(), 1);
+            const QString message = messages().front();
+            EXPECT_TRUE(message.startsWith(QStringLiteral("The page could not be printed to \"") + path +
+                                           QStringLiteral("\": ")))
+                << message.toStdString();
+            EXPECT_TRUE(message.contains(QLatin1String(fault.reason), Qt::CaseInsensitive))
+                << message.toStdString();
+            EXPECT_EQ(contents(path), old) << "the old file is whole";
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{QStringLiteral("old.pdf")})
+                << "no temporary left behind";
+        }
+    }
+    // With room, the printed file replaces the old one whole.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("old.pdf"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("the old page\n").repeated(100000));
+    }
+    script.clear();
+    script.setPrintOutput(path);
+    script.answerOk();
+    plot->bringToFront();
+    app->handleMenuItem(QStringLiteral("FilePrint"));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+    const QByteArray bytes = contents(path);
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF")) << "the PDF is complete";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.pdf")});
+}
+
 } // namespace
 } // namespace quorvel::test
