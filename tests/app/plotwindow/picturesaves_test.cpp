@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace quorvel::test {
 namespace {
@@ -109,46 +110,53 @@ QImage readBack(const QString& path, const QSize& size)
     return QImage(path).convertToFormat(QImage::Format_RGB32);
 }
 
+// A fault of the disk around a save or a print: `during` runs the command with the fault in place; the
+// folder is where the file goes.
+struct DiskFault {
+    const char* name;
+    std::function<bool(const QString& folder, const std::function<bool()>& run)> during;
+    const char* reason;
+    bool moved = false; // the folder, with the old file, is then elsewhere
+};
+
+// A full disk and a folder that may not be written into.
+std::vector<DiskFault> fullOrLockedFolder()
+{
+    return {{"a full disk",
+             [](const QString&, const std::function<bool()>& run) {
+                 FullDisk full(1024); // well below any picture or printed page
+                 EXPECT_TRUE(full.active());
+                 return run();
+             },
+             "File too large"},
+            {"a read-only folder",
+             [](const QString& folder, const std::function<bool()>& run) {
+                 ReadOnlyFolder locked(folder);
+                 EXPECT_TRUE(locked.active());
+                 return run();
+             },
+             "Permission denied"}};
+}
+
 TEST_F(PictureSaves, AFailedSaveSaysWhyAndKeepsTheOldFileByteForByte)
 {
     const QByteArray old = QByteArray("the picture that was kept\n").repeated(400); // 10 kB
-    const struct Fault {
-        const char* name;
-        // Run around the save; the folder is where the file goes.
-        std::function<bool(const QString& folder, const std::function<bool()>& run)> during;
-        const char* reason;
-        bool moved = false; // the folder, with the old file, is then elsewhere
-    } faults[] = {
-        {"a full disk",
-         [](const QString&, const std::function<bool()>& run) {
-             FullDisk full(1024); // well below any of the pictures
-             EXPECT_TRUE(full.active());
-             return run();
-         },
-         "File too large"},
-        {"a read-only folder",
-         [](const QString& folder, const std::function<bool()>& run) {
-             ReadOnlyFolder locked(folder);
-             EXPECT_TRUE(locked.active());
-             return run();
-         },
-         "Permission denied"},
-        {"a folder moved away once the file was chosen",
-         [this](const QString& folder, const std::function<bool()>& run) {
-             script.whileAsking([folder](const fw::ScriptedDialogs::Asked& asked) {
-                 if (asked.kind == Kind::SaveFile) {
-                     EXPECT_TRUE(QDir().rename(folder, folder + QStringLiteral("-gone")));
-                 }
-             });
-             const bool saved = run();
-             script.whileAsking({});
-             return saved;
-         },
-         "No such file or directory", true},
-    };
+    std::vector<DiskFault> faults = fullOrLockedFolder();
+    faults.push_back({"a folder moved away once the file was chosen",
+                      [this](const QString& folder, const std::function<bool()>& run) {
+                          script.whileAsking([folder](const fw::ScriptedDialogs::Asked& asked) {
+                              if (asked.kind == Kind::SaveFile) {
+                                  EXPECT_TRUE(QDir().rename(folder, folder + QStringLiteral("-gone")));
+                              }
+                          });
+                          const bool saved = run();
+                          script.whileAsking({});
+                          return saved;
+                      },
+                      "No such file or directory", true});
     for (const Saver& saver : savers()) {
         for (const char* ext : {"png", "svg", "pdf"}) {
-            for (const Fault& fault : faults) {
+            for (const DiskFault& fault : faults) {
                 SCOPED_TRACE(testing::Message() << saver.name << ", ." << ext << ", " << fault.name);
                 QTemporaryDir dir;
                 const QString folder = dir.filePath(QStringLiteral("pictures"));
@@ -222,30 +230,11 @@ TEST_F(PictureSaves, APrintToAFileThatFailsSaysWhyAndKeepsTheOldFileByteForByte)
     script.answerOk();
     EXPECT_FALSE(app->handleMenuItem(QStringLiteral("FilePageSetup")));
     const QByteArray old = QByteArray("the printed page that was kept\n").repeated(300); // 9 kB
-    const struct Fault {
-        const char* name;
-        std::function<bool(const QString& folder, const std::function<bool()>& run)> during;
-        const char* reason;
-    } faults[] = {
-        {"a full disk",
-         [](const QString&, const std::function<bool()>& run) {
-             FullDisk full(1024); // well below any printed page
-             EXPECT_TRUE(full.active());
-             return run();
-         },
-         "File too large"},
-        {"a read-only folder",
-         [](const QString& folder, const std::function<bool()>& run) {
-             ReadOnlyFolder locked(folder);
-             EXPECT_TRUE(locked.active());
-             return run();
-         },
-         "Permission denied"},
-    };
+    const std::vector<DiskFault> faults = fullOrLockedFolder();
     const std::pair<const char*, fw::Window*> printers[] = {
         {"model window", model}, {"plot window", plot}, {"section window", section}};
     for (const auto& [name, window] : printers) {
-        for (const Fault& fault : faults) {
+        for (const DiskFault& fault : faults) {
             SCOPED_TRACE(testing::Message() << name << ", " << fault.name);
             QTemporaryDir dir;
             const QString folder = dir.filePath(QStringLiteral("pages"));
