@@ -1,4 +1,5 @@
 #include "core/text/numbertext.h"
+#include "core/text/quotedtext.h"
 
 #include <gtest/gtest.h>
 
@@ -95,3 +96,14 @@ TEST(NumberText, ToIntegerIsTotal)
 
 } // namespace
 } // namespace quorvel
+
+// A quoted text is cut short with "..." past 24 characters, never inside a character of several bytes.
+TEST(QuotedText, LongTextsAreCutWholeCharactersOnly)
+{
+    EXPECT_EQ(quorvel::quotedText("1.5"), "\"1.5\"");
+    EXPECT_EQ(quorvel::quotedText(std::string(24, '7')), '"' + std::string(24, '7') + '"');
+    EXPECT_EQ(quorvel::quotedText(std::string(300, '7')), '"' + std::string(20, '7') + "...\"");
+    // "é" is two bytes; the one that would be split at byte 20 goes whole.
+    EXPECT_EQ(quorvel::quotedText(std::string(19, 'a') + "\xC3\xA9" + std::string(10, 'b')),
+              '"' + std::string(19, 'a') + "...\"");
+}

@@ -9,6 +9,7 @@
 #include "core/data/observationtable.h"
 #include "core/data/rmsmisfit.h"
 #include "core/text/numbertext.h"
+#include "core/text/quotedtext.h"
 #include "framework/dialogs.h"
 #include "framework/listbox.h"
 
@@ -156,12 +157,10 @@ class CellRule : public QValidator {
     std::function<QString()> m_shownBefore;
 };
 
-// A text quoted in a message, cut short when it is long (a number of three hundred digits).
+// A text quoted in a message, cut short when it is long.
 QString quoted(const QString& text)
 {
-    constexpr int longest = 24;
-    return QLatin1Char('"') +
-           (text.size() > longest ? text.left(longest - 4) + QStringLiteral("...") : text) + QLatin1Char('"');
+    return QString::fromStdString(quotedText(text.toStdString()));
 }
 
 // Keys of the cell editor itself: they edit the text or end the edit and are not characters of a

@@ -1,6 +1,7 @@
 #include "core/data/celltext.h"
 
 #include "core/text/numbertext.h"
+#include "core/text/quotedtext.h"
 #include "core/text/unitconversion.h"
 
 #include <algorithm>
@@ -130,14 +131,6 @@ std::string counted(std::size_t n, const char* one, const char* many)
     return std::to_string(n) + ' ' + (n == 1 ? one : many);
 }
 
-std::string shortQuote(std::string_view text)
-{
-    constexpr std::size_t longest = 24;
-    return '"' +
-           (text.size() > longest ? std::string(text.substr(0, longest - 4)) + "..." : std::string(text)) +
-           '"';
-}
-
 constexpr const char* noColumnGuessed =
     "; without tabs between the cells it cannot be told which column a value belongs to.";
 
@@ -163,7 +156,7 @@ std::string spaceBlockRefusal(const std::vector<std::string_view>& lines,
             if (b.from == a.to + 1 && isThousandsHead(line.substr(a.from, a.to - a.from)) &&
                 isThousandsTail(line.substr(b.from, b.to - b.from)))
                 return "In line " + std::to_string(i + 1) + " of the pasted text, " +
-                       shortQuote(line.substr(a.from, b.to - a.from)) +
+                       quotedText(line.substr(a.from, b.to - a.from)) +
                        " may be one number with a blank between its thousands, or two values" +
                        noColumnGuessed;
         }

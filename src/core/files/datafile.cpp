@@ -6,6 +6,7 @@
 #include "core/files/textlines.h"
 #include "core/model/constants.h"
 #include "core/text/numbertext.h"
+#include "core/text/quotedtext.h"
 #include "core/text/unitconversion.h"
 
 #include <algorithm>
@@ -104,7 +105,7 @@ DataFileRead readDataFile(std::istream& in)
             const int p = toInteger(textToNumber(fields[1]));
             if (p < 1) { // the program's own files start at 1; such a line could never be shown
                 result.notices.push_back(
-                    lineMessage(lineNumber, quotedField(fields[1]) +
+                    lineMessage(lineNumber, quotedText(fields[1]) +
                                                 " is no geophone's place (they start at 1); the line was "
                                                 "ignored."));
                 return {};
@@ -134,7 +135,7 @@ DataFileRead readDataFile(std::istream& in)
                 const std::string named =
                     (leftOut.empty() ? std::string("the ") + name + " of geophone " + std::to_string(p)
                                      : std::string("its ") + name) +
-                    " (" + quotedField(text) + ")";
+                    " (" + quotedText(text) + ")";
                 if (!readNumberText(text, ms))
                     leftOut.push_back(named + " is not a number");
                 // Too small to tell from 0, it would be read as a pick nobody made.

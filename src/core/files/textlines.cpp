@@ -1,6 +1,7 @@
 #include "core/files/textlines.h"
 
 #include "core/text/numbertext.h"
+#include "core/text/quotedtext.h"
 
 namespace quorvel {
 
@@ -95,19 +96,11 @@ std::string_view lineKey(std::string_view line)
     return line.substr(0, line.find(','));
 }
 
-std::string quotedField(std::string_view text)
-{
-    constexpr std::size_t longest = 24;
-    return '"' +
-           (text.size() > longest ? std::string(text.substr(0, longest - 4)) + "..." : std::string(text)) +
-           '"';
-}
-
 std::string notANumberRefusal(const std::string& what, std::string_view text)
 {
     if (text.find_first_not_of(" \t") == std::string_view::npos || isNumberText(text))
         return {};
-    return what + ' ' + quotedField(text) + " is not a number.";
+    return what + ' ' + quotedText(text) + " is not a number.";
 }
 
 } // namespace quorvel

@@ -57,9 +57,6 @@ inline std::string lineMessage(int lineNumber, const std::string& what)
     return "Line " + std::to_string(lineNumber) + ": " + what;
 }
 
-// A field named in a notice, cut short when it is long.
-std::string quotedField(std::string_view text);
-
 // Why a field that should hold one number does not ("<what> "<text>" is not a number."), or "" when it
 // does or is blank: such a field is never read as the number it starts with.
 std::string notANumberRefusal(const std::string& what, std::string_view text);
