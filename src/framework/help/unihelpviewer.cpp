@@ -28,26 +28,18 @@
 
 namespace quorvel::fw {
 
-HelpPageBrowser::HelpPageBrowser(QString helpFolder, QWidget* parent)
-    : QTextBrowser(parent), m_helpFolder(std::move(helpFolder))
+HelpPageBrowser::HelpPageBrowser(QWidget* parent) : QTextBrowser(parent)
 {
     setOpenLinks(false);
     setOpenExternalLinks(false);
 }
 
-QVariant HelpPageBrowser::loadResource(int type, const QUrl& name)
+QVariant HelpPageBrowser::loadResource(int, const QUrl&)
 {
-    const QUrl resolved = name.isRelative() ? source().resolved(name) : name;
-    const QString inside =
-        resolved.isLocalFile() ? insideHelpFolder(m_helpFolder, resolved.toLocalFile()) : QString();
-    // A refusal must not be a null value: the document would then read the file itself. Pages are read
-    // only by the viewer, into documents it checks before they reach this area.
-    if (inside.isEmpty() || type == QTextDocument::HtmlResource)
-        return QVariant(QByteArray());
-    QByteArray bytes;
-    if (!readHelpFile(inside, false, &bytes).isEmpty())
-        return QVariant(QByteArray());
-    return bytes;
+    // Every page is shown in a document of its own (HelpPageDocument), which loads the pictures and style
+    // sheets it may; the page area itself reads nothing. A refusal must not be a null value: Qt would then
+    // read the file itself.
+    return QVariant(QByteArray());
 }
 
 QString HelpPageBrowser::refusalPage(const QString& reason)
@@ -154,7 +146,7 @@ UniHelpViewer::UniHelpViewer(UniHelpEngine& engine, HelpBook book)
             [this](QListWidgetItem* item) { openSearchResult(m_results->row(item)); });
     m_tabs->addTab(searchTab, QStringLiteral("Search"));
 
-    m_page = new HelpPageBrowser(m_helpFolder, this);
+    m_page = new HelpPageBrowser(this);
     connect(m_page, &QTextBrowser::anchorClicked, this, &UniHelpViewer::followLink);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);

@@ -22,17 +22,14 @@ namespace quorvel::fw {
 class UniHelpEngine;
 struct HelpTarget;
 
-// The page area: refuses every resource (page, picture, style sheet) outside the help folder.
+// The page area: shows the documents the viewer has read and checked, and reads no resource itself.
 class HelpPageBrowser : public QTextBrowser {
     Q_OBJECT
   public:
-    HelpPageBrowser(QString helpFolder, QWidget* parent);
+    explicit HelpPageBrowser(QWidget* parent);
     QVariant loadResource(int type, const QUrl& name) override;
     // The page shown in place of a help file that is not read (`reason` says why).
     static QString refusalPage(const QString& reason);
-
-  private:
-    QString m_helpFolder;
 };
 
 // The help window: contents, index and search beside the page, with Home, Back,

@@ -320,15 +320,20 @@ TEST_F(HelpViewerTest, PagePicturesOutsideTheFolderAreNotLoaded)
     ASSERT_NE(v, nullptr);
     v->openSource(QStringLiteral("deep/level2/level3/deep.htm"));
     const QUrl base = QUrl::fromLocalFile(v->currentFile());
-    EXPECT_FALSE(
-        v->page()
-            ->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("../../../picture.png")))
-            .isNull());
-    EXPECT_TRUE(
-        v->page()
-            ->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("../../../../outside.png")))
-            .value<QByteArray>()
-            .isEmpty());
+    // The page's document loads what it shows: a picture inside the help folder, nothing outside it.
+    const auto picture = [&](const char* relative) {
+        return v->page()
+            ->document()
+            ->resource(QTextDocument::ImageResource, base.resolved(QUrl(QLatin1String(relative))))
+            .value<QByteArray>();
+    };
+    EXPECT_FALSE(picture("../../../picture.png").isEmpty());
+    EXPECT_TRUE(picture("../../../../outside.png").isEmpty());
+    // The page area itself reads nothing.
+    EXPECT_TRUE(v->page()
+                    ->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("../../../picture.png")))
+                    .value<QByteArray>()
+                    .isEmpty());
     const QImage outside = v->page()
                                ->document()
                                ->resource(QTextDocument::ImageResource,
