@@ -115,7 +115,7 @@ std::optional<HelpBook> HelpBook::load(const QString& helpFolder, QString* error
             *error = QStringLiteral("The help file \"%1\" is missing from the help folder.").arg(name);
             return false;
         }
-        *error = readHelpFile(path, false, bytes);
+        *error = readHelpFile(path, bytes);
         return error->isEmpty();
     };
     QByteArray toc;

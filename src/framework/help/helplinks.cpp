@@ -1,6 +1,5 @@
 #include "framework/help/helplinks.h"
 
-#include "framework/help/helppage.h"
 #include "framework/regularfile.h"
 
 #include <QDir>
@@ -131,9 +130,14 @@ HelpTarget resolveHelpLink(const QString& helpFolder, const QString& currentPage
     return {HelpTarget::File, inside, resolved.fragment()};
 }
 
-QString readHelpFile(const QString& path, bool html, QByteArray* bytes)
+QString quotedHelpFileName(const QString& path)
 {
-    const QString name = QLatin1Char('"') + QFileInfo(path).fileName() + QLatin1Char('"');
+    return QLatin1Char('"') + QFileInfo(path).fileName() + QLatin1Char('"');
+}
+
+QString readHelpFile(const QString& path, QByteArray* bytes)
+{
+    const QString name = quotedHelpFileName(path);
     RegularFileRead read = readRegularFile(path, kMaxHelpFileBytes);
     switch (read.status) {
     case RegularFileRead::Status::Read:
@@ -146,12 +150,6 @@ QString readHelpFile(const QString& path, bool html, QByteArray* bytes)
     case RegularFileRead::Status::Missing:
     case RegularFileRead::Status::Unreadable:
         return QStringLiteral("%1 cannot be read.").arg(name);
-    }
-    if (html) {
-        QString page;
-        const QString refusal = decodeHelpPage(path, read.bytes, &page);
-        if (!refusal.isEmpty())
-            return refusal;
     }
     *bytes = std::move(read.bytes);
     return {};

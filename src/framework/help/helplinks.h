@@ -52,10 +52,12 @@ inline constexpr int kMaxHelpTableNesting = 8;
 inline constexpr int kMaxHelpElementNesting = 100;
 
 // Reads a help file into `bytes`; returns empty text when it was read, else why it is not shown
-// ("\"x.htm\" is a named pipe, not a file.", "... is 31 MB, larger than the 2 MB a help file may be.",
-// and for a page the reasons of readHelpPage: "... has tables nested more than 8 deep.", "... has elements
-// nested more than 100 deep." and the like); a file that is missing or cannot be read gives
-// "\"x.htm\" cannot be read.". `html` asks for the checks of a page as well.
-QString readHelpFile(const QString& path, bool html, QByteArray* bytes);
+// ("\"x.htm\" is a named pipe, not a file.", "... is 31 MB, larger than the 2 MB a help file may be.");
+// a file that is missing or cannot be read gives "\"x.htm\" cannot be read.". A page is read through
+// readHelpPage (framework/help/helppage.h), which adds the checks of its HTML.
+QString readHelpFile(const QString& path, QByteArray* bytes);
+
+// A help file's name as messages quote it: "x.htm".
+QString quotedHelpFileName(const QString& path);
 
 } // namespace quorvel::fw

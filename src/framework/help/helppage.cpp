@@ -2,7 +2,6 @@
 
 #include "framework/help/helplinks.h"
 
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -355,11 +354,6 @@ class HtmlScanner {
     std::vector<TableGrid> m_open; // the grids of the open tables, outermost first
 };
 
-QString quoted(const QString& path)
-{
-    return QLatin1Char('"') + QFileInfo(path).fileName() + QLatin1Char('"');
-}
-
 } // namespace
 
 HtmlShape scanHelpHtml(QStringView html)
@@ -390,7 +384,7 @@ QString decodeHelpPage(const QString& path, const QByteArray& bytes, QString* ht
 {
     QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
     QString text = decoder.isValid() ? decoder.decode(bytes) : QString::fromUtf8(bytes);
-    const QString refusal = helpShapeRefusal(quoted(path), scanHelpHtml(text));
+    const QString refusal = helpShapeRefusal(quotedHelpFileName(path), scanHelpHtml(text));
     if (!refusal.isEmpty())
         return refusal;
     *html = std::move(text);
@@ -400,7 +394,7 @@ QString decodeHelpPage(const QString& path, const QByteArray& bytes, QString* ht
 QString readHelpPage(const QString& path, QString* html)
 {
     QByteArray bytes;
-    const QString refusal = readHelpFile(path, false, &bytes);
+    const QString refusal = readHelpFile(path, &bytes);
     if (!refusal.isEmpty())
         return refusal;
     return decodeHelpPage(path, bytes, html);
@@ -424,7 +418,7 @@ QVariant HelpPageDocument::loadResource(int type, const QUrl& name)
     if (type == QTextDocument::StyleSheetResource && ++m_styleSheets > 4)
         return QVariant(QByteArray());
     QByteArray bytes;
-    if (!readHelpFile(inside, false, &bytes).isEmpty())
+    if (!readHelpFile(inside, &bytes).isEmpty())
         return QVariant(QByteArray());
     if (type == QTextDocument::StyleSheetResource &&
         (bytes.count('{') > kMaxHelpStyleRules || bytes.contains("@import") || bytes.contains("@IMPORT")))
@@ -529,7 +523,7 @@ QString checkHelpDocument(const QString& name, const QTextDocument& document)
 QString parseHelpPage(const QString& path, const QString& html, QTextDocument& document)
 {
     document.setHtml(html);
-    const QString refusal = checkHelpDocument(quoted(path), document);
+    const QString refusal = checkHelpDocument(quotedHelpFileName(path), document);
     if (!refusal.isEmpty())
         document.clear();
     return refusal;

@@ -214,14 +214,14 @@ bool UniHelpViewer::display(const Place& place)
     }
     case HelpFileKind::Text: {
         QByteArray bytes;
-        refusal = readHelpFile(place.file, false, &bytes);
+        refusal = readHelpFile(place.file, &bytes);
         if (refusal.isEmpty())
             document->setPlainText(QString::fromUtf8(bytes));
         break;
     }
     case HelpFileKind::Picture: {
         QByteArray bytes;
-        refusal = readHelpFile(place.file, false, &bytes);
+        refusal = readHelpFile(place.file, &bytes);
         if (refusal.isEmpty())
             document->setHtml(QStringLiteral("<p align=\"center\"><img src=\"%1\"></p>")
                                   .arg(QUrl::fromLocalFile(place.file).toString().toHtmlEscaped()));
@@ -399,7 +399,7 @@ QString UniHelpViewer::pageText(const QString& source)
     if (kind != HelpFileKind::Text)
         return {};
     QByteArray bytes;
-    if (!readHelpFile(target.text, false, &bytes).isEmpty())
+    if (!readHelpFile(target.text, &bytes).isEmpty())
         return {};
     return QString::fromUtf8(bytes);
 }

@@ -3,6 +3,7 @@
 #include "app/shell/helpconfig.h"
 #include "framework/application.h"
 #include "framework/help/helplinks.h"
+#include "framework/help/helppage.h"
 #include "framework/help/systembrowser.h"
 #include "framework/help/unihelpengine.h"
 #include "framework/help/unihelpviewer.h"
@@ -804,8 +805,10 @@ TEST_F(HelpViewerTest, ProgramHelpFolderIsWhole)
         QFile file(page);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
-        QByteArray shown;
-        EXPECT_EQ(fw::readHelpFile(page, true, &shown), QString()) << "every page the program ships is shown";
+        QString html;
+        EXPECT_EQ(fw::readHelpPage(page, &html), QString()) << "every page the program ships is shown";
+        fw::HelpPageDocument document(help, page);
+        EXPECT_EQ(fw::parseHelpPage(page, html, document), QString()) << page.toStdString();
         EXPECT_GE(book->findPage(fw::helpRelativePath(help, page)), 0)
             << page.toStdString() << " has no contents entry";
         for (auto m = href.globalMatch(text); m.hasNext();) {
