@@ -50,6 +50,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -81,6 +82,21 @@ void writeText(const QString& path, const QString& text)
 
 class DataWin : public test::DataWindowTest {
   protected:
+    // Qt's own open dialog for the next command: once it shows, `answer` runs on it (the script answers
+    // every question after it) and `seen` is set.
+    void answerQtsOpenDialog(bool& seen, std::function<void(QFileDialog&)> answer)
+    {
+        seen = false;
+        fw::setDialogs(&fw::platformDialogs());
+        QTimer::singleShot(0, [this, &seen, answer = std::move(answer)] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            fw::setDialogs(&script);
+            answer(*dialog);
+        });
+    }
+
     QStringList headings()
     {
         QStringList h;
@@ -876,26 +892,21 @@ TEST_F(DataWin, TheOpenDialogOpensTheFileWhoseNameWasTyped)
     // types it, then `look` runs, then Return. A dialog that stays (nothing opened) is closed.
     const auto openTyped = [&](const QString& typed, const std::function<void(QFileDialog&)>& look) {
         bool seen = false;
-        fw::setDialogs(&fw::platformDialogs());
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            seen = true;
-            fw::setDialogs(&script);
-            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        answerQtsOpenDialog(seen, [&](QFileDialog& dialog) {
+            auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(edit, nullptr);
-            dialog->activateWindow();
-            (void)QTest::qWaitForWindowActive(dialog);
+            dialog.activateWindow();
+            (void)QTest::qWaitForWindowActive(&dialog);
             edit->setFocus();
             QTest::keyClicks(edit, typed);
             if (look)
-                look(*dialog);
+                look(dialog);
             // Runs once Return has been handled, or inside the dialog's own message.
-            QTimer::singleShot(0, [dialog = QPointer<QFileDialog>(dialog)] {
+            QTimer::singleShot(0, [shown = QPointer<QFileDialog>(&dialog)] {
                 if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
                     box->reject();
-                if (dialog && dialog->isVisible())
-                    dialog->reject();
+                if (shown && shown->isVisible())
+                    shown->reject();
             });
             QTest::keyClick(edit, Qt::Key_Return);
         });
@@ -1035,16 +1046,11 @@ TEST_F(DataWin, AWindowAskedToCloseDuringOpenFileClosesAfterTheRead)
             c.throughWindow ? static_cast<QObject*>(closing->windowHandle()) : static_cast<QObject*>(closing);
         script.clear();
         bool dialogSeen = false;
-        fw::setDialogs(&fw::platformDialogs());
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            dialogSeen = true;
-            dialog->selectFile(path("d.txt"));
+        answerQtsOpenDialog(dialogSeen, [&](QFileDialog& dialog) {
+            dialog.selectFile(path("d.txt"));
             // Handled in the first turn after the dialog has gone.
             QCoreApplication::postEvent(receiver, new QCloseEvent);
-            fw::setDialogs(&script);
-            static_cast<QDialog*>(dialog)->accept();
+            static_cast<QDialog&>(dialog).accept();
         });
         EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
         EXPECT_TRUE(dialogSeen);
@@ -1107,14 +1113,9 @@ TEST_F(DataWin, AWindowClosedAsTheOpenDialogIsAnsweredClosesAfterTheRead)
         const QPointer<QWindow> closingWindow = closing->windowHandle();
         script.clear();
         bool dialogSeen = false;
-        fw::setDialogs(&fw::platformDialogs());
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            dialogSeen = true;
-            dialog->selectFile(path(c.fromModelWindow ? "m.txt" : "d.txt"));
-            fw::setDialogs(&script);
-            static_cast<QDialog*>(dialog)->accept();
+        answerQtsOpenDialog(dialogSeen, [&](QFileDialog& dialog) {
+            dialog.selectFile(path(c.fromModelWindow ? "m.txt" : "d.txt"));
+            static_cast<QDialog&>(dialog).accept();
             // The window manager's close, in the same batch: the dialog's loop has not returned yet.
             QCloseEvent close;
             QCoreApplication::sendEvent(closingWindow, &close);
