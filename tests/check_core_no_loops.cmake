@@ -2,7 +2,7 @@
 # each folder can be understood, and tested, from the folders below it.
 cmake_minimum_required(VERSION 3.16)
 include(${CMAKE_CURRENT_LIST_DIR}/folder_includes.cmake)
-folder_includes(${CORE_DIR} core names)
+folder_includes(${CORE_DIR} names)
 foreach(name ${names})
   set(reach_${name} "${includes_${name}}")
 endforeach()

@@ -1,66 +1,87 @@
-# Fails when a layer includes a layer above it, or when the app's window folders include each other in a
-# pair not listed below. Includes are caught in both spellings, "..." and <...>.
+# Fails when a layer includes a layer above it, or when a window folder of the app includes another
+# one that it did not include before. Includes are read as the compiler reads them, in every spelling
+# ("...", <...>, relative paths) and folders of any name (folder_includes.cmake).
 #   core       includes neither framework nor app (and no Qt: check_core_no_qt.cmake)
 #   framework  includes no app
-#   app        window folders that include each other (A includes B and B includes A) only in the
-#              pairs listed; the list may only shrink: a pair that has gone must be taken off it too.
+#   app        a window folder includes another only along the edges listed below; the list may only
+#              shrink: an edge that has gone must be taken off it too.
 cmake_minimum_required(VERSION 3.16)
 
-# The windows' hub and its spokes: the model window owns the plot, data and section windows and they
-# call back into it; the shell and the preferences reach every window.
-set(allowed_pairs
-  "datawindow modelwindow"
-  "datawindow plotwindow"
-  "modelwindow plotwindow"
-  "modelwindow preferences"
-  "modelwindow sectionwindow"
-  "modelwindow shell"
-  "preferences shell"
+# "A -> B": files of the app's folder A include headers of its folder B. The windows' hub and its
+# spokes: the model window owns the plot, data and section windows and they call back into it; the
+# preferences reach every window; every window uses the shell; the canvas draws for the plot and
+# section windows.
+set(allowed_edges
+  "datawindow -> modelwindow"
+  "datawindow -> plotwindow"
+  "datawindow -> sectionwindow"
+  "datawindow -> shell"
+  "modelwindow -> datawindow"
+  "modelwindow -> plotcanvas"
+  "modelwindow -> plotwindow"
+  "modelwindow -> preferences"
+  "modelwindow -> sectionwindow"
+  "modelwindow -> shell"
+  "plotcanvas -> shell"
+  "plotwindow -> datawindow"
+  "plotwindow -> modelwindow"
+  "plotwindow -> plotcanvas"
+  "plotwindow -> shell"
+  "preferences -> datawindow"
+  "preferences -> modelwindow"
+  "preferences -> plotwindow"
+  "preferences -> sectionwindow"
+  "preferences -> shell"
+  "sectionwindow -> modelwindow"
+  "sectionwindow -> plotcanvas"
+  "sectionwindow -> shell"
+  "shell -> modelwindow"
+  "shell -> preferences"
 )
 
-set(include_regex "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+include(${CMAKE_CURRENT_LIST_DIR}/folder_includes.cmake)
+get_filename_component(SRC_DIR ${SRC_DIR} ABSOLUTE)
 set(bad "")
 
-# Lines of files under `dir` that include something under one of `layers`.
-function(find_includes dir layers out)
-  list(JOIN layers "|" alternatives)
-  file(GLOB_RECURSE files ${dir}/*.h ${dir}/*.cpp)
+# Files under the layer `layer` that include a file of one of the layers `above`.
+function(find_upward layer above out)
+  file(GLOB_RECURSE files ${SRC_DIR}/${layer}/*.h ${SRC_DIR}/${layer}/*.cpp)
   set(found "")
   foreach(f ${files})
-    file(STRINGS ${f} lines REGEX "${include_regex}(${alternatives})/")
-    foreach(line ${lines})
-      file(RELATIVE_PATH rel ${SRC_DIR} ${f})
-      list(APPEND found "${rel}: ${line}")
+    included_files(${f} ${SRC_DIR} targets)
+    foreach(target ${targets})
+      folder_of(${SRC_DIR} ${target} target_layer)
+      if(target_layer IN_LIST above)
+        file(RELATIVE_PATH from ${SRC_DIR} ${f})
+        file(RELATIVE_PATH to ${SRC_DIR} ${target})
+        list(APPEND found "${from} includes ${to}")
+      endif()
     endforeach()
   endforeach()
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
-find_includes(${SRC_DIR}/core "framework;app" upward)
+find_upward(core "framework;app" upward)
 list(APPEND bad ${upward})
-find_includes(${SRC_DIR}/framework "app" upward)
+find_upward(framework "app" upward)
 list(APPEND bad ${upward})
 
 # The app's folder graph: which window folder includes which.
-include(${CMAKE_CURRENT_LIST_DIR}/folder_includes.cmake)
-folder_includes(${SRC_DIR}/app app names)
-
-set(pairs "")
+folder_includes(${SRC_DIR}/app names)
+set(edges "")
 foreach(a ${names})
-  foreach(b ${names})
-    if(a STRLESS b AND b IN_LIST includes_${a} AND a IN_LIST includes_${b})
-      list(APPEND pairs "${a} ${b}")
-    endif()
+  foreach(b ${includes_${a}})
+    list(APPEND edges "${a} -> ${b}")
   endforeach()
 endforeach()
-foreach(pair ${pairs})
-  if(NOT pair IN_LIST allowed_pairs)
-    list(APPEND bad "app folders that include each other, a new pair: ${pair}")
+foreach(edge ${edges})
+  if(NOT edge IN_LIST allowed_edges)
+    list(APPEND bad "a new include between the app's folders: ${edge}")
   endif()
 endforeach()
-foreach(pair ${allowed_pairs})
-  if(NOT pair IN_LIST pairs)
-    list(APPEND bad "app folders no longer include each other: take '${pair}' off the list in ${CMAKE_CURRENT_LIST_FILE}")
+foreach(edge ${allowed_edges})
+  if(NOT edge IN_LIST edges)
+    list(APPEND bad "the app's folders no longer include along '${edge}': take it off the list in ${CMAKE_CURRENT_LIST_FILE}")
   endif()
 endforeach()
 
@@ -68,5 +89,5 @@ if(bad)
   list(JOIN bad "\n  " text)
   message(FATAL_ERROR "includes against the layering:\n  ${text}")
 endif()
-list(LENGTH pairs count)
-message(STATUS "core and framework include nothing above them; the app's folders include each other in ${count} known pairs")
+list(LENGTH edges count)
+message(STATUS "core and framework include nothing above them; the app's folders include each other along ${count} known edges")

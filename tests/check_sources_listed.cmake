@@ -1,27 +1,80 @@
-# Fails when a source or header under src, tests, bench or fuzz is named in no CMakeLists.txt: the
-# build lists its files, and a file left off the list is not built (a test in it would never run).
+# Fails when a source or header anywhere under src, tests, bench or fuzz is named in no CMakeLists.txt
+# of its folder or of a folder above it: the build lists its files, and a file left off the lists is not
+# built (a test in it would never run). A name that stands only in a comment of a list is not listed.
 cmake_minimum_required(VERSION 3.16)
+
+# The text of a CMakeLists.txt without its comments, "# ..." to the end of the line and "#[[ ... ]]"
+# (a "#" inside a quoted argument is taken for a comment too: the name after it then counts as unlisted).
+function(list_text list out)
+  file(READ ${list} text)
+  while(text MATCHES "#\\[(=*)\\[")
+    set(open "${CMAKE_MATCH_0}")
+    set(close "]${CMAKE_MATCH_1}]")
+    string(FIND "${text}" "${open}" from)
+    string(SUBSTRING "${text}" 0 ${from} before)
+    string(LENGTH "${open}" open_length)
+    math(EXPR after_open "${from} + ${open_length}")
+    string(SUBSTRING "${text}" ${after_open} -1 rest)
+    string(FIND "${rest}" "${close}" to)
+    if(to EQUAL -1)
+      set(text "${before}")
+    else()
+      string(LENGTH "${close}" close_length)
+      math(EXPR to "${to} + ${close_length}")
+      string(SUBSTRING "${rest}" ${to} -1 rest)
+      set(text "${before}${rest}")
+    endif()
+  endwhile()
+  string(REGEX REPLACE "#[^\n]*" "" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Whether the list in `dir` names `f` (a path relative to `dir`).
+function(names_file dir f out)
+  string(MAKE_C_IDENTIFIER "${dir}" key)
+  if(NOT DEFINED text_${key})
+    list_text(${dir}/CMakeLists.txt text)
+    set(text_${key} "${text}" PARENT_SCOPE) # read each list once
+  else()
+    set(text "${text_${key}}")
+  endif()
+  if(dir STREQUAL "${SOURCE_DIR}/fuzz")
+    string(REGEX REPLACE "\\.cpp$" "" f "${f}") # the fuzzers are listed by name
+  endif()
+  string(REGEX REPLACE "([][+.*()^$])" "\\\\\\1" pattern "${f}")
+  set(named FALSE)
+  if(text MATCHES "[ \t\n(]${pattern}[ \t\n)]")
+    set(named TRUE)
+  endif()
+  set(${out} ${named} PARENT_SCOPE)
+endfunction()
+
+get_filename_component(SOURCE_DIR ${SOURCE_DIR} ABSOLUTE)
 set(bad "")
-# Each folder with its list: files are named relative to the list's own folder.
-foreach(dir src/core src/framework src/app tests bench fuzz)
-  file(READ ${SOURCE_DIR}/${dir}/CMakeLists.txt listed)
-  file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}/${dir} ${SOURCE_DIR}/${dir}/*.cpp ${SOURCE_DIR}/${dir}/*.h)
-  foreach(f ${files})
-    if(dir STREQUAL "fuzz")
-      string(REGEX REPLACE "\\.cpp$" "" f "${f}") # the fuzzers are listed by name
+file(GLOB_RECURSE files ${SOURCE_DIR}/src/*.cpp ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/tests/*.cpp
+     ${SOURCE_DIR}/tests/*.h ${SOURCE_DIR}/bench/*.cpp ${SOURCE_DIR}/bench/*.h ${SOURCE_DIR}/fuzz/*.cpp
+     ${SOURCE_DIR}/fuzz/*.h)
+foreach(path ${files})
+  # The lists of the file's own folder and of each folder above it, up to the top of the tree.
+  get_filename_component(dir ${path} DIRECTORY)
+  set(listed FALSE)
+  while(NOT listed)
+    if(EXISTS ${dir}/CMakeLists.txt)
+      file(RELATIVE_PATH f ${dir} ${path})
+      names_file(${dir} ${f} listed)
     endif()
-    string(REGEX REPLACE "([][+.*()^$])" "\\\\\\1" pattern "${f}")
-    if(NOT listed MATCHES "[ \t\n(]${pattern}[ \t\n)]")
-      list(APPEND bad "${dir}/${f}")
+    if(dir STREQUAL SOURCE_DIR)
+      break()
     endif()
-  endforeach()
+    get_filename_component(dir ${dir} DIRECTORY)
+  endwhile()
+  if(NOT listed)
+    file(RELATIVE_PATH rel ${SOURCE_DIR} ${path})
+    list(APPEND bad ${rel})
+  endif()
 endforeach()
-file(READ ${SOURCE_DIR}/CMakeLists.txt top)
-if(NOT top MATCHES "src/main\\.cpp")
-  list(APPEND bad "src/main.cpp")
-endif()
 if(bad)
   list(JOIN bad "\n  " text)
   message(FATAL_ERROR "files in no CMakeLists.txt (add each to the list of its folder):\n  ${text}")
 endif()
-message(STATUS "every source file is listed in its CMakeLists.txt")
+message(STATUS "every source file is listed in a CMakeLists.txt")
