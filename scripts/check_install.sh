@@ -22,6 +22,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 [ "$(ls "$prefix/bin")" = quorvel ] || fail "bin holds more than the program: $(ls "$prefix/bin")"
 [ -f "$prefix/share/quorvel/caution.png" ] || fail "no caution picture under share/quorvel"
 [ -f "$prefix/share/quorvel/Help/introduction.html" ] || fail "no Help under share/quorvel"
+data=$(cd "$prefix/share/quorvel" && LC_ALL=C ls -A | tr '\n' ' ')
+[ "$data" = "Help caution.png " ] || fail "share/quorvel holds more than the caution picture and the Help: $data"
 
 # A virtual X server on a free display (it writes the number it took), no window manager.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &

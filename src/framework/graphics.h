@@ -10,9 +10,9 @@
 // Coordinates are integer pixels of the device, y downward. Outlines (drawRect, drawOval) lie
 // inside the given rectangle, one pen wide, as fills do: drawRect(0,0,5,5) touches pixels 0..4.
 // Lines take the pen size (penWidth, penHeight; the larger is used). Text is drawn with its
-// baseline at y in textFont / textSize / bold. Text sizes are device pixels like every other
-// coordinate (12 reads as 12 points on a 72-dpi surface); a print routine scales sizes and
-// margins by resolution / 72 itself.
+// baseline at y in the font of setTextFont, at textSize, bold or not. Text sizes are device
+// pixels like every other coordinate (12 reads as 12 points on a 72-dpi surface); a print routine
+// scales sizes and margins by resolution / 72 itself.
 // Drawing is not antialiased unless setAntialiasing(true), so markers stay crisp.
 
 #include <QColor>

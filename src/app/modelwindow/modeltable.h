@@ -31,10 +31,13 @@ class SectionWindow;
 // The model window: holds one model, shows it in the spread fields, the layer table and the
 // times table, and is the hub of the plot, data and section windows.
 //
-// The implementation is spread over several files: modeltable.cpp (building the window, opening,
+// The implementation is spread over eight files: modeltable.cpp (building the window, opening,
 // closing, the default window, secondary windows), modeltable_tables.cpp (the two tables, units,
-// calculation, the model check) and modeltable_edit.cpp (editing of the spread and the layers,
-// the buttons and the menu enabling).
+// calculation, the model check), modeltable_edit.cpp (editing of the spread and the layers, the
+// buttons and the menu enabling), modeltable_files.cpp (saving and opening model files),
+// modeltable_print.cpp (printing and copying the window), and the window's side of its secondary
+// windows in modeltable_plot.cpp (with "Model from Plot"), modeltable_data.cpp and
+// modeltable_section.cpp.
 class ModelTable : public fw::Window {
     Q_OBJECT
   public:

@@ -68,7 +68,6 @@ class UniHelpViewer : public Window {
     QStringList highlights() const;    // the texts highlighted in the page
 
     QTreeWidget* contentsList() const { return m_contents; }
-    QListWidget* indexList() const { return m_index; }
     QListWidget* searchResults() const { return m_results; }
     QLineEdit* searchField() const { return m_searchField; }
     HelpPageBrowser* page() const { return m_page; }
