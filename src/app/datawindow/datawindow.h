@@ -99,8 +99,6 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     bool _FileSaveModel_Action();
     bool _FileOpenModel_Action();
     bool _WindowPlot_Action();
-    bool _Unitssecondss_Action();
-    bool _Unitsmillisecondsms_Action();
     bool _FilePrint_Action();
     bool _EditCopyModel_Action();
     bool _EditPasteModelTimes_Action();

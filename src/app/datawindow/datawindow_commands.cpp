@@ -30,8 +30,7 @@ void DataWindow::AddMenuHandlers()
     addMenuHandler(QStringLiteral("FileSaveModel"), [this] { return _FileSaveModel_Action(); });
     addMenuHandler(QStringLiteral("FileOpenModel"), [this] { return _FileOpenModel_Action(); });
     addMenuHandler(QStringLiteral("WindowPlot"), [this] { return _WindowPlot_Action(); });
-    addMenuHandler(QStringLiteral("Unitssecondss"), [this] { return _Unitssecondss_Action(); });
-    addMenuHandler(QStringLiteral("Unitsmillisecondsms"), [this] { return _Unitsmillisecondsms_Action(); });
+    ModelTable::addUnitsHandlers(*this, myModelTable, {"Unitssecondss", "Unitsmillisecondsms"});
     addMenuHandler(QStringLiteral("FilePrint"), [this] { return _FilePrint_Action(); });
     addMenuHandler(QStringLiteral("EditCopyModel"), [this] { return _EditCopyModel_Action(); });
     addMenuHandler(QStringLiteral("EditPasteModelTimes"), [this] { return _EditPasteModelTimes_Action(); });
@@ -119,16 +118,6 @@ bool DataWindow::_WindowPlot_Action()
 bool DataWindow::_WindowSection_Action()
 {
     return !myModelTable.isNull() && myModelTable->OpenSectionWindow() != nullptr;
-}
-
-bool DataWindow::_Unitssecondss_Action()
-{
-    return !myModelTable.isNull() && myModelTable->ChangeToSecond();
-}
-
-bool DataWindow::_Unitsmillisecondsms_Action()
-{
-    return !myModelTable.isNull() && myModelTable->ChangeToMillisecond();
 }
 
 // ---- the save question, pasting model times, closing ----

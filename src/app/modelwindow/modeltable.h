@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class QLabel;
@@ -145,6 +146,12 @@ class ModelTable : public fw::Window {
     bool ChangeTomps();
     bool ChangeToMillisecond();
     bool ChangeToSecond();
+    // Registers in `window`, for each of the Units items named in `items`, the handler that makes
+    // that item's unit change on the model window `owner` points to when the command comes and
+    // answers with its result; false once that window has gone. `owner` must live as long as the
+    // window does (a member of it).
+    static void addUnitsHandlers(fw::Window& window, const QPointer<ModelTable>& owner,
+                                 std::initializer_list<const char*> items);
     // The display text of x with the chosen count of significant digits.
     QString formattedString(double x) const;
     void setLayerTimes(int k);

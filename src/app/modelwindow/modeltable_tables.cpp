@@ -21,10 +21,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
+#include <utility>
 
 namespace quorvel {
 
@@ -402,6 +405,29 @@ bool ModelTable::ChangeToSecond()
     updateTimes();
     reloadPlotObservations();
     return true;
+}
+
+void ModelTable::addUnitsHandlers(fw::Window& window, const QPointer<ModelTable>& owner,
+                                  std::initializer_list<const char*> items)
+{
+    static constexpr std::pair<const char*, bool (ModelTable::*)()> changes[] = {
+        {"Unitsmillisecondsms", &ModelTable::ChangeToMillisecond},
+        {"Unitssecondss", &ModelTable::ChangeToSecond},
+        {"Unitsmetersm", &ModelTable::changeToMeters},
+        {"Unitskilometers", &ModelTable::changeTokm},
+        {"Unitskms", &ModelTable::Changetokps},
+        {"Unitsms", &ModelTable::ChangeTomps},
+    };
+    for (const char* item : items) {
+        const auto* found = std::find_if(std::begin(changes), std::end(changes),
+                                         [item](const auto& c) { return std::strcmp(c.first, item) == 0; });
+        Q_ASSERT(found != std::end(changes));
+        if (found == std::end(changes))
+            continue;
+        window.addMenuHandler(QLatin1String(item), [&owner, change = found->second] {
+            return !owner.isNull() && (owner.data()->*change)();
+        });
+    }
 }
 
 // ---- the model check ----

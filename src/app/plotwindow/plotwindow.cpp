@@ -323,12 +323,9 @@ void PlotWindow::AddMenuHandlers()
     addMenuHandler(QStringLiteral("EditCopy"), [this] { return _EditCopy_Action(); });
     addMenuHandler(QStringLiteral("WindowModel"), [this] { return _WindowModel_Action(); });
     addMenuHandler(QStringLiteral("FileSaveModel"), [this] { return _FileSaveModel_Action(); });
-    addMenuHandler(QStringLiteral("Unitsmillisecondsms"), [this] { return _Unitsmillisecondsms_Action(); });
-    addMenuHandler(QStringLiteral("Unitssecondss"), [this] { return _Unitssecondss_Action(); });
-    addMenuHandler(QStringLiteral("Unitsmetersm"), [this] { return _Unitsmetersm_Action(); });
-    addMenuHandler(QStringLiteral("Unitskilometers"), [this] { return _Unitskilometers_Action(); });
-    addMenuHandler(QStringLiteral("Unitskms"), [this] { return _Unitskms_Action(); });
-    addMenuHandler(QStringLiteral("Unitsms"), [this] { return _Unitsms_Action(); });
+    ModelTable::addUnitsHandlers(
+        *this, myModelWindow,
+        {"Unitsmillisecondsms", "Unitssecondss", "Unitsmetersm", "Unitskilometers", "Unitskms", "Unitsms"});
     addMenuHandler(QStringLiteral("FilePrint"), [this] { return _FilePrint_Action(); });
     addMenuHandler(QStringLiteral("WindowData"), [this] { return _WindowData_Action(); });
     addMenuHandler(QStringLiteral("ViewModelPoints"), [this] { return _ViewModelPoints_Action(); });
@@ -377,36 +374,6 @@ void PlotWindow::Event_EnableMenuItems()
     enable("ViewHideModelLines");
     enable("ViewDataPoints");
     enable("WindowSection");
-}
-
-bool PlotWindow::_Unitsmillisecondsms_Action()
-{
-    return myModelWindow ? myModelWindow->ChangeToMillisecond() : false;
-}
-
-bool PlotWindow::_Unitssecondss_Action()
-{
-    return myModelWindow ? myModelWindow->ChangeToSecond() : false;
-}
-
-bool PlotWindow::_Unitsmetersm_Action()
-{
-    return myModelWindow ? myModelWindow->changeToMeters() : false;
-}
-
-bool PlotWindow::_Unitskilometers_Action()
-{
-    return myModelWindow ? myModelWindow->changeTokm() : false;
-}
-
-bool PlotWindow::_Unitskms_Action()
-{
-    return myModelWindow ? myModelWindow->Changetokps() : false;
-}
-
-bool PlotWindow::_Unitsms_Action()
-{
-    return myModelWindow ? myModelWindow->ChangeTomps() : false;
 }
 
 bool PlotWindow::_WindowModel_Action()

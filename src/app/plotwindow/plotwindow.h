@@ -102,12 +102,6 @@ class PlotWindow : public fw::Window {
     bool _EditCopy_Action();
     bool _WindowModel_Action();
     bool _FileSaveModel_Action();
-    bool _Unitsmillisecondsms_Action();
-    bool _Unitssecondss_Action();
-    bool _Unitsmetersm_Action();
-    bool _Unitskilometers_Action();
-    bool _Unitskms_Action();
-    bool _Unitsms_Action();
     bool _FilePrint_Action();
     bool _WindowData_Action();
     bool _ViewModelPoints_Action();

@@ -210,10 +210,8 @@ void SectionWindow::AddMenuHandlers()
     addMenuHandler(QStringLiteral("WindowModel"), [this] { return _WindowModel_Action(); });
     addMenuHandler(QStringLiteral("WindowPlot"), [this] { return _WindowPlot_Action(); });
     addMenuHandler(QStringLiteral("FileSaveModel"), [this] { return _FileSaveModel_Action(); });
-    addMenuHandler(QStringLiteral("Unitsmetersm"), [this] { return _Unitsmetersm_Action(); });
-    addMenuHandler(QStringLiteral("Unitskilometers"), [this] { return _Unitskilometers_Action(); });
-    addMenuHandler(QStringLiteral("Unitskms"), [this] { return _Unitskms_Action(); });
-    addMenuHandler(QStringLiteral("Unitsms"), [this] { return _Unitsms_Action(); });
+    ModelTable::addUnitsHandlers(*this, myModelWindow,
+                                 {"Unitsmetersm", "Unitskilometers", "Unitskms", "Unitsms"});
 }
 
 void SectionWindow::Event_EnableMenuItems()
@@ -321,26 +319,6 @@ bool SectionWindow::_FileSaveModel_Action()
         return false;
     }
     return true;
-}
-
-bool SectionWindow::_Unitsmetersm_Action()
-{
-    return myModelWindow && myModelWindow->changeToMeters();
-}
-
-bool SectionWindow::_Unitskilometers_Action()
-{
-    return myModelWindow && myModelWindow->changeTokm();
-}
-
-bool SectionWindow::_Unitskms_Action()
-{
-    return myModelWindow && myModelWindow->Changetokps();
-}
-
-bool SectionWindow::_Unitsms_Action()
-{
-    return myModelWindow && myModelWindow->ChangeTomps();
 }
 
 // ---------------------------------------------------------------- the drawing

@@ -85,10 +85,6 @@ class SectionWindow : public fw::Window, public StandardMenuItems<SectionWindow>
     bool _WindowModel_Action();
     bool _WindowPlot_Action();
     bool _FileSaveModel_Action();
-    bool _Unitsmetersm_Action();
-    bool _Unitskilometers_Action();
-    bool _Unitskms_Action();
-    bool _Unitsms_Action();
 
     // Rebuilds the whole drawing from the model window's model. False (and no model window
     // kept) when the model lacks a layer or geophone record it names.

@@ -188,19 +188,19 @@ TEST_F(PlotWindowTest, UnitCommandsRescalePointsAndLineFitsAndCheckTheBar)
     const double right = canvas().mLines[1]->x_raw_right;
     const double top = canvas().mLines[1]->y_raw_right;
 
-    EXPECT_TRUE(plot->_Unitskilometers_Action());
+    EXPECT_TRUE(plot->runMenuHandler("Unitskilometers"));
     EXPECT_EQ(model->distanceUnit, 1000);
     EXPECT_DOUBLE_EQ(canvas().xd_Data[22], 0.11);
     EXPECT_DOUBLE_EQ(canvas().mLines[1]->x_raw_right, right / 1000);
-    EXPECT_TRUE(plot->_Unitskilometers_Action()); // already in force: nothing changes
+    EXPECT_TRUE(plot->runMenuHandler("Unitskilometers")); // already in force: nothing changes
 
-    EXPECT_TRUE(plot->_Unitssecondss_Action());
+    EXPECT_TRUE(plot->runMenuHandler("Unitssecondss"));
     EXPECT_DOUBLE_EQ(canvas().mLines[1]->y_raw_right, top / 1000);
     EXPECT_EQ(canvas().Y_Label, QStringLiteral("Time (s)"));
 
     const QString title = canvas().Y_Label;
-    EXPECT_TRUE(plot->_Unitskms_Action());
-    EXPECT_FALSE(plot->_Unitskms_Action());
+    EXPECT_TRUE(plot->runMenuHandler("Unitskms"));
+    EXPECT_FALSE(plot->runMenuHandler("Unitskms"));
     EXPECT_EQ(canvas().Y_Label, title); // the plot does not reload for a speed unit
 
     plot->Event_EnableMenuItems();
@@ -1036,7 +1036,7 @@ TEST_F(PlotWindowTest, DataWindowEditsReachThePlotUntilItCloses)
     // A recalculation and a time unit change keep the observations in step.
     model->calculateTimes();
     EXPECT_EQ(canvas().pt_vis[29], 1);
-    plot->_Unitssecondss_Action();
+    plot->runMenuHandler("Unitssecondss");
     EXPECT_DOUBLE_EQ(y(canvas(), 29), 0.0125);
 
     script.answerButton(QStringLiteral("Don't Save"));

@@ -73,9 +73,9 @@ TEST_F(PlotWindowTest, PicturesShowTheModelTimesLinesAndObservations)
 
     Utilities::UseReduction = true;
     Utilities::ReductionVelocity = 5000;
-    plot->_Unitskilometers_Action();
-    plot->_Unitssecondss_Action();
-    plot->_Unitskms_Action();
+    plot->runMenuHandler("Unitskilometers");
+    plot->runMenuHandler("Unitssecondss");
+    plot->runMenuHandler("Unitskms");
     model->calculateTimes();
     const QImage reduced =
         canvasPart(test::grabToPng(plot, QStringLiteral("plotwindow-reduced-km-s")), plot, c);
@@ -105,8 +105,8 @@ TEST_F(PlotWindowTest, PicturesShowTheModelTimesLinesAndObservations)
 
     // Observed times with error bars beside the model's, back in m and ms.
     Utilities::UseReduction = false;
-    plot->_Unitsmetersm_Action();
-    plot->_Unitsmillisecondsms_Action();
+    plot->runMenuHandler("Unitsmetersm");
+    plot->runMenuHandler("Unitsmillisecondsms");
     model->calculateTimes(); // what confirming the preferences does
     Utilities::useErrorBars = true;
     model->OpenDataWindow();
