@@ -288,9 +288,12 @@ bool DataWindow::start(ModelTable* model)
         // them: the table is put in geophone order first.
         box.setColumnSortDirection(0, fw::ListBox::SortAscending);
         box.sortByColumn(0);
+        // Picks that go with their rows leave a table its file no longer matches.
+        if (holdsPicksBeyond(wanted))
+            changed = true;
         box.setRowCount(wanted);
         m_hiddenErrors.erase(m_hiddenErrors.upper_bound(wanted), m_hiddenErrors.end());
-        // Kept-aside errors that went with their rows are nothing left to save.
+        // Kept-aside errors that went with their rows alone are nothing left to save.
         Utilities::SetWindowModified(this, hasUnsavedWork());
     }
     box.setColumnType(1, fw::ListBox::TypeEditable);
@@ -304,6 +307,19 @@ bool DataWindow::start(ModelTable* model)
     }
     box.setGridLines(true);
     return true;
+}
+
+bool DataWindow::holdsPicksBeyond(int count) const
+{
+    const fw::ListBox& box = *m_dataListBox;
+    for (int r = 0; r < box.rowCount(); ++r) {
+        if (placeOfRow(box, r) <= count)
+            continue;
+        for (int c = 1; c < box.columnCount(); ++c)
+            if (!box.cellRef(r, c).isEmpty())
+                return true;
+    }
+    return false;
 }
 
 void DataWindow::changeErrorsView()
@@ -664,16 +680,18 @@ void DataWindow::updateRMS()
     if (myModelTable.isNull())
         return;
     const ModelTable& m = *myModelTable;
-    // What the misfit reads: the geophone numbers, the two time columns and the model's times.
+    // What the misfit reads: the geophone numbers, the two time columns and the times of the last calculation
+    // (a geophone added since has none, and no part in it).
+    const ModelDocument& shown = m.shownModel();
     const fw::ListBox& box = *m_dataListBox;
-    const int count = std::max(m.model.placedGeophoneCount(), 0);
+    const int count = std::max(shown.placedGeophoneCount(), 0);
     MisfitMemo& memo = m_misfitMemo;
     // The model's times are compared with the memo where they stand; the cells by their revision.
     const auto timesUnchanged = [&] {
         if (memo.times.size() != 2 * static_cast<std::size_t>(count))
             return false;
         for (int i = 1; i <= count; ++i) {
-            const geophone& g = m.model.phones[static_cast<std::size_t>(i)];
+            const geophone& g = shown.phones[static_cast<std::size_t>(i)];
             const std::size_t k = 2 * static_cast<std::size_t>(i - 1);
             if (memo.times[k] != g.forwardTime || memo.times[k + 1] != g.reverseTime)
                 return false;
@@ -685,8 +703,8 @@ void DataWindow::updateRMS()
         std::vector<double> times;
         times.reserve(2 * static_cast<std::size_t>(count));
         for (int i = 1; i <= count; ++i) {
-            times.push_back(m.model.phones[static_cast<std::size_t>(i)].forwardTime);
-            times.push_back(m.model.phones[static_cast<std::size_t>(i)].reverseTime);
+            times.push_back(shown.phones[static_cast<std::size_t>(i)].forwardTime);
+            times.push_back(shown.phones[static_cast<std::size_t>(i)].reverseTime);
         }
         // The misfit reads the geophone number, the forward and the reverse time of every row.
         const Utilities::ColumnNumbers& places = cellNumbers(0);
@@ -697,7 +715,7 @@ void DataWindow::updateRMS()
             observed[r] = {forward.values[r], reverse.values[r], forward.filled[r] != 0,
                            reverse.filled[r] != 0};
         memo.seconds =
-            rmsMisfit(places.values, observed, m.model, Utilities::FirstGeophone, m.timeUnit).seconds;
+            rmsMisfit(places.values, observed, shown, Utilities::FirstGeophone, m.timeUnit).seconds;
         memo.revision = box.revision();
         memo.revTimeColumn = revTimeColumn;
         memo.times = std::move(times);

@@ -54,8 +54,8 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     int revTimeColumn = 0;
     // The table holds edits that are not saved in a data file.
     bool changed = false;
-    // Set while an Open File command runs after the user chose "Don't Save" for these observations:
-    // the file they are about to give way to does not ask about them again when it lowers the count.
+    // Set while an Open File command reads observations that replace these (saved, or given up with "Don't
+    // Save"): the file they are about to give way to does not ask about them again when it lowers the count.
     bool unsavedDataMayGo = false;
 
     bool isLoading() const { return loading; }
@@ -93,6 +93,8 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     // The window holds what no saved file holds: unsaved edits, or errors kept aside with the error columns
     // since a save that left them out.
     bool hasUnsavedWork() const { return changed || keptErrorsUnsaved(); }
+    // A row of a geophone beyond the first `count` holds a time or an error.
+    bool holdsPicksBeyond(int count) const;
 
     // ---- menu commands ----
     bool _WindowModel_Action();

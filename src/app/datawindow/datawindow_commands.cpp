@@ -180,13 +180,16 @@ bool DataWindow::_EditPasteModelTimes_Action()
         return true;
     const ModelTable& m = *myModelTable;
     fw::ListBox& box = *m_dataListBox;
-    const int n = m.model.placedGeophoneCount();
+    // The times of the last calculation, as the plot and the times table show them: a geophone added since
+    // has none yet, and its cells stay as they are.
+    const ModelDocument& shown = m.shownModel();
+    const int n = std::min(shown.placedGeophoneCount(), box.rowCount());
     // Geophone i's times go into the row that names geophone i, so that a table the user sorted
     // on a time column keeps every time with its own geophone (row i - 1 in geophone order).
     const std::vector<int> rowOf = rowsOfPlaces(observations(), Utilities::FirstGeophone, n);
     box.beginUpdate();
     for (int i = 1; i <= n; ++i) {
-        const geophone& g = m.model.phones[static_cast<std::size_t>(i)];
+        const geophone& g = shown.phones[static_cast<std::size_t>(i)];
         const int row = rowOf[static_cast<std::size_t>(i)] >= 0 ? rowOf[static_cast<std::size_t>(i)] : i - 1;
         box.setCell(row, 1, m.formattedString(g.forwardTime / m.timeUnit));
         box.setCell(row, revTimeColumn, m.formattedString(g.reverseTime / m.timeUnit));

@@ -204,9 +204,12 @@ void ModelTable::createControls()
     for (QLineEdit* spreadField :
          {static_cast<QLineEdit*>(m_editNumGeophones), static_cast<QLineEdit*>(m_editShotOffset),
           static_cast<QLineEdit*>(m_editGeophoneSpace)})
-        connect(spreadField, &QLineEdit::textEdited, this, [this] { m_calcButton->setEnabled(true); });
+        connect(spreadField, &QLineEdit::textEdited, this, [this] { showModelState(); });
     // The same for a layer cell's editor, a new field each time a cell is edited.
     m_listBox1->viewport()->installEventFilter(this);
+    // Where the user works, for the focus to come back to after a command (returnToWorkPlace).
+    m_listBox1->installEventFilter(this);
+    m_timesListBox->installEventFilter(this);
     m_listBox1->cellAction = [this](int row, int column) { ListBox1_CellAction(row, column); };
     m_listBox1->cellKeyDown = [this](int row, int column, const QString& key, Qt::KeyboardModifiers mods) {
         return ListBox1_CellKeyDown(row, column, key, mods);
@@ -230,7 +233,20 @@ bool ModelTable::eventFilter(QObject* watched, QEvent* event)
         layOutControls();
     if (m_listBox1 && watched == m_listBox1->viewport() && event->type() == QEvent::ChildPolished)
         if (auto* editor = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(event)->child()))
-            connect(editor, &QLineEdit::textEdited, this, [this] { m_calcButton->setEnabled(true); });
+            connect(editor, &QLineEdit::textEdited, this, [this] { showModelState(); });
+    // A cell's edit ended, entered or not: the button follows whether anything is left to calculate.
+    if (m_listBox1 && watched == m_listBox1->viewport() && event->type() == QEvent::ChildRemoved &&
+        !m_listBox1->isEditing())
+        showModelState();
+    // The user moves to a control (a click, Tab, a shortcut); the program's own focus moves do not count.
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+        if ((why == Qt::MouseFocusReason || why == Qt::TabFocusReason || why == Qt::BacktabFocusReason ||
+             why == Qt::ShortcutFocusReason) &&
+            (watched == m_editNumGeophones || watched == m_editShotOffset || watched == m_editGeophoneSpace ||
+             watched == m_listBox1 || watched == m_timesListBox))
+            m_workPlace = static_cast<QWidget*>(watched);
+    }
     // A new status message may need the other place for it (see layOutControls).
     if (watched == m_content && event->type() == QEvent::LayoutRequest)
         layOutControls();
@@ -364,8 +380,11 @@ void ModelTable::AddMenuHandlers()
 
 void ModelTable::setChanged(bool on)
 {
-    changed = on;
-    Utilities::SetWindowModified(this, on);
+    if (on)
+        m_savedModel.reset();
+    else
+        m_savedModel = model;
+    showModelState();
 }
 
 // ---- opening ----

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -71,6 +72,8 @@ class ModelTable : public fw::Window {
     const ModelDocument& shownModel() const { return m_timesComputed ? m_timesComputedFor : model; }
     // The model holds an edit its times were not computed for.
     bool timesStale() const;
+    // The model differs from the one last saved or read (or none of them holds it).
+    bool modelUnsaved() const;
 
     bool isChanged() const { return changed; }
     bool isLoading() const { return loading; }
@@ -180,8 +183,18 @@ class ModelTable : public fw::Window {
     // shows (modes 1 and 2) by re-deriving the dips from the model at the old length.
     void AdjustModelLength(double oldProfileLength);
 
-    // Marks the window's model as changed or saved: `changed` and the modified mark together.
+    // The model as it now stands counts as saved (off), or as held by no file (on); the mark follows.
     void setChanged(bool on);
+    // The status line, Update Times and Plots and the unsaved mark (`changed` and the modified mark), all
+    // computed from the record: the model as edited, the model its shown times were computed for (and the
+    // command that computed them), the model last saved or read. Every command that changes the record
+    // ends here.
+    void showModelState();
+    // The user moved a line fit of the plot: the status says the plot no longer shows the model's lines.
+    void plotLinesEdited();
+    // The data window would lose observations if the count fell to `count`: unsaved ones, or picks in the
+    // rows beyond it; none while a file the user opens is about to replace them.
+    bool dataWindowWouldLose(int count) const;
 
     void Event_EnableMenuItems() override;
     // Hides the window while others are open; else asks about an unsaved model. A cancelled question
@@ -224,8 +237,6 @@ class ModelTable : public fw::Window {
     // The save question before a file replaces this window's unsaved model: false when the user
     // cancelled (or the save failed). Asks nothing while the model is saved.
     bool askToSaveModelBeforeOpening();
-    // The data window holds observations not saved, which the user has not agreed to lose.
-    bool dataWindowHoldsUnsavedData() const;
 
     // ---- the data window (modeltable_data.cpp) ----
     // Brings the data window to the front, or makes one, places it and starts it.
@@ -268,9 +279,9 @@ class ModelTable : public fw::Window {
     void quitProgram();
     // Asked before fewer geophones drop unsaved observations: true when the user goes on.
     bool proceedWithoutSavingData();
-    // After a typed value that changed nothing (refused, or the same value): Update Times and Plots, which
-    // typing made ready, is disabled again unless an edit waits for its calculation or is still being typed.
-    void settleCalcButton();
+    // The keyboard focus goes back to where the user last worked (a spread field, the layer table, the times
+    // table; the layer table before any), not on along the tab order from a button the command disables.
+    void returnToWorkPlace();
     // A close or quit of this window was cancelled: it stays open, and shows. Returns True.
     bool stayOpen();
 
@@ -318,6 +329,16 @@ class ModelTable : public fw::Window {
     // holds its times already (a data file read recomputes an unchanged model).
     ModelDocument m_timesComputedFor;
     bool m_timesComputed = false;
+    // The command whose calculation gave the times shown, which the status line names.
+    enum class TimesFrom { Update, ModelFromPlot, LayerDeleted };
+    TimesFrom m_timesFrom = TimesFrom::Update;
+    // A line fit was moved since the times were computed.
+    bool m_plotEdited = false;
+    // The model as last saved or read; none when no file holds the model shown (a spread value kept over a
+    // file's, or a model marked unsaved).
+    std::optional<ModelDocument> m_savedModel;
+    // The control the user last moved to with the mouse or the keyboard.
+    QPointer<QWidget> m_workPlace;
     // Counts the typed values that were refused (beep, message or a No to the question).
     int m_refusals = 0;
     // A refusal now stops a command: it says why, beside its beep.

@@ -21,13 +21,13 @@
 #include <QLineEdit>
 #include <QVariant>
 
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 namespace quorvel {
 
 namespace {
-
-const char* const notCalculated = "Model not yet calculated";
 
 // A spread field that the window filled with a rounded value (after a rejection, or when every value
 // is reformatted) must not store that rounded value when it loses the focus untouched. The field
@@ -60,8 +60,9 @@ void ModelTable::EditNumGeophones_LostFocus()
 {
     QLineEdit* field = m_editNumGeophones;
     if (!loading) {
-        const GeophoneCountEdit edit = decideGeophoneCount(
-            model, field->text().toStdString(), dataWindowHoldsUnsavedData(), Utilities::UseLayerDips);
+        const GeophoneCountEdit edit =
+            decideGeophoneCount(model, field->text().toStdString(),
+                                /*dataWindowHasUnsavedData=*/false, Utilities::UseLayerDips);
         if (edit.outcome == SpreadEditOutcome::Rejected) {
             ++m_refusals;
             fw::dialogs().beep();
@@ -69,17 +70,18 @@ void ModelTable::EditNumGeophones_LostFocus()
                 fw::dialogs().messageBox(QString::fromStdString(
                     spreadRefusalMessage(SpreadField::GeophoneCount, field->text().toStdString())));
             field->setText(QString::number(model.numGeophone));
-            settleCalcButton();
+            showModelState();
             return;
         }
         if (edit.outcome == SpreadEditOutcome::Apply) {
-            if (edit.askAboutData && !proceedWithoutSavingData()) {
+            // Picks read from a file are asked about as typed ones are: the session would lose them.
+            if (edit.count < model.numGeophone && dataWindowWouldLose(edit.count) &&
+                !proceedWithoutSavingData()) {
                 ++m_refusals;
                 field->setText(QString::number(model.numGeophone));
-                settleCalcButton();
+                showModelState();
                 return;
             }
-            setChanged(true);
             applyGeophoneCount(model, edit.count, Utilities::UseLayerDips);
             checkDipsOK();
             if (!myDataWindow.isNull()) {
@@ -88,26 +90,19 @@ void ModelTable::EditNumGeophones_LostFocus()
                 myDataWindow->updateRMS();
                 reloadPlotObservations();
             }
-            m_calcButton->setEnabled(true);
-            m_statusText->setText(QString::fromLatin1(notCalculated));
         }
     }
     field->setText(QString::number(model.numGeophone));
     if (!loading)
-        settleCalcButton();
-}
-
-void ModelTable::settleCalcButton()
-{
-    if (!timesStale() && !hasPendingEdit())
-        m_calcButton->setEnabled(false);
+        showModelState();
 }
 
 void ModelTable::EditNumGeophones_TextChange() {}
 
-bool ModelTable::dataWindowHoldsUnsavedData() const
+bool ModelTable::dataWindowWouldLose(int count) const
 {
-    return !myDataWindow.isNull() && myDataWindow->hasUnsavedWork() && !myDataWindow->unsavedDataMayGo;
+    return !myDataWindow.isNull() && !myDataWindow->unsavedDataMayGo &&
+           (myDataWindow->hasUnsavedWork() || myDataWindow->holdsPicksBeyond(count));
 }
 
 bool ModelTable::proceedWithoutSavingData()
@@ -139,12 +134,8 @@ bool showSpreadLengthEdit(ModelTable& window, QLineEdit* field, const SpreadLeng
         writeShownValue(field, QString::fromStdString(edit.putBackText));
         return true;
     }
-    if (edit.outcome == SpreadEditOutcome::Apply) {
-        window.setChanged(true);
+    if (edit.outcome == SpreadEditOutcome::Apply)
         window.checkDipsOK();
-        window.CalcButton()->setEnabled(true);
-        window.StatusText()->setText(QString::fromLatin1(notCalculated));
-    }
     return false;
 }
 
@@ -170,7 +161,7 @@ void ModelTable::EditShotOffset_LostFocus()
     if (spreadLengthLostFocus(*this, m_editShotOffset, SpreadLength::ShotOffset, m_explainRefusals))
         ++m_refusals;
     if (!loading)
-        settleCalcButton();
+        showModelState();
 }
 
 void ModelTable::EditShotOffset_TextChange() {}
@@ -180,7 +171,7 @@ void ModelTable::EditGeophoneSpace_LostFocus()
     if (spreadLengthLostFocus(*this, m_editGeophoneSpace, SpreadLength::Spacing, m_explainRefusals))
         ++m_refusals;
     if (!loading)
-        settleCalcButton();
+        showModelState();
 }
 
 void ModelTable::EditGeophoneSpace_TextChange() {}
@@ -196,6 +187,7 @@ void ModelTable::takeSpreadLengthFromFile(bool shotOffset, double metres)
     // untouched must not store that reading over them.
     if (edit.outcome == SpreadEditOutcome::Apply)
         writeShownValue(field, field->text());
+    showModelState();
 }
 
 void ModelTable::AdjustModelLength(double oldProfileLength)
@@ -223,15 +215,11 @@ void ModelTable::ListBox1_CellAction(int row, int column)
             fw::dialogs().messageBox(QString::fromStdString(layerCellRefusalMessage(
                 Utilities::UseLayerDips, row, column, box.cell(row, column).toStdString())));
         box.setCell(row, column, formattedString(result.putBack));
-        settleCalcButton();
+        showModelState();
         return;
     case CellEditResult::Outcome::Applied:
-        setChanged(true);
         checkDipsOK();
-        if (!m_calcButton->isEnabled()) {
-            m_calcButton->setEnabled(true);
-            m_statusText->setText(QString::fromLatin1(notCalculated));
-        }
+        showModelState();
         return;
     }
 }
@@ -280,7 +268,7 @@ bool ModelTable::addLayer()
     updateLayers();
     m_deleteLayerButton->setEnabled(true);
     checkDipsOK();
-    setChanged(true);
+    showModelState();
     return false;
 }
 
@@ -290,8 +278,6 @@ void ModelTable::AddLayerButton_Action()
     if (!enterTypedValues())
         return;
     addLayer();
-    m_calcButton->setEnabled(true);
-    m_statusText->setText(QString::fromLatin1(notCalculated));
 }
 
 void ModelTable::DeleteLayerButton_Action()
@@ -312,19 +298,18 @@ void ModelTable::DeleteLayerButton_Action()
         fw::dialogs().beep(); // the layers left would make a model the model file cannot hold
         return;
     }
-    setChanged(true);
     box.removeRow(row);
     for (int r = row; r < box.rowCount(); ++r)
         box.setCell(r, 0, QString::number(r + 1));
     updateLayers();
     if (box.rowCount() == 1)
         m_deleteLayerButton->setEnabled(false);
-    m_calcButton->setEnabled(false);
     calculateTimes();
     if (!myDataWindow.isNull())
         myDataWindow->updateRMS();
     checkDipsOK();
-    m_statusText->setText(QStringLiteral("Model updated"));
+    m_timesFrom = TimesFrom::LayerDeleted;
+    showModelState();
 }
 
 // ---- buttons ----
@@ -335,7 +320,83 @@ void ModelTable::CalcButton_Action()
         return;
     calculateTimes();
     checkDipsOK();
-    m_calcButton->setEnabled(false);
+    showModelState();
+}
+
+// ---- the status line, Update Times and Plots and the unsaved mark ----
+
+namespace {
+
+bool sameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// The same model as a model file holds it: the spread and every layer's thickness, velocity and dip.
+bool sameFileModel(const ModelDocument& a, const ModelDocument& b)
+{
+    if (a.numGeophone != b.numGeophone || !sameBits(a.shotOffset, b.shotOffset) ||
+        !sameBits(a.spacing, b.spacing) || a.layers.size() != b.layers.size())
+        return false;
+    for (std::size_t k = 1; k < a.layers.size(); ++k)
+        if (!sameBits(a.layers[k].thickness, b.layers[k].thickness) ||
+            !sameBits(a.layers[k].velocity, b.layers[k].velocity) ||
+            !sameBits(a.layers[k].dip, b.layers[k].dip))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool ModelTable::modelUnsaved() const
+{
+    return !m_savedModel || !sameFileModel(model, *m_savedModel);
+}
+
+void ModelTable::showModelState()
+{
+    const bool stale = timesStale();
+    changed = modelUnsaved();
+    Utilities::SetWindowModified(this, changed);
+    // Ready while an entered edit waits for its times, or while one is being typed (the click enters it).
+    const bool ready = stale || hasPendingEdit();
+    // A focused button that is disabled passes the focus on along the tab order, into the first spread
+    // field with its text selected, where the next key typed would replace the geophone count.
+    if (!ready && focusWidget() == m_calcButton)
+        returnToWorkPlace();
+    m_calcButton->setEnabled(ready);
+    QString status;
+    if (stale)
+        status = QStringLiteral("Model not yet calculated");
+    else if (m_plotEdited)
+        status = QStringLiteral("Model produced times, plot edited");
+    else if (m_timesFrom == TimesFrom::ModelFromPlot)
+        status = QStringLiteral("Model derived from plot lines produced times and curves ");
+    else if (m_timesFrom == TimesFrom::LayerDeleted)
+        status = QStringLiteral("Model updated");
+    else
+        status = QStringLiteral("Model shown produced times and curves");
+    if (m_statusText->text() != status)
+        m_statusText->setText(status);
+}
+
+void ModelTable::plotLinesEdited()
+{
+    m_plotEdited = true;
+    showModelState();
+}
+
+void ModelTable::returnToWorkPlace()
+{
+    QWidget* place = m_workPlace ? m_workPlace.data() : m_listBox1;
+    if (!place->isEnabled() || place->isHidden())
+        place = m_listBox1;
+    place->setFocus(Qt::OtherFocusReason);
+    // What a spread field shows has been entered by now: it is no value still being typed.
+    if (auto* field = qobject_cast<QLineEdit*>(place)) {
+        field->deselect();
+        field->setModified(false);
+    }
 }
 
 // ---- menu commands ----

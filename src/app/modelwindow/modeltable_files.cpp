@@ -82,12 +82,18 @@ bool ModelTable::OpenModel(const QString& path, const QByteArray& text)
     bool takeCount = questions.count && AlertWindow::askYesNo(*questions.count);
     // Fewer geophones drop the data rows beyond them: unsaved observations are asked about first,
     // as when the count is typed, and "No" keeps the window's count.
-    if (takeCount && read.file.numGeophone < model.numGeophone && dataWindowHoldsUnsavedData() &&
-        !proceedWithoutSavingData())
+    if (takeCount && read.file.numGeophone < model.numGeophone &&
+        dataWindowWouldLose(read.file.numGeophone) && !proceedWithoutSavingData())
         takeCount = false;
     const bool takeOffset = questions.offset && AlertWindow::askYesNo(*questions.offset);
     const bool takeSpacing = questions.spacing && AlertWindow::askYesNo(*questions.spacing);
     ModelDocument candidate = modelFromFile(model, read.file, takeCount, takeOffset, takeSpacing);
+    // A spread value of this window kept in place of the file's leaves a model the file does not hold.
+    const bool keptWindowValue = (questions.count && !takeCount) || (questions.offset && !takeOffset) ||
+                                 (questions.spacing && !takeSpacing);
+    std::optional<ModelDocument> asRead;
+    if (keptWindowValue)
+        asRead = modelFromFile(model, read.file, true, true, true);
     // The file's layers under the spread the answers chose must make a model the editors would accept too
     // (times that stay finite); otherwise the window keeps its model.
     if (!modelFileCanHold(candidate)) {
@@ -111,9 +117,9 @@ bool ModelTable::OpenModel(const QString& path, const QByteArray& text)
     updateLayers();
     updatePhones();
     calculateTimes();
-    // The model now is the file's, unless a spread value of this window was kept in place of the file's.
-    setChanged((questions.count && !takeCount) || (questions.offset && !takeOffset) ||
-               (questions.spacing && !takeSpacing));
+    // The model as read is the file's, whatever spread value of this window was kept in its place.
+    m_savedModel = keptWindowValue ? std::move(asRead) : std::optional<ModelDocument>(model);
+    showModelState();
     return true;
 }
 
@@ -158,7 +164,10 @@ void ModelTable::openFile(const QString& path, const QString& refusal)
     const QPointer<DataWindow> data = myDataWindow;
     if (hasData && !data.isNull() && !data->askToSaveBeforeOpening())
         return;
-    // Observations given up with "Don't Save" are asked about no more while this file is read.
+    // Observations given up with "Don't Save", or saved, are asked about no more while this file is read:
+    // its own replace them.
+    if (hasData && !data.isNull())
+        data->unsavedDataMayGo = true;
     struct Forget {
         QPointer<DataWindow> window;
         ~Forget()

@@ -22,7 +22,6 @@ PlotWindow* ModelTable::OpenPlotWindow()
     plot->show();
     calculateTimes();
     checkDipsOK();
-    m_calcButton->setEnabled(false);
     if (!plot->loadModelData(*this)) {
         plot->closeWindow();
         return nullptr;
@@ -56,14 +55,18 @@ void ModelTable::FromPlotButton_Action()
     // An edit still pending would otherwise be entered over the model the inversion makes.
     if (!enterTypedValues())
         return;
+    // The inversion disables this button: a button that keeps the focus as it is disabled passes it on
+    // along the tab order, into the first spread field, where the next key typed would land.
+    if (focusWidget() == m_fromPlotButton)
+        returnToWorkPlace();
     if (!myPlotWindow->invertLines())
         return;
-    setChanged(true);
+    // The mark follows: a model made from the plot is held by no file.
     calculateTimes();
     if (!myDataWindow.isNull())
         myDataWindow->updateRMS();
-    m_calcButton->setEnabled(false);
-    m_statusText->setText(QStringLiteral("Model derived from plot lines produced times and curves "));
+    m_timesFrom = TimesFrom::ModelFromPlot;
+    showModelState();
 }
 
 } // namespace quorvel

@@ -124,12 +124,14 @@ void ModelTable::calculateTimes()
         myPlotWindow->resetLines();
         myPlotWindow->myPlotCanvas()->Refresh(true);
     }
-    m_statusText->setText(QStringLiteral("Model shown produced times and curves"));
-    // The mark says the model differs from the one read or saved: set by the edits that change it (and by
-    // Model from Plot and Delete Layer, which calculate too), never by a calculation alone.
+    // The lines laid again are the model's: the status names this calculation (the commands that calculate
+    // for a reason of their own name it after). The mark follows the model, never a calculation alone.
+    m_timesFrom = TimesFrom::Update;
+    m_plotEdited = false;
     // The caution box describes the model now held, however it came (Model from Plot, a model
     // file, a deleted layer), not only after a typed edit.
     checkDipsOK();
+    showModelState();
 }
 
 // ---- the times table ----

@@ -279,11 +279,7 @@ void PlotWindow::myPlotCanvas_linesChanged(LineThing& /*line*/)
 {
     if (!myModelWindow || myModelWindow->myPlotWindow != this)
         return;
-    // Times not yet calculated for the model as it is stay announced as such: the plot shows the times
-    // of the model as it was.
-    if (QLabel* status = myModelWindow->StatusText();
-        status && status->text() != QLatin1String("Model not yet calculated"))
-        status->setText(QStringLiteral("Model produced times, plot edited"));
+    myModelWindow->plotLinesEdited();
     // Offered now, not only when the plot window goes to the back: without a window manager the model
     // window becomes active only after the click on its button, which a disabled button would lose.
     if (myModelWindow->FromPlotButton())

@@ -114,6 +114,7 @@ class DataWin : public test::DataWindowTest {
             model->model.phones[i].forwardTime = 0.001 * i;
             model->model.phones[i].reverseTime = 0.01 * i;
         }
+        takeModelTimesAsCalculated();
     }
 
     void setErrorColumns(bool on)
@@ -445,6 +446,7 @@ TEST_F(DataWin, TheMisfitPoolsEveryObservationInTheDisplayUnit)
     model->ChangeToSecond();
     model->model.phones[2].forwardTime = 1.0;
     model->model.phones[2].reverseTime = 0.75;
+    takeModelTimesAsCalculated();
     table().setCell(1, 1, "1.5");
     table().setCell(1, 2, "0.25");
     data->updateRMS();
@@ -1270,6 +1272,42 @@ TEST_F(DataWin, PastingModelTimesOverwritesTheTimesOnly)
               (QStringList{model->formattedString(3), model->formattedString(2), model->formattedString(1)}));
     EXPECT_EQ(column(2), (QStringList{model->formattedString(30), model->formattedString(20),
                                       model->formattedString(10)}));
+}
+
+// Geophones added without Update Times and Plots have no calculated times yet: Paste Model Times leaves
+// their cells as they are and the misfit leaves their picks out, until Update gives them times.
+TEST_F(DataWin, GeophonesNotYetCalculatedGetNoPastedTimeAndNoPartInTheMisfit)
+{
+    // The start model: 8000 m/s under geophones 10 m apart, shots 10 m off (110 m apart).
+    const auto forward = [](int g) { return 10.0 * g / 8000; };
+    const auto reverse = [](int g) { return (110.0 - 10 * g) / 8000; };
+    model->EditNumGeophones()->setText("15");
+    model->EditNumGeophones_LostFocus();
+    ASSERT_EQ(table().rowCount(), 15);
+    ASSERT_EQ(model->StatusText()->text(), "Model not yet calculated");
+
+    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("EditPasteModelTimes")));
+    for (int r = 0; r < 15; ++r) {
+        const bool calculated = r < 10;
+        EXPECT_EQ(cell(r, 1), calculated ? model->formattedString(1000 * forward(r + 1)) : "") << r;
+        EXPECT_EQ(cell(r, 2), calculated ? model->formattedString(1000 * reverse(r + 1)) : "") << r;
+    }
+
+    // Picks 1 ms late at geophone 1, and at 5 ms at geophones 11 to 15.
+    for (int r = 0; r < 10; ++r) {
+        table().setCell(r, 1, QString());
+        table().setCell(r, 2, QString());
+    }
+    enter(0, 1, "2.25");
+    for (int r = 10; r < 15; ++r)
+        enter(r, 1, "5");
+    EXPECT_EQ(label(), "RMS Misfit = 1 ms");
+
+    model->CalcButton_Action();
+    double squares = 1e-6;
+    for (int g = 11; g <= 15; ++g)
+        squares += (forward(g) - 0.005) * (forward(g) - 0.005);
+    EXPECT_EQ(label(), QString::fromStdString(rmsMisfitLabel(std::sqrt(squares / 6), 0.001)));
 }
 
 // The time headings name the display unit, as the model window's times table does, and follow a change

@@ -87,6 +87,10 @@ class DataWindowTest : public ProgramTest {
 
     QString path(const QString& name) { return dir.filePath(name); }
 
+    // Known times in place of calculated ones: the model, with the geophone times a test wrote into it, is
+    // taken as the model last calculated, whose times the data window compares and pastes.
+    void takeModelTimesAsCalculated() { const_cast<ModelDocument&>(model->shownModel()) = model->model; }
+
     QPointer<DataWindow> data;
     QTemporaryDir dir;
 };

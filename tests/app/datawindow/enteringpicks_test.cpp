@@ -40,6 +40,7 @@ class EnteringPicks : public test::DataWindowTest {
             model->model.phones[i].forwardTime = 0.001 * i;
             model->model.phones[i].reverseTime = 0.01 * i;
         }
+        takeModelTimesAsCalculated();
         model->setChanged(false);
         ASSERT_NO_FATAL_FAILURE(openDataWindow());
     }

@@ -8,7 +8,9 @@
 #include "app/plotwindow/plotwindow.h"
 #include "app/preferences/prefswindow.h"
 #include "app/shell/editnumberfield.h"
+#include "app/shell/unixbutton.h"
 #include "core/text/numbertext.h"
+#include "framework/menubar.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -86,6 +89,7 @@ class KeepingData : public test::DataWindowTest {
             model->model.phones[i].forwardTime = 0.001 * i;
             model->model.phones[i].reverseTime = 0.002 * (11 - i);
         }
+        takeModelTimesAsCalculated();
         data->bringToFront();
         ASSERT_TRUE(app->handleMenuItem(QStringLiteral("EditPasteModelTimes")));
         table().sortByColumn(2);
@@ -312,6 +316,105 @@ TEST_F(KeepingData, AFileOfBothKindsAsksAboutEachOnceAndNotAgainAboutFewerGeopho
     typeCount(4);
     EXPECT_TRUE(asked("Changing number of geophones"));
     EXPECT_EQ(model->model.numGeophone, 5);
+}
+
+// ---- keys typed after a command ----
+
+// A survey's picks read from a file, a velocity typed into the layer table, Update Times and Plots
+// clicked, then "2" and Tab typed: the keys go where the user was working, never into the geophone
+// count, and the picks stay. The same after Model from Plot.
+TEST_F(KeepingData, KeysTypedAfterUpdateOrModelFromPlotLeaveTheSpreadAndThePicks)
+{
+    const QString file = writeText(path("survey.txt"), tenGeophones + timeLines(10));
+    script.answerFile(file);
+    ASSERT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
+    ASSERT_EQ(column(1), QStringList(10, "4.5"));
+    ASSERT_FALSE(data->hasUnsavedWork());
+
+    model->bringToFront();
+    QApplication::setActiveWindow(model);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), model.data());
+    fw::ListBox& layers = *model->ListBox1();
+    const auto typeAndTab = [&] {
+        QTest::keyClicks(QApplication::focusWidget(), "2");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::sendPostedEvents();
+    };
+    const auto expectPicksKept = [&](const char* road) {
+        SCOPED_TRACE(road);
+        EXPECT_EQ(model->model.numGeophone, 10);
+        EXPECT_EQ(model->EditNumGeophones()->text(), "10");
+        EXPECT_EQ(column(1), QStringList(10, "4.5"));
+        EXPECT_EQ(column(2), QStringList(10, "6"));
+        EXPECT_FALSE(data->hasUnsavedWork());
+        EXPECT_TRUE(script.asked().empty());
+    };
+
+    // The velocity typed key by key into the half-space's cell, then the button clicked.
+    layers.editCell(0, 2);
+    ASSERT_NE(layers.activeEditor(), nullptr);
+    layers.activeEditor()->selectAll();
+    QTest::keyClicks(layers.activeEditor(), "2500");
+    script.clear();
+    QTest::mouseClick(model->CalcButton(), Qt::LeftButton);
+    ASSERT_EQ(model->model.layers[1].velocity, 2500);
+    ASSERT_FALSE(model->CalcButton()->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), &layers);
+    EXPECT_FALSE(model->EditNumGeophones()->hasSelectedText());
+    typeAndTab();
+    expectPicksKept("Update Times and Plots");
+
+    // The plot laid its lines; back in the model window a layer row is clicked, then Model from Plot.
+    ASSERT_NE(model->OpenPlotWindow(), nullptr);
+    model->bringToFront();
+    QApplication::setActiveWindow(model);
+    QApplication::processEvents();
+    QTest::mouseClick(layers.viewport(), Qt::LeftButton, {},
+                      layers.visualRect(layers.model()->index(0, 0)).center());
+    ASSERT_EQ(QApplication::focusWidget(), &layers);
+    ASSERT_TRUE(model->FromPlotButton()->isEnabled());
+    script.clear();
+    QTest::mouseClick(model->FromPlotButton(), Qt::LeftButton);
+    ASSERT_EQ(model->StatusText()->text(), "Model derived from plot lines produced times and curves ");
+    EXPECT_EQ(QApplication::focusWidget(), &layers);
+    EXPECT_FALSE(model->EditNumGeophones()->hasSelectedText());
+    typeAndTab();
+    expectPicksKept("Model from Plot");
+}
+
+// Fewer geophones ask first whenever rows with picks would go, saved in a file or not; once they have
+// gone, the table no longer matches its file.
+TEST_F(KeepingData, AFewerGeophonesCountAsksBeforeAnyPicksGo)
+{
+    script.answerFile(writeText(path("survey.txt"), tenGeophones + timeLines(8)));
+    ASSERT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
+    ASSERT_FALSE(data->hasUnsavedWork());
+
+    script.clear();
+    script.answerButton("No");
+    typeCount(6);
+    EXPECT_TRUE(asked("Changing number of geophones"));
+    EXPECT_EQ(model->model.numGeophone, 10);
+    EXPECT_EQ(table().rowCount(), 10);
+    EXPECT_FALSE(data->hasUnsavedWork());
+
+    // Rows 9 and 10 hold no pick: nothing to ask.
+    script.clear();
+    typeCount(8);
+    EXPECT_TRUE(script.asked().empty());
+    EXPECT_EQ(table().rowCount(), 8);
+    EXPECT_FALSE(data->hasUnsavedWork());
+
+    script.answerButton("Yes");
+    typeCount(6);
+    EXPECT_TRUE(asked("Changing number of geophones"));
+    EXPECT_EQ(table().rowCount(), 6);
+    EXPECT_TRUE(data->changed);
+    EXPECT_TRUE(data->isWindowModified());
+    data->bringToFront();
+    app->updateMenus();
+    EXPECT_TRUE(data->menuItem(QStringLiteral("FileSaveModel"))->enabled()) << "Save Data";
 }
 
 // ---- a model file with fewer geophones ----
@@ -668,8 +771,7 @@ TEST_F(KeepingData, ACountCutLeavesTheMisfitAndTheMarkOfTheRowsLeft)
 
     restart();
     setErrorsInPreferences(true);
-    enter(9, 1, "12");
-    enter(9, 2, "0.75");
+    enter(9, 2, "0.75"); // an error without its time: no pick
     setErrorsInPreferences(false);
     // Saved while hidden: the file lacks the error, which is the only unsaved work.
     ASSERT_TRUE(data->SaveData(path("times.txt")));

@@ -22,9 +22,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -375,6 +377,58 @@ TEST_F(ModelEdit, OneClickOnAnEditableCellStartsEditingIt)
     EXPECT_EQ(script.beeps(), 0);
 }
 
+// The status line, Update Times and Plots and the unsaved mark say how the model stands to the times shown
+// and to the model last read or saved, whatever road led there: a value typed back, a cell typed key by key.
+TEST_F(ModelEdit, StatusButtonAndMarkFollowTheModelOnEveryRoad)
+{
+    const QString shownTimes = QStringLiteral("Model shown produced times and curves");
+    const QString notCalculated = QStringLiteral("Model not yet calculated");
+    // The half-space's velocity typed key by key and entered with Return.
+    const auto typeVelocity = [&](const char* keys) {
+        table().editCell(0, 2);
+        ASSERT_NE(table().activeEditor(), nullptr);
+        table().activeEditor()->selectAll();
+        QTest::keyClicks(table().activeEditor(), keys);
+        QTest::keyClick(table().activeEditor(), Qt::Key_Return);
+        QApplication::processEvents(); // Qt ends the edit in the next turn
+        ASSERT_FALSE(table().isEditing());
+    };
+    struct Step {
+        const char* road;
+        std::function<void()> act;
+        QString status;
+        bool updateEnabled;
+        bool changed;
+    };
+    const Step steps[] = {
+        {"the window just opened", [] {}, shownTimes, false, false},
+        {"offset typed", [&] { typeField(window->EditShotOffset(), "12"); }, notCalculated, true, true},
+        {"offset typed back", [&] { typeField(window->EditShotOffset(), "10"); }, shownTimes, false, false},
+        {"count typed", [&] { typeField(window->EditNumGeophones(), "12"); }, notCalculated, true, true},
+        {"count typed back", [&] { typeField(window->EditNumGeophones(), "10"); }, shownTimes, false, false},
+        {"velocity typed", [&] { typeVelocity("2500"); }, notCalculated, true, true},
+        {"Update", [&] { window->CalcButton()->click(); }, shownTimes, false, true},
+        {"velocity typed back", [&] { typeVelocity("8000"); }, notCalculated, true, false},
+        {"Update again", [&] { window->CalcButton()->click(); }, shownTimes, false, false},
+        {"Add Layer", [&] { window->AddLayerButton()->click(); }, notCalculated, true, true},
+        {"Delete Layer",
+         [&] {
+             table().setListIndex(0);
+             window->DeleteLayerButton()->click();
+         },
+         "Model updated", false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.road);
+        step.act();
+        EXPECT_EQ(status(), step.status);
+        EXPECT_EQ(window->CalcButton()->isEnabled(), step.updateEnabled);
+        EXPECT_EQ(window->isChanged(), step.changed);
+        EXPECT_EQ(window->isWindowModified(), step.changed);
+    }
+    EXPECT_EQ(script.beeps(), 0);
+}
+
 TEST_F(ModelEdit, UpdateCommitsThePendingEdit)
 {
     loadExample();
@@ -588,6 +642,7 @@ TEST_F(ModelEdit, RefreshAllValuesRoundsTheTablesButNotTheSpreadAndStoresNothing
     window->model.shotOffset = 12.345;
     window->model.updatePhones();
     window->calculateTimes();
+    window->setChanged(false); // as read from a file
     Utilities::significantDigits = 2;
     window->refreshAllValues();
     EXPECT_EQ(window->EditShotOffset()->text(), "12.345");

@@ -225,6 +225,7 @@ TEST_F(ModelFilesTest, FileOpenOfTheWindowActsOnTheFileKind)
 {
     ModelTable* m = start();
     setThreeLayers(*m);
+    m->setChanged(false); // as read from a file
     const std::vector<LayerValues> layers = layersOf(*m);
 
     script.answerCancel();

@@ -115,6 +115,26 @@ TEST_F(ModelFromPlot, DeleteLayerIsEnabledExactlyWhenTheResultHasMoreThanOneLaye
     EXPECT_TRUE(model->DeleteLayerButton()->isEnabled());
 }
 
+// A model made from the plot is a model no file holds: it is marked unsaved and Quit offers to save it.
+TEST_F(ModelFromPlot, TheModelMadeFromThePlotIsOfferedForSavingOnQuit)
+{
+    dippingModel();
+    openPlot();
+    model->setChanged(false); // as just after a save
+    ASSERT_TRUE(model->FromPlotButton()->isEnabled());
+    model->FromPlotButton()->click();
+    ASSERT_TRUE(script.asked().empty());
+    EXPECT_TRUE(model->isChanged());
+    EXPECT_TRUE(model->isWindowModified());
+    EXPECT_FALSE(model->CalcButton()->isEnabled());
+
+    script.answerButton(QStringLiteral("Cancel Quit"));
+    app->handleMenuItem(QStringLiteral("FileQuit"));
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text,
+              QStringLiteral("Do you want to save changes to the model before closing?"));
+}
+
 TEST_F(ModelFromPlot, LinesLaidForAnotherSpreadAreRefused)
 {
     dippingModel();

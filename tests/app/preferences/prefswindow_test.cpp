@@ -355,6 +355,7 @@ TEST_F(PrefsTest, OkAppliesEachChangeToTheWindowsItTouches)
     Utilities::UseLayerDips = 0;
     model->model.layers[1].velocity = 1234.4;
     model->updateLayers();
+    model->setChanged(false); // as read from a file
     ASSERT_EQ(model->ListBox1()->cell(0, 2), "1230");
     PrefsWindow* w = PrefsWindow::instance();
     w->PopupMenu1()->setCurrentIndex(3);

@@ -245,12 +245,15 @@ TEST_F(TypedValues, ACommandStoppedByARefusedValueSaysWhy)
          [&] { click(model->AddLayerButton()); },
          "Layer 1's velocity cannot be \"0\": it must be greater than 0.",
          [&] { return model->model.layerCount() != layersBefore; }},
-        {"dip 95, Update", [&] { typeIntoCell(0, 3, QStringLiteral("95")); },
+        // The times table, emptied here, is written again by any calculation of the times.
+        {"dip 95, Update",
+         [&] {
+             model->TimesListBox()->setRowCount(0);
+             typeIntoCell(0, 3, QStringLiteral("95"));
+         },
          [&] { click(model->CalcButton()); },
          "Layer 1's dip cannot be \"95\": it must lie between -90 and 90 degrees.",
-         [&] {
-             return model->StatusText()->text() == QStringLiteral("Model shown produced times and curves");
-         }},
+         [&] { return model->TimesListBox()->rowCount() != 0; }},
         {"thickness -5, Delete Layer", [&] { typeIntoCell(0, 1, QStringLiteral("-5")); },
          [&] { click(model->DeleteLayerButton()); },
          "Layer 1's thickness cannot be \"-5\": it must be 0 or more.",
