@@ -121,11 +121,17 @@ namespace {
 // The largest block the heap gives out rather than the system (the most glibc allows).
 constexpr std::size_t kHeapBlockLimit = std::size_t{32} << 20;
 
+// The pages this thread has met for the first time so far (0 where the system does not count them
+// by thread: each turn then writes the whole block).
 long pageFaultsSoFar()
 {
+#ifdef RUSAGE_THREAD
     rusage u{};
     getrusage(RUSAGE_THREAD, &u);
     return u.ru_minflt + u.ru_majflt;
+#else
+    return 0;
+#endif
 }
 
 // The idle writing of heap memory: a block of `bytes` is taken, written from `done` on until a few
