@@ -49,6 +49,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <time.h>
 #include <vector>
 
@@ -317,9 +318,13 @@ class TurnClock {
     template <typename Work> void turn(Work&& work)
     {
         double cpu0 = cpuNow();
+        long faults0 = faultsNow();
         auto wall0 = std::chrono::steady_clock::now();
         const auto stretchOver = [&] {
             const double cpu = cpuNow() - cpu0;
+            const long faults = faultsNow();
+            m_mostFaults = std::max(m_mostFaults, faults - faults0);
+            faults0 = faults;
             const auto wallNow = std::chrono::steady_clock::now();
             const double wall = std::chrono::duration<double, std::milli>(wallNow - wall0).count();
             m_longestCpu = std::max(m_longestCpu, cpu);
@@ -337,6 +342,8 @@ class TurnClock {
     {
         state.counters["longest_turn_ms"] = m_longestCpu;
         state.counters["longest_turn_wall_ms"] = m_longestWall;
+        // Pages met for the first time in one turn (a window-sized picture is some 1,600 of them).
+        state.counters["most_page_faults_in_a_turn"] = static_cast<double>(m_mostFaults);
         if (!m_cpu.empty()) {
             std::sort(m_cpu.begin(), m_cpu.end());
             state.counters["p99_turn_ms"] = m_cpu[std::min(m_cpu.size() - 1, m_cpu.size() * 99 / 100)];
@@ -350,8 +357,15 @@ class TurnClock {
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
     }
+    static long faultsNow()
+    {
+        rusage u{};
+        getrusage(RUSAGE_THREAD, &u);
+        return u.ru_minflt + u.ru_majflt;
+    }
     double m_longestCpu = 0;
     double m_longestWall = 0;
+    long m_mostFaults = 0;
     std::vector<double> m_cpu;
 };
 

@@ -178,6 +178,42 @@ TEST(LayerOutlines, HalfSpaceAloneFillsTheGuardedDepth)
     EXPECT_DOUBLE_EQ(o[0].y[3], -11);
 }
 
+// Corners: top left, top right, base right, base left; y is minus the depth (the surface y = 0).
+TEST(LayerOutlines, CutAtTheSurface)
+{
+    using Points = std::vector<std::pair<double, double>>;
+    const auto outline = [](double topL, double topR, double baseR, double baseL) {
+        LayerOutline o;
+        const double xs[4] = {0, 100, 100, 0};
+        const double ys[4] = {topL, topR, baseR, baseL};
+        for (int k = 0; k < 4; ++k) {
+            o.x[k] = xs[k];
+            o.y[k] = ys[k];
+        }
+        return o;
+    };
+    const struct {
+        const char* what;
+        LayerOutline o;
+        Points expected;
+    } cases[] = {
+        {"below, top on the surface", outline(0, 0, -5, -5), {{0, 0}, {100, 0}, {100, -5}, {0, -5}}},
+        {"top rising", outline(-2, 2, -4, -6), {{0, -2}, {50, 0}, {100, 0}, {100, -4}, {0, -6}}},
+        {"top above at the left", outline(4, -4, -8, -8), {{0, 0}, {50, 0}, {100, -4}, {100, -8}, {0, -8}}},
+        {"base rising above too", outline(-2, 6, 2, -6), {{0, -2}, {25, 0}, {75, 0}, {0, -6}}},
+        {"wholly above", outline(1, 3, 2, 0.5), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Points cut = outlineBelowSurface(c.o);
+        ASSERT_EQ(cut.size(), c.expected.size());
+        for (std::size_t k = 0; k < cut.size(); ++k) {
+            EXPECT_NEAR(cut[k].first, c.expected[k].first, 1e-9) << k;
+            EXPECT_NEAR(cut[k].second, c.expected[k].second, 1e-9) << k;
+        }
+    }
+}
+
 TEST(LayerHue, FollowsTheIndexOnly)
 {
     const int expected[] = {2, 4, 6, 9, 1, 3, 6, 8, 0, 3};

@@ -412,13 +412,15 @@ bool PlotWindow::_ViewHideModelLines_Action()
 {
     fw::MenuItem* item = ViewHideModelLines();
     if (item && item->text() == QStringLiteral("Hide &Line Fits")) {
-        m_canvas->showLines = false;
+        m_lineFitsShown = false;
         item->setText(QStringLiteral("Show &Line Fits"));
     } else {
-        m_canvas->showLines = true;
+        m_lineFitsShown = true;
         if (item)
             item->setText(QStringLiteral("Hide &Line Fits"));
     }
+    m_canvas->showLines = m_lineFitsShown;
+    rebuildPlot();
     m_canvas->Refresh(true);
     return false;
 }

@@ -16,6 +16,7 @@
 //                       is on the plot: the arrays then end at 4N + 2, else at 2N + 2)
 #include "core/plot/plotunits.h"
 #include "core/plot/rgb.h"
+#include "core/plot/travelplot.h"
 #include "framework/window.h"
 
 #include <QPointer>
@@ -122,6 +123,8 @@ class PlotWindow : public fw::Window {
     bool loadObservations(const ObservedCells& cells);
     void resetLines();
     bool invertLines();
+    // The plot built anew with the model markers `kind` (circleSymbol shows them, noSymbol hides them),
+    // or with the observed markers and error bars as the ViewDataPoints item's text says.
     void changeModelPoints(int kind);
     void changeDataPoints();
 
@@ -158,10 +161,21 @@ class PlotWindow : public fw::Window {
     bool dataPointsHidden() const;
     void menuItemText(const char* name, const QString& text) const;
 
+    // Builds what the plot shows from the times, the observations, the units and the View settings
+    // as they are now, writes it into the canvas, lays the canvas out and repaints it.
+    void rebuildPlot();
+
+    // The units the line fits' data ends are in.
     double currTimeUnit = 0;
     double currDistanceUnit = 0;
-    // The geophone count the point slots were last laid out for (loadModelData).
-    int m_plottedGeophones = 0;
+    // What the plot is built from: the times of the last load (loadModelData), the observations of
+    // the last read of the data window's table (shown while m_hasObservations), the line fits' View
+    // setting; and the picture of the last build, whose arrays are reused.
+    TravelPlotTimes m_times;
+    TravelPlotObservations m_observations;
+    bool m_hasObservations = false;
+    bool m_lineFitsShown = true;
+    TravelPlot m_picture;
     // The reverse shot (m from the forward shot) of the spread the line fits were last laid for;
     // NaN before the first lay.
     double m_linesReverseShot = std::numeric_limits<double>::quiet_NaN();

@@ -6,12 +6,12 @@
 #include "app/plotwindow/plotwindow.h"
 #include "app/shell/utilities.h"
 #include "core/data/observationtable.h"
-#include "core/text/numbertext.h"
-#include "core/text/unitconversion.h"
+#include "core/plot/travelplot.h"
 #include "framework/listbox.h"
 
 #include <array>
 #include <cmath>
+#include <tuple>
 
 namespace quorvel {
 
@@ -25,37 +25,14 @@ bool PlotWindow::reductionOn()
 
 namespace {
 
-void resizePoints(SectionCanvas& c, int upperBound)
-{
-    const auto size = static_cast<std::size_t>(upperBound) + 1;
-    c.xd_Data.resize(size, 0.0);
-    c.yd_Data.resize(size, 0.0);
-    c.shape.resize(size, Utilities::noSymbol);
-    c.pt_vis.resize(size, 0); // added slots stay hidden until written
-    c.yd_err.resize(size, -1.0);
-}
+// The marker kinds the plot builds with are those the symbol drawing knows by these names.
+static_assert(plotmarker::circle == Utilities::circleSymbol && plotmarker::star == Utilities::starSymbol &&
+              plotmarker::none == Utilities::noSymbol && plotmarker::upTriangle == Utilities::upTriangle &&
+              plotmarker::downTriangle == Utilities::downTriangle);
 
-double number(const QString& text)
+template <typename T> void copyInto(std::vector<T>& to, const std::vector<T>& from)
 {
-    return Utilities::cellNumber(text);
-}
-
-// The axis titles in the model window's units; the time axis names the reduction velocity.
-void writeAxisTitles(SectionCanvas& c, const ModelTable& model)
-{
-    const double V = Utilities::ReductionVelocity;
-    c.X_Label = model.distanceUnit < 10 ? QStringLiteral("Distance from forward shot (m)")
-                                        : QStringLiteral("Distance from forward shot (km)");
-    c.Y_Label = model.timeUnit > 0.1 ? QStringLiteral("Time (s)") : QStringLiteral("Time (ms)");
-    if (PlotWindow::reductionOn()) {
-        if (model.speedUnit > 1)
-            c.Y_Label += QStringLiteral(" - X/") +
-                         QString::fromStdString(numberToText(convertUnit(V, 1, model.speedUnit))) +
-                         QStringLiteral(" km/s");
-        else
-            c.Y_Label +=
-                QStringLiteral(" - X/") + QString::fromStdString(numberToText(V)) + QStringLiteral(" m/s");
-    }
+    to.assign(from.begin(), from.end()); // keeps the canvas's memory
 }
 
 } // namespace
@@ -67,6 +44,53 @@ void PlotWindow::updateCaption(const QString& modelTitle)
                                 : modelTitle + QStringLiteral(" travel times");
 }
 
+void PlotWindow::rebuildPlot()
+{
+    if (!myModelWindow)
+        return;
+    SectionCanvas& c = *m_canvas;
+    const ModelTable& model = *myModelWindow;
+    TravelPlotInput in;
+    in.times = &m_times;
+    in.observations = m_hasObservations ? &m_observations : nullptr;
+    in.units = plotUnits();
+    in.speedUnit = model.speedUnit;
+    in.view = {showModelPoints, !dataPointsHidden(), m_lineFitsShown};
+    buildTravelPlot(in, m_picture);
+
+    copyInto(c.xd_Data, m_picture.xd_Data);
+    copyInto(c.yd_Data, m_picture.yd_Data);
+    copyInto(c.shape, m_picture.shape);
+    copyInto(c.pt_vis, m_picture.pt_vis);
+    copyInto(c.yd_err, m_picture.yd_err);
+    for (std::size_t row = 1; row < m_picture.keySymbol.size() && row < c.KeySymbol.size(); ++row)
+        c.KeySymbol[row] = m_picture.keySymbol[row];
+    c.showErrorBars = m_picture.showErrorBars;
+    c.showLines = m_picture.showLines;
+    // Markers only, with tick labels and axis titles.
+    c.Lines = false;
+    c.ShowAxisLabels = true;
+    c.X_Label = QString::fromStdString(m_picture.xLabel);
+    c.Y_Label = QString::fromStdString(m_picture.yLabel);
+
+    // The line fits keep their place in the data when the units change.
+    PlotUnits laid = in.units;
+    laid.distanceUnit = currDistanceUnit;
+    laid.timeUnit = currTimeUnit;
+    lineFitsInUnits(c.mLines, laid, in.units);
+    currDistanceUnit = in.units.distanceUnit;
+    currTimeUnit = in.units.timeUnit;
+
+    // The limits of what is shown; the layout and scales follow them (and re-lay the line fits).
+    c.x_Min = m_picture.limits.x_Min;
+    c.x_Max = m_picture.limits.x_Max;
+    c.y_Min = m_picture.limits.y_Min;
+    c.y_Max = m_picture.limits.y_Max;
+    c.boundsSet = true;
+    c.Resize_Canvas();
+    c.Refresh(true);
+}
+
 bool PlotWindow::loadModelData(ModelTable& model)
 {
     SectionCanvas& c = *m_canvas;
@@ -75,91 +99,21 @@ bool PlotWindow::loadModelData(ModelTable& model)
     const int n = doc.placedGeophoneCount();
     if (n < 1)
         return false;
-    const double dU = model.distanceUnit;
-    const double tU = model.timeUnit;
-    const PlotUnits units{dU, tU, reductionOn(), Utilities::ReductionVelocity};
-    const double xN = doc.phones[static_cast<std::size_t>(n)].x;
-    const double reverseShot = xN + doc.shotOffset;
-
-    // The model marker, in the points and in legend rows 1 and 2.
-    const int m = showModelPoints ? Utilities::circleSymbol : Utilities::noSymbol;
-    if (c.KeySymbol.size() > 2) {
-        c.KeySymbol[1] = m;
-        c.KeySymbol[2] = m;
-    }
-
-    // The arrays hold the observed slots only while a data window is on the plot.
-    const int upper = myDataWindow.isNull() ? 2 * n + 2 : 4 * n + 2;
-    if (static_cast<int>(c.xd_Data.size()) - 1 != upper || c.yd_Data.size() != c.xd_Data.size() ||
-        c.shape.size() != c.xd_Data.size() || c.pt_vis.size() != c.xd_Data.size() ||
-        c.yd_err.size() != c.xd_Data.size())
-        resizePoints(c, upper);
+    m_times.phones.assign(doc.phones.begin(), doc.phones.begin() + n + 1);
+    m_times.shotOffset = doc.shotOffset;
+    myModelWindow = &model;
+    // The observed slots stay while a data window is on the plot.
+    if (myDataWindow.isNull())
+        m_hasObservations = false;
 
     // A reload drops the line-fit selection.
     c.LineEditing.reset();
     c.EditHandles[1].reset();
     c.EditHandles[2].reset();
 
-    // The model points.
-    for (int i = 1; i <= n; ++i) {
-        const geophone& g = doc.phones[static_cast<std::size_t>(i)];
-        const auto f = static_cast<std::size_t>(modelForwardSlot(i));
-        const auto r = static_cast<std::size_t>(modelReverseSlot(i));
-        c.xd_Data[f] = g.x / dU;
-        c.yd_Data[f] = units.plotTime(g.forwardTime, g.x);
-        c.yd_err[f] = -1;
-        c.shape[f] = m;
-        c.pt_vis[f] = 1;
-        c.xd_Data[r] = g.x / dU;
-        c.yd_Data[r] = units.plotTime(g.reverseTime, reverseShot - g.x);
-        c.yd_err[r] = -1;
-        c.shape[r] = m;
-        c.pt_vis[r] = 2;
-    }
-
-    // The shots, both in the forward colour.
-    const auto fs = static_cast<std::size_t>(forwardShotSlot(n));
-    const auto rs = static_cast<std::size_t>(reverseShotSlot(n));
-    c.xd_Data[fs] = 0;
-    c.xd_Data[rs] = reverseShot / dU;
-    for (std::size_t s : {fs, rs}) {
-        c.yd_Data[s] = 0;
-        c.shape[s] = Utilities::starSymbol;
-        c.pt_vis[s] = 1;
-        c.yd_err[s] = -1;
-    }
-
-    // Markers only, with tick labels and axis titles.
-    c.Lines = false;
-    c.ShowAxisLabels = true;
-    writeAxisTitles(c, model);
-
-    // The slots above are laid out for n geophones until the next load, whatever the model
-    // window's count does meanwhile.
-    myModelWindow = &model;
-    m_plottedGeophones = n;
-
-    // The line fits keep their place in the data when the units change.
-    if (dU != currDistanceUnit || tU != currTimeUnit) {
-        for (std::size_t k = 1; k < c.mLines.size(); ++k) {
-            LineThing* line = c.mLines[k].get();
-            if (!line)
-                continue;
-            line->x_raw_left = line->x_raw_left * currDistanceUnit / dU;
-            line->x_raw_right = line->x_raw_right * currDistanceUnit / dU;
-            line->y_raw_left = line->y_raw_left * currTimeUnit / tU;
-            line->y_raw_right = line->y_raw_right * currTimeUnit / tU;
-            c.SetLinesLimits(*line);
-        }
-        currDistanceUnit = dU;
-        currTimeUnit = tU;
-    }
-
     // The caption of copied, saved and printed plots.
     updateCaption(model.title());
-
-    // New limits, layout and scales (which re-lay the line fits).
-    c.DataChanged();
+    rebuildPlot();
 
     // The model window has a data window the plot has not seen yet.
     if (myDataWindow.isNull() && !model.myDataWindow.isNull())
@@ -177,8 +131,7 @@ void PlotWindow::showUnitsAndDigits()
 {
     if (!myModelWindow)
         return;
-    writeAxisTitles(*m_canvas, *myModelWindow);
-    m_canvas->Refresh(true);
+    rebuildPlot();
     m_canvas->repeatLastReport();
 }
 
@@ -204,29 +157,12 @@ bool PlotWindow::loadObservations(const ObservedCells& cells)
 {
     if (!myModelWindow || !cells.cell)
         return false;
-    SectionCanvas& c = *m_canvas;
-    const ModelTable& model = *myModelWindow;
-    // The observed points go beside the model points the plot shows: the plot's own layout and
-    // geophone places, which a count or spread typed since the last load has not changed yet.
-    const int n = m_plottedGeophones;
-    if (n < 1 || static_cast<int>(c.xd_Data.size()) < 2 * n + 3)
+    // The observations of the geophones the plot shows: those of the last load, which a count typed
+    // since has not changed yet.
+    const int n = m_times.count();
+    if (n < 1)
         return false;
-    const double dU = model.distanceUnit;
-    const PlotUnits units = plotUnits();
     const int F = Utilities::FirstGeophone;
-    const auto metres = [&](int slot) {
-        return c.xd_Data[static_cast<std::size_t>(slot)] * currDistanceUnit;
-    };
-    const double reverseShot = metres(reverseShotSlot(n));
-    const bool hidden = dataPointsHidden();
-    const int forwardKind = hidden ? Utilities::noSymbol : Utilities::upTriangle;
-    const int reverseKind = hidden ? Utilities::noSymbol : Utilities::downTriangle;
-
-    // Room for the observed slots; the model and shot slots keep their values.
-    if (static_cast<int>(c.xd_Data.size()) - 1 != 4 * n + 2 || c.yd_err.size() != c.xd_Data.size() ||
-        c.shape.size() != c.xd_Data.size() || c.pt_vis.size() != c.xd_Data.size() ||
-        c.yd_Data.size() != c.xd_Data.size())
-        resizePoints(c, 4 * n + 2);
 
     // A cell outside the table reads as empty: a short table or a missing error column gives
     // missing observations, never a read past the table.
@@ -257,7 +193,7 @@ bool PlotWindow::loadObservations(const ObservedCells& cells)
                     numbers.filled[static_cast<std::size_t>(row)] != 0};
         }
         const QString text = cell(row, column);
-        return {number(text), !text.isEmpty()};
+        return {Utilities::cellNumber(text), !text.isEmpty()};
     };
 
     std::vector<double> numbers(static_cast<std::size_t>(std::max(cells.rowCount, 0)));
@@ -265,72 +201,32 @@ bool PlotWindow::loadObservations(const ObservedCells& cells)
         numbers[row] = read(static_cast<int>(row), 0).first;
     const std::vector<int> rowOf = rowsOfPlaceNumbers(numbers, F, n);
 
+    // The table's cells are in the model window's display time unit.
+    m_observations.timeUnit = myModelWindow->timeUnit;
+    m_observations.geophones.resize(static_cast<std::size_t>(n));
     for (int i = 1; i <= n; ++i) {
-        const double x = metres(modelForwardSlot(i));
         const int r = rowOf[static_cast<std::size_t>(i)];
-        const auto [forward, hasForward] = read(r, 1);
-        const auto [reverse, hasReverse] = read(r, cells.revTimeColumn);
-
-        const auto f = static_cast<std::size_t>(observedForwardSlot(i, n));
-        c.xd_Data[f] = x / dU;
-        c.yd_Data[f] = units.reducedDisplayTime(forward, x);
-        c.shape[f] = forwardKind;
-        c.pt_vis[f] = hasForward ? 1 : 0;
-        c.yd_err[f] = Utilities::useErrorBars ? read(r, 2).first : -1;
-
-        const auto b = static_cast<std::size_t>(observedReverseSlot(i, n));
-        c.xd_Data[b] = x / dU;
-        c.yd_Data[b] = units.reducedDisplayTime(reverse, reverseShot - x);
-        c.shape[b] = reverseKind;
-        c.pt_vis[b] = hasReverse ? 2 : 0;
-        c.yd_err[b] = Utilities::useErrorBars ? read(r, 4).first : -1;
+        ObservedTime& o = m_observations.geophones[static_cast<std::size_t>(i - 1)];
+        std::tie(o.forward, o.hasForward) = read(r, 1);
+        std::tie(o.reverse, o.hasReverse) = read(r, cells.revTimeColumn);
+        o.forwardError = Utilities::useErrorBars ? read(r, 2).first : -1;
+        o.reverseError = Utilities::useErrorBars ? read(r, 4).first : -1;
     }
-    if (c.KeySymbol.size() > 4) {
-        c.KeySymbol[3] = forwardKind;
-        c.KeySymbol[4] = reverseKind;
-    }
-    c.DataChanged();
+    m_hasObservations = true;
+    rebuildPlot();
     return false;
 }
 
 void PlotWindow::changeModelPoints(int kind)
 {
-    SectionCanvas& c = *m_canvas;
-    // The model slots of the plot's own layout, not of a count typed since the last load.
-    const int n = m_plottedGeophones;
-    const int last = std::min(2 * n, static_cast<int>(c.shape.size()) - 1);
-    for (int k = 1; k <= last; ++k)
-        c.shape[static_cast<std::size_t>(k)] = kind;
-    if (c.KeySymbol.size() > 2) {
-        c.KeySymbol[1] = kind;
-        c.KeySymbol[2] = kind;
-    }
+    showModelPoints = kind != Utilities::noSymbol;
+    rebuildPlot();
 }
 
 void PlotWindow::changeDataPoints()
 {
-    SectionCanvas& c = *m_canvas;
-    const bool hidden = dataPointsHidden();
-    const int f = hidden ? Utilities::noSymbol : Utilities::upTriangle;
-    const int b = hidden ? Utilities::noSymbol : Utilities::downTriangle;
-    c.showErrorBars = !hidden;
-    // Only arrays that hold observed slots (a data window is on the plot) have markers to change,
-    // laid out for the geophones of the last load.
-    const int n = m_plottedGeophones;
-    if (n >= 1 && static_cast<int>(c.shape.size()) - 1 == 4 * n + 2) {
-        const int last = static_cast<int>(c.shape.size()) - 1;
-        for (int i = 1; i <= n; ++i) {
-            const int k = observedForwardSlot(i, n);
-            if (k + 1 > last)
-                break;
-            c.shape[static_cast<std::size_t>(k)] = f;
-            c.shape[static_cast<std::size_t>(k + 1)] = b;
-        }
-    }
-    if (c.KeySymbol.size() > 4) {
-        c.KeySymbol[3] = f;
-        c.KeySymbol[4] = b;
-    }
+    // The state is the ViewDataPoints item's text, which its handler has changed already.
+    rebuildPlot();
 }
 
 } // namespace quorvel

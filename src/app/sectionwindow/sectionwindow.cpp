@@ -390,8 +390,9 @@ bool SectionWindow::loadModelData(ModelTable* model)
         polygon->myColor =
             Rgb{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
                 static_cast<std::uint8_t>(colour.blue())};
-        // The figure and its label spot are laid out once, for all four corners.
-        polygon->appendRawPoints({{o.x[0], o.y[0]}, {o.x[1], o.y[1]}, {o.x[2], o.y[2]}, {o.x[3], o.y[3]}});
+        // The figure and its label spot are laid out once, for all its corners. Nothing of a layer is
+        // drawn above the surface: an interface that rises through it cuts the layer there.
+        polygon->appendRawPoints(outlineBelowSurface(o));
         polygon->label = velocityLabel(doc.layers[i + 1].velocity, su, format);
         c.myPolygons.push_back(polygon);
     }

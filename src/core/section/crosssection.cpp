@@ -86,6 +86,25 @@ std::vector<LayerOutline> layerOutlines(const ModelDocument& model, double dista
     return out;
 }
 
+std::vector<std::pair<double, double>> outlineBelowSurface(const LayerOutline& outline)
+{
+    std::vector<std::pair<double, double>> out;
+    out.reserve(6);
+    // Each edge from the corner before to this one, cut where it crosses the surface.
+    for (int k = 0; k < 4; ++k) {
+        const int before = (k + 3) % 4;
+        const double x0 = outline.x[before], y0 = outline.y[before];
+        const double x1 = outline.x[k], y1 = outline.y[k];
+        const bool inside0 = y0 <= 0;
+        const bool inside1 = y1 <= 0;
+        if (inside0 != inside1)
+            out.emplace_back(x0 + (x1 - x0) * (0 - y0) / (y1 - y0), 0.0);
+        if (inside1)
+            out.emplace_back(x1, y1);
+    }
+    return out;
+}
+
 double layerHue(int i)
 {
     const int k = static_cast<int>(i / 0.433) % 10;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvel {
@@ -57,6 +58,12 @@ std::optional<SectionFrame> sectionFrame(const ModelDocument& model, double dist
 // neighbouring layers share their edge. zR is SectionFrame::zR. Empty for a model without layers.
 std::vector<LayerOutline> layerOutlines(const ModelDocument& model, double distanceUnit, double xL, double xR,
                                         double zR);
+
+// The part of a layer's outline at or below the surface (y <= 0), which is what the section draws of
+// it: the four corners as they are while none lies above the surface; else the outline cut along
+// the surface, from the left edge round to the base's left end as the corners run; fewer than
+// three vertices when the whole layer lies above the surface.
+std::vector<std::pair<double, double>> outlineBelowSurface(const LayerOutline& outline);
 
 // The hue of layer i: neighbouring layers stay apart, and a layer index always gets one colour.
 double layerHue(int i);

@@ -733,6 +733,58 @@ TEST_F(PlotWindowTest, ErrorBarsStayInsideThePlotFrame)
     script.answerButton(QStringLiteral("Don't Save"));
 }
 
+// The same data gets the same axes whatever the order of the commands: an error bar counts for the
+// time axis exactly while it is drawn, through View > Hide/Show Data Points and unit switches.
+TEST_F(PlotWindowTest, HidingAndShowingDataPointsGivesTheAxesOfWhatIsShown)
+{
+    openPlot();
+    Utilities::useErrorBars = true;
+    model->OpenDataWindow();
+    DataWindow* data = model->myDataWindow;
+    ASSERT_NE(data, nullptr);
+    data->changeErrorsView();
+    fw::ListBox& table = *data->DataListBox();
+    table.setCell(0, 1, QStringLiteral("5")); // geophone 1: 5 ms +- 900 ms
+    table.setCell(0, 2, QStringLiteral("900"));
+    data->DataListBox_Change();
+    plot->bringToFront();
+    SectionCanvas& c = canvas();
+    const auto axis = [&c] { return std::pair(c.y_Min, c.y_Max); };
+    // Chosen from the plot's own bar, as the user does; each command's effect is checked after it.
+    const auto command = [this](const char* name) { app->handleMenuItem(QString::fromLatin1(name)); };
+    const auto withBar = axis();
+    EXPECT_DOUBLE_EQ(withBar.first, -895);
+    EXPECT_DOUBLE_EQ(withBar.second, 905);
+
+    command("ViewDataPoints");
+    ASSERT_EQ(plot->ViewDataPoints()->text(), QStringLiteral("Show &Data Points"));
+    const auto withoutBar = axis();
+    EXPECT_DOUBLE_EQ(withoutBar.first, 0); // the shots
+    EXPECT_LT(withoutBar.second, 20) << "the bar is not drawn: the axis ends at the latest time";
+    EXPECT_GE(withoutBar.second, 12.5);
+
+    command("Unitssecondss");
+    ASSERT_EQ(model->timeUnit, 1);
+    command("Unitsmillisecondsms");
+    ASSERT_EQ(model->timeUnit, 0.001);
+    EXPECT_EQ(axis(), withoutBar);
+
+    command("ViewDataPoints");
+    ASSERT_EQ(plot->ViewDataPoints()->text(), QStringLiteral("Hide &Data Points"));
+    EXPECT_EQ(axis(), withBar);
+    // The bar stands whole inside the frame again.
+    EXPECT_GE(c.YS(905), c.y_top);
+    EXPECT_LE(c.YS(-895), c.y_bottom);
+
+    // Hidden, then a recalculation and a data edit: still the axes of what is shown.
+    command("ViewDataPoints");
+    model->calculateTimes();
+    table.setCell(1, 1, QStringLiteral("6"));
+    data->DataListBox_Change();
+    EXPECT_EQ(axis(), withoutBar);
+    script.answerButton(QStringLiteral("Don't Save"));
+}
+
 TEST_F(PlotWindowTest, PrintedPlotKeepsItsScreenProportionsAtThePrintersResolution)
 {
     openPlot();

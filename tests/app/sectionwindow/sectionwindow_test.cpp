@@ -533,6 +533,64 @@ TEST_F(SectionWindowTest, TheSpreadsEndOnATickIsLabelled)
     }
 }
 
+// The second interface rises through the surface inside the section: no layer is drawn above the
+// surface, on the screen or on paper at the printer's resolution, and the layer still shows below it.
+TEST_F(SectionWindowTest, NoLayerIsDrawnAboveTheSurface)
+{
+    setModel({{1, 500, 5}, {2, 1500, -3}});
+    SectionWindow* s = open();
+    SectionCanvas& c = *s->mySectionCanvas();
+    ASSERT_EQ(c.myPolygons.size(), 4u);
+    std::vector<QColor> colours;
+    for (std::size_t i = 1; i < c.myPolygons.size(); ++i) {
+        ASSERT_TRUE(c.myPolygons[i]->myFigure.has_value());
+        const Rgb& rgb = c.myPolygons[i]->myFigure->fill;
+        colours.emplace_back(rgb.r, rgb.g, rgb.b);
+    }
+    const QColor secondLayer = colours[1];
+    // Layer pixels in the plot's columns from the top of the picture down to `surface`, less a
+    // margin for the surface line's own pixels.
+    const auto layerPixelsAbove = [&](const QImage& image, const QRect& frame, int surface, int margin) {
+        const QRect above(QPoint(frame.left(), 0), QPoint(frame.right(), surface - margin));
+        int n = 0;
+        for (const QColor& colour : colours)
+            n += test::pixelsNear(image, colour, 2, above);
+        return n;
+    };
+    const auto layerPixelsBelow = [&](const QImage& image, const QRect& frame, int surface) {
+        return test::pixelsNear(image, secondLayer, 2,
+                                QRect(QPoint(frame.left(), surface), QPoint(frame.right(), frame.bottom())));
+    };
+
+    const QImage screen =
+        test::grabToPng(&c, "section-layer-above-surface").convertToFormat(QImage::Format_RGB32);
+    const QRect frame(QPoint(c.x_bottom, c.y_top), QPoint(c.x_top, c.y_bottom));
+    const int surface = c.YS(0);
+    ASSERT_GT(surface, 10) << "room above the surface to look at";
+    EXPECT_EQ(layerPixelsAbove(screen, frame, surface, 1), 0);
+    EXPECT_GT(layerPixelsBelow(screen, frame, surface), 30);
+
+    // On paper the plot keeps its screen proportions: the half-space, level along the bottom, gives
+    // the frame's left, right and bottom edges and with them the scale of the page, and the surface
+    // lies as far above the bottom as on the screen.
+    const double aboveBottom = static_cast<double>(c.y_bottom - surface) / (c.x_top - c.x_bottom);
+    script.setPrintToImage(true);
+    app->PageSettings =
+        QStringLiteral("QuorvelPageSetup;size=612x792;orientation=portrait;margins=18,18,18,18");
+    for (const int dpi : {72, 300}) {
+        SCOPED_TRACE(testing::Message() << dpi << " dpi");
+        script.answerPrint(dpi);
+        ASSERT_TRUE(s->runMenuHandler("FilePrint"));
+        const QImage page = script.printedPage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(page.isNull());
+        const QRect halfSpace = test::colourArea(page, colours[2]).bounds;
+        ASSERT_GT(halfSpace.width(), 100);
+        const int printedSurface = halfSpace.bottom() - toPixel(aboveBottom * halfSpace.width());
+        EXPECT_EQ(layerPixelsAbove(page, halfSpace, printedSurface, 2 * dpi / 72 + 1), 0);
+        EXPECT_GT(layerPixelsBelow(page, halfSpace, printedSurface), 30);
+    }
+}
+
 // A section of a hundred layers shown to its full depth: the layers near the surface are thinner
 // than a pixel and have no room for their labels. Those are left out, not stacked over the depth
 // labels at the top left; the thick layer and the half-space keep theirs.
