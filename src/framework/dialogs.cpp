@@ -6,17 +6,21 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 namespace quorvel::fw {
 
@@ -74,7 +78,10 @@ class ExactNameSaveDialog final : public QFileDialog {
             QFileDialog::accept();
             return;
         }
-        const QString path = QDir(directory().absolutePath()).absoluteFilePath(edit->text());
+        QString path = QDir(directory().absolutePath()).absoluteFilePath(edit->text());
+        // As Qt's own path does: a name without an extension gets the chosen type's.
+        if (!defaultSuffix().isEmpty() && !QFileInfo(path).fileName().contains(QLatin1Char('.')))
+            path += QLatin1Char('.') + defaultSuffix();
         const QFileInfo info(path);
         if (info.isDir()) {
             setDirectory(path);
@@ -203,11 +210,34 @@ struct ModalDialogScope {
     const KeysBackAfterDialog keysBack;
 };
 
+// More lines than this and a message's list scrolls.
+constexpr qsizetype kLinesInAMessageBox = 12;
+
 class QtDialogs final : public Dialogs {
   public:
     void messageBox(const QString& text) override
     {
         const ModalDialogScope modal;
+        // A message with a long list (every line of a file that had problems) shows the list in a field
+        // that scrolls, under its first line: the box stays on the screen and every line can be read.
+        if (const QStringList lines = text.split(QLatin1Char('\n')); lines.size() > kLinesInAMessageBox) {
+            QDialog box;
+            box.setWindowTitle(QApplication::applicationName());
+            auto* layout = new QVBoxLayout(&box);
+            auto* heading = new QLabel(lines.front());
+            heading->setWordWrap(true);
+            layout->addWidget(heading);
+            auto* list = new QPlainTextEdit(lines.mid(1).join(QLatin1Char('\n')));
+            list->setReadOnly(true);
+            list->setLineWrapMode(QPlainTextEdit::NoWrap);
+            layout->addWidget(list);
+            auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+            QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+            layout->addWidget(buttons);
+            box.resize(box.fontMetrics().averageCharWidth() * 80, box.fontMetrics().lineSpacing() * 24);
+            box.exec();
+            return;
+        }
         QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok);
         box.exec();
     }
@@ -276,13 +306,50 @@ class QtDialogs final : public Dialogs {
     std::optional<QString> getSaveFile(const std::vector<FileType>& types,
                                        const QString& defaultName) override
     {
+        return saveDialog(types, defaultName, nullptr);
+    }
+
+    std::optional<SaveFileChoice> getSaveFileOfType(const std::vector<FileType>& types,
+                                                    const QString& defaultName) override
+    {
+        SaveFileChoice choice;
+        const std::optional<QString> path = saveDialog(types, defaultName, &choice.type);
+        if (!path)
+            return std::nullopt;
+        choice.path = *path;
+        return choice;
+    }
+
+    // The save dialog. With `chosenType`, a name typed without an extension gets the extension of the type
+    // chosen in the dialog, before the dialog asks about replacing a file, and that type is told; "All
+    // files" keeps the type chosen before it.
+    std::optional<QString> saveDialog(const std::vector<FileType>& types, const QString& defaultName,
+                                      int* chosenType)
+    {
         const ModalDialogScope modal;
         ExactNameSaveDialog dialog(nullptr, QString(), QString(), filters(types));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        int type = 0;
+        if (chosenType && !types.empty()) {
+            const auto choose = [&dialog, &types, &type](int i) {
+                type = i;
+                const QString ext = types[static_cast<std::size_t>(i)].extensions.value(0);
+                dialog.setDefaultSuffix(ext.startsWith(QLatin1Char('.')) ? ext.mid(1) : QString());
+            };
+            choose(0);
+            QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                             [&types, choose](const QString& f) {
+                                 for (std::size_t i = 0; i < types.size(); ++i)
+                                     if (types[i].filter() == f)
+                                         choose(static_cast<int>(i));
+                             });
+        }
         dialog.selectFile(defaultName);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
+        if (chosenType)
+            *chosenType = type;
         QString path = dialog.exactPath();
         if (path.isEmpty()) {
             const QStringList files = dialog.selectedFiles();

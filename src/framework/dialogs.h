@@ -41,6 +41,13 @@ struct FileType {
     QString filter() const;
 };
 
+// A file chosen in a save dialog that offers several types, and the type chosen there: an index into the
+// types offered.
+struct SaveFileChoice {
+    QString path;
+    int type = 0;
+};
+
 // The three-button message dialog. Empty cancel / alternate captions hide those buttons.
 struct MessageDialog {
     enum class Icon { Note, Caution, Stop };
@@ -65,6 +72,10 @@ class Dialogs {
     virtual std::optional<QString> getOpenFile(const std::vector<FileType>& types) = 0;
     virtual std::optional<QString> getSaveFile(const std::vector<FileType>& types,
                                                const QString& defaultName) = 0;
+    // A save dialog that offers several types, the first chosen at first. A name typed without an
+    // extension may come back without one: the caller gives it the chosen type's.
+    virtual std::optional<SaveFileChoice> getSaveFileOfType(const std::vector<FileType>& types,
+                                                            const QString& defaultName) = 0;
     // The page-setup dialog on a printer setup; True when confirmed (the setup string then
     // holds the chosen page layout).
     virtual bool pageSetup(PrinterSetup& setup) = 0;

@@ -39,9 +39,9 @@ void ScriptedDialogs::answerButton(const QString& caption)
     m_answers.push_back({Answer::Type::Button, caption});
 }
 
-void ScriptedDialogs::answerFile(const QString& path)
+void ScriptedDialogs::answerFile(const QString& path, int fileType)
 {
-    m_answers.push_back({Answer::Type::File, path});
+    m_answers.push_back({Answer::Type::File, path, 0, fileType});
 }
 
 void ScriptedDialogs::answerCancel()
@@ -124,13 +124,16 @@ MessageDialog::Button ScriptedDialogs::messageDialog(const MessageDialog& d)
     return MessageDialog::Button::Cancel;
 }
 
-std::optional<QString> ScriptedDialogs::nextFile(Asked& asked, const std::vector<FileType>& types)
+std::optional<QString> ScriptedDialogs::nextFile(Asked& asked, const std::vector<FileType>& types,
+                                                 int* fileType)
 {
     for (const FileType& t : types)
         asked.fileTypes << t.name;
     const auto a = next(asked);
     if (!a || a->type != Answer::Type::File)
         return std::nullopt;
+    if (fileType)
+        *fileType = a->fileType;
     return a->value;
 }
 
@@ -145,6 +148,18 @@ std::optional<QString> ScriptedDialogs::getSaveFile(const std::vector<FileType>&
 {
     Asked asked{Kind::SaveFile, defaultName, {}, {}, {}, {}};
     return nextFile(asked, types);
+}
+
+std::optional<SaveFileChoice> ScriptedDialogs::getSaveFileOfType(const std::vector<FileType>& types,
+                                                                 const QString& defaultName)
+{
+    Asked asked{Kind::SaveFile, defaultName, {}, {}, {}, {}};
+    SaveFileChoice choice;
+    const std::optional<QString> path = nextFile(asked, types, &choice.type);
+    if (!path)
+        return std::nullopt;
+    choice.path = *path;
+    return choice;
 }
 
 bool ScriptedDialogs::pageSetup(PrinterSetup& setup)

@@ -5,6 +5,7 @@
 //   fw::ScriptedDialogs script;                  // installs itself; uninstalls when destroyed
 //   script.answerButton("Don't Save");           // next message dialog / modal dialog
 //   script.answerFile("/tmp/model.txt");         // next open or save dialog
+//   script.answerFile("/tmp/plot", 1);           // ... a save dialog of several types, the second chosen
 //   script.answerCancel();                       // next dialog of any kind is cancelled
 //   script.answerOk();                           // next message box / page setup confirmed
 //   script.answerPrint(300);                     // next print dialog confirmed, printer at 300 dpi
@@ -56,7 +57,7 @@ class ScriptedDialogs final : public Dialogs {
     ~ScriptedDialogs() override;
 
     void answerButton(const QString& caption);
-    void answerFile(const QString& path);
+    void answerFile(const QString& path, int fileType = 0);
     void answerCancel();
     void answerOk();
     // A confirmed print dialog; the printer reports this horizontal resolution.
@@ -84,6 +85,8 @@ class ScriptedDialogs final : public Dialogs {
     std::optional<QString> getOpenFile(const std::vector<FileType>& types) override;
     std::optional<QString> getSaveFile(const std::vector<FileType>& types,
                                        const QString& defaultName) override;
+    std::optional<SaveFileChoice> getSaveFileOfType(const std::vector<FileType>& types,
+                                                    const QString& defaultName) override;
     bool pageSetup(PrinterSetup& setup) override;
     bool printDialog(PrinterSetup& setup) override;
     int showModal(QDialog& dialog) override;
@@ -94,10 +97,12 @@ class ScriptedDialogs final : public Dialogs {
         enum class Type { Button, File, Cancel, Ok, Print } type;
         QString value;
         int resolution = 0;
+        int fileType = 0;
     };
     std::optional<Answer> next(Asked& asked);
     // A file dialog: notes the offered file types and takes a File answer; nullopt otherwise.
-    std::optional<QString> nextFile(Asked& asked, const std::vector<FileType>& types);
+    std::optional<QString> nextFile(Asked& asked, const std::vector<FileType>& types,
+                                    int* fileType = nullptr);
 
     std::deque<Answer> m_answers;
     std::vector<Asked> m_asked;

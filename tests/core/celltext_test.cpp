@@ -78,9 +78,11 @@ TEST(CellText, APastedBlockIsSplitAsASpreadsheetCopiesIt)
         {"  1.5     12\n 13.25    10\n", {{"1.5", "12"}, {"13.25", "10"}}},
         {"1.5   12\n13.25 10\n", {{"1.5", "12"}, {"13.25", "10"}}},
         {" 12.5  1\n100    20.25\n", {{"12.5", "1"}, {"100", "20.25"}}},
-        // A line of blanks is a geophone without picks; one column needs no alignment.
+        // A line of blanks is a geophone without picks; one column stands under itself however it is
+        // aligned.
         {"  1.5     12\n   \n  3.5     10", {{"1.5", "12"}, {"", ""}, {"3.5", "10"}}},
-        {"7\n   8\n9", {{"7"}, {"8"}, {"9"}}},
+        {"  7\n 12\n\n123\n", {{"7"}, {"12"}, {""}, {"123"}}},
+        {"7\n12.5\n", {{"7"}, {"12.5"}}},
         // Thousands need more than one blank, or a point before the blank, to be read as two values.
         {"1  234", {{"1", "234"}}},
         {"1.5 234", {{"1.5", "234"}}},
@@ -123,6 +125,16 @@ TEST(CellText, ABlockWithoutTabsWhoseColumnsCannotBeToldIsRefused)
         {"  1.5     12\n  2.5\n          11     10\n",
          "Line 2 of the pasted text holds 1 value and line 1 holds 2" + noColumn},
         {"  1.5     12\n          11     10\n",
+         "The values in column 1 of the pasted text (lines 1 and 2) do not stand under each other" +
+             noColumn},
+        // One value a line, but not in one column: the 11 stands where a reverse time would.
+        {"  1.5\n          11\n  3.5\n",
+         "The values in column 1 of the pasted text (lines 1 and 2) do not stand under each other" +
+             noColumn},
+        {"           12\n  1.5\n           10\n",
+         "The values in column 1 of the pasted text (lines 2 and 3) do not stand under each other" +
+             noColumn},
+        {"7\n   8\n9",
          "The values in column 1 of the pasted text (lines 1 and 2) do not stand under each other" +
              noColumn},
     };

@@ -153,14 +153,17 @@ TEST(DataFile, ReaderConventions)
                                        "Time,6,1,12abc\r\n"
                                        "Time,0,1,1\r\n" // places below 1 are skipped
                                        "Time,-2,1,1\r\n"
+                                       "Time,2.9,7,7\r\n" // as is a place with a fraction
                                        "Time,1, , ,7, \r\n");
     ASSERT_TRUE(read.ok) << read.error;
     EXPECT_EQ(read.notices,
               (std::vector<std::string>{
+                  "Line 9: the times of geophone 3 replace those of line 8.",
                   "Line 11: the forward time of geophone 4 (\"nan\") is not a number; it was left out.",
                   "Line 12: the reverse time of geophone 6 (\"12abc\") is not a number; it was left out.",
                   "Line 13: \"0\" is no geophone's place (they start at 1); the line was ignored.",
-                  "Line 14: \"-2\" is no geophone's place (they start at 1); the line was ignored."}));
+                  "Line 14: \"-2\" is no geophone's place (they start at 1); the line was ignored.",
+                  "Line 15: the geophone number \"2.9\" is not a whole number; the line was ignored."}));
     const DataFile& f = read.file;
     EXPECT_EQ(f.numGeophone, 7);
     EXPECT_EQ(f.shotOffset, 2.5);
@@ -225,6 +228,9 @@ TEST(DataFile, NoticesAndRefusals)
         {"FirstGeophone,1000000001\n", "Line 1: the first geophone number is out of range."},
         {"FirstGeophone,-1e99\n", "Line 1: the first geophone number is out of range."},
         {"FirstGeophone,5x\n", "Line 1: the first geophone number \"5x\" is not a number."},
+        {"FirstGeophone,0.7\n", "Line 1: the first geophone number \"0.7\" is not a whole number."},
+        {"NumberGeophones,10.9\n", "Line 1: the number of geophones \"10.9\" is not a whole number."},
+        {"NumberGeophones,1e0.5\n", "Line 1: the number of geophones \"1e0.5\" is not a number."},
         {"ShotOffset,1e999\n", "Line 1: the shot offset is out of range."},
         {"ShotOffset,-40\n", "Line 1: the shot offset is -40 m; it must be above 0."},
         {"ShotOffset,0\n", "Line 1: the shot offset is 0 m; it must be above 0."},
@@ -240,6 +246,9 @@ TEST(DataFile, NoticesAndRefusals)
         EXPECT_TRUE(read.file.places.empty()) << c.text;
     }
     EXPECT_TRUE(readText("FirstGeophone,-1000000000\n").ok);
+    // Whole numbers in any form are whole numbers.
+    EXPECT_EQ(readText("NumberGeophones,1e1\nFirstGeophone,-3.0\n").file.numGeophone, 10);
+    EXPECT_EQ(readText("NumberGeophones,1e1\nFirstGeophone,-3.0\n").file.firstGeophone, -3);
 }
 
 // Every field that is not a time follows one rule: it is left out, as a blank field is, and named in a notice
@@ -296,10 +305,16 @@ TEST(DataFile, AFieldThatIsNoTimeIsLeftOutAndNamedAndTheGoodTimesKept)
         EXPECT_EQ(shown(f.place(1)->reverseTime), "40") << c.line;
         EXPECT_EQ(shown(f.place(3)->forwardTime), "6") << c.line;
     }
-    // Many such lines: the boxes say that the lines after the first ones were read in part.
-    std::vector<std::string> many(7, "Line 1: x");
-    EXPECT_EQ(noticeBoxes(many, true).back(),
-              "2 more lines of this file had problems; what could not be read in them was left out.");
+    // Up to five such lines are told one by one; more in one box that lists every one of them.
+    std::vector<std::string> many;
+    for (int i = 1; i <= 7; ++i)
+        many.push_back("Line " + std::to_string(i) + ": x");
+    EXPECT_EQ(noticeBoxes(many, true),
+              std::vector<std::string>{"These lines of the file had problems; what could not be read in them "
+                                       "was left out:\nLine 1: x\nLine 2: x\nLine 3: x\nLine 4: x\nLine 5: "
+                                       "x\nLine 6: x\nLine 7: x"});
+    many.resize(5);
+    EXPECT_EQ(noticeBoxes(many, true), many);
 }
 
 TEST(DataFile, FillShowsTheFileAndNothingElse)

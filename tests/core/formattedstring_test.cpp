@@ -36,7 +36,9 @@ TEST(FormattedString, WorkedValues)
         {3, 0.00012345, "0.000123"}, // the plain conversion at exponent -4
         {3, 1.2345e-5, "1.23E-5"},
         {3, -1.2345e-7, "-1.23E-7"},
-        {3, 9.996, "10.00"}, // the carry keeps the mask of exponent 0
+        {3, 9.996, "10.0"},        // rounding carries into the next power of ten
+        {3, 0.00099999, ".00100"}, // ... also from the exponent of the plain conversion
+        {3, -99.96, "-100"},
         {3, 1000, "1000"},
         {1, 0, "."},
         {1, 0.5, ".5"},
@@ -56,7 +58,8 @@ TEST(FormattedString, WorkedValues)
         {4, 10, "10.00"},
         {4, 123.4, "123.4"},
         {4, 8000, "8000"},
-        {4, 1000, "1000.0"}, // ln 1000 / ln 10 falls just below 3
+        {4, 1000, "1000"},                  // ln 1000 / ln 10 falls just below 3
+        {4, 0.00999999999999898, ".01000"}, // a dip of 0.01 as an inversion gives it back
         {4, 333.3333, "333.3"},
         {4, -0.0, ".0000"},
         {5, 123456789, "123460000"},
@@ -108,9 +111,22 @@ TEST(FormattedString, NoFiniteValueBecomesATextThatReadsAsInfinite)
     EXPECT_EQ(textToNumber(formattedString(1.25e307, 2)), 1.3e307);
 }
 
-// Every displayed text reads back to the value it shows (the times table sorts by it).
-TEST(FormattedString, ReadsBackToTheRoundedValue)
+// Every displayed text reads back to the value it shows (the times table sorts by it), and shows as many
+// significant digits as are set: the decimals and the scientific forms count them, whole numbers pad with
+// zeros, and the plain conversion drops its trailing zeros.
+TEST(FormattedString, ReadsBackToTheRoundedValueWithItsDigits)
 {
+    const auto significantDigitsShown = [](const std::string& text) -> int {
+        const std::string mantissa = text.substr(0, text.find('E'));
+        if (mantissa.find('.') == std::string::npos || mantissa.starts_with("0.") ||
+            mantissa.starts_with("-0."))
+            return -1;
+        std::string digits;
+        for (const char c : mantissa)
+            if (c >= '0' && c <= '9' && !(digits.empty() && c == '0'))
+                digits += c;
+        return static_cast<int>(digits.size());
+    };
     std::mt19937 rng(99);
     std::uniform_real_distribution<double> mantissa(-10, 10);
     std::uniform_int_distribution<int> exponent(-12, 12);
@@ -122,6 +138,9 @@ TEST(FormattedString, ReadsBackToTheRoundedValue)
             const double back = textToNumber(text);
             EXPECT_NEAR(back, value, std::fabs(value) * 0.55 * std::pow(10.0, 1 - d) + 1e-300)
                 << value << " at " << d << " gave " << text;
+            if (const int shown = significantDigitsShown(text); shown >= 0) {
+                EXPECT_EQ(shown, d) << value << " gave " << text;
+            }
         }
     }
 }

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -293,11 +294,12 @@ TEST(FileText, NumbersByteOrderMarksAndNotices)
     EXPECT_EQ(noticeBoxes({"a", "b"}), (std::vector<std::string>{"a", "b"}));
     const std::vector<std::string> many(10000, shortTimeLineMessage);
     const std::vector<std::string> boxes = noticeBoxes(many);
-    ASSERT_EQ(boxes.size(), maxNoticeBoxes + 1);
-    EXPECT_EQ(boxes[0], shortTimeLineMessage);
-    EXPECT_EQ(boxes.back(), "9995 more lines of this file had problems and were not used.");
-    EXPECT_EQ(noticeBoxes(std::vector<std::string>(6, "x")).back(),
-              "1 more line of this file had problems and was not used.");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].starts_with("These lines of the file had problems and were not used:\n"));
+    EXPECT_EQ(std::count(boxes[0].begin(), boxes[0].end(), '\n'), 10000) << "every line named";
+    EXPECT_EQ(noticeBoxes(std::vector<std::string>(6, "x")),
+              std::vector<std::string>{
+                  "These lines of the file had problems and were not used:\nx\nx\nx\nx\nx\nx"});
 }
 
 // A pick so large that its square overflows still gives a finite misfit.

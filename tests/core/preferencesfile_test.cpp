@@ -82,7 +82,8 @@ TEST(PreferencesFile, ReaderConventions)
     EXPECT_EQ(readText("").preferences, Preferences{});
 }
 
-// Out-of-range values are refused line by line: the setting keeps what it had before that line.
+// Values out of range, and values that are not one number or not the whole number asked for, are refused
+// line by line: the setting keeps what it had before that line, never the number the text starts with.
 TEST(PreferencesFile, RefusesValuesOutOfRange)
 {
     const struct {
@@ -91,6 +92,10 @@ TEST(PreferencesFile, RefusesValuesOutOfRange)
         {"SigDigits,5"},
         {"SigDigits,0"},
         {"SigDigits,abc"},
+        {"SigDigits,3x"},
+        {"SigDigits,2.5"},
+        {"LayersDefined,1.5"},
+        {"DistanceUnit,1000 m"},
         {"LayersDefined,3"},
         {"LayersDefined,-1"},
         {"DistanceUnit,10"},
@@ -100,6 +105,7 @@ TEST(PreferencesFile, RefusesValuesOutOfRange)
         {"ReductionVelocity,-5"},
         {"ReductionVelocity,nan"},
         {"ReductionVelocity,1e400"},
+        {"ReductionVelocity,5 000"},
         {"SectionWindow,1,2,3,1e300"},
         {"modelWindow,1e999,0,0,0"},
     };

@@ -37,6 +37,13 @@ std::optional<QString> UnscriptedDialogs::getSaveFile(const std::vector<fw::File
     return std::nullopt;
 }
 
+std::optional<fw::SaveFileChoice> UnscriptedDialogs::getSaveFileOfType(const std::vector<fw::FileType>&,
+                                                                       const QString& defaultName)
+{
+    unscripted("save-file dialog", defaultName);
+    return std::nullopt;
+}
+
 bool UnscriptedDialogs::pageSetup(fw::PrinterSetup&)
 {
     unscripted("page-setup dialog");

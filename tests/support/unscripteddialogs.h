@@ -15,6 +15,8 @@ class UnscriptedDialogs final : public fw::Dialogs {
     std::optional<QString> getOpenFile(const std::vector<fw::FileType>& types) override;
     std::optional<QString> getSaveFile(const std::vector<fw::FileType>& types,
                                        const QString& defaultName) override;
+    std::optional<fw::SaveFileChoice> getSaveFileOfType(const std::vector<fw::FileType>& types,
+                                                        const QString& defaultName) override;
     bool pageSetup(fw::PrinterSetup& setup) override;
     bool printDialog(fw::PrinterSetup& setup) override;
     int showModal(QDialog& dialog) override;

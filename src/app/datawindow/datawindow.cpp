@@ -408,8 +408,11 @@ bool DataWindow::DataListBox_CellKeyDown(int row, int column, const QString& key
     // they bring into the cell meets the cell rule there.
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
-    if (key == QStringLiteral(".") || key == QStringLiteral("-"))
-        return false;
+    // The characters of a number beyond its digits; the exponent's too, as the table itself writes times
+    // with one ("1e-05"). The cell rule refuses them where they spoil the number ("+5", "1ee").
+    for (const char* c : {".", "-", "+", "e", "E"})
+        if (key == QLatin1String(c))
+            return false;
     // Compared as text, as the keys of a number are: anything outside "0" to "9" is no digit.
     if (key >= QStringLiteral("0") && key <= QStringLiteral("9"))
         return false;

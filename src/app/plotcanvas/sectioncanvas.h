@@ -120,7 +120,7 @@ class SectionCanvas : public ScrollableCanvas {
     // Every full paint composed in a turn of its own, however quick (for tests; otherwise only
     // those whose last one took a fifth of a frame).
     static inline bool composeAheadAlways = false;
-    std::function<void(bool)> onResize;         // True: the y range is not valid
+    std::function<void(bool)> onResize; // True: the y range is not valid
     std::function<void(LineThing&)> onLinesChanged;
     std::function<void(const CanvasMessage&)> onMessage;
 
@@ -161,6 +161,11 @@ class SectionCanvas : public ScrollableCanvas {
     // Writes a picture to a file in the format of its extension: .png, .svg or .pdf (else PNG), whole
     // or not at all; a failure keeps the old file and gives the reason in `error`.
     static bool savePicture(const fw::Picture& picture, const QString& path, QString& error);
+    // Save As of a picture: asks for the file, offering PNG, PDF and SVG, and writes the picture whole in
+    // the type chosen; a name without an extension gets that type's, and a name that ends in the extension
+    // of another of the types is written in that one. A failure is told in a message that starts with
+    // `failure` and goes on with the file's path in quotes and the reason. False when cancelled or failed.
+    static bool exportPicture(const fw::Picture& picture, const QString& defaultName, const QString& failure);
 
     PlotMapping mapping() const
     {

@@ -5,6 +5,7 @@
 #include "app/plotcanvas/canvasdrawing.h"
 #include "app/shell/utilities.h"
 #include "core/text/numbertext.h"
+#include "framework/dialogs.h"
 #include "framework/graphics.h"
 #include "framework/imagememory.h"
 #include "framework/picture.h"
@@ -15,7 +16,9 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace quorvel {
 
@@ -241,6 +244,38 @@ bool SectionCanvas::savePicture(const fw::Picture& picture, const QString& path,
                                        : ext == QLatin1String("pdf") ? fw::Picture::Format::Pdf
                                                                      : fw::Picture::Format::Png;
     return picture.save(path, format, error);
+}
+
+bool SectionCanvas::exportPicture(const fw::Picture& picture, const QString& defaultName,
+                                  const QString& failure)
+{
+    using Format = fw::Picture::Format;
+    static const std::vector<fw::FileType> types{
+        {QStringLiteral("PNG image"), {QStringLiteral(".png")}, QStringLiteral("PNGf")},
+        {QStringLiteral("PDF document"), {QStringLiteral(".pdf")}, QStringLiteral("PDF ")},
+        {QStringLiteral("SVG drawing"), {QStringLiteral(".svg")}, QStringLiteral("SVG ")},
+    };
+    static const Format formats[] = {Format::Png, Format::Pdf, Format::Svg};
+    const std::optional<fw::SaveFileChoice> choice = fw::dialogs().getSaveFileOfType(types, defaultName);
+    if (!choice)
+        return false;
+    const std::size_t chosen =
+        static_cast<std::size_t>(std::clamp(choice->type, 0, static_cast<int>(types.size()) - 1));
+    QString path = choice->path;
+    Format format = formats[chosen];
+    const QString suffix = QLatin1Char('.') + QFileInfo(path).suffix().toLower();
+    for (std::size_t i = 0; i < types.size(); ++i)
+        if (types[i].extensions.front() == suffix)
+            format = formats[i];
+    if (!QFileInfo(path).fileName().contains(QLatin1Char('.')))
+        path += types[chosen].extensions.front();
+    // Written whole beside the chosen file and renamed over it: a failed save keeps the old file.
+    QString error;
+    if (!picture.save(path, format, error)) {
+        fw::dialogs().messageBox(failure + QLatin1Char('"') + path + QStringLiteral("\": ") + error);
+        return false;
+    }
+    return true;
 }
 
 } // namespace quorvel

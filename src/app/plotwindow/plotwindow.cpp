@@ -463,23 +463,8 @@ bool PlotWindow::_FileSaveModel_Action()
             QStringLiteral("Problem making a picture of the plot.  Please report this error"));
         return true;
     }
-    // The picture export: the format follows the extension chosen.
-    const std::vector<fw::FileType> types{
-        {QStringLiteral("PNG image"), {QStringLiteral(".png")}, QStringLiteral("PNGf")},
-        {QStringLiteral("PDF document"), {QStringLiteral(".pdf")}, QStringLiteral("PDF ")},
-        {QStringLiteral("SVG drawing"), {QStringLiteral(".svg")}, QStringLiteral("SVG ")},
-    };
-    const std::optional<QString> path = fw::dialogs().getSaveFile(types, QString());
-    if (!path)
-        return false;
-    // Written whole beside the chosen file and renamed over it: a failed save keeps the old file.
-    QString error;
-    if (!SectionCanvas::savePicture(*picture, *path, error)) {
-        fw::dialogs().messageBox(QStringLiteral("The picture of the plot could not be saved to \"") + *path +
-                                 QStringLiteral("\": ") + error);
-        return false;
-    }
-    return true;
+    return SectionCanvas::exportPicture(*picture, QString(),
+                                        QStringLiteral("The picture of the plot could not be saved to "));
 }
 
 bool PlotWindow::_FilePrint_Action()

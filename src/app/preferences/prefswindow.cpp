@@ -9,6 +9,7 @@
 #include "app/shell/unixbutton.h"
 #include "app/shell/utilities.h"
 #include "core/files/preferencesfile.h"
+#include "core/files/textlines.h"
 #include "core/text/numbertext.h"
 #include "framework/application.h"
 #include "framework/dialogs.h"
@@ -285,12 +286,11 @@ void PrefsWindow::OKButton_Action()
         m_reductionTextField->setFocus();
         return;
     }
-    // Nor is a first geophone number that is not one number ("1 234") read as the number it starts with; an
-    // empty field reads as 0.
-    if (const std::string first = m_firstGeophEF->text().toStdString();
-        first.find_first_not_of(" \t") != std::string::npos && !isNumberText(first)) {
+    // Nor is a first geophone number that is not one whole number ("1 234", "2.5") read as the number it
+    // starts with or cut to its whole part; an empty field reads as 0.
+    if (!notAWholeNumberRefusal("the first geophone number", m_firstGeophEF->text().toStdString()).empty()) {
         fw::dialogs().beep();
-        fw::dialogs().messageBox(QStringLiteral("The first geophone number must be a number."));
+        fw::dialogs().messageBox(QStringLiteral("The first geophone number must be a whole number."));
         m_firstGeophEF->setText(QString::fromStdString(numberToText(Utilities::FirstGeophone + 1.0)));
         m_firstGeophEF->setFocus();
         return;

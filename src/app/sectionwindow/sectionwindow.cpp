@@ -29,15 +29,6 @@ constexpr int kLabelLeft = 4;
 constexpr int kLabelRightMargin = 21; // the label is 25 pixels narrower than the window
 constexpr int kLabelHeight = 18;
 
-// The picture types that Save As offers; the file's extension picks the format.
-const fw::FileType& pictureFileType()
-{
-    static const fw::FileType type{QStringLiteral("Picture"),
-                                   {QStringLiteral(".png"), QStringLiteral(".svg"), QStringLiteral(".pdf")},
-                                   QString()};
-    return type;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- the polygons
@@ -307,18 +298,8 @@ bool SectionWindow::_FileSaveModel_Action()
             QStringLiteral("Problem making a picture of the plot.  Please report this error"));
         return true;
     }
-    const std::optional<QString> path =
-        fw::dialogs().getSaveFile({pictureFileType()}, QStringLiteral("Cross section.png"));
-    if (!path)
-        return false;
-    // Written whole beside the chosen file and renamed over it: a failed save keeps the old file.
-    QString error;
-    if (!SectionCanvas::savePicture(*pic, *path, error)) {
-        fw::dialogs().messageBox(QStringLiteral("The picture could not be saved to \"") + *path +
-                                 QStringLiteral("\": ") + error);
-        return false;
-    }
-    return true;
+    return SectionCanvas::exportPicture(*pic, QStringLiteral("Cross section.png"),
+                                        QStringLiteral("The picture could not be saved to "));
 }
 
 // ---------------------------------------------------------------- the drawing

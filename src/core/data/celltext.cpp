@@ -138,10 +138,10 @@ constexpr const char* noColumnGuessed =
 std::string spaceBlockRefusal(const std::vector<std::string_view>& lines,
                               const std::vector<std::vector<Span>>& spans, std::size_t width)
 {
-    if (width < 2)
-        return {};
+    // A block of one value a line is checked too: values that do not stand under each other may belong to
+    // different columns ("  1.5" and "          11", a forward and a reverse time).
     std::size_t widest = 0;
-    while (spans[widest].size() != width)
+    while (widest < spans.size() && spans[widest].size() != width)
         ++widest;
     for (std::size_t i = 0; i < spans.size(); ++i)
         if (!spans[i].empty() && spans[i].size() < width)

@@ -82,7 +82,7 @@ DataFileRead readDataFile(std::istream& in)
                                   const std::vector<std::string_view>& fields) -> std::string {
         const std::string_view key = field(fields, 1);
         if (keyEquals(key, "FirstGeophone")) {
-            if (std::string refusal = notANumberRefusal("the first geophone number", field(fields, 2));
+            if (std::string refusal = notAWholeNumberRefusal("the first geophone number", field(fields, 2));
                 !refusal.empty())
                 return refusal;
             const int first = toInteger(textToNumber(field(fields, 2)));
@@ -94,9 +94,9 @@ DataFileRead readDataFile(std::istream& in)
                 result.notices.push_back(shortTimeLineMessage);
                 return {};
             }
-            // A geophone number that is not one number ("3x", "3 4") never puts its times at the place it
-            // starts with.
-            if (const std::string refusal = notANumberRefusal("the geophone number", fields[1]);
+            // A geophone number that is not one whole number ("3x", "3 4", "2.9") never puts its times at
+            // the place it starts with.
+            if (const std::string refusal = notAWholeNumberRefusal("the geophone number", fields[1]);
                 !refusal.empty()) {
                 result.notices.push_back(lineMessage(lineNumber, refusal.substr(0, refusal.size() - 1) +
                                                                      "; the line was ignored."));
@@ -153,7 +153,13 @@ DataFileRead readDataFile(std::istream& in)
                 result.notices.push_back(lineMessage(lineNumber, what));
             }
             DataFilePlace entry = file.place(p) ? file.places[static_cast<std::size_t>(p)] : DataFilePlace{};
+            // The later line wins; the one it replaces is named, as no pick is lost unsaid.
+            if (entry.given)
+                result.notices.push_back(lineMessage(
+                    lineNumber, "the times of geophone " + std::to_string(p) + " replace those of line " +
+                                    std::to_string(entry.line) + "."));
             entry.given = true;
+            entry.line = lineNumber;
             if (fields.size() >= 6) {
                 entry.forwardTime = values[0];
                 entry.forwardError = values[1];

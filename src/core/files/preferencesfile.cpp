@@ -59,6 +59,20 @@ PreferencesRead readPreferences(std::istream& in, const Preferences& start)
             result.ignored.push_back(lineMessage(lineNumber, std::string(key) + " " + std::string(what) +
                                                                  "; the setting was kept."));
         };
+        // A value that is not one number ("5 000", "3x") is never read as the number it starts with, nor a
+        // count with a fraction ("2.5") cut to its whole part.
+        std::string notOneNumber;
+        for (const char* count : {"SigDigits", "LayersDefined"})
+            if (keyEquals(key, count))
+                notOneNumber = notAWholeNumberRefusal(std::string(key), text);
+        for (const char* number : {"DistanceUnit", "TimeUnit", "SpeedUnit", "ReductionVelocity"})
+            if (keyEquals(key, number))
+                notOneNumber = notANumberRefusal(std::string(key), text);
+        if (!notOneNumber.empty()) {
+            notOneNumber.pop_back(); // its full stop
+            result.ignored.push_back(lineMessage(lineNumber, notOneNumber + "; the setting was kept."));
+            continue;
+        }
 
         if (keyEquals(key, "SigDigits")) {
             const int digits = toInteger(value);

@@ -15,11 +15,13 @@ SpreadLine readSpreadLine(const std::vector<std::string_view>& fields, SpreadVal
 {
     const std::string_view key = field(fields, 1);
     // A value that is not one number is never read as the number it starts with, nor as 0.
+    // A count with a fraction is not cut to its whole part.
     for (const auto& [name, what] :
          {std::pair{"NumberGeophones", "the number of geophones"}, std::pair{"ShotOffset", "the shot offset"},
           std::pair{"GeophoneSpacing", "the geophone spacing"}})
         if (keyEquals(key, name)) {
-            refusal = notANumberRefusal(what, field(fields, 2));
+            refusal = keyEquals(key, "NumberGeophones") ? notAWholeNumberRefusal(what, field(fields, 2))
+                                                        : notANumberRefusal(what, field(fields, 2));
             if (!refusal.empty())
                 return SpreadLine::Refused;
         }

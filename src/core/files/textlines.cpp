@@ -3,6 +3,8 @@
 #include "core/text/numbertext.h"
 #include "core/text/quotedtext.h"
 
+#include <cmath>
+
 namespace quorvel {
 
 bool readTextLine(std::istream& in, std::string& line)
@@ -81,14 +83,12 @@ std::vector<std::string> noticeBoxes(const std::vector<std::string>& notices, bo
 {
     if (notices.size() <= maxNoticeBoxes)
         return notices;
-    std::vector<std::string> boxes(notices.begin(), notices.begin() + maxNoticeBoxes);
-    const std::size_t more = notices.size() - maxNoticeBoxes;
-    boxes.push_back(
-        std::to_string(more) + (more == 1 ? " more line" : " more lines") + " of this file had problems" +
-        (partlyRead
-             ? "; what could not be read in " + std::string(more == 1 ? "it" : "them") + " was left out."
-             : std::string(" and ") + (more == 1 ? "was" : "were") + " not used."));
-    return boxes;
+    std::string box = partlyRead ? "These lines of the file had problems; what could not be read in them was "
+                                   "left out:"
+                                 : "These lines of the file had problems and were not used:";
+    for (const std::string& notice : notices)
+        box += '\n' + notice;
+    return {box};
 }
 
 std::string_view lineKey(std::string_view line)
@@ -101,6 +101,16 @@ std::string notANumberRefusal(const std::string& what, std::string_view text)
     if (text.find_first_not_of(" \t") == std::string_view::npos || isNumberText(text))
         return {};
     return what + ' ' + quotedText(text) + " is not a number.";
+}
+
+std::string notAWholeNumberRefusal(const std::string& what, std::string_view text)
+{
+    if (std::string refusal = notANumberRefusal(what, text); !refusal.empty())
+        return refusal;
+    double value = 0;
+    if (readNumberText(text, value) && std::isfinite(value) && value != std::floor(value))
+        return what + ' ' + quotedText(text) + " is not a whole number.";
+    return {};
 }
 
 } // namespace quorvel

@@ -44,10 +44,10 @@ template <class Read> Read refusedRead(Read& result, std::string error)
     return result;
 }
 
-// The message boxes to show for a read's notices (one per offending line): the first maxNoticeBoxes as they
-// are, then a single one that says how many more lines there were, so a file of thousands of bad lines does
-// not bring thousands of boxes. partlyRead: the lines noticed may have had only some of their fields left out
-// (the data file), rather than being left out whole.
+// The message boxes to show for a read's notices (one per offending line): up to maxNoticeBoxes one by one,
+// more in a single box that lists every one of them, one a line, so that a file of thousands of bad lines
+// does not bring thousands of boxes and none of them goes unsaid. partlyRead: the lines noticed may have had
+// only some of their fields left out (the data file), rather than being left out whole.
 inline constexpr std::size_t maxNoticeBoxes = 5;
 std::vector<std::string> noticeBoxes(const std::vector<std::string>& notices, bool partlyRead = false);
 
@@ -60,5 +60,9 @@ inline std::string lineMessage(int lineNumber, const std::string& what)
 // Why a field that should hold one number does not ("<what> "<text>" is not a number."), or "" when it
 // does or is blank: such a field is never read as the number it starts with.
 std::string notANumberRefusal(const std::string& what, std::string_view text);
+
+// The same for a field that should hold a whole number (a count, a place, a geophone number): a number with
+// a fraction ("10.9") is never cut to its whole part ("<what> "<text>" is not a whole number.").
+std::string notAWholeNumberRefusal(const std::string& what, std::string_view text);
 
 } // namespace quorvel

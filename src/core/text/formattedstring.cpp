@@ -63,10 +63,19 @@ std::string formattedString(double x, int significantDigits)
 
     // Decimal exponent from natural logarithms (1000 comes out as 2, 10^6 as 5, 0.001 as -3).
     const double quotient = x == 0 ? -1.0 : std::log(std::fabs(x)) / std::log(10.0);
-    const long long e = static_cast<long long>(std::floor(quotient));
-    const double places = static_cast<double>(d - e - 1);
-    const double p = powerOfTen(places);
-    const double k = std::round(x * p);
+    long long e = static_cast<long long>(std::floor(quotient));
+    double places = static_cast<double>(d - e - 1);
+    double p = powerOfTen(places);
+    double k = std::round(x * p);
+    // The exponent of the rounded value: rounding may carry into the next power of ten (9.996 to 10.0), and
+    // the logarithms may give an exponent one too low (1000 as 2). Either way the digits are one too many,
+    // so the value is rounded again at the next exponent. The scientific form writes its own exponent.
+    if (e > -5 && d >= 1 && std::fabs(k) >= powerOfTen(static_cast<double>(d))) {
+        ++e;
+        places = static_cast<double>(d - e - 1);
+        p = powerOfTen(places);
+        k = std::round(x * p);
+    }
     // The rounded value as a whole number; beyond 2^53 (only for absurd digit counts, or magnitudes below
     // 1e-305 where the scale overflows) no exact integer exists.
     const bool exact = std::isfinite(k) && std::fabs(k) <= 9007199254740992.0;

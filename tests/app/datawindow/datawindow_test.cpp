@@ -234,7 +234,7 @@ TEST_F(DataWin, TheCellFilterTakesOnlyTheCharactersOfANumber)
         int key;
         QString text;
     };
-    const Key keys[] = {{Qt::Key_1, "1"},     {Qt::Key_E, "e"}, {Qt::Key_Period, "."},
+    const Key keys[] = {{Qt::Key_1, "1"},     {Qt::Key_X, "x"}, {Qt::Key_Period, "."},
                         {Qt::Key_Space, " "}, {Qt::Key_2, "2"}, {Qt::Key_Plus, "+"},
                         {Qt::Key_Comma, ","}, {Qt::Key_5, "5"}, {Qt::Key_A, "A"}};
     for (const Key& k : keys)
@@ -253,15 +253,18 @@ TEST_F(DataWin, TheCellFilterTakesOnlyTheCharactersOfANumber)
     EXPECT_EQ(script.beeps(), 5);
 
     // Characters a number cannot take where they land are refused too, with a beep each time:
-    // "12,5" is heard as it becomes 125, and a second point or a minus inside the number never
-    // gets in, so the cell never shows a text that reads as another number.
+    // "12,5" is heard as it becomes 125, and a second point, a minus inside the number, a sign
+    // before it or a second exponent never gets in, so the cell never shows a text that reads as
+    // another number. An exponent is part of a number.
     struct Typed {
         const char* keys;
         const char* text;
         int beeps;
     };
-    const Typed typed[] = {{"12,5", "125", 1}, {"1e1", "11", 1},    {"1.2.5", "1.25", 1},
-                           {"4-2", "42", 1},   {"-0.5", "-0.5", 0}, {".75", ".75", 0}};
+    const Typed typed[] = {{"12,5", "125", 1},   {"1e1", "1e1", 0},     {"1.2.5", "1.25", 1},
+                           {"4-2", "42", 1},     {"-0.5", "-0.5", 0},   {".75", ".75", 0},
+                           {"2E+1", "2E+1", 0},  {"1e-05", "1e-05", 0}, {"+1", "1", 1},
+                           {"1e2e3", "1e23", 1}, {"1e2-", "1e2", 1}};
     for (const Typed& t : typed) {
         table().editCell(1, 1);
         ASSERT_NE(table().activeEditor(), nullptr);

@@ -246,6 +246,13 @@ TEST_F(EnteringPicks, APastedBlockFillsTheCellsItShows)
          .message =
              "The values in column 1 of the pasted text (lines 1 and 2) do not stand under each other" +
              noColumn + refusedBlock},
+        {.name = "one value a line, the values not under each other",
+         .before = picked,
+         .clipboard = "  1.5\n          11\n  3.5\n",
+         .after = picked,
+         .message =
+             "The values in column 1 of the pasted text (lines 1 and 2) do not stand under each other" +
+             noColumn + refusedBlock},
         {.name = "a word in the block",
          .before = picked,
          .clipboard = "1\nabc\n3",
@@ -660,6 +667,41 @@ TEST_F(EnteringPicks, CharactersComeOutOfTheMiddleOfAnExponent)
     QTest::keyClick(editor, Qt::Key_Delete);
     EXPECT_EQ(editor->text(), "1-05");
     layers.cancelEdit();
+}
+
+// A time typed with an exponent is the number it reads as, in either time unit: "e", "E" and the exponent's
+// sign are characters of a number, as in the times the table writes itself.
+TEST_F(EnteringPicks, ATimeTypedWithAnExponentIsTheNumberItReadsAs)
+{
+    const struct {
+        bool seconds;
+        QString typed;
+        QString saved; // the "Time" line of geophone 1 in the file, in milliseconds
+    } cases[] = {
+        {false, "2e1", "Time,1,20, "},   {false, "1e-05", "Time,1,1e-05, "}, {false, "1.5E+1", "Time,1,15, "},
+        {true, "2e1", "Time,1,20000, "}, {true, "1e-05", "Time,1,0.01, "},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString() + (c.seconds ? " in seconds" : " in milliseconds"));
+        model->ChangeToMillisecond();
+        reset(false, blankRows);
+        if (c.seconds)
+            model->ChangeToSecond();
+        script.clear();
+        QLineEdit* editor = click(0, 1);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, c.typed);
+        EXPECT_EQ(editor->text(), c.typed);
+        EXPECT_EQ(script.beeps(), 0);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(table().isEditing());
+        EXPECT_EQ(cell(0, 1), c.typed);
+        EXPECT_TRUE(data->changed);
+        EXPECT_EQ(savedTimeLines(QStringLiteral("exponent%1.txt").arg(++n)).value(0), c.saved);
+    }
+    model->ChangeToMillisecond();
 }
 
 // A time out of range cannot be typed: in milliseconds the largest finite number goes in, in seconds the

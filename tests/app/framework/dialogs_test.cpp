@@ -4,6 +4,7 @@
 #include "framework/printing.h"
 #include "framework/scripteddialogs.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
@@ -12,8 +13,10 @@
 #include <QLabel>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -99,6 +102,40 @@ TEST(ScriptedDialogs, WithoutAScriptADialogFailsTheTestAndIsCancelled)
         EXPECT_EQ(script.asked().size(), 1u);
     }
     EXPECT_NONFATAL_FAILURE(fw::dialogs().messageBox(QStringLiteral("again")), "message box");
+}
+
+// The platform's message box with a long list (every line of a file that had problems): the list is in a
+// field that scrolls under its first line, every line of it there to be read.
+TEST(PlatformDialogs, AMessageWithALongListShowsItInAFieldThatScrolls)
+{
+    fw::setDialogs(&fw::platformDialogs());
+    struct Restore {
+        ~Restore() { fw::setDialogs(nullptr); }
+    } restore;
+    QStringList lines{QStringLiteral("These lines of the file had problems:")};
+    for (int i = 1; i <= 200; ++i)
+        lines << QStringLiteral("Line %1: its forward time (\"-\") is not a number; it was left out.").arg(i);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        seen = true;
+        const auto* heading = box->findChild<QLabel*>();
+        const auto* list = box->findChild<QPlainTextEdit*>();
+        EXPECT_TRUE(heading && heading->text() == lines.front());
+        if (list) {
+            EXPECT_EQ(list->toPlainText(), lines.mid(1).join(QLatin1Char('\n')));
+            EXPECT_TRUE(list->isReadOnly());
+            EXPECT_GT(list->verticalScrollBar()->maximum(), 0) << "the list scrolls";
+        } else {
+            ADD_FAILURE() << "no list field";
+        }
+        EXPECT_LT(box->height(), 1000);
+        box->close();
+    });
+    fw::dialogs().messageBox(lines.join(QLatin1Char('\n')));
+    EXPECT_TRUE(seen);
 }
 
 TEST(FileTypes, FiltersListEveryExtension)

@@ -92,6 +92,22 @@ TEST_F(FileFaults, DataFilesShowWhatTheyHoldAndNeverInventAPick)
     for (int i = 0; i < 10000; ++i)
         flood += "Time,4\n";
     const QString shortLine = QStringLiteral("A time line was too short and was ignored");
+    // More than five lines with problems: one message lists every one of them.
+    const auto listed = [](const QStringList& notices) {
+        return QStringLiteral("These lines of the file had problems; what could not be read in them was left "
+                              "out:\n") +
+               notices.join(QLatin1Char('\n'));
+    };
+    QByteArray sevenBad = spread + exactLine(1);
+    QStringList sevenNotices;
+    for (int p = 2; p <= 8; ++p) {
+        sevenBad += "Time," + QByteArray::number(p) + ",-," + QByteArray::number(1.25 * (11 - p)) + "\n";
+        sevenNotices << QStringLiteral(
+                            "Line %1: the forward time of geophone %2 (\"-\") is not a number; it was "
+                            "left out.")
+                            .arg(p + 3)
+                            .arg(p);
+    }
 
     const struct Case {
         const char* name;
@@ -119,10 +135,11 @@ TEST_F(FileFaults, DataFilesShowWhatTheyHoldAndNeverInventAPick)
          {"1.25", "", "3.75", ""},
          {"12.5", "11.25", "", ""},
          "RMS Misfit = 0 ms"},
-        {"a geophone number that is not one number leaves its line out, named",
-         spread + exactLine(1) + "Time,3x,3.75,10\nTime,3 4,3.75,10\n",
+        {"a geophone number that is not one whole number leaves its line out, named",
+         spread + exactLine(1) + "Time,3x,3.75,10\nTime,3 4,3.75,10\nTime,2.9,7,7\n",
          {"Line 5: the geophone number \"3x\" is not a number; the line was ignored.",
-          "Line 6: the geophone number \"3 4\" is not a number; the line was ignored."},
+          "Line 6: the geophone number \"3 4\" is not a number; the line was ignored.",
+          "Line 7: the geophone number \"2.9\" is not a whole number; the line was ignored."},
          {"1.25", "", "", ""},
          {"12.5", "", "", ""},
          "RMS Misfit = 0 ms"},
@@ -144,10 +161,21 @@ TEST_F(FileFaults, DataFilesShowWhatTheyHoldAndNeverInventAPick)
          {"1.25", "2.5", "3.75", "5"},
          {"12.5", "11.25", "10", "8.75"},
          "RMS Misfit = 0 ms"},
+        {"a second line for a place names the line whose times it replaces",
+         spread + "Time,1,2,2\n" + exactLine(1),
+         {"Line 5: the times of geophone 1 replace those of line 4."},
+         {"1.25", "", "", ""},
+         {"12.5", "", "", ""},
+         "RMS Misfit = 0 ms"},
+        {"seven lines with a field left out, every one named",
+         sevenBad,
+         {listed(sevenNotices)},
+         {"1.25", "", "", ""},
+         {"12.5", "11.25", "10", "8.75"},
+         "RMS Misfit = 0 ms"},
         {"ten thousand short lines",
          spread + flood + exactLine(1),
-         {shortLine, shortLine, shortLine, shortLine, shortLine,
-          "9995 more lines of this file had problems; what could not be read in them was left out."},
+         {listed(QStringList(10000, shortLine))},
          {"1.25", "", "", ""},
          {"12.5", "", "", ""},
          "RMS Misfit = 0 ms"},

@@ -10,10 +10,18 @@
 #include "support/readonlyfolder.h"
 #include "support/screenshot.h"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
+#include <QPushButton>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -221,6 +229,99 @@ TEST_F(PictureSaves, ASavedPictureReplacesTheOldFileAndShowsThePlot)
                 EXPECT_GT(pixelsNear(image, colour, 8), 20) << colour.name().toStdString();
         }
     }
+}
+
+// Save As with a type chosen and a name typed without an extension: the file gets the type's extension and
+// holds that type, read from its first bytes. A name that ends in the extension of another of the types is
+// written in that one, so that a file's name never belies what it holds.
+TEST_F(PictureSaves, TheFileGetsTheTypeChosenAndItsExtension)
+{
+    const QStringList offered{"PNG image", "PDF document", "SVG drawing"};
+    const struct {
+        const char* typed;
+        int chosen; // among the types offered
+        const char* file;
+        const char* holds;
+    } cases[] = {
+        {"chosen", 0, "chosen.png", "png"},   {"chosen", 1, "chosen.pdf", "pdf"},
+        {"chosen", 2, "chosen.svg", "svg"},   {"plot2L.svg", 1, "plot2L.svg", "svg"},
+        {"plot2L.v2", 1, "plot2L.v2", "pdf"},
+    };
+    const auto holds = [](const QByteArray& bytes) -> QString {
+        if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+            return QStringLiteral("png");
+        if (bytes.startsWith("%PDF-"))
+            return QStringLiteral("pdf");
+        if (bytes.startsWith("<?xml") && bytes.contains("<svg"))
+            return QStringLiteral("svg");
+        return QStringLiteral("something else");
+    };
+    for (const Saver& saver : savers())
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << saver.name << ", " << c.typed << " as " << offered[c.chosen].toStdString());
+            QTemporaryDir dir;
+            script.clear();
+            script.answerFile(dir.filePath(QLatin1String(c.typed)), c.chosen);
+            saver.window->bringToFront();
+            EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileSaveModel")));
+            ASSERT_EQ(script.asked().size(), 1u);
+            EXPECT_EQ(script.asked()[0].fileTypes, offered);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QLatin1String(c.file)});
+            EXPECT_EQ(holds(contents(dir.filePath(QLatin1String(c.file)))), QLatin1String(c.holds));
+        }
+}
+
+// Qt's own save dialog: the type chosen in its list of types gives a name typed without an extension that
+// type's extension, before the dialog would ask about replacing a file, and the picture is written in it.
+TEST_F(PictureSaves, QtsSaveDialogGivesANameTheChosenTypesExtension)
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    fw::setDialogs(&fw::platformDialogs());
+    struct Restore {
+        fw::ScriptedDialogs* script;
+        ~Restore()
+        {
+            fw::setDialogs(script);
+            QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
+        }
+    } restore{&script};
+    QTemporaryDir dir;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen = true;
+        dialog->setDirectory(dir.path());
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (types && edit && buttons && buttons->button(QDialogButtonBox::Save)) {
+            dialog->activateWindow();
+            (void)QTest::qWaitForWindowActive(dialog);
+            // As a person picks the second type of the list with the keyboard, then types the name.
+            types->setFocus();
+            QTest::keyClick(types, Qt::Key_Down);
+            EXPECT_EQ(types->currentText(), "PDF document (*.pdf)");
+            edit->setFocus();
+            edit->clear();
+            QTest::keyClicks(edit, QStringLiteral("chosen"));
+            buttons->button(QDialogButtonBox::Save)->click();
+        } else {
+            ADD_FAILURE() << "the dialog's type list, name field or Save button is missing";
+        }
+        // Whatever happened, the dialog does not stay open under the test.
+        QTimer::singleShot(0, [dialog = QPointer<QFileDialog>(dialog)] {
+            if (dialog && dialog->isVisible())
+                dialog->reject();
+        });
+    });
+    plot->bringToFront();
+    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileSaveModel")));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("chosen.pdf")});
+    EXPECT_TRUE(contents(dir.filePath(QStringLiteral("chosen.pdf"))).startsWith("%PDF-"));
 }
 
 // Print with the print dialog's "Print to File": the file is one more picture of the window, written

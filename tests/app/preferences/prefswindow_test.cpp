@@ -553,11 +553,11 @@ TEST_F(PrefsTest, RefusesAVelocityThatIsNotAboveZero)
     }
 }
 
-// A first geophone number that is not one number ("1 234", "12abc") is refused as the reduction velocity
-// is, never read as the number it starts with.
-TEST_F(PrefsTest, RefusesAFirstGeophoneNumberThatIsNotOneNumber)
+// A first geophone number that is not one whole number ("1 234", "12abc", "2.5") is refused as the
+// reduction velocity is, never read as the number it starts with nor cut to its whole part.
+TEST_F(PrefsTest, RefusesAFirstGeophoneNumberThatIsNotOneWholeNumber)
 {
-    for (const char* text : {"1 234", "12abc", "abc"}) {
+    for (const char* text : {"1 234", "12abc", "abc", "2.5"}) {
         SCOPED_TRACE(text);
         script.clear();
         PrefsWindow* w = PrefsWindow::instance();
@@ -566,7 +566,7 @@ TEST_F(PrefsTest, RefusesAFirstGeophoneNumberThatIsNotOneNumber)
         w->OKButton_Action();
         EXPECT_FALSE(w->isClosed());
         ASSERT_EQ(script.asked().size(), 1u);
-        EXPECT_EQ(script.asked()[0].text, "The first geophone number must be a number.");
+        EXPECT_EQ(script.asked()[0].text, "The first geophone number must be a whole number.");
         EXPECT_EQ(w->FirstGeophEF()->text(), "1") << "the stored value is put back";
         EXPECT_EQ(Utilities::significantDigits, 3) << "nothing was applied";
         EXPECT_EQ(Utilities::FirstGeophone, 0);
