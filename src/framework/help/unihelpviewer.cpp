@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -508,6 +509,10 @@ void UniHelpViewer::highlight(const QString& text)
         first.clearSelection();
         m_page->setTextCursor(first);
         m_page->ensureCursorVisible();
+        // Scrolling to the cursor stops as soon as the hit's line comes in at the edge, where it is easily
+        // missed: the hit stands a third of the way down the page area, with the text before it in view.
+        QScrollBar* bar = m_page->verticalScrollBar();
+        bar->setValue(bar->value() + m_page->cursorRect(first).top() - m_page->viewport()->height() / 3);
     }
 }
 

@@ -923,7 +923,7 @@ TEST_F(HelpViewerTest, PicturesOfTheGuideItsSearchAndIndex)
 }
 
 // A search result opens where the text was found: its first hit is in view and highlighted, in the program's
-// own help and in a page long enough that Qt lays it out a part at a time.
+// own help and in a long page, where it stands in the upper half of the page area, not at its edge.
 TEST_F(HelpViewerTest, ASearchResultOpensAtItsFirstHitHighlighted)
 {
     BrokenCopy longPage;
@@ -935,9 +935,10 @@ TEST_F(HelpViewerTest, ASearchResultOpensAtItsFirstHitHighlighted)
         QString base;
         const char* text;
         const char* result;
+        bool roomBelow; // the page goes on for more than a page area below the hit
     } cases[] = {
-        {kResources, "reduction", "Line fits and Model from Plot"},
-        {longPage.dir.path(), "needle", "Deep page"},
+        {kResources, "reduction", "Line fits and Model from Plot", false},
+        {longPage.dir.path(), "needle", "Deep page", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -968,9 +969,14 @@ TEST_F(HelpViewerTest, ASearchResultOpensAtItsFirstHitHighlighted)
         QTextCursor at(v->page()->document());
         at.setPosition(first);
         const QRect hit = v->page()->cursorRect(at);
+        const int height = v->page()->viewport()->height();
         EXPECT_TRUE(v->page()->viewport()->rect().contains(hit))
-            << "first hit at " << hit.y() << ", page area " << v->page()->viewport()->height() << " high";
-        const QImage shot = quorvel::test::grabToPng(v->page(), QStringLiteral("help_search_hit"));
+            << "first hit at " << hit.y() << ", page area " << height << " high";
+        if (c.roomBelow) {
+            EXPECT_LT(hit.top(), height / 2) << "the hit stands at the edge of the page area";
+        }
+        const QImage shot = quorvel::test::grabToPng(v->page(), QStringLiteral("help_search_hit_") +
+                                                                    QString::fromUtf8(c.text));
         EXPECT_GT(quorvel::test::pixelsNear(shot, QColor(255, 230, 90), 0), 20) << "the hit is marked";
         for (fw::Window* w : std::vector<fw::Window*>(m_app.windows()))
             delete w;
