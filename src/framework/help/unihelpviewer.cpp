@@ -418,7 +418,7 @@ void UniHelpViewer::searchSome()
     // Reading a page takes Qt's HTML engine tens of milliseconds: one turn of the event loop reads one
     // page at most, and looks through a bounded amount of what was read before.
     constexpr qsizetype mostCharacters = 4'000'000;
-    constexpr int mostEntries = 5000;
+    constexpr int mostEntries = 500;
     const auto holds = [](const QString& where, const QString& what) {
         return where.contains(what, Qt::CaseInsensitive);
     };
