@@ -62,9 +62,9 @@ class UniHelpViewer : public Window {
 
     // Starts filling the search results: the pages whose name, key, description or text hold the search
     // text, or every word of it, in the order of the contents; a result opened afterwards shows the first
-    // place the text is found, highlighted. The pages are read a few at a time between turns of the event
-    // loop, so the results arrive while the windows go on answering; a new search, or closing the window,
-    // ends the one before.
+    // place the text is found, highlighted. One page at most is read in a turn of the event loop (a page
+    // read before is kept while its file is unchanged), so the results arrive while the windows go on
+    // answering; a new search, or closing the window, ends the one before.
     void search(const QString& text);
     bool searching() const;
     void openSearchResult(int row);
