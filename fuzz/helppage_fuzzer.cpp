@@ -181,6 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     (void)v.viewer->page()->grab();
     v.viewer->search(QStringLiteral("innermost"));
+    while (v.viewer->searching())
+        QApplication::processEvents();
     v.viewer->openSearchResult(0);
     v.viewer->goHome();
     return 0;

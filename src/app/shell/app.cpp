@@ -74,6 +74,9 @@ void App::Event_EnableMenuItems()
     // of its own passes them to the program): in a window with a bar of its own they are enabled there
     // too, before that window's own enabling.
     const fw::Window* front = commandWindow();
+    // The help window shows the program's bar, whose File > Print prints the page it shows.
+    if (front && front->kind() == fw::Window::Kind::HelpViewer)
+        enable("FilePrint", front->hasMenuHandler(QStringLiteral("FilePrint")));
     fw::MenuBar* bar = front ? front->menuBarModel() : nullptr;
     if (bar && bar != menuBar())
         for (const char* name : programCommands)

@@ -5,6 +5,7 @@
 #include "framework/folders.h"
 #include "framework/help/systembrowser.h"
 #include "framework/help/unihelpengine.h"
+#include "framework/help/unihelpviewer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -78,7 +79,10 @@ bool runHelpGuide()
         fw::dialogs().messageBox(QStringLiteral("Help files not found in help folder with Quorvel"));
         return false;
     }
-    engine->Run(page); // the viewer reports its own failures
+    // The viewer reports its own failures. Its File > Print (and Ctrl+P) prints the page shown, as its
+    // Print button does.
+    if (fw::UniHelpViewer* viewer = engine->Run(page))
+        viewer->addMenuHandler(QStringLiteral("FilePrint"), [viewer] { return viewer->printPage(); });
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/dialogs.h"
 #include "framework/help/helpbook.h"
+#include "framework/help/helppagetexts.h"
 #include "framework/help/unihelpviewer.h"
 
 #include <QApplication>
@@ -83,6 +84,15 @@ UniHelpEngine::UniHelpEngine(QString helpFolder, QObject* parent)
 }
 
 void UniHelpEngine::runScript(const QString& /*script*/) {}
+
+std::shared_ptr<HelpPageTexts> UniHelpEngine::pageTexts()
+{
+    if (!m_pageTexts || m_pageTextsFolder != HelpFolder) {
+        m_pageTexts = std::make_shared<HelpPageTexts>(HelpFolder);
+        m_pageTextsFolder = HelpFolder;
+    }
+    return m_pageTexts;
+}
 
 QIcon UniHelpEngine::bookblue()
 {

@@ -6,10 +6,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace quorvel::fw {
 
 class Graphics;
+class HelpPageTexts;
 class UniHelpViewer;
 
 // Draws one print job on the printer's drawing surface at its resolution (dots per inch).
@@ -53,10 +55,18 @@ class UniHelpEngine : public QObject {
     // The script hook of "UHScript:" entries and links; this program gives it nothing to do.
     void runScript(const QString& script);
 
+    // The texts of the help folder's pages as the search has read them, kept for every help window of
+    // the run.
+    std::shared_ptr<HelpPageTexts> pageTexts();
+
     // The kit's own pictures of contents rows (drawn, not loaded).
     static QIcon bookblue();
     static QIcon bookblueopen();
     static QIcon docwhite();
+
+  private:
+    std::shared_ptr<HelpPageTexts> m_pageTexts;
+    QString m_pageTextsFolder;
 };
 
 namespace UniHelpGlobals {

@@ -3,6 +3,7 @@
 #include "framework/graphics.h"
 #include "framework/help/helplinks.h"
 #include "framework/help/helppage.h"
+#include "framework/help/helppagetexts.h"
 #include "framework/help/systembrowser.h"
 #include "framework/help/unihelpengine.h"
 
@@ -14,12 +15,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -52,7 +55,7 @@ UniHelpViewer::UniHelpViewer(UniHelpEngine& engine, HelpBook book)
     : Window(Window::Kind::HelpViewer), m_helpFolder(engine.HelpFolder), m_homePage(engine.HomePage),
       m_fullTextSearch(engine.UseFullTextSearch), m_showHighlights(engine.ShowSearchHighlights),
       m_engine(&engine), m_book(std::move(book)), m_chapterIcon(engine.IconCategory),
-      m_chapterOpenIcon(engine.IconCategoryOpen), m_pageIcon(engine.IconPage)
+      m_chapterOpenIcon(engine.IconCategoryOpen), m_pageIcon(engine.IconPage), m_pageTexts(engine.pageTexts())
 {
     setTitle(engine.HelpTitle);
     auto* central = new QWidget(this);
@@ -140,6 +143,10 @@ UniHelpViewer::UniHelpViewer(UniHelpEngine& engine, HelpBook book)
     searchLayout->addWidget(m_searchField);
     searchLayout->addWidget(m_results);
     connect(m_searchField, &QLineEdit::returnPressed, this, [this] { search(m_searchField->text()); });
+    m_searchTurn = new QTimer(this);
+    m_searchTurn->setSingleShot(true);
+    m_searchTurn->setInterval(0);
+    connect(m_searchTurn, &QTimer::timeout, this, &UniHelpViewer::searchSome);
     connect(m_results, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { openSearchResult(m_results->row(item)); });
     connect(m_results, &QListWidget::itemActivated, this,
@@ -388,48 +395,60 @@ void UniHelpViewer::updateButtons()
     m_next->setEnabled(m_position + 1 < int(m_history.size()));
 }
 
-QString UniHelpViewer::pageText(const QString& source)
-{
-    const HelpTarget target = resolveHelpSource(m_helpFolder, source);
-    if (target.kind != HelpTarget::File)
-        return {};
-    const HelpFileKind kind = helpFileKind(QFileInfo(target.text).fileName());
-    if (kind == HelpFileKind::Html)
-        return helpPagePlainText(m_helpFolder, target.text); // read and checked as it is shown
-    if (kind != HelpFileKind::Text)
-        return {};
-    QByteArray bytes;
-    if (!readHelpFile(target.text, &bytes).isEmpty())
-        return {};
-    return QString::fromUtf8(bytes);
-}
-
 void UniHelpViewer::search(const QString& text)
 {
     // Runs of blanks count as one, so a phrase matches however it was typed or wrapped.
     m_searchText = text.simplified();
+    m_searchWords = m_searchText.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     m_results->clear();
     m_found.clear();
-    if (m_searchText.isEmpty())
-        return;
-    const QStringList words = m_searchText.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (std::size_t i = 0; i < m_book.contents.size(); ++i) {
+    m_searchNext = 0;
+    m_searchTurn->stop();
+    if (!m_searchText.isEmpty())
+        m_searchTurn->start();
+}
+
+bool UniHelpViewer::searching() const
+{
+    return m_searchTurn->isActive();
+}
+
+void UniHelpViewer::searchSome()
+{
+    // Reading a page takes Qt's HTML engine tens of milliseconds: one turn of the event loop reads one
+    // page at most, and looks through a bounded amount of what was read before.
+    constexpr qsizetype mostCharacters = 4'000'000;
+    constexpr int mostEntries = 500;
+    const auto holds = [](const QString& where, const QString& what) {
+        return where.contains(what, Qt::CaseInsensitive);
+    };
+    qsizetype characters = 0;
+    int entries = 0;
+    bool readFile = false;
+    while (m_searchNext < m_book.contents.size() && !readFile && characters < mostCharacters &&
+           entries < mostEntries) {
+        const std::size_t i = m_searchNext++;
+        ++entries;
         const HelpTocEntry& entry = m_book.contents[i];
         if (entry.isChapter)
             continue;
         // The whole text as typed, or else each of its words somewhere in the entry or its page.
-        const auto holds = [](const QString& where, const QString& what) {
-            return where.contains(what, Qt::CaseInsensitive);
-        };
         bool found = holds(entry.name, m_searchText) || holds(entry.key, m_searchText) ||
                      holds(entry.desc, m_searchText);
         if (!found) {
-            const QString page = m_fullTextSearch ? pageText(entry.source).simplified() : QString();
             const QString labels =
                 entry.name + QLatin1Char('\n') + entry.key + QLatin1Char('\n') + entry.desc;
-            found = holds(page, m_searchText) ||
-                    std::all_of(words.begin(), words.end(),
-                                [&](const QString& w) { return holds(labels, w) || holds(page, w); });
+            found = std::all_of(m_searchWords.begin(), m_searchWords.end(),
+                                [&](const QString& w) { return holds(labels, w); });
+            if (!found && m_fullTextSearch) {
+                const HelpTarget target = resolveHelpSource(m_helpFolder, entry.source);
+                const QString page =
+                    target.kind == HelpTarget::File ? m_pageTexts->text(target.text, &readFile) : QString();
+                characters += page.size();
+                found = holds(page, m_searchText) ||
+                        std::all_of(m_searchWords.begin(), m_searchWords.end(),
+                                    [&](const QString& w) { return holds(labels, w) || holds(page, w); });
+            }
         }
         if (!found)
             continue;
@@ -438,6 +457,13 @@ void UniHelpViewer::search(const QString& text)
         if (!entry.desc.isEmpty())
             item->setToolTip(entry.desc);
     }
+    if (m_searchNext < m_book.contents.size())
+        m_searchTurn->start();
+}
+
+void UniHelpViewer::Event_Close()
+{
+    m_searchTurn->stop();
 }
 
 void UniHelpViewer::openSearchResult(int row)
@@ -483,6 +509,10 @@ void UniHelpViewer::highlight(const QString& text)
         first.clearSelection();
         m_page->setTextCursor(first);
         m_page->ensureCursorVisible();
+        // Scrolling to the cursor stops as soon as the hit's line comes in at the edge, where it is easily
+        // missed: the hit stands a third of the way down the page area, with the text before it in view.
+        QScrollBar* bar = m_page->verticalScrollBar();
+        bar->setValue(bar->value() + m_page->cursorRect(first).top() - m_page->viewport()->height() / 3);
     }
 }
 

@@ -7,18 +7,21 @@
 #include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
+#include <memory>
 #include <vector>
 
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace quorvel::fw {
 
+class HelpPageTexts;
 class UniHelpEngine;
 struct HelpTarget;
 
@@ -57,9 +60,13 @@ class UniHelpViewer : public Window {
     // resolution. False when nothing was printed (no command, or a dialog cancelled).
     bool printPage();
 
-    // Fills the search results: the pages whose name, key, description or text hold the search
-    // text, or every word of it; a result opened afterwards has the text highlighted.
+    // Starts filling the search results: the pages whose name, key, description or text hold the search
+    // text, or every word of it, in the order of the contents; a result opened afterwards shows the first
+    // place the text is found, highlighted. One page at most is read in a turn of the event loop (a page
+    // read before is kept while its file is unchanged), so the results arrive while the windows go on
+    // answering; a new search, or closing the window, ends the one before.
     void search(const QString& text);
+    bool searching() const;
     void openSearchResult(int row);
     void openIndexTopic(int row);
 
@@ -86,9 +93,13 @@ class UniHelpViewer : public Window {
     void selectContentsEntry();
     void highlight(const QString& text);
     void updateButtons();
-    QString pageText(const QString& source);
+    void searchSome();
     void fillContents();
 
+  protected:
+    void Event_Close() override;
+
+  private:
     QString m_helpFolder;
     QString m_homePage;
     bool m_fullTextSearch = false;
@@ -111,6 +122,10 @@ class UniHelpViewer : public Window {
     std::vector<QTreeWidgetItem*> m_items; // one per contents entry
     std::vector<int> m_found;              // contents entries of the search results
     QString m_searchText;
+    QStringList m_searchWords;
+    std::size_t m_searchNext = 0; // the contents entry the search looks at next
+    QTimer* m_searchTurn = nullptr;
+    std::shared_ptr<HelpPageTexts> m_pageTexts;
 
     std::vector<Place> m_history;
     int m_position = -1;

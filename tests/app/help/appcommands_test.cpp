@@ -15,8 +15,12 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -151,4 +155,57 @@ TEST_F(AppCommandsTest, GuideAndUpdatesFromTheMenus)
     fw::setResourceFolder(empty.path() + QStringLiteral("/resources"));
     m_app->updateMenus();
     EXPECT_FALSE(m_app->menuItem(QStringLiteral("HelpGuide"))->enabled());
+}
+
+// The help window shows the program's menu bar: its File > Print and Ctrl+P print the page shown, through
+// the page setup and print dialogs as its Print button does, and the same page.
+TEST_F(AppCommandsTest, HelpWindowsFilePrintAndCtrlPPrintItsPageAsItsPrintButtonDoes)
+{
+    m_app->start();
+    m_app->handleMenuItem(QStringLiteral("HelpGuide"));
+    fw::UniHelpViewer* viewer = nullptr;
+    for (fw::Window* w : m_app->windows())
+        if (auto* v = dynamic_cast<fw::UniHelpViewer*>(w))
+            viewer = v;
+    ASSERT_NE(viewer, nullptr);
+    viewer->show();
+    QApplication::setActiveWindow(viewer);
+    QApplication::processEvents(); // the window's menu bar shows
+    m_script.setPrintToImage(true);
+
+    m_script.answerOk();
+    m_script.answerPrint(300);
+    viewer->printButton()->click();
+    ASSERT_EQ(m_script.asked().size(), 2u);
+    const QImage byButton = m_script.printedPage();
+    ASSERT_FALSE(quorvel::test::inkBox(byButton, byButton.rect()).isEmpty()) << "the button printed nothing";
+
+    // File > Print, chosen with the mouse in the help window's own bar.
+    m_script.clear();
+    m_script.answerPrint(300);
+    auto* bar = qobject_cast<QMenuBar*>(viewer->menuWidget());
+    ASSERT_NE(bar, nullptr);
+    fw::MenuItem* file = viewer->menuItem(QStringLiteral("FileMenu"));
+    ASSERT_NE(file, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->action()).center());
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* print = viewer->menuItem(QStringLiteral("FilePrint"))->action();
+    EXPECT_TRUE(print->isEnabled()) << "File > Print greyed in the help window";
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(print).center());
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    ASSERT_EQ(m_script.asked().size(), 1u) << "the page setup of the run is kept";
+    EXPECT_EQ(m_script.asked()[0].kind, fw::ScriptedDialogs::Kind::Print);
+    EXPECT_TRUE(m_script.printedPage() == byButton) << "not the page the button prints";
+
+    // Ctrl+P typed in the page.
+    m_script.clear();
+    m_script.answerPrint(300);
+    QApplication::setActiveWindow(viewer);
+    viewer->page()->setFocus();
+    QTest::keyClick(viewer->page(), Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(m_script.asked().size(), 1u);
+    EXPECT_EQ(m_script.asked()[0].kind, fw::ScriptedDialogs::Kind::Print);
+    EXPECT_TRUE(m_script.printedPage() == byButton) << "not the page the button prints";
 }

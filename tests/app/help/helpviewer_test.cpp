@@ -4,6 +4,7 @@
 #include "framework/application.h"
 #include "framework/help/helplinks.h"
 #include "framework/help/helppage.h"
+#include "framework/help/helppagetexts.h"
 #include "framework/help/systembrowser.h"
 #include "framework/help/unihelpengine.h"
 #include "framework/help/unihelpviewer.h"
@@ -11,6 +12,7 @@
 #include "qstringprint.h"
 #include "support/screenshot.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -19,15 +21,21 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -74,6 +82,17 @@ class HelpViewerTest : public ::testing::Test {
     {
         const auto found = viewers();
         return found.size() == 1 ? found.front() : nullptr;
+    }
+    // Lets a search run to its end, as the event loop runs it between other events.
+    static void finishSearch(UniHelpViewer* v)
+    {
+        while (v->searching())
+            QApplication::processEvents();
+    }
+    static void searchFor(UniHelpViewer* v, const QString& text)
+    {
+        v->search(text);
+        finishSearch(v);
     }
     QString entryName(UniHelpViewer* v) const
     {
@@ -140,6 +159,60 @@ QByteArray nestedElements(const QByteArray& tag, int depth)
     for (int i = 0; i < depth; ++i)
         page += "</" + tag + ">";
     return page + "</body></html>";
+}
+
+// A Help folder of `count` pages listed in its contents, "Page 0" to "Page <count - 1>", each of
+// `paragraphs` paragraphs that tell of the wave, but for every seventh page, which is calm.
+struct LargeHelpFolder {
+    QTemporaryDir dir;
+    QString help() const { return dir.path() + QStringLiteral("/Help"); }
+    static QByteArray page(int n, int paragraphs)
+    {
+        const QByteArray text =
+            n % 7 == 0 ? "<p>the sea lies calm and flat</p>\n" : "<p>the wave travels down and back up</p>\n";
+        return "<html><body><h1>Page " + QByteArray::number(n) + "</h1>\n" + text.repeated(paragraphs) +
+               "</body></html>\n";
+    }
+    void write(const QString& name, const QByteArray& bytes) const
+    {
+        const QString path = help() + QLatin1Char('/') + name;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(bytes);
+    }
+    LargeHelpFolder(int count, int paragraphs)
+    {
+        QByteArray toc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<helpbook>\n"
+                         "<page name=\"Introduction\" source=\"004-Quorvel/001-Introduction.htm\"/>\n"
+                         "<chapter name=\"Pages\">\n";
+        for (int n = 0; n < count; ++n) {
+            const QByteArray number = QByteArray::number(n);
+            toc += "<page name=\"Page " + number + "\" source=\"pages/p" + number + ".htm\"/>\n";
+            write(QStringLiteral("pages/p%1.htm").arg(n), page(n, paragraphs));
+        }
+        write(QStringLiteral("uhtoc.xml"), toc + "</chapter>\n</helpbook>\n");
+        write(QStringLiteral("uhindex.xml"), "<?xml version=\"1.0\"?>\n<helpindex/>\n");
+        write(QStringLiteral("introduction.html"), "<p>Welcome</p>");
+        write(QStringLiteral("004-Quorvel/001-Introduction.htm"), "<p>Introduction</p>");
+    }
+    // The names of the pages that hold `wave` (calm: the others), in the order of the contents.
+    static QStringList pagesOf(int count, bool wave)
+    {
+        QStringList names;
+        for (int n = 0; n < count; ++n)
+            if ((n % 7 != 0) == wave)
+                names << QStringLiteral("Page %1").arg(n);
+        return names;
+    }
+};
+
+QStringList resultNames(const UniHelpViewer* v)
+{
+    QStringList names;
+    for (int i = 0; i < v->searchResults()->count(); ++i)
+        names << v->searchResults()->item(i)->text();
+    return names;
 }
 
 } // namespace
@@ -370,11 +443,11 @@ TEST_F(HelpViewerTest, SearchFindsNamesKeysDescriptionsAndPageTextAndHighlights)
         {"sandstone granite", {}},                      // every word must be there
     };
     for (const auto& [text, expected] : cases) {
-        v->search(QString::fromUtf8(text));
+        searchFor(v, QString::fromUtf8(text));
         EXPECT_EQ(results(), expected) << text;
     }
 
-    v->search(QStringLiteral("sandstone"));
+    searchFor(v, QStringLiteral("sandstone"));
     v->openSearchResult(0);
     EXPECT_EQ(entryName(v), QStringLiteral("Deep page"));
     EXPECT_EQ(v->highlights(), QStringList{QStringLiteral("sandstone")});
@@ -382,10 +455,10 @@ TEST_F(HelpViewerTest, SearchFindsNamesKeysDescriptionsAndPageTextAndHighlights)
     EXPECT_TRUE(v->highlights().isEmpty());
 
     // A phrase is highlighted whole where the page has it, else word by word.
-    v->search(QStringLiteral("hidden under the"));
+    searchFor(v, QStringLiteral("hidden under the"));
     v->openSearchResult(0);
     EXPECT_EQ(v->highlights(), QStringList{QStringLiteral("hidden under the")});
-    v->search(QStringLiteral("sandstone basalt"));
+    searchFor(v, QStringLiteral("sandstone basalt"));
     v->openSearchResult(0);
     EXPECT_EQ(v->highlights(), (QStringList{QStringLiteral("sandstone"), QStringLiteral("basalt")}));
 }
@@ -397,7 +470,7 @@ TEST_F(HelpViewerTest, SearchOfTheProgramsHelpFindsPagesForPhrasesOfSeveralWords
     UniHelpViewer* v = onlyViewer();
     ASSERT_NE(v, nullptr);
     const auto found = [v](const char* text) {
-        v->search(QString::fromUtf8(text));
+        searchFor(v, QString::fromUtf8(text));
         QStringList names;
         for (int i = 0; i < v->searchResults()->count(); ++i)
             names << v->searchResults()->item(i)->text();
@@ -617,7 +690,7 @@ TEST_F(HelpViewerTest, HostilePagesShowWhyInsteadOfHangingOrCrashing)
                                        QUrl::fromLocalFile(copy.help() + QStringLiteral("/picture.png")))
                         .value<QByteArray>()
                         .isEmpty());
-        v->search(QStringLiteral("innermost"));
+        searchFor(v, QStringLiteral("innermost"));
         v->goHome();
         EXPECT_EQ(entryName(v), QStringLiteral("Welcome"));
         for (fw::Window* w : std::vector<fw::Window*>(m_app.windows()))
@@ -758,6 +831,7 @@ TEST_F(HelpViewerTest, HostilePagesAreRefusedWithinASecondThroughGuideContentsAn
         timer.restart();
         v->searchField()->setText(QStringLiteral("innermost"));
         emit v->searchField()->returnPressed();
+        finishSearch(v);
         EXPECT_LT(timer.elapsed(), limitMs) << "search";
         int found = -1;
         for (int i = 0; i < v->searchResults()->count(); ++i)
@@ -835,7 +909,7 @@ TEST_F(HelpViewerTest, PicturesOfTheGuideItsSearchAndIndex)
 
     v->tabs()->setCurrentIndex(2);
     v->searchField()->setText(QStringLiteral("half-space"));
-    v->search(v->searchField()->text());
+    searchFor(v, v->searchField()->text());
     ASSERT_GT(v->searchResults()->count(), 0);
     v->searchResults()->setCurrentRow(0);
     v->openSearchResult(0);
@@ -846,4 +920,163 @@ TEST_F(HelpViewerTest, PicturesOfTheGuideItsSearchAndIndex)
     v->tabs()->setCurrentIndex(1);
     v->openIndexTopic(8); // a page with a table, its chapter opened in the contents
     quorvel::test::grabToPng(v, QStringLiteral("help_index"));
+}
+
+// A search result opens where the text was found: its first hit is in view and highlighted, in the program's
+// own help and in a long page, where it stands in the upper half of the page area, not at its edge.
+TEST_F(HelpViewerTest, ASearchResultOpensAtItsFirstHitHighlighted)
+{
+    BrokenCopy longPage;
+    longPage.write(QStringLiteral("deep/level2/level3/deep.htm"),
+                   QByteArray("<p>the wave travels down and back up</p>").repeated(2000) +
+                       "<p>the needle lies here, and a needle again</p>" +
+                       QByteArray("<p>the wave travels down and back up</p>").repeated(300));
+    const struct {
+        QString base;
+        const char* text;
+        const char* result;
+        bool roomBelow; // the page goes on for more than a page area below the hit
+    } cases[] = {
+        {kResources, "reduction", "Line fits and Model from Plot", false},
+        {longPage.dir.path(), "needle", "Deep page", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        createHelpEngine(c.base);
+        runHelpGuide();
+        UniHelpViewer* v = onlyViewer();
+        ASSERT_NE(v, nullptr);
+        v->show();
+        v->tabs()->setCurrentIndex(2);
+        v->searchField()->setText(QString::fromUtf8(c.text));
+        QTest::keyClick(v->searchField(), Qt::Key_Return);
+        finishSearch(v);
+        const int row = int(resultNames(v).indexOf(QString::fromUtf8(c.result)));
+        ASSERT_GE(row, 0);
+        QListWidgetItem* item = v->searchResults()->item(row);
+        QTest::mouseClick(v->searchResults()->viewport(), Qt::LeftButton, {},
+                          v->searchResults()->visualItemRect(item).center());
+        ASSERT_TRUE(v->currentFile().endsWith(QStringLiteral(".htm")));
+        // What the window shows once the page area has had its turns.
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+
+        const QList<QTextEdit::ExtraSelection> marks = v->page()->extraSelections();
+        ASSERT_FALSE(marks.isEmpty());
+        int first = marks.front().cursor.selectionStart();
+        for (const QTextEdit::ExtraSelection& m : marks)
+            first = std::min(first, m.cursor.selectionStart());
+        QTextCursor at(v->page()->document());
+        at.setPosition(first);
+        const QRect hit = v->page()->cursorRect(at);
+        const int height = v->page()->viewport()->height();
+        EXPECT_TRUE(v->page()->viewport()->rect().contains(hit))
+            << "first hit at " << hit.y() << ", page area " << height << " high";
+        if (c.roomBelow) {
+            EXPECT_LT(hit.top(), height / 2) << "the hit stands at the edge of the page area";
+        }
+        const QImage shot = quorvel::test::grabToPng(v->page(), QStringLiteral("help_search_hit_") +
+                                                                    QString::fromUtf8(c.text));
+        EXPECT_GT(quorvel::test::pixelsNear(shot, QColor(255, 230, 90), 0), 20) << "the hit is marked";
+        for (fw::Window* w : std::vector<fw::Window*>(m_app.windows()))
+            delete w;
+    }
+}
+
+// Return in the search field of a large Help folder hands the window back at once; every turn of the event
+// loop after it reads one page at most, until the results are those of every page; the pages' texts are
+// kept, so a second search reads nothing, and a page whose file changed is read again.
+TEST_F(HelpViewerTest, SearchOfALargeFolderReadsOnePageATurnAndKeepsWhatItRead)
+{
+    constexpr int count = 5000;
+    LargeHelpFolder folder(count, 40);
+    createHelpEngine(folder.dir.path());
+    runHelpGuide();
+    UniHelpViewer* v = onlyViewer();
+    ASSERT_NE(v, nullptr);
+    v->show();
+    const std::shared_ptr<fw::HelpPageTexts> texts = UniHelpGlobals::UniHelp->pageTexts();
+
+    // Runs the search to its end; how many turns it took and the most files one turn read.
+    const auto runSearch = [&](const char* text) {
+        v->searchField()->setText(QString::fromUtf8(text));
+        const qint64 before = texts->filesRead();
+        QTest::keyClick(v->searchField(), Qt::Key_Return);
+        EXPECT_TRUE(v->searching()) << text;
+        EXPECT_EQ(texts->filesRead(), before) << "Return reads no page";
+        EXPECT_EQ(v->searchResults()->count(), 0);
+        int turns = 0;
+        qint64 most = 0;
+        while (v->searching()) {
+            const qint64 read = texts->filesRead();
+            QApplication::processEvents();
+            most = std::max(most, texts->filesRead() - read);
+            ++turns;
+        }
+        return std::pair{turns, most};
+    };
+
+    const auto [turns, most] = runSearch("wave");
+    EXPECT_EQ(most, 1);
+    EXPECT_GE(turns, count);
+    const qint64 files = count + 1; // and the introduction
+    EXPECT_EQ(texts->filesRead(), files);
+    EXPECT_EQ(resultNames(v), LargeHelpFolder::pagesOf(count, true));
+
+    // Read once: the same search again reads no file, in a few turns.
+    const auto [againTurns, againMost] = runSearch("WAVE");
+    EXPECT_EQ(againMost, 0);
+    EXPECT_LT(againTurns, 50);
+    EXPECT_EQ(texts->filesRead(), files);
+    EXPECT_EQ(resultNames(v), LargeHelpFolder::pagesOf(count, true));
+
+    // A page rewritten since is read again, and found by what it holds now.
+    folder.write(QStringLiteral("pages/p1.htm"), LargeHelpFolder::page(7, 41));
+    runSearch("calm");
+    EXPECT_EQ(texts->filesRead(), files + 1);
+    QStringList calm = LargeHelpFolder::pagesOf(count, false);
+    calm.insert(1, QStringLiteral("Page 1"));
+    EXPECT_EQ(resultNames(v), calm);
+}
+
+// A new search ends the one before it, whose results stop arriving; closing the window ends its search.
+TEST_F(HelpViewerTest, ANewSearchOrClosingTheWindowEndsTheSearchBefore)
+{
+    constexpr int count = 600;
+    LargeHelpFolder folder(count, 40);
+    createHelpEngine(folder.dir.path());
+    runHelpGuide();
+    QPointer<UniHelpViewer> v = onlyViewer();
+    ASSERT_NE(v, nullptr);
+    v->show();
+    const std::shared_ptr<fw::HelpPageTexts> texts = UniHelpGlobals::UniHelp->pageTexts();
+
+    v->search(QStringLiteral("wave"));
+    for (int i = 0; i < 100; ++i)
+        QApplication::processEvents();
+    ASSERT_TRUE(v->searching());
+    EXPECT_GT(v->searchResults()->count(), 50);
+    const qint64 readBefore = texts->filesRead();
+    EXPECT_LT(readBefore, count);
+
+    searchFor(v, QStringLiteral("calm"));
+    EXPECT_EQ(resultNames(v), LargeHelpFolder::pagesOf(count, false));
+    EXPECT_EQ(texts->filesRead(), count + 1) << "the pages read by the first search are not read again";
+
+    // Closed in the middle of a search of pages not yet read: nothing more is read.
+    LargeHelpFolder other(count, 40);
+    createHelpEngine(other.dir.path());
+    runHelpGuide();
+    v = onlyViewer();
+    ASSERT_NE(v, nullptr);
+    const std::shared_ptr<fw::HelpPageTexts> otherTexts = UniHelpGlobals::UniHelp->pageTexts();
+    v->search(QStringLiteral("wave"));
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+    ASSERT_TRUE(v->searching());
+    ASSERT_TRUE(v->closeWindow());
+    const qint64 read = otherTexts->filesRead();
+    for (int i = 0; i < 50; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(otherTexts->filesRead(), read);
 }
