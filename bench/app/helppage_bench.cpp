@@ -92,6 +92,8 @@ void showPage(benchmark::State& state, const QByteArray& page, const QByteArray&
         slowest = std::max(slowest, threadSeconds() - start);
     }
     state.counters["slowest_ms"] = slowest * 1000;
+    // Shown or refused: the start of what the window shows.
+    state.SetLabel(folder.viewer->page()->toPlainText().left(100).simplified().toStdString());
     if (slowest > 1.0)
         state.SkipWithError(("took " + std::to_string(int(slowest * 1000)) +
                              " ms of processor time, more than the one second a window may be held")

@@ -4,7 +4,6 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QSet>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -553,9 +552,14 @@ QString checkHelpDocument(const QString& name, const QTextDocument& document)
     for (const QTextFormat& format : document.allFormats())
         if (!lengthsWithinBounds(format))
             return QStringLiteral("%1 has a length of more than %2 pixels.").arg(name).arg(kMaxHelpLength);
-    // Pictures: each place the page shows one is laid out, and each picture decoded (once) before that.
+    // Pictures: each picture is decoded once, before the layout, which then lays out each place the page
+    // shows one, at its size: the pixels are counted at every place (a picture not loaded is one pixel).
     int pictures = 0;
-    QSet<QString> pictureNames;
+    QHash<QString, int> shownAt; // each picture, and the number of places that show it at its own size
+    qint64 pixels = 0;
+    const auto tooManyPixels = [&] {
+        return QStringLiteral("%1 has pictures of more than %2 pixels.").arg(name).arg(kMaxHelpPicturePixels);
+    };
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -564,16 +568,22 @@ QString checkHelpDocument(const QString& name, const QTextDocument& document)
             pictures += fragment.length();
             if (pictures > kMaxHelpPictures)
                 return QStringLiteral("%1 has more than %2 pictures.").arg(name).arg(kMaxHelpPictures);
-            pictureNames.insert(fragment.charFormat().toImageFormat().name());
+            const QTextImageFormat format = fragment.charFormat().toImageFormat();
+            if (format.hasProperty(QTextFormat::ImageWidth) && format.hasProperty(QTextFormat::ImageHeight))
+                pixels += qint64(std::ceil(format.width())) * qint64(std::ceil(format.height())) *
+                          fragment.length();
+            else
+                shownAt[format.name()] += fragment.length();
+            if (pixels > kMaxHelpPicturePixels)
+                return tooManyPixels();
         }
-    if (const auto* page = qobject_cast<const HelpPageDocument*>(&document)) {
-        for (const QString& picture : pictureNames) {
-            (void)document.resource(QTextDocument::ImageResource, QUrl(picture));
-            if (page->picturePixels() > kMaxHelpPicturePixels)
-                return QStringLiteral("%1 has pictures of more than %2 pixels.")
-                    .arg(name)
-                    .arg(kMaxHelpPicturePixels);
-        }
+    const auto* page = qobject_cast<const HelpPageDocument*>(&document);
+    for (auto it = shownAt.cbegin(); it != shownAt.cend(); ++it) {
+        const QSize size =
+            document.resource(QTextDocument::ImageResource, QUrl(it.key())).value<QImage>().size();
+        pixels += qint64(size.width()) * size.height() * it.value();
+        if (pixels > kMaxHelpPicturePixels || (page && page->picturePixels() > kMaxHelpPicturePixels))
+            return tooManyPixels();
     }
     // Lines are broken only where the text allows it; the layout of one long word takes time that
     // grows with the square of its length.

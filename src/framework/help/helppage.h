@@ -38,16 +38,16 @@ inline constexpr int kMaxHelpStyleRules = 200;
 inline constexpr qsizetype kMaxHelpStyleAttribute = 10000;
 // Paragraphs (every table cell is one at least) and table cells (a cell of a table nested n deep counting
 // 2^(n-1) times: the layout of a table lays out those inside it again).
-inline constexpr int kMaxHelpParagraphs = 5000;
+inline constexpr int kMaxHelpParagraphs = 3000;
 // Characters of the text, and of the longest word that no line break can cut (its layout takes time that
 // grows with the square of its length).
 inline constexpr int kMaxHelpCharacters = 200000;
 inline constexpr int kMaxHelpWordLength = 2000;
 // Pictures a page shows (Qt's reader takes time that grows with the square of their number, and each one
-// is laid out where it stands), and the pixels of its pictures decoded (each picture once, however often
-// the page shows it).
-inline constexpr int kMaxHelpPictures = 1000;
-inline constexpr qint64 kMaxHelpPicturePixels = 6'000'000;
+// is laid out where it stands), and their pixels, counted at each place the page shows one (each picture
+// is decoded once, however often the page shows it).
+inline constexpr int kMaxHelpPictures = 500;
+inline constexpr qint64 kMaxHelpPicturePixels = 4'000'000;
 // Every length of the page (margins, paddings, borders, spacings, widths, type sizes, indents), in pixels or
 // points: Qt's layout counts in fixed point and runs for ever past some tens of millions.
 inline constexpr double kMaxHelpLength = 100000;

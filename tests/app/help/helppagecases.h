@@ -98,11 +98,11 @@ inline std::vector<HelpPageCase> helpPageCases()
          has("has elements nested more than %1 deep.", kMaxHelpElementNesting)},
         {"400000 cells in a row", QByteArray("<td>").repeated(400000),
          has("has tables of more than %1 cells.", kMaxHelpParagraphs)},
-        {"tables of 600 cells nested 8 deep (laid out for seconds)",
+        {"tables of 300 cells nested 8 deep (laid out for seconds)",
          [] {
              QByteArray page;
              for (int i = 0; i < 8; ++i)
-                 page += "<table><tr>" + QByteArray("<td>x").repeated(600) + "<td>";
+                 page += "<table><tr>" + QByteArray("<td>x").repeated(300) + "<td>";
              return page + "innermost";
          }(),
          "has nested tables of too many cells."},
@@ -202,10 +202,19 @@ inline std::vector<HelpPageCase> helpPageCases()
          QByteArray("<img src=\"pic.png\">").repeated(kMaxHelpPictures + 1) + "<p>innermost",
          has("has more than %1 pictures.", kMaxHelpPictures), pngPicture(8, 8)},
         {"picture pixels at the bound", "<img src=\"pic.png\"><p>innermost</p>", "innermost",
-         pngPicture(2500, int(kMaxHelpPicturePixels / 2500))},
+         pngPicture(2000, int(kMaxHelpPicturePixels / 2000))},
+        {"a picture shown at each place past the bound of pixels",
+         QByteArray("<img src=\"pic.png\">").repeated(2) + "<p>innermost</p>",
+         has("has pictures of more than %1 pixels.", kMaxHelpPicturePixels), pngPicture(2000, 1001)},
         {"picture pixels past the bound", "<img src=\"pic.png\"><p>innermost</p>",
          has("has pictures of more than %1 pixels.", kMaxHelpPicturePixels),
-         pngPicture(2500, int(kMaxHelpPicturePixels / 2500) + 1)},
+         pngPicture(2000, int(kMaxHelpPicturePixels / 2000) + 1)},
+        // Near every bound at once: pictures, their pixels, cells, characters and tags.
+        {"near every bound at once",
+         QByteArray("<img src=\"pic.png\">").repeated(kMaxHelpPictures) + "<table><tr>" +
+             QByteArray("<td><b>the first arrival at each geophone</b>").repeated(kMaxHelpParagraphs - 10) +
+             "<td>innermost</table>",
+         "innermost", pngPicture(80, 80)},
         {"the searched word nine thousand times", QByteArray("innermost ").repeated(9000), "innermost"},
     };
 }
