@@ -26,8 +26,8 @@
 namespace quorvel::fw {
 
 // Each bound is set from what a page at it costs to read, check, lay out and draw in the help window (the
-// help page benchmark, processor time on a busy machine): a page at one bound takes at most about a third
-// of the second a window may be held, its cells, characters and pictures costing the most.
+// help page benchmark, processor time on a busy machine): a page at one bound takes at most about a fifth
+// of the second a window may be held, and a page near every bound at once about half of it.
 //
 // Markup that Qt reads node by node: tags, entities and the line ends of preformatted text (a line each;
 // elsewhere a line end is laid out as a blank). Qt's reader takes time that grows faster than the number
