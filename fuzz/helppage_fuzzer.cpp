@@ -9,6 +9,7 @@
 #include "framework/help/unihelpengine.h"
 #include "framework/help/unihelpviewer.h"
 #include "framework/scripteddialogs.h"
+#include "helppagebuilder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,92 +51,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
         std::abort();
 }
 
-const char* const kPieces[] = {"<table>",
-                               "<tr>",
-                               "<td>",
-                               "</table>",
-                               "</td>",
-                               "<th>",
-                               "<!--",
-                               "-->",
-                               "<!- ",
-                               "<div>",
-                               "</div>",
-                               "</i>",
-                               "<body>",
-                               "<li>",
-                               "<p>",
-                               "</p>",
-                               "<pre>",
-                               "\n",
-                               "&nbsp;",
-                               "&#10;",
-                               "<td colspan=",
-                               "<td rowspan=",
-                               "999",
-                               "<div title=\"",
-                               "\">",
-                               "'",
-                               "\"",
-                               "<style>",
-                               "p { color: red }",
-                               "</style>",
-                               "<b>",
-                               "<span>",
-                               "</b>",
-                               "<dl><dd>",
-                               "<ul>",
-                               "<br>",
-                               "<img src=x.png>",
-                               "<a href=\"#x\">",
-                               "www",
-                               " ",
-                               ">",
-                               "<",
-                               "/",
-                               "=",
-                               "<td/>",
-                               "<thead>",
-                               "<html>",
-                               "<x y='\\'>'>",
-                               "</ div>",
-                               "< div>",
-                               "<t&#100;>",
-                               "innermost",
-                               "<table cellpadding=",
-                               "<table cellspacing=",
-                               "<p style=\"font-size:",
-                               "<td style=\"padding:",
-                               "2000000000",
-                               "px\">"};
-
-// The page is a list of pairs of bytes. A first byte under 0x80 chooses a piece, one from 0x80 takes the
-// last 1 to 16 pieces written (its low four bits) as a group; the second byte says how often the piece or
-// group repeats (1 to 2^15 times and more). The page stops at the 2 MB a help file may be.
-QByteArray buildPage(const std::uint8_t* data, std::size_t size)
-{
-    QByteArray page;
-    std::vector<qsizetype> starts; // where each piece written begins
-    for (std::size_t i = 0; i + 1 < size; i += 2) {
-        QByteArray piece;
-        if (data[i] < 0x80 || starts.empty()) {
-            piece = kPieces[data[i] % std::size(kPieces)];
-        } else {
-            const std::size_t group = std::min<std::size_t>((data[i] & 0x0f) + 1, starts.size());
-            piece = page.mid(starts[starts.size() - group]);
-        }
-        if (piece.isEmpty())
-            continue;
-        const int times = (1 << std::min(data[i + 1] >> 4, 15)) + (data[i + 1] & 0x0f);
-        const qint64 room = (fw::kMaxHelpFileBytes - page.size()) / piece.size();
-        starts.push_back(page.size());
-        page += piece.repeated(int(std::min<qint64>(times, room)));
-        if (room <= times)
-            break;
-    }
-    return page;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -174,7 +89,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Viewer& v = viewer();
-    writeFile(v.page, buildPage(data, size));
+    writeFile(v.page, fuzz::buildHelpPage(data, size));
     // The contents entry, then the page as the window lays it out and draws it, then a search that
     // reads every page and highlights what it finds in the one shown.
     if (!v.viewer->openSource(QStringLiteral("page.htm")))

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -14,7 +16,17 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     quorvel::fw::paintOnOneThread(); // as the program paints
     ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
+    // A benchmark that ends with an error (a help page past the one second) fails the program.
+    struct Reporter : ::benchmark::ConsoleReporter {
+        bool failed = false;
+        void ReportRuns(const std::vector<Run>& runs) override
+        {
+            for (const Run& run : runs)
+                failed = failed || run.error_occurred;
+            ConsoleReporter::ReportRuns(runs);
+        }
+    } reporter;
+    ::benchmark::RunSpecifiedBenchmarks(&reporter);
     ::benchmark::Shutdown();
-    return 0;
+    return reporter.failed ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 
 #include "framework/afterclick.h"
 #include "framework/bandedscrollbar.h"
+#include "framework/clipboard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -181,16 +182,20 @@ class ListBoxDelegate : public QStyledItemDelegate {
     bool eventFilter(QObject* object, QEvent* event) override
     {
         auto* line = qobject_cast<QLineEdit*>(object);
-        if (event->type() == QEvent::KeyPress && line &&
-            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) &&
-            m_box->pasteInEditor(line, QGuiApplication::clipboard()->text()))
-            return true;
-        if (event->type() == QEvent::MouseButtonRelease && line && !line->isReadOnly() &&
+        if (event->type() == QEvent::KeyPress && line && m_box->cellPaste &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+            // A clipboard that did not answer is asked no second time by the editor's own paste.
+            const std::optional<QString> text = Clipboard::pastedText();
+            if (!text || m_box->pasteInEditor(line, *text))
+                return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease && line && !line->isReadOnly() && m_box->cellPaste &&
             static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
             QGuiApplication::clipboard()->supportsSelection()) {
             // The middle button pastes the selection where its press put the cursor, as the editor would.
             line->deselect();
-            if (m_box->pasteInEditor(line, QGuiApplication::clipboard()->text(QClipboard::Selection)))
+            const std::optional<QString> text = Clipboard::pastedText(QClipboard::Selection);
+            if (!text || m_box->pasteInEditor(line, *text))
                 return true;
         }
         if (event->type() == QEvent::ContextMenu && line && m_box->cellPaste) {
@@ -207,8 +212,8 @@ class ListBoxDelegate : public QStyledItemDelegate {
                     continue;
                 QObject::disconnect(action, &QAction::triggered, line, nullptr);
                 QObject::connect(action, &QAction::triggered, line, [box = m_box, line] {
-                    const QString text = QGuiApplication::clipboard()->text();
-                    if (!box->pasteInEditor(line, text))
+                    const std::optional<QString> text = Clipboard::pastedText();
+                    if (text && !box->pasteInEditor(line, *text))
                         line->paste();
                 });
             }
@@ -819,10 +824,12 @@ void ListBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (tablePaste && !isEditing() && event->matches(QKeySequence::Paste) && currentIndex().isValid() &&
-        tablePaste(currentIndex().row(), currentIndex().column(), QGuiApplication::clipboard()->text())) {
-        event->accept();
-        return;
+    if (tablePaste && !isEditing() && event->matches(QKeySequence::Paste) && currentIndex().isValid()) {
+        const std::optional<QString> pasted = Clipboard::pastedText();
+        if (!pasted || tablePaste(currentIndex().row(), currentIndex().column(), *pasted)) {
+            event->accept();
+            return;
+        }
     }
     QTableView::keyPressEvent(event);
 }

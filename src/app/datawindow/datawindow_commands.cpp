@@ -107,7 +107,8 @@ bool DataWindow::_EditPaste_Action()
         fw::dialogs().beep();
         return false;
     }
-    return DataListBox_TablePaste(at.row(), at.column(), fw::Clipboard::text());
+    const std::optional<QString> text = fw::Clipboard::pastedText();
+    return text && DataListBox_TablePaste(at.row(), at.column(), *text);
 }
 
 bool DataWindow::_WindowPlot_Action()

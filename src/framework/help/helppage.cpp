@@ -2,6 +2,8 @@
 
 #include "framework/help/helplinks.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -98,9 +100,10 @@ class HtmlScanner {
             const QChar c = m_text[m_pos++];
             if (c == u'<') {
                 tag();
-            } else if (c == u'\n' || c == u'\r' || c == u'&' || c == QChar::LineSeparator ||
-                       c == QChar::ParagraphSeparator) {
-                ++m_shape.markup; // a paragraph in preformatted text, or an entity that may be one
+            } else if (c == u'&' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+                ++m_shape.markup; // an entity, or a paragraph of its own
+            } else if ((c == u'\n' || c == u'\r') && m_openPre > 0) {
+                ++m_shape.markup; // a line of preformatted text; elsewhere a line end is a blank
             } else if (c == u'{') {
                 ++m_shape.styleRules;
             }
@@ -120,6 +123,7 @@ class HtmlScanner {
     bool over() const
     {
         return m_shape.markup > kMaxHelpMarkup || m_shape.styleRules > kMaxHelpStyleRules ||
+               m_shape.styleAttribute > kMaxHelpStyleAttribute || m_shape.pictures > kMaxHelpPictures ||
                m_shape.depth > kMaxHelpElementNesting || m_shape.tableDepth > kMaxHelpTableNesting ||
                m_shape.tableCells > kMaxHelpParagraphs;
     }
@@ -188,7 +192,9 @@ class HtmlScanner {
                 ++m_pos;
                 eatSpace();
                 const QString value = word();
-                if (key == QLatin1String("colspan"))
+                if (key == QLatin1String("style"))
+                    m_shape.styleAttribute = std::max<qsizetype>(m_shape.styleAttribute, value.size());
+                else if (key == QLatin1String("colspan"))
                     colSpan = span(value);
                 else if (key == QLatin1String("rowspan"))
                     rowSpan = span(value);
@@ -217,6 +223,7 @@ class HtmlScanner {
             node.grid = int(m_open.size());
             m_open.emplace_back();
         }
+        m_openPre += name == QLatin1String("pre") ? 1 : 0;
         m_stack.push_back(std::move(node));
         // The page's own html and body elements around everything are no level; any further one is.
         int tables = 0;
@@ -240,6 +247,7 @@ class HtmlScanner {
                 m_shape.tableCells += m_open.back().cells();
                 m_open.pop_back();
             }
+            m_openPre -= m_stack.back().name == QLatin1String("pre") ? 1 : 0;
             m_stack.pop_back();
         }
     }
@@ -291,6 +299,7 @@ class HtmlScanner {
         // A name written with an entity is read as some element this scan does not know: it may
         // nest anywhere and no end tag closes it here.
         const Id id = name.contains(u'&') ? Id::Other : elementId(name);
+        m_shape.pictures += name == QLatin1String("img") ? 1 : 0;
         if (id == Id::Other && name.contains(u'&'))
             name.prepend(QChar(0));
         open(name, id, closed, colSpan, rowSpan);
@@ -352,6 +361,7 @@ class HtmlScanner {
     HtmlShape m_shape;
     std::vector<Node> m_stack;
     std::vector<TableGrid> m_open; // the grids of the open tables, outermost first
+    int m_openPre = 0;             // open pre elements
 };
 
 } // namespace
@@ -373,8 +383,14 @@ QString helpShapeRefusal(const QString& name, const HtmlShape& shape)
         return QStringLiteral("%1 has tables of more than %2 cells.").arg(name).arg(kMaxHelpParagraphs);
     if (shape.styleRules > kMaxHelpStyleRules)
         return QStringLiteral("%1 has more than %2 style rules.").arg(name).arg(kMaxHelpStyleRules);
+    if (shape.pictures > kMaxHelpPictures)
+        return QStringLiteral("%1 has more than %2 pictures.").arg(name).arg(kMaxHelpPictures);
+    if (shape.styleAttribute > kMaxHelpStyleAttribute)
+        return QStringLiteral("%1 has a style attribute longer than %2 characters.")
+            .arg(name)
+            .arg(kMaxHelpStyleAttribute);
     if (shape.markup > kMaxHelpMarkup)
-        return QStringLiteral("%1 has more than %2 tags, line ends and entities.")
+        return QStringLiteral("%1 has more than %2 tags, preformatted line ends and entities.")
             .arg(name)
             .arg(kMaxHelpMarkup);
     return {};
@@ -406,12 +422,46 @@ HelpPageDocument::HelpPageDocument(QString helpFolder, const QString& pagePath, 
     setBaseUrl(QUrl::fromLocalFile(pagePath));
 }
 
+QImage HelpPageDocument::loadPicture(const QString& path)
+{
+    // Not loaded: a picture of one clear pixel. Qt reads the file named on the page itself when it is
+    // handed nothing, or bytes it cannot decode, and does so again at each place the page shows it.
+    const auto nothing = [] {
+        QImage clear(1, 1, QImage::Format_ARGB32_Premultiplied);
+        clear.fill(Qt::transparent);
+        return clear;
+    };
+    QByteArray bytes;
+    if (path.isEmpty() || !readHelpFile(path, &bytes).isEmpty())
+        return nothing();
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return nothing();
+    m_picturePixels += qint64(size.width()) * size.height();
+    if (m_picturePixels > kMaxHelpPicturePixels)
+        return nothing();
+    QImage picture = reader.read();
+    if (picture.isNull())
+        return nothing();
+    // In the form the screen draws, so that no place the page shows it converts it again.
+    return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                             : QImage::Format_RGB32);
+}
+
 QVariant HelpPageDocument::loadResource(int type, const QUrl& name)
 {
     // A refusal must not be a null value: the document would then read the file itself.
     const QUrl resolved = name.isRelative() ? baseUrl().resolved(name) : name;
     const QString inside =
         resolved.isLocalFile() ? insideHelpFolder(m_helpFolder, resolved.toLocalFile()) : QString();
+    if (type == QTextDocument::ImageResource) {
+        auto found = m_pictures.constFind(resolved);
+        if (found == m_pictures.cend())
+            found = m_pictures.insert(resolved, loadPicture(inside));
+        return *found;
+    }
     if (inside.isEmpty() || type == QTextDocument::HtmlResource)
         return QVariant(QByteArray());
     // Every rule of a style sheet is matched against every element of the page: a few small sheets.
@@ -469,7 +519,8 @@ QString checkHelpDocument(const QString& name, const QTextDocument& document)
 {
     if (document.blockCount() > kMaxHelpParagraphs)
         return QStringLiteral("%1 has more than %2 paragraphs.").arg(name).arg(kMaxHelpParagraphs);
-    if (document.characterCount() > kMaxHelpCharacters)
+    // The document counts one character more than its text: the end of its last paragraph.
+    if (document.characterCount() - 1 > kMaxHelpCharacters)
         return QStringLiteral("%1 has more than %2 characters.").arg(name).arg(kMaxHelpCharacters);
     // Tables as Qt built them: how deep they nest and how many cells their grids have. The layout of a table
     // lays out the tables inside it more than once: a cell counts twice for every table around its own.
@@ -501,6 +552,39 @@ QString checkHelpDocument(const QString& name, const QTextDocument& document)
     for (const QTextFormat& format : document.allFormats())
         if (!lengthsWithinBounds(format))
             return QStringLiteral("%1 has a length of more than %2 pixels.").arg(name).arg(kMaxHelpLength);
+    // Pictures: each picture is decoded once, before the layout, which then lays out each place the page
+    // shows one, at its size: the pixels are counted at every place (a picture not loaded is one pixel).
+    int pictures = 0;
+    QHash<QString, int> shownAt; // each picture, and the number of places that show it at its own size
+    qint64 pixels = 0;
+    const auto tooManyPixels = [&] {
+        return QStringLiteral("%1 has pictures of more than %2 pixels.").arg(name).arg(kMaxHelpPicturePixels);
+    };
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat())
+                continue;
+            pictures += fragment.length();
+            if (pictures > kMaxHelpPictures)
+                return QStringLiteral("%1 has more than %2 pictures.").arg(name).arg(kMaxHelpPictures);
+            const QTextImageFormat format = fragment.charFormat().toImageFormat();
+            if (format.hasProperty(QTextFormat::ImageWidth) && format.hasProperty(QTextFormat::ImageHeight))
+                pixels += qint64(std::ceil(format.width())) * qint64(std::ceil(format.height())) *
+                          fragment.length();
+            else
+                shownAt[format.name()] += fragment.length();
+            if (pixels > kMaxHelpPicturePixels)
+                return tooManyPixels();
+        }
+    const auto* page = qobject_cast<const HelpPageDocument*>(&document);
+    for (auto it = shownAt.cbegin(); it != shownAt.cend(); ++it) {
+        const QSize size =
+            document.resource(QTextDocument::ImageResource, QUrl(it.key())).value<QImage>().size();
+        pixels += qint64(size.width()) * size.height() * it.value();
+        if (pixels > kMaxHelpPicturePixels || (page && page->picturePixels() > kMaxHelpPicturePixels))
+            return tooManyPixels();
+    }
     // Lines are broken only where the text allows it; the layout of one long word takes time that
     // grows with the square of its length.
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -510,7 +594,11 @@ QString checkHelpDocument(const QString& name, const QTextDocument& document)
         QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
         qsizetype last = 0;
         for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
-            if (at - last > kMaxHelpWordLength)
+            // A line may break after the blanks that follow a word: they are no part of it.
+            qsizetype end = at;
+            while (end > last && text.at(end - 1).isSpace())
+                --end;
+            if (end - last > kMaxHelpWordLength)
                 return QStringLiteral("%1 has a word longer than %2 characters.")
                     .arg(name)
                     .arg(kMaxHelpWordLength);

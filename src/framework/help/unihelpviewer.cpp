@@ -229,9 +229,11 @@ bool UniHelpViewer::display(const Place& place)
     case HelpFileKind::Picture: {
         QByteArray bytes;
         refusal = readHelpFile(place.file, &bytes);
-        if (refusal.isEmpty())
+        if (refusal.isEmpty()) {
             document->setHtml(QStringLiteral("<p align=\"center\"><img src=\"%1\"></p>")
                                   .arg(QUrl::fromLocalFile(place.file).toString().toHtmlEscaped()));
+            refusal = checkHelpDocument(quotedHelpFileName(place.file), *document); // its pixels
+        }
         break;
     }
     default:

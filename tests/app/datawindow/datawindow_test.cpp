@@ -31,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -39,6 +40,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
@@ -46,8 +48,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
@@ -349,6 +353,65 @@ TEST_F(DataWin, EveryPasteCommandGoesThroughTheTablesPaste)
     EXPECT_EQ((QStringList{cell(8, 1), cell(8, 2), cell(9, 1)}), (QStringList{"1", "2", ""}));
     EXPECT_FALSE(table().isEditing());
     EXPECT_EQ(script.beeps(), 0);
+}
+
+// What a clipboard whose owner has stopped answering hands over, as Qt's clipboard of the window
+// system does: every question (its formats, any of its data) waits, then comes back empty.
+class SilentClipboardOwner : public QMimeData {
+  public:
+    explicit SilentClipboardOwner(int* questions) : m_questions(questions) {}
+    QStringList formats() const override
+    {
+        ++*m_questions;
+        QThread::msleep(fw::Clipboard::kSilentClipboardOwnerMs + 100);
+        return {};
+    }
+
+  protected:
+    QVariant retrieveData(const QString&, QMetaType) const override
+    {
+        (void)formats();
+        return {};
+    }
+
+  private:
+    int* m_questions;
+};
+
+// Every way of pasting asks a silent owner once and says that nothing was pasted.
+TEST_F(DataWin, PasteFromAClipboardOwnerThatDoesNotAnswerAsksOnceAndSaysSo)
+{
+    enter(3, 1, QStringLiteral("12"));
+    const struct {
+        const char* what;
+        std::function<void()> paste;
+    } ways[] = {
+        {"Edit > Paste", [&] { app->handleMenuItem(QStringLiteral("EditPaste")); }},
+        {"Ctrl+V on the table", [&] { QTest::keyClick(&table(), Qt::Key_V, Qt::ControlModifier); }},
+        {"Ctrl+V in a cell being edited",
+         [&] {
+             table().editCell(2, 1);
+             ASSERT_NE(table().activeEditor(), nullptr);
+             QTest::keyClick(table().activeEditor(), Qt::Key_V, Qt::ControlModifier);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        int questions = 0;
+        QGuiApplication::clipboard()->setMimeData(new SilentClipboardOwner(&questions));
+        table().setCurrentIndex(table().model()->index(2, 1));
+        script.clear();
+        script.answerOk();
+        way.paste();
+        EXPECT_EQ(questions, 1);
+        ASSERT_EQ(script.asked().size(), 1u);
+        EXPECT_EQ(script.asked()[0].kind, fw::ScriptedDialogs::Kind::MessageBox);
+        EXPECT_EQ(script.asked()[0].text, "The clipboard's owner did not answer; nothing was pasted.");
+        if (table().isEditing())
+            table().commitEdit();
+        EXPECT_EQ(column(1), (QStringList{"", "", "", "12", "", "", "", "", "", ""}));
+    }
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(DataWin, TabWalksTheTimeColumnsInACycle)

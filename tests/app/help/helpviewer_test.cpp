@@ -9,20 +9,22 @@
 #include "framework/help/unihelpengine.h"
 #include "framework/help/unihelpviewer.h"
 #include "framework/scripteddialogs.h"
+#include "helppagecases.h"
 #include "qstringprint.h"
 #include "support/screenshot.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +43,8 @@
 
 using namespace quorvel;
 using fw::UniHelpViewer;
+using test::nestedElements;
+using test::nestedTables;
 namespace UniHelpGlobals = fw::UniHelpGlobals;
 
 namespace {
@@ -135,31 +139,6 @@ struct BrokenCopy {
         ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     }
 };
-
-// A page of `depth` tables, each inside a cell of the one around it.
-QByteArray nestedTables(int depth, bool closed = true)
-{
-    QByteArray page = "<html><body><p>Nested</p>";
-    for (int i = 0; i < depth; ++i)
-        page += "<table><tr><td>";
-    page += "innermost";
-    if (closed)
-        for (int i = 0; i < depth; ++i)
-            page += "</td></tr></table>";
-    return page + "</body></html>";
-}
-
-// A page of `depth` elements named `tag`, each inside the one before it.
-QByteArray nestedElements(const QByteArray& tag, int depth)
-{
-    QByteArray page = "<html><body>";
-    for (int i = 0; i < depth; ++i)
-        page += "<" + tag + ">";
-    page += "innermost";
-    for (int i = 0; i < depth; ++i)
-        page += "</" + tag + ">";
-    return page + "</body></html>";
-}
 
 // A Help folder of `count` pages listed in its contents, "Page 0" to "Page <count - 1>", each of
 // `paragraphs` paragraphs that tell of the wave, but for every seventh page, which is calm.
@@ -399,21 +378,95 @@ TEST_F(HelpViewerTest, PagePicturesOutsideTheFolderAreNotLoaded)
         return v->page()
             ->document()
             ->resource(QTextDocument::ImageResource, base.resolved(QUrl(QLatin1String(relative))))
-            .value<QByteArray>();
+            .value<QImage>();
     };
-    EXPECT_FALSE(picture("../../../picture.png").isEmpty());
-    EXPECT_TRUE(picture("../../../../outside.png").isEmpty());
+    EXPECT_EQ(picture("../../../picture.png").size(),
+              QImage(kData + QStringLiteral("/Help/picture.png")).size());
+    // Outside: one clear pixel in its place, so that Qt does not read the file itself.
+    EXPECT_EQ(picture("../../../../outside.png").size(), QSize(1, 1));
     // The page area itself reads nothing.
     EXPECT_TRUE(v->page()
                     ->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("../../../picture.png")))
                     .value<QByteArray>()
                     .isEmpty());
-    const QImage outside = v->page()
-                               ->document()
-                               ->resource(QTextDocument::ImageResource,
-                                          base.resolved(QUrl(QStringLiteral("../../../../outside.png"))))
-                               .value<QImage>();
-    EXPECT_TRUE(outside.isNull());
+}
+
+// A PNG of one colour whose every decoding Qt reports: a text chunk with a wrong checksum, which the PNG
+// reader warns of and skips.
+QByteArray pictureThatWarns()
+{
+    QByteArray png = test::pngPicture(64, 64);
+    const qsizetype afterHeader = 8 + 4 + 4 + 13 + 4; // signature, then the header chunk
+    return png.insert(afterHeader, QByteArray("\0\0\0\3tEXta\0b\0\0\0\0", 15));
+}
+
+// Only the header of a PNG of 7000 x 7000 pixels of 16 bits a channel, which Qt refuses to decode.
+QByteArray hugePictureHeader()
+{
+    const auto crc = [](const QByteArray& bytes) {
+        quint32 c = 0xffffffff;
+        for (char b : bytes) {
+            c ^= quint8(b);
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xedb88320 & (0 - (c & 1)));
+        }
+        return c ^ 0xffffffff;
+    };
+    const auto bigEndian = [](quint32 v) {
+        const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(bytes, 4);
+    };
+    const auto chunk = [&](const QByteArray& type, const QByteArray& data) {
+        return bigEndian(quint32(data.size())) + type + data + bigEndian(crc(type + data));
+    };
+    const QByteArray header = bigEndian(7000) + bigEndian(7000) + QByteArray("\x10\x06\0\0\0", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n") + chunk("IHDR", header) + chunk("IDAT", {}) + chunk("IEND", {});
+}
+
+// A page that shows one picture as often as a page may: the picture is read and decoded once, however often
+// it is laid out and drawn. A page whose pictures have more pixels than a page may decode says why, without
+// decoding them.
+TEST_F(HelpViewerTest, APictureShownManyTimesIsDecodedOnceAndPicturesPastTheBoundsSayWhy)
+{
+    static QStringList messages;
+    messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { messages.push_back(text); });
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.info=true"));
+    const auto count = [](const char* part) { return messages.filter(QLatin1String(part)).size(); };
+    const QString guide = QStringLiteral("004-Quorvel/001-Introduction.htm");
+    const QByteArray manyTimes =
+        QByteArray("<img src=\"../many.png\"> ").repeated(fw::kMaxHelpPictures) + "<p>innermost</p>";
+
+    BrokenCopy copy;
+    copy.write(QStringLiteral("many.png"), pictureThatWarns());
+    copy.write(guide, manyTimes);
+    createHelpEngine(copy.dir.path());
+    runHelpGuide();
+    UniHelpViewer* v = onlyViewer();
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->page()->toPlainText().contains(QStringLiteral("innermost")));
+    v->resize(900, 600);
+    (void)v->page()->grab();
+    v->page()->verticalScrollBar()->setValue(v->page()->verticalScrollBar()->maximum());
+    (void)v->page()->grab();
+    EXPECT_EQ(count("CRC error"), 1) << messages.join(QLatin1Char('\n')).left(300).toStdString();
+
+    // The same page, its picture one that Qt would refuse at each place it is shown.
+    copy.write(QStringLiteral("many.png"), hugePictureHeader());
+    messages.clear();
+    v->openSource(QStringLiteral("uhtoc.xml"));
+    v->openSource(guide);
+    (void)v->page()->grab();
+    EXPECT_TRUE(v->page()->toPlainText().contains(
+        QStringLiteral("\"001-Introduction.htm\" has pictures of more than %1 pixels.")
+            .arg(fw::kMaxHelpPicturePixels)))
+        << v->page()->toPlainText().left(300).toStdString();
+    EXPECT_EQ(count("Rejecting image"), 0);
+    EXPECT_EQ(count("many.png"), 0);
+
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
 }
 
 TEST_F(HelpViewerTest, SearchFindsNamesKeysDescriptionsAndPageTextAndHighlights)
@@ -698,92 +751,15 @@ TEST_F(HelpViewerTest, HostilePagesShowWhyInsteadOfHangingOrCrashing)
     }
 }
 
-// Pages built to make Qt's HTML engine crash or take minutes, each put in place of the home page of a copy
-// of the program's own resources: Help > Guide, the page's contents entry and a search all answer within a
-// second and say why the page is not shown. Pages at the bounds are shown, as quickly.
-TEST_F(HelpViewerTest, HostilePagesAreRefusedWithinASecondThroughGuideContentsAndSearch)
+// Every page of the table of pages at and past the bounds, pages built to make Qt's HTML engine crash or take
+// minutes and ordinary large pages, each put in place of the home page of a copy of the program's own
+// resources: Help > Guide, the page's contents entry and a search show it, or say why it is not shown.
+// (How long each takes is measured by the help page benchmark in a release build.)
+TEST_F(HelpViewerTest, PagesAtTheBoundsAreShownAndPagesPastThemSayWhy)
 {
-    const struct {
-        const char* what;
-        QByteArray page;
-        const char* shown; // part of the page text shown
-    } cases[] = {
-        // Tags inside comments and quoted attribute values are no tags.
-        {"tables closed only inside comments (overflowed the stack in layout)",
-         QByteArray("<table><tr><td>a<!-- </table> -->").repeated(5000),
-         "has tables nested more than 8 deep."},
-        {"tables closed only inside attribute values",
-         QByteArray("<table title=\"</table>\"><tr><td>a").repeated(5000),
-         "has tables nested more than 8 deep."},
-        // An end tag that closes nothing takes no level off.
-        {"blocks under stray end tags", QByteArray("<div></i>").repeated(60000),
-         "has elements nested more than 100 deep."},
-        {"blocks closed only inside comments", QByteArray("<div><!--</div>-->").repeated(60000),
-         "has elements nested more than 100 deep."},
-        {"blocks after what only looks like a comment",
-         QByteArray("<!- ").repeated(256) + QByteArray("<body>").repeated(4100),
-         "has elements nested more than 100 deep."},
-        {"blocks closed only inside attribute values", QByteArray("<div title=\"></div>\">").repeated(60000),
-         "has elements nested more than 100 deep."},
-        // Elements that Qt nests when they repeat, and those it puts side by side by the hundred thousand.
-        {"a body in every body", QByteArray("<body>").repeated(300000),
-         "has elements nested more than 100 deep."},
-        {"400000 cells in a row", QByteArray("<td>").repeated(400000), "has tables of more than 5000 cells."},
-        {"tables of 600 cells nested 8 deep (laid out for seconds)",
-         [] {
-             QByteArray page;
-             for (int i = 0; i < 8; ++i)
-                 page += "<table><tr>" + QByteArray("<td>x").repeated(600) + "<td>";
-             return page + "innermost";
-         }(),
-         "has nested tables of too many cells."},
-        {"a cell spanning a million columns and rows",
-         QByteArray("<table><tr><td colspan=1000000 rowspan=1000000>x</td></tr></table>"),
-         "has tables of more than 5000 cells."},
-        {"400000 list items", QByteArray("<li>").repeated(400000),
-         "has more than 5000 tags, line ends and entities."},
-        {"a million lines of preformatted text", "<pre>" + QByteArray("x\n").repeated(1000000),
-         "has more than 5000 tags, line ends and entities."},
-        {"one unbroken word of 2 MB", QByteArray(2 * 1024 * 1024 - 1, 'w'),
-         "has more than 100000 characters."},
-        {"one unbroken word of 3000 letters", "<p>" + QByteArray(3000, 'w') + "</p>",
-         "has a word longer than 2000 characters."},
-        {"a word joined by no-break spaces", QByteArray("word&nbsp;").repeated(500),
-         "has a word longer than 2000 characters."},
-        {"a thousand style rules", "<style>" + QByteArray("p { color: red } ").repeated(1000) + "</style>x",
-         "has more than 200 style rules."},
-        // Lengths past what Qt's layout counts in fixed point: it runs for ever.
-        {"a cell padding of two thousand million pixels",
-         QByteArray("<table cellpadding=2000000000><tr><td>x</td></tr></table>"),
-         "has a length of more than 100000 pixels."},
-        {"a cell spacing of two thousand million pixels",
-         QByteArray("<table cellspacing=2000000000><tr><td>x</td></tr></table>"),
-         "has a length of more than 100000 pixels."},
-        {"a padding in a style",
-         QByteArray("<table><tr><td style=\"padding: 2000000000px\">x</td></tr></table>"),
-         "has a length of more than 100000 pixels."},
-        {"type of twenty million pixels", QByteArray("<p style=\"font-size: 20000000px\">x</p>"),
-         "has a length of more than 100000 pixels."},
-        // At the bounds: shown.
-        {"8 nested tables", nestedTables(8), "innermost"},
-        {"100 nested blocks", nestedElements("div", 100), "innermost"},
-        {"2000 paragraphs", QByteArray("<p>paragraph</p>").repeated(2000) + "<p>innermost</p>", "innermost"},
-        {"a word of 2000 letters", "<p>innermost " + QByteArray(2000, 'w') + "</p>", "innermost"},
-        {"the searched word nine thousand times", QByteArray("innermost ").repeated(9000), "innermost"},
-        {"lengths of 100000 pixels",
-         QByteArray("<table cellpadding=100000 cellspacing=100000 border=100000><tr><td>innermost</td></tr>"
-                    "</table><p style=\"margin: 100000px\">x</p>"),
-         "innermost"},
-    };
     const QString home = QStringLiteral("Help/introduction.html");
-    // Generous against the one second a window may be held; sanitizers make everything slower.
-#if defined(__SANITIZE_ADDRESS__)
-    const qint64 limitMs = 5000;
-#else
-    const qint64 limitMs = 800;
-#endif
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const test::HelpPageCase& c : test::helpPageCases()) {
+        SCOPED_TRACE(c.what.toStdString());
         QTemporaryDir copy;
         QDirIterator it(kResources, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -797,53 +773,47 @@ TEST_F(HelpViewerTest, HostilePagesAreRefusedWithinASecondThroughGuideContentsAn
             ASSERT_TRUE(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
             ASSERT_LE(page.write(c.page), fw::kMaxHelpFileBytes);
         }
+        if (!c.picture.isEmpty()) {
+            QFile picture(copy.path() + QStringLiteral("/Help/pic.png"));
+            ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+            picture.write(c.picture);
+        }
         createHelpEngine(copy.path());
-        QElapsedTimer timer;
-        timer.start();
         runHelpGuide();
         UniHelpViewer* v = onlyViewer();
         ASSERT_NE(v, nullptr);
-        EXPECT_LT(timer.elapsed(), limitMs) << "Help > Guide";
 
         // The page's contents entry, clicked.
         QTreeWidgetItem* entry = v->contentsList()->topLevelItem(0);
         ASSERT_EQ(entry->text(0), QStringLiteral("Quorvel Help"));
-        timer.restart();
         emit v->contentsList()->itemClicked(entry, 0);
-        EXPECT_LT(timer.elapsed(), limitMs) << "contents entry";
         EXPECT_EQ(canonical(v->currentFile()), canonical(copy.path() + QLatin1Char('/') + home));
         const QString text = v->page()->toPlainText();
-        const QString shown = QString::fromUtf8(c.shown);
-        if (shown.startsWith(QLatin1String("has "))) {
+        const bool refused = c.shown.startsWith(QLatin1String("has "));
+        if (refused) {
             EXPECT_TRUE(text.contains(QStringLiteral("This help page cannot be shown.")));
-            EXPECT_TRUE(text.contains(QStringLiteral("\"introduction.html\" ") + shown))
+            EXPECT_TRUE(text.contains(QStringLiteral("\"introduction.html\" ") + c.shown))
                 << text.left(300).toStdString();
         } else {
-            EXPECT_TRUE(text.contains(shown)) << text.left(300).toStdString();
+            EXPECT_TRUE(text.contains(c.shown)) << text.left(300).toStdString();
         }
         // Laid out and drawn as the window shows it.
-        timer.restart();
         v->resize(900, 600);
         (void)v->page()->grab();
-        EXPECT_LT(timer.elapsed(), limitMs) << "drawing";
 
         // Search reads every page the same way: the page is found only when it is shown.
-        timer.restart();
         v->searchField()->setText(QStringLiteral("innermost"));
         emit v->searchField()->returnPressed();
         finishSearch(v);
-        EXPECT_LT(timer.elapsed(), limitMs) << "search";
         int found = -1;
         for (int i = 0; i < v->searchResults()->count(); ++i)
             if (v->searchResults()->item(i)->text() == QStringLiteral("Quorvel Help"))
                 found = i;
-        EXPECT_EQ(found >= 0, shown == QStringLiteral("innermost"));
+        EXPECT_EQ(found >= 0, c.shown == QStringLiteral("innermost"));
         // The result opened, with every place it is found highlighted, and drawn.
         if (found >= 0) {
-            timer.restart();
             v->openSearchResult(found);
             (void)v->page()->grab();
-            EXPECT_LT(timer.elapsed(), limitMs) << "search result";
             EXPECT_FALSE(v->highlights().isEmpty());
         }
         for (fw::Window* w : std::vector<fw::Window*>(m_app.windows()))
