@@ -183,14 +183,14 @@ class ListBoxDelegate : public QStyledItemDelegate {
         auto* line = qobject_cast<QLineEdit*>(object);
         if (event->type() == QEvent::KeyPress && line &&
             static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) &&
-            m_box->pasteInEditor(line, QGuiApplication::clipboard()->text()))
+            m_box->pasteInEditorLater(line, QGuiApplication::clipboard()->text()))
             return true;
         if (event->type() == QEvent::MouseButtonRelease && line && !line->isReadOnly() &&
             static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
             QGuiApplication::clipboard()->supportsSelection()) {
             // The middle button pastes the selection where its press put the cursor, as the editor would.
             line->deselect();
-            if (m_box->pasteInEditor(line, QGuiApplication::clipboard()->text(QClipboard::Selection)))
+            if (m_box->pasteInEditorLater(line, QGuiApplication::clipboard()->text(QClipboard::Selection)))
                 return true;
         }
         if (event->type() == QEvent::ContextMenu && line && m_box->cellPaste) {
@@ -207,8 +207,7 @@ class ListBoxDelegate : public QStyledItemDelegate {
                     continue;
                 QObject::disconnect(action, &QAction::triggered, line, nullptr);
                 QObject::connect(action, &QAction::triggered, line, [box = m_box, line] {
-                    const QString text = QGuiApplication::clipboard()->text();
-                    if (!box->pasteInEditor(line, text))
+                    if (!box->pasteInEditorLater(line, QGuiApplication::clipboard()->text()))
                         line->paste();
                 });
             }
@@ -686,11 +685,23 @@ void ListBox::runDeferredCellAction()
         cellAction(at.row(), at.column());
 }
 
-bool ListBox::pasteInEditor(QWidget* editor, const QString& text)
+bool ListBox::pasteInEditorLater(QWidget* editor, const QString& text)
 {
     if (!cellPaste || editor != m_editor || !m_editIndex.isValid())
         return false;
-    return cellPaste(m_editIndex.row(), m_editIndex.column(), text);
+    // Not inside the key, button or menu handler that asked: a refusal's message box takes the focus,
+    // which ends the edit, and the editor (with its menu) would be deleted under that handler. The
+    // paste runs from the event loop, on the cell it was meant for, while that cell is still edited.
+    const QPointer<QWidget> guard(editor);
+    const QPersistentModelIndex at = m_editIndex;
+    QMetaObject::invokeMethod(
+        this,
+        [this, guard, at, text] {
+            if (guard && guard == m_editor && at.isValid() && at == m_editIndex && cellPaste)
+                cellPaste(at.row(), at.column(), text);
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 void ListBox::commitData(QWidget* editor)
@@ -752,8 +763,19 @@ void ListBox::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || event->modifiers() != Qt::NoModifier)
         return;
     const QModelIndex at = indexAt(event->position().toPoint());
-    if (at.isValid() && (m_model->flags(at) & Qt::ItemIsEditable) && !(m_editor && m_editIndex == at))
+    if (!at.isValid() || !(m_model->flags(at) & Qt::ItemIsEditable) || (m_editor && m_editIndex == at))
+        return;
+    if (!m_editor && !m_deferredCell.isValid()) {
         editCell(at.row(), at.column());
+        return;
+    }
+    // The edit left first has its action, which may refuse the text with a message: not inside the
+    // press, but once the click is over, and the clicked cell is edited after it.
+    const QPersistentModelIndex clicked = at;
+    runAfterClick(this, [this, clicked] {
+        if (clicked.isValid())
+            editCell(clicked.row(), clicked.column());
+    });
 }
 
 void ListBox::divideColumnWidths()
@@ -819,8 +841,16 @@ void ListBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (tablePaste && !isEditing() && event->matches(QKeySequence::Paste) && currentIndex().isValid() &&
-        tablePaste(currentIndex().row(), currentIndex().column(), QGuiApplication::clipboard()->text())) {
+    if (tablePaste && !isEditing() && event->matches(QKeySequence::Paste) && currentIndex().isValid()) {
+        // From the event loop, as a paste into an editor: its refusal may show a message.
+        const QPersistentModelIndex at = currentIndex();
+        QMetaObject::invokeMethod(
+            this,
+            [this, at, text = QGuiApplication::clipboard()->text()] {
+                if (at.isValid() && !isEditing() && tablePaste)
+                    tablePaste(at.row(), at.column(), text);
+            },
+            Qt::QueuedConnection);
         event->accept();
         return;
     }
