@@ -86,8 +86,9 @@ std::vector<QString> Application::menuHandlerNames() const
 bool Application::handleMenuItem(const QString& name)
 {
     bool result = false;
-    // The window whose menu or keys chose the command; once chosen, the choice is used up.
-    Window* front = commandWindow();
+    // The window whose menu or keys chose the command; once chosen, the choice is used up. Guarded: a
+    // refusal's message box below runs an event loop, in which the window may go.
+    QPointer<Window> front = commandWindow();
     m_commandWindow = nullptr;
     ++m_commandSerial;
     // A value typed but not entered is part of what the command reads. A refused one (its message
@@ -96,7 +97,7 @@ bool Application::handleMenuItem(const QString& name)
         updateMenus();
         return false;
     }
-    if (front && front->isClosed())
+    if (!front || front->isClosed())
         front = frontWindow();
     if (front && front->hasMenuHandler(name)) {
         result = front->runMenuHandler(name);

@@ -109,9 +109,17 @@ class CloseHold : public QObject {
         }
         auto waiting = std::move(m_waiting);
         m_waiting.clear();
-        for (const QPointer<QWidget>& w : waiting)
-            if (w && w->isVisible())
+        // A window of ours gets its close posted, as the window system's close reaches it: its question
+        // runs from the event loop, not inside QWidget::close(), and a close that comes during the
+        // question waits again.
+        for (const QPointer<QWidget>& w : waiting) {
+            if (!w || !w->isVisible())
+                continue;
+            if (qobject_cast<Window*>(w))
+                QCoreApplication::postEvent(w, new QCloseEvent);
+            else
                 w->close();
+        }
     }
 
     std::vector<QPointer<QWidget>> m_waiting;

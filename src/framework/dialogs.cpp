@@ -5,11 +5,13 @@
 #include "framework/printing.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -19,8 +21,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quorvel::fw {
 
@@ -166,6 +171,51 @@ class ExactNameOpenDialog final : public QFileDialog {
     QString m_exactPath;
     QString m_typed;
     bool m_following = false;
+};
+
+// The page choices without a printer queue: the paper and its orientation, the margins kept.
+class PageChoicesDialog final : public QDialog {
+  public:
+    explicit PageChoicesDialog(const QPageLayout& layout) : m_layout(layout)
+    {
+        setWindowTitle(QStringLiteral("Page Setup"));
+        auto* form = new QFormLayout(this);
+        m_paper = new QComboBox(this);
+        for (const QPageSize::PageSizeId id :
+             {QPageSize::A3, QPageSize::A4, QPageSize::A5, QPageSize::B5, QPageSize::Letter, QPageSize::Legal,
+              QPageSize::Executive, QPageSize::Tabloid})
+            m_paper->addItem(QPageSize::name(id), static_cast<int>(id));
+        const int current = m_paper->findData(static_cast<int>(layout.pageSize().id()));
+        if (current < 0) // a size of its own, kept unless another is chosen
+            m_paper->insertItem(0, layout.pageSize().name(), -1);
+        m_paper->setCurrentIndex(std::max(current, 0));
+        form->addRow(QStringLiteral("Paper size:"), m_paper);
+        m_portrait = new QRadioButton(QStringLiteral("Portrait"), this);
+        m_landscape = new QRadioButton(QStringLiteral("Landscape"), this);
+        (layout.orientation() == QPageLayout::Landscape ? m_landscape : m_portrait)->setChecked(true);
+        form->addRow(QStringLiteral("Orientation:"), m_portrait);
+        form->addRow(QString(), m_landscape);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        form->addRow(buttons);
+    }
+
+    QPageLayout chosenLayout() const
+    {
+        QPageLayout layout = m_layout;
+        const int id = m_paper->currentData().toInt();
+        if (id >= 0)
+            layout.setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(id)));
+        layout.setOrientation(m_landscape->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);
+        return layout;
+    }
+
+  private:
+    QPageLayout m_layout;
+    QComboBox* m_paper = nullptr;
+    QRadioButton* m_portrait = nullptr;
+    QRadioButton* m_landscape = nullptr;
 };
 
 // Without a window manager nobody gives the keys back when a modal dialog closes: the window that had them
@@ -364,8 +414,23 @@ class QtDialogs final : public Dialogs {
     bool pageSetup(PrinterSetup& setup) override
     {
         const ModalDialogScope modal;
-        QPageSetupDialog dialog(&setup.printer());
-        return dialog.exec() == QDialog::Accepted;
+        // Qt's page setup works only on a printer of the system's own (and warns on any other): one is
+        // used when a printer queue exists, with the setup's page layout handed in and out.
+        QPrinter native;
+        native.setOutputFormat(QPrinter::NativeFormat);
+        if (native.outputFormat() == QPrinter::NativeFormat) {
+            native.setPageLayout(setup.printer().pageLayout());
+            QPageSetupDialog dialog(&native);
+            if (dialog.exec() != QDialog::Accepted)
+                return false;
+            setup.printer().setPageLayout(native.pageLayout());
+            return true;
+        }
+        PageChoicesDialog dialog(setup.printer().pageLayout());
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        setup.printer().setPageLayout(dialog.chosenLayout());
+        return true;
     }
 
     bool printDialog(PrinterSetup& setup) override

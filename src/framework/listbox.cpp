@@ -182,20 +182,16 @@ class ListBoxDelegate : public QStyledItemDelegate {
     bool eventFilter(QObject* object, QEvent* event) override
     {
         auto* line = qobject_cast<QLineEdit*>(object);
-        if (event->type() == QEvent::KeyPress && line && m_box->cellPaste &&
-            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
-            // A clipboard that did not answer is asked no second time by the editor's own paste.
-            const std::optional<QString> text = Clipboard::pastedText();
-            if (!text || m_box->pasteInEditor(line, *text))
-                return true;
-        }
-        if (event->type() == QEvent::MouseButtonRelease && line && !line->isReadOnly() && m_box->cellPaste &&
+        if (event->type() == QEvent::KeyPress && line &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) &&
+            m_box->pasteInEditorLater(line, QClipboard::Clipboard))
+            return true;
+        if (event->type() == QEvent::MouseButtonRelease && line && !line->isReadOnly() &&
             static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
             QGuiApplication::clipboard()->supportsSelection()) {
             // The middle button pastes the selection where its press put the cursor, as the editor would.
             line->deselect();
-            const std::optional<QString> text = Clipboard::pastedText(QClipboard::Selection);
-            if (!text || m_box->pasteInEditor(line, *text))
+            if (m_box->pasteInEditorLater(line, QClipboard::Selection))
                 return true;
         }
         if (event->type() == QEvent::ContextMenu && line && m_box->cellPaste) {
@@ -212,8 +208,7 @@ class ListBoxDelegate : public QStyledItemDelegate {
                     continue;
                 QObject::disconnect(action, &QAction::triggered, line, nullptr);
                 QObject::connect(action, &QAction::triggered, line, [box = m_box, line] {
-                    const std::optional<QString> text = Clipboard::pastedText();
-                    if (text && !box->pasteInEditor(line, *text))
+                    if (!box->pasteInEditorLater(line, QClipboard::Clipboard))
                         line->paste();
                 });
             }
@@ -691,11 +686,27 @@ void ListBox::runDeferredCellAction()
         cellAction(at.row(), at.column());
 }
 
-bool ListBox::pasteInEditor(QWidget* editor, const QString& text)
+bool ListBox::pasteInEditorLater(QWidget* editor, QClipboard::Mode mode)
 {
     if (!cellPaste || editor != m_editor || !m_editIndex.isValid())
         return false;
-    return cellPaste(m_editIndex.row(), m_editIndex.column(), text);
+    // Not inside the key, button or menu handler that asked: a refusal's message box takes the focus,
+    // which ends the edit, and the editor (with its menu) would be deleted under that handler. The
+    // paste runs from the event loop, on the cell it was meant for, while that cell is still edited.
+    const QPointer<QWidget> guard(editor);
+    const QPersistentModelIndex at = m_editIndex;
+    QMetaObject::invokeMethod(
+        this,
+        [this, guard, at, mode] {
+            if (!guard || guard != m_editor || !at.isValid() || at != m_editIndex || !cellPaste)
+                return;
+            // Asked here too, not in the handler: a clipboard whose owner does not answer is said aloud.
+            if (const std::optional<QString> text = Clipboard::pastedText(mode))
+                if (guard && guard == m_editor && at.isValid() && at == m_editIndex && cellPaste)
+                    cellPaste(at.row(), at.column(), *text);
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 void ListBox::commitData(QWidget* editor)
@@ -757,8 +768,19 @@ void ListBox::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || event->modifiers() != Qt::NoModifier)
         return;
     const QModelIndex at = indexAt(event->position().toPoint());
-    if (at.isValid() && (m_model->flags(at) & Qt::ItemIsEditable) && !(m_editor && m_editIndex == at))
+    if (!at.isValid() || !(m_model->flags(at) & Qt::ItemIsEditable) || (m_editor && m_editIndex == at))
+        return;
+    if (!m_editor && !m_deferredCell.isValid()) {
         editCell(at.row(), at.column());
+        return;
+    }
+    // The edit left first has its action, which may refuse the text with a message: not inside the
+    // press, but once the click is over, and the clicked cell is edited after it.
+    const QPersistentModelIndex clicked = at;
+    runAfterClick(this, [this, clicked] {
+        if (clicked.isValid())
+            editCell(clicked.row(), clicked.column());
+    });
 }
 
 void ListBox::divideColumnWidths()
@@ -825,11 +847,20 @@ void ListBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (tablePaste && !isEditing() && event->matches(QKeySequence::Paste) && currentIndex().isValid()) {
-        const std::optional<QString> pasted = Clipboard::pastedText();
-        if (!pasted || tablePaste(currentIndex().row(), currentIndex().column(), *pasted)) {
-            event->accept();
-            return;
-        }
+        // From the event loop, as a paste into an editor: its refusal, or a clipboard that does not
+        // answer, may show a message.
+        const QPersistentModelIndex at = currentIndex();
+        QMetaObject::invokeMethod(
+            this,
+            [this, at] {
+                if (!at.isValid() || isEditing() || !tablePaste)
+                    return;
+                if (const std::optional<QString> pasted = Clipboard::pastedText())
+                    tablePaste(at.row(), at.column(), *pasted);
+            },
+            Qt::QueuedConnection);
+        event->accept();
+        return;
     }
     QTableView::keyPressEvent(event);
 }

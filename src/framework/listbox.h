@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QClipboard>
 #include <QPointer>
 #include <QString>
 #include <QTableView>
@@ -147,12 +148,13 @@ class ListBox : public QTableView {
     // Row comparison while sorting: set result < 0, 0, > 0 and return true to decide.
     std::function<bool(int row1, int row2, int column, int& result)> compareRows;
     // Text the user pastes into the cell being edited (the paste keys, the editor's context menu, the
-    // middle button's paste of the selection), before the editor takes it. Return true when handled: the
-    // editor then pastes nothing.
+    // middle button's paste of the selection). With a handler set the editor pastes nothing itself. The
+    // handler runs in a turn of the event loop after the key, button or menu choice (it may show a
+    // message), and only while that cell is still being edited; what it returns is not used.
     std::function<bool(int row, int column, const QString& text)> cellPaste;
     // Text the user pastes on the list while no cell is edited (the paste keys), with the current
-    // cell's row and column (the cell last clicked, in a column that may not be editable). Return true
-    // when handled.
+    // cell's row and column (the cell last clicked, in a column that may not be editable). It runs in a
+    // turn of the event loop after the key, as cellPaste does; what it returns is not used.
     std::function<bool(int row, int column, const QString& text)> tablePaste;
     // A change of the edited text that the cell validator refused (typed, pasted or dropped).
     std::function<void(int row, int column)> cellInputRejected;
@@ -180,8 +182,9 @@ class ListBox : public QTableView {
     void divideColumnWidths();
     void fitHeadingHeight();
     bool keyInEditor(QWidget* editor, const QString& key, Qt::KeyboardModifiers modifiers);
-    // Offers pasted text to cellPaste; true when it was handled there.
-    bool pasteInEditor(QWidget* editor, const QString& text);
+    // Hands pasted text to cellPaste in a later turn of the event loop; true when it goes there (the
+    // editor then pastes nothing itself).
+    bool pasteInEditorLater(QWidget* editor, QClipboard::Mode mode);
     // Runs the cell action of a cell left by a focus change, if one is still waiting.
     void runDeferredCellAction();
 

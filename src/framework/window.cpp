@@ -500,6 +500,15 @@ void Window::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    if (event->spontaneous()) {
+        // The window system's close (the close box): its question runs from the event loop, not inside
+        // Qt's handling of the close. A second close that comes while the question is up then reaches
+        // this window (and waits for the question's end) instead of being taken by Qt as part of this
+        // one, which would put the window off the screen whatever the answer.
+        event->ignore();
+        QCoreApplication::postEvent(this, new QCloseEvent);
+        return;
+    }
     if (closeWindow())
         event->accept();
     else

@@ -19,6 +19,7 @@
 // creator that needs the Open event to have run before it goes on calls open() itself.
 // Event_Activate / Event_Deactivate follow Qt's activation; Event_Resized follows resizes.
 // Closing: closeWindow() (or the close box, or QWidget::close()) raises Event_CancelClose(false)
+// (the close box's from the event loop, after Qt's handling of the close is over)
 // (True when the application is quitting); when that returns False the window leaves the
 // application's window list, Event_Close runs, and the window is deleted later (deleteLater), so
 // hold QPointer references to it. hide() keeps it in the list. A quit asks every window first and

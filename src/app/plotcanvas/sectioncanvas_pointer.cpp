@@ -67,6 +67,9 @@ void SectionCanvas::MouseDrag(int x, int y)
             startDragOut(
                 sketch, [self] { return self ? self->MakePicture()->toImage() : QImage(); },
                 [self] { return self ? self->MakeDataText() : QString(); });
+            // The drag ran an event loop of its own, in which the canvas may have gone with its window.
+            if (!self)
+                return;
             keepSketchMemory(std::move(sketch));
             // One drag-out per press.
             dragStartX = x;

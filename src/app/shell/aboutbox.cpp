@@ -99,10 +99,20 @@ void AboutWindow::mousePressEvent(QMouseEvent* event)
 
 void AboutWindow::Event_Close()
 {
-    if (ModelTable* model = Utilities::findModelWindow())
-        model->checkClosedWindows();
-    else if (fw::Application* app = fw::Application::instance())
-        app->quit();
+    // From the event loop, once the box's own loop and the click or key that ended it are over: the
+    // quit that may follow asks its questions there.
+    fw::Application* app = fw::Application::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [app] {
+            if (ModelTable* model = Utilities::findModelWindow())
+                model->checkClosedWindows();
+            else
+                app->quit();
+        },
+        Qt::QueuedConnection);
 }
 
 AboutWindow& aboutWindow()

@@ -294,6 +294,7 @@ TEST_F(DataWin, TheEditingChordsWorkInATimeCell)
     QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(editor->text(), "");
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents(); // the paste runs once the key is over
     EXPECT_EQ(editor->text(), "12.5");
     EXPECT_EQ(script.beeps(), 0);
     table().commitEdit();
@@ -309,6 +310,7 @@ TEST_F(DataWin, EveryPasteCommandGoesThroughTheTablesPaste)
         EXPECT_NE(table().activeEditor(), nullptr);
         if (table().activeEditor())
             QTest::keyClick(table().activeEditor(), static_cast<Qt::Key>(key), mods);
+        QCoreApplication::processEvents(); // the paste runs once the key is over
     };
 
     // A column of six picks copied from elsewhere: one number per cell, from this one down.
@@ -350,6 +352,7 @@ TEST_F(DataWin, EveryPasteCommandGoesThroughTheTablesPaste)
         << "the window's own Ctrl+V takes the keys off the menu entry: " << paste->text().toStdString();
     paste->trigger();
     menu->close();
+    QCoreApplication::processEvents();
     EXPECT_EQ((QStringList{cell(8, 1), cell(8, 2), cell(9, 1)}), (QStringList{"1", "2", ""}));
     EXPECT_FALSE(table().isEditing());
     EXPECT_EQ(script.beeps(), 0);
@@ -403,6 +406,7 @@ TEST_F(DataWin, PasteFromAClipboardOwnerThatDoesNotAnswerAsksOnceAndSaysSo)
         script.clear();
         script.answerOk();
         way.paste();
+        QCoreApplication::processEvents(); // a paste by key runs once the key is over
         EXPECT_EQ(questions, 1);
         ASSERT_EQ(script.asked().size(), 1u);
         EXPECT_EQ(script.asked()[0].kind, fw::ScriptedDialogs::Kind::MessageBox);
@@ -1219,6 +1223,195 @@ TEST_F(DataWin, AWindowClosedAsTheOpenDialogIsAnsweredClosesAfterTheRead)
         } else {
             EXPECT_TRUE(model->myDataWindow.isNull());
             ASSERT_NO_FATAL_FAILURE(openDataWindow());
+        }
+    }
+}
+
+// A paste refused with a message, chosen in the cell editor's own context menu with the keys: the message
+// shows once the menu's handling of the key is over, never inside it (the message box takes the focus,
+// which ends the edit, and the editor with its menu would be deleted under the menu's handler). Nothing
+// is pasted, and the editor and its menu are still there while the message is asked.
+TEST_F(DataWin, ARefusedPasteFromTheEditorsMenuIsReportedAfterTheMenuIsDone)
+{
+    data->show();
+    data->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(data));
+    struct Case {
+        const char* clipboard;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"abc", "\"abc\" is not a number. Nothing was pasted."},
+          Case{"1\t2\t3\t4", "The pasted block is 4 columns wide, but the table has only 2 columns "
+                             "from the clicked cell to the right. Nothing was pasted."}}) {
+        SCOPED_TRACE(c.clipboard);
+        const QStringList before = column(1) + column(2);
+        fw::Clipboard::setText(QString::fromUtf8(c.clipboard));
+        table().editCell(3, 1);
+        const QPointer<QLineEdit> editor = table().activeEditor();
+        ASSERT_FALSE(editor.isNull());
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                    editor->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(editor, &menuEvent);
+        const QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_FALSE(menu.isNull());
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste"))
+                paste = action;
+        ASSERT_NE(paste, nullptr);
+        ASSERT_TRUE(paste->isEnabled());
+
+        bool inMenuKey = false;
+        int askedInsideMenu = 0, askedWithEditorGone = 0;
+        script.whileAsking([&](const fw::ScriptedDialogs::Asked&) {
+            askedInsideMenu += inMenuKey ? 1 : 0;
+            askedWithEditorGone += editor.isNull() ? 1 : 0;
+        });
+        script.answerOk();
+        menu->setActiveAction(paste);
+        inMenuKey = true;
+        QTest::keyClick(menu, Qt::Key_Return);
+        inMenuKey = false;
+        for (int k = 0; k < 3; ++k)
+            QCoreApplication::processEvents();
+        script.whileAsking({});
+
+        ASSERT_EQ(script.asked().size(), 1u);
+        EXPECT_EQ(script.asked()[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(askedInsideMenu, 0) << "the message ran inside the menu's handler";
+        EXPECT_EQ(askedWithEditorGone, 0);
+        EXPECT_EQ(column(1) + column(2), before);
+        table().cancelEdit();
+        script.clear();
+    }
+}
+
+namespace {
+
+// Qt's own message box for the next question: once it shows, `answer` runs on it (the script answers
+// every dialog after it).
+void answerQtsMessageBox(fw::ScriptedDialogs& script, bool& seen, std::function<void(QMessageBox&)> answer)
+{
+    seen = false;
+    fw::setDialogs(&fw::platformDialogs());
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, &script, &seen, answer = std::move(answer)] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        seen = true;
+        fw::setDialogs(&script);
+        answer(*box);
+    });
+    poll->start();
+}
+
+void clickButton(QMessageBox& box, const QString& text)
+{
+    for (QAbstractButton* button : box.buttons())
+        if (button->text() == text) {
+            button->click();
+            return;
+        }
+    ADD_FAILURE() << "no button " << text.toStdString();
+}
+
+} // namespace
+
+// The window manager's close of a window with unsaved work asks the save question; a second close of the
+// same window comes in one batch with the answer. The window the user kept (Cancel) stays on the screen,
+// and the second close is carried out as the user's own (its question asked again); after Save the window
+// has stayed on the screen behind the save dialog, and then closes.
+TEST_F(DataWin, ASecondCloseThatComesWithTheSaveQuestionsAnswerIsCarriedOut)
+{
+    struct Case {
+        const char* name;
+        bool modelWindow; // else the data window
+        bool save;        // else Cancel
+    };
+    for (const Case& c :
+         {Case{"data window, Cancel", false, false}, Case{"data window, Save", false, true},
+          Case{"model window, Cancel", true, false}, Case{"model window, Save", true, true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.modelWindow) {
+            if (!data.isNull()) {
+                data->changed = false;
+                ASSERT_TRUE(data->closeWindow());
+                QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            model->show();
+            model->setChanged(true);
+        } else {
+            if (data.isNull()) {
+                ASSERT_NO_FATAL_FAILURE(openDataWindow());
+            }
+            data->show();
+            enter(1, 1, QStringLiteral("5"));
+            ASSERT_TRUE(data->changed);
+        }
+        const QPointer<fw::Window> closing =
+            c.modelWindow ? static_cast<fw::Window*>(model) : static_cast<fw::Window*>(data);
+        const QPointer<QWindow> platformWindow = closing->windowHandle();
+        ASSERT_FALSE(platformWindow.isNull());
+        const QString cancel = c.modelWindow ? QStringLiteral("Cancel Quit") : QStringLiteral("Cancel");
+        const QString file = path(c.modelWindow ? "model.txt" : "data.txt");
+        script.clear();
+        const int quitsBefore = quits;
+        bool seen = false;
+        bool shownBehindSaveDialog = true;
+        answerQtsMessageBox(script, seen, [&](QMessageBox& box) {
+            clickButton(box, c.save ? QStringLiteral("Save") : cancel);
+            QCloseEvent second;
+            QCoreApplication::sendEvent(platformWindow, &second);
+        });
+        if (c.save) {
+            script.answerFile(file);
+            script.whileAsking([&](const fw::ScriptedDialogs::Asked&) {
+                shownBehindSaveDialog = !closing.isNull() && closing->isVisible() && platformWindow &&
+                                        platformWindow->isVisible();
+            });
+        } else {
+            script.answerButton(cancel); // the second close's question
+        }
+        QCloseEvent first;
+        QCoreApplication::sendEvent(platformWindow, &first);
+        for (int k = 0; k < 10 && !seen; ++k)
+            QTest::qWait(10);
+        for (int k = 0; k < 5; ++k)
+            QCoreApplication::processEvents();
+        script.whileAsking({});
+        fw::setDialogs(&script);
+        ASSERT_TRUE(seen);
+        ASSERT_TRUE(script.unanswered().empty());
+
+        if (c.save) {
+            EXPECT_TRUE(shownBehindSaveDialog);
+            EXPECT_TRUE(QFileInfo::exists(file));
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(closing.isNull() || !closing->isVisible());
+            EXPECT_EQ(quits, quitsBefore + (c.modelWindow ? 1 : 0));
+            if (!c.modelWindow) {
+                EXPECT_TRUE(model->myDataWindow.isNull());
+            }
+            continue;
+        }
+        ASSERT_EQ(script.asked().size(), 1u) << "the second close asked again";
+        ASSERT_FALSE(closing.isNull());
+        EXPECT_TRUE(closing->isVisible());
+        ASSERT_FALSE(platformWindow.isNull());
+        EXPECT_TRUE(platformWindow->isVisible());
+        EXPECT_EQ(quits, quitsBefore);
+        if (!c.modelWindow) {
+            // Window > Data gives the same window, on the screen.
+            model->bringToFront();
+            EXPECT_TRUE(app->handleMenuItem(QStringLiteral("WindowData")));
+            EXPECT_EQ(model->myDataWindow, data);
+            EXPECT_TRUE(data->isVisible());
+            EXPECT_TRUE(data->windowHandle()->isVisible());
         }
     }
 }

@@ -314,6 +314,7 @@ TEST_F(EnteringPicks, APastedBlockFillsTheCellsItShows)
         QLineEdit* editor = click(c.row, c.column);
         ASSERT_NE(editor, nullptr);
         QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents(); // the paste runs once the key is over
 
         if (c.message.isEmpty()) {
             EXPECT_TRUE(script.asked().empty());
@@ -404,6 +405,7 @@ TEST_F(EnteringPicks, ABlockFarBeyondTheTableIsRefusedBeforeItsCellsAreMade)
             const test::AllocatedBytes bytes;
             QTest::keyClick(editor ? static_cast<QWidget*>(editor) : &table(), Qt::Key_V,
                             Qt::ControlModifier);
+            QCoreApplication::processEvents(); // the paste runs once the key is over
             allocated = bytes.bytes();
         }
         ASSERT_EQ(script.asked().size(), 1u);
@@ -426,6 +428,7 @@ TEST_F(EnteringPicks, ABlockFarBeyondTheTableIsRefusedBeforeItsCellsAreMade)
     QLineEdit* editor = click(1, 1);
     ASSERT_NE(editor, nullptr);
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents(); // the paste runs once the key is over
     EXPECT_EQ(editor->text(), "");
     EXPECT_EQ(script.beeps(), 1);
     table().commitEdit();
@@ -484,6 +487,7 @@ TEST_F(EnteringPicks, APasteOnTheTableStartsAtTheClickedGeophonesRow)
                 app->handleMenuItem(QStringLiteral("EditPaste"));
             } else {
                 QTest::keyClick(&table(), Qt::Key_V, Qt::ControlModifier);
+                QCoreApplication::processEvents(); // the paste runs once the key is over
             }
             EXPECT_FALSE(table().isEditing());
             EXPECT_EQ(byGeophone(), c.after);

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -163,6 +164,61 @@ TEST(PrinterSetup, SetupStringRoundTripsAndRejectsGarbage)
         b.setSetupString(bad);
         EXPECT_EQ(b.setupString(), before) << bad;
     }
+}
+
+namespace {
+QStringList* g_warnings = nullptr;
+void recordWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (g_warnings && type != QtDebugMsg && type != QtInfoMsg)
+        g_warnings->append(text);
+}
+} // namespace
+
+// The platform's page setup, answered as the user would: no warning of Qt's on the way, the choice lands
+// in the setup (a cancelled dialog changes nothing).
+TEST(PrinterSetup, PageSetupWarnsOfNothingAndTakesTheChoice)
+{
+    QStringList warnings;
+    g_warnings = &warnings;
+    const QtMessageHandler before = qInstallMessageHandler(recordWarning);
+    struct Restore {
+        QtMessageHandler handler;
+        ~Restore()
+        {
+            qInstallMessageHandler(handler);
+            g_warnings = nullptr;
+        }
+    } restore{before};
+
+    fw::PrinterSetup setup;
+    setup.printer().setPageOrientation(QPageLayout::Portrait);
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            if (!confirm) {
+                dialog->reject();
+                return;
+            }
+            // Landscape, as the dialog offers it (Qt's own page setup or the page choices).
+            for (QRadioButton* radio : dialog->findChildren<QRadioButton*>())
+                if (radio->text().remove(QLatin1Char('&')) == QLatin1String("Landscape"))
+                    radio->click();
+            dialog->accept();
+        });
+        EXPECT_EQ(fw::platformDialogs().pageSetup(setup), confirm);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(setup.printer().pageLayout().orientation(),
+                  confirm ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
+    // (The test platform's own notes about window sizes are none of the dialog's business.)
+    EXPECT_TRUE(warnings.filter(QStringLiteral("QPageSetupDialog")).isEmpty() &&
+                warnings.filter(QStringLiteral("printer")).isEmpty())
+        << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
 // A window asked to close while a command gives the event loop turns stays open through every turn

@@ -87,6 +87,8 @@ TEST_F(AppCommandsTest, ClosingWithNoModelWindowEndsTheProgram)
     ASSERT_EQ(m_script.asked().size(), 1u);
     EXPECT_EQ(m_script.asked()[0].kind, fw::ScriptedDialogs::Kind::Modal);
     EXPECT_TRUE(m_script.asked()[0].text.contains(QStringLiteral("Quorvel " QUORVEL_VERSION)));
+    EXPECT_EQ(m_quits, 0) << "not inside the box's own loop";
+    QCoreApplication::processEvents();
     EXPECT_EQ(m_quits, 1);
 }
 
@@ -99,6 +101,7 @@ TEST_F(AppCommandsTest, ClosingLetsTheModelWindowDecide)
     // Shown model window: nothing ends. The application's About command shows the box.
     EXPECT_TRUE(m_app->handleMenuItem(QStringLiteral("AppleQuorvelModelII")));
     EXPECT_EQ(m_script.asked().size(), 1u);
+    QCoreApplication::processEvents();
     EXPECT_EQ(m_quits, 0);
 
     // Hidden model window behind its plot window: still running.
@@ -108,6 +111,7 @@ TEST_F(AppCommandsTest, ClosingLetsTheModelWindowDecide)
     model->closeWindow();
     ASSERT_FALSE(model->isVisible());
     showAboutBox();
+    QCoreApplication::processEvents();
     EXPECT_EQ(m_quits, 0);
 
     // The plot window closed: the hidden model window is all that is left, and the program ends.
@@ -126,6 +130,7 @@ TEST_F(AppCommandsTest, ClosingLetsTheModelWindowDecide)
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(box.StaticText1(), &press); // a click on the credits reaches the box
     EXPECT_FALSE(box.isVisible());
+    QCoreApplication::processEvents(); // the quit follows once the click is over
     EXPECT_EQ(m_quits, 1);
 }
 
