@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -108,6 +109,16 @@ DeferredWorkHold::~DeferredWorkHold()
 bool mouseButtonHeld()
 {
     return QCoreApplication::instance() && ClickWatcher::instance().held != Qt::NoButton;
+}
+
+void forgetReleasedButtons()
+{
+    if (!QCoreApplication::instance())
+        return;
+    ClickWatcher& watcher = ClickWatcher::instance();
+    watcher.held &= QGuiApplication::mouseButtons();
+    if (watcher.mayRun() && !watcher.waiting.empty())
+        watcher.runWaitingLater();
 }
 
 void forgetHeldButtons()

@@ -34,5 +34,8 @@ bool mouseButtonHeld();
 // Starts again from no button held (a new application object: a press whose release never came
 // belongs to what went before).
 void forgetHeldButtons();
+// Forgets the buttons that are no longer down as the window system knows them: a modal box that was up
+// when one was released took its release from the program's widgets.
+void forgetReleasedButtons();
 
 } // namespace quorvel::fw

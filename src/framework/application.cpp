@@ -1,6 +1,7 @@
 #include "framework/application.h"
 
 #include "framework/afterclick.h"
+#include "framework/dialogs.h"
 #include "framework/imagememory.h"
 #include "framework/menubar.h"
 #include "framework/menuhandlernames.h"
@@ -10,10 +11,12 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 namespace quorvel::fw {
@@ -291,6 +294,35 @@ void Application::noteWindowGone()
         terminate();
 }
 
+void Application::enterEditsBeforeMenu(Window* w, QMenuBar* bar, const QEvent& event)
+{
+    const std::shared_ptr<QEvent> replay(event.clone());
+    const QPointer<Window> window(w);
+    const QPointer<QMenuBar> target(bar);
+    QMetaObject::invokeMethod(
+        this,
+        [this, window, target, replay] {
+            if (!window || window->isClosed() ||
+                std::find(m_windows.begin(), m_windows.end(), window.data()) == m_windows.end())
+                return;
+            if (!commitPendingEdits(window)) {
+                // The message box had the mouse: a button released meanwhile is up.
+                forgetReleasedButtons();
+                updateMenus();
+                return;
+            }
+            // Accepted: the menu opens as the press or shortcut asked, unless something else opened
+            // meanwhile. Handed to the bar itself: the press was seen on its way already.
+            if (!target || !target->isVisible() || QApplication::activePopupWidget() ||
+                QApplication::activeModalWidget())
+                return;
+            noteCommandWindow(window);
+            updateMenus();
+            static_cast<QObject*>(target.data())->event(replay.get());
+        },
+        Qt::QueuedConnection);
+}
+
 bool Application::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
@@ -310,9 +342,17 @@ bool Application::eventFilter(QObject* watched, QEvent* event)
         // A click on a window's menu bar or its Alt shortcut is about to open one of its menus. The
         // popup would take the focus from a field or cell being edited, whose refusal message would
         // then open inside the menu: the edit is entered first, and a refused one keeps the menu shut.
-        if (qobject_cast<QMenuBar*>(watched) && !QApplication::activePopupWidget()) {
+        if (auto* bar = qobject_cast<QMenuBar*>(watched); bar && !QApplication::activePopupWidget()) {
             if (Window* w = windowOf(watched)) {
                 noteCommandWindow(w);
+                // Not inside this filter: the refusal's message box would run its loop here, under the
+                // bar's own handling of the event, and take the release of the press.
+                if (std::any_of(m_windows.begin(), m_windows.end(),
+                                [](const Window* each) { return each->hasPendingEdit(); })) {
+                    enterEditsBeforeMenu(w, bar, *event);
+                    return true;
+                }
+                const NoDialogsHere insideTheFilter;
                 if (!commitPendingEdits(w))
                     return true;
                 // Enabled for this window before the bar looks at the title it opens: a title

@@ -44,6 +44,7 @@
 #include <vector>
 
 class QMenu;
+class QMenuBar;
 
 namespace quorvel::fw {
 
@@ -122,6 +123,9 @@ class Application : public QObject {
   private:
     friend class MenuBar;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The press or shortcut `event` on `bar` of `w` waits while the pending edits are entered from the
+    // event loop; it is carried out then if they were accepted.
+    void enterEditsBeforeMenu(Window* w, QMenuBar* bar, const QEvent& event);
     void terminate();
     void noteWindowGone();
     // The window of ours that shows this widget (its menu bar, a field), or nullptr.

@@ -488,6 +488,41 @@ void setDialogs(Dialogs* service)
     s_service = service;
 }
 
+namespace {
+int s_noDialogsDepth = 0;
+std::function<void(const QString&)>& insideHandlerObserver()
+{
+    static std::function<void(const QString&)> observer;
+    return observer;
+}
+} // namespace
+
+NoDialogsHere::NoDialogsHere()
+{
+    ++s_noDialogsDepth;
+}
+
+NoDialogsHere::~NoDialogsHere()
+{
+    --s_noDialogsDepth;
+}
+
+bool dialogsRefusedHere()
+{
+    return s_noDialogsDepth > 0;
+}
+
+void setDialogInsideHandlerObserver(std::function<void(const QString& asked)> observer)
+{
+    insideHandlerObserver() = std::move(observer);
+}
+
+void noteDialogInsideHandler(const QString& asked)
+{
+    if (insideHandlerObserver())
+        insideHandlerObserver()(asked);
+}
+
 SaveAnswer askToSave(const MessageDialog& question, const QString& defaultName,
                      const std::function<bool(const QString&)>& save)
 {

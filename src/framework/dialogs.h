@@ -105,4 +105,21 @@ void setDialogs(Dialogs* service);
 // programs install one that fails the test instead of opening a dialog that nobody will close.
 void setFallbackDialogs(Dialogs* service);
 
+// Put around a handler of Qt's own that may end an edit (an event filter, an editor's key handler):
+// no modal dialog may open while one lives, since the widgets the handler works on can be deleted in
+// the dialog's loop. Such a handler posts what may ask a question, to run from the event loop.
+class NoDialogsHere {
+  public:
+    NoDialogsHere();
+    ~NoDialogsHere();
+    NoDialogsHere(const NoDialogsHere&) = delete;
+    NoDialogsHere& operator=(const NoDialogsHere&) = delete;
+};
+// True while a NoDialogsHere lives.
+bool dialogsRefusedHere();
+// Told of each dialog asked of the scripted service while dialogsRefusedHere() (nobody by default):
+// test programs fail the test that asked it.
+void setDialogInsideHandlerObserver(std::function<void(const QString& asked)> observer);
+void noteDialogInsideHandler(const QString& asked);
+
 } // namespace quorvel::fw

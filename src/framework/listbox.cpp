@@ -3,6 +3,7 @@
 #include "framework/afterclick.h"
 #include "framework/bandedscrollbar.h"
 #include "framework/clipboard.h"
+#include "framework/dialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -673,6 +674,7 @@ bool ListBox::keyInEditor(QWidget* editor, const QString& key, Qt::KeyboardModif
 {
     if (!cellKeyDown || editor != m_editor || !m_editIndex.isValid())
         return false;
+    const NoDialogsHere insideTheKey;
     return cellKeyDown(m_editIndex.row(), m_editIndex.column(), key, modifiers);
 }
 

@@ -70,6 +70,9 @@ void ScriptedDialogs::clear()
 std::optional<ScriptedDialogs::Answer> ScriptedDialogs::next(Asked& asked)
 {
     asked.insidePopup = QApplication::activePopupWidget() != nullptr;
+    asked.insideHandler = dialogsRefusedHere();
+    if (asked.insideHandler)
+        noteDialogInsideHandler(asked.text);
     if (m_whileAsking)
         m_whileAsking(asked);
     if (m_answers.empty()) {

@@ -51,6 +51,8 @@ class ScriptedDialogs final : public Dialogs {
         // A popup (an open menu) had the mouse and keys when the dialog was asked: a modal dialog
         // there runs inside the popup, which the program never does.
         bool insidePopup = false;
+        // Asked inside a handler of Qt's own that may open none (NoDialogsHere).
+        bool insideHandler = false;
     };
 
     ScriptedDialogs();

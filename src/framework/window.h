@@ -136,6 +136,8 @@ class Window : public QMainWindow {
     // inside a menu. False when the edit was refused (its beep or message has been given): the
     // command, or the menu, does not go on.
     virtual bool commitPendingEdit() { return true; }
+    // True while commitPendingEdit() has an edit to enter (which it may refuse with a message).
+    virtual bool hasPendingEdit() const { return false; }
 
     // Called by the application when a quit closes every window.
     void finishClose();

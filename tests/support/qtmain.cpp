@@ -15,6 +15,10 @@ int main(int argc, char** argv)
     // A dialog asked for without a script fails its test at once instead of waiting forever.
     quorvel::test::UnscriptedDialogs unscripted;
     quorvel::fw::setFallbackDialogs(&unscripted);
+    // A dialog asked inside a handler that may open none fails the test that asked it.
+    quorvel::fw::setDialogInsideHandlerObserver([](const QString& asked) {
+        ADD_FAILURE() << "a dialog asked inside an event handler: " << asked.toStdString();
+    });
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     quorvel::fw::setFallbackDialogs(nullptr);

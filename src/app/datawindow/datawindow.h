@@ -90,6 +90,7 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     void Event_EnableMenuItems() override;
     // Enters a time still being typed into a cell; false, after a message, when the cell refused it.
     bool commitPendingEdit() override;
+    bool hasPendingEdit() const override;
     // The window holds what no saved file holds: unsaved edits, or errors kept aside with the error columns
     // since a save that left them out.
     bool hasUnsavedWork() const { return changed || keptErrorsUnsaved(); }

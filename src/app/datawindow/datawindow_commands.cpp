@@ -22,6 +22,11 @@
 
 namespace quorvel {
 
+bool DataWindow::hasPendingEdit() const
+{
+    return m_dataListBox->hasPendingEdit();
+}
+
 // ---- menus ----
 
 void DataWindow::AddMenuHandlers()

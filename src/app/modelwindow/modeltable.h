@@ -206,7 +206,7 @@ class ModelTable : public fw::Window {
     bool commitPendingEdit() override;
     // A layer cell is being edited, a spread field left by a click waits to be entered, or the focused
     // spread field shows a value other than the model's.
-    bool hasPendingEdit() const;
+    bool hasPendingEdit() const override;
     // Enters every value still being typed, in this window and the others, before a button of this window
     // acts; false when one was refused (and said why), and the button then does nothing.
     bool enterTypedValues();

@@ -115,6 +115,7 @@ TEST_F(TypedValues, EveryButtonAndCommandEntersTheValueStillBeingTyped)
              QMenuBar* bar = qobject_cast<QMenuBar*>(model->menuWidget());
              fw::MenuItem* units = model->menuItem(QStringLiteral("UnitsMenu"));
              QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(units->action()).center());
+             QCoreApplication::processEvents(); // the value is entered before the menu opens
              auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
              ASSERT_NE(menu, nullptr);
              QAction* kms = Menu::instance().item("Unitskms")->action();
@@ -237,6 +238,7 @@ TEST_F(TypedValues, ACommandStoppedByARefusedValueSaysWhy)
              QMenuBar* bar = qobject_cast<QMenuBar*>(model->menuWidget());
              fw::MenuItem* units = model->menuItem(QStringLiteral("UnitsMenu"));
              QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(units->action()).center());
+             QCoreApplication::processEvents();
              EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu opened over the refusal";
          },
          "The geophone spacing cannot be \"0\": it must be a number greater than 0.",

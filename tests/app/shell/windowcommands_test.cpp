@@ -16,6 +16,7 @@
 #include "app/shell/menu.h"
 #include "app/shell/unixbutton.h"
 #include "app/shell/utilities.h"
+#include "framework/afterclick.h"
 #include "framework/clipboard.h"
 #include "framework/listbox.h"
 #include "framework/menubar.h"
@@ -58,6 +59,7 @@ class WindowCommands : public test::ActiveModelWindowTest {
         if (!bar || !title)
             return nullptr;
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title->action()).center());
+        QCoreApplication::processEvents(); // a value still being typed is entered first
         return qobject_cast<QMenu*>(QApplication::activePopupWidget());
     }
 
@@ -98,6 +100,7 @@ TEST_F(WindowCommands, ARefusedEditIsReportedBeforeTheMenuOpensAndTheMenuStillWo
     QTest::keyClicks(editor, QStringLiteral("5"));
     ASSERT_EQ(editor->text(), "5");
     QTest::keyClick(editor, Qt::Key_W, Qt::AltModifier);
+    QCoreApplication::processEvents();
 
     ASSERT_EQ(script.asked().size(), 1u);
     EXPECT_EQ(script.asked()[0].text,
@@ -116,6 +119,54 @@ TEST_F(WindowCommands, ARefusedEditIsReportedBeforeTheMenuOpensAndTheMenuStillWo
     choose(menu, QStringLiteral("WindowPlot"));
     EXPECT_NE(model->myPlotWindow, nullptr);
     EXPECT_EQ(script.asked().size(), 1u);
+}
+
+// A press on the data window's menu bar while a refused time is still being typed: the message shows
+// once the press is over, from the event loop (not inside the press's own handling, which the box's
+// loop would run under), the menu stays shut and no button is left held for the box that took its
+// release. An accepted time typed before Alt+W is entered and the Window menu opens after it.
+TEST_F(WindowCommands, APressOnTheMenuBarEntersTheTypedTimeFirstAndOpensTheMenuOnlyIfAccepted)
+{
+    model->OpenDataWindow();
+    QPointer<DataWindow> data = model->myDataWindow;
+    ASSERT_NE(data, nullptr);
+    activate(data);
+    fw::ListBox& times = *data->DataListBox();
+    const QString before = times.cell(0, 1);
+    script.clear();
+    script.answerOk();
+
+    times.editCell(0, 1);
+    ASSERT_NE(times.activeEditor(), nullptr);
+    times.activeEditor()->selectAll();
+    QTest::keyClicks(times.activeEditor(), QStringLiteral("-"));
+    QMenuBar* bar = barOf(data);
+    ASSERT_NE(bar, nullptr);
+    const QPoint title = bar->actionGeometry(data->menuItem(QStringLiteral("WindowMenu"))->action()).center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, title); // its release went to the message box
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text, "\"-\" is not a number and was not entered.");
+    EXPECT_FALSE(script.asked()[0].insidePopup);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a refused time keeps the menu shut";
+    EXPECT_FALSE(times.isEditing());
+    EXPECT_EQ(times.cell(0, 1), before);
+    EXPECT_FALSE(fw::mouseButtonHeld()) << "the button released during the message is up";
+
+    times.editCell(0, 1);
+    ASSERT_NE(times.activeEditor(), nullptr);
+    times.activeEditor()->selectAll();
+    QTest::keyClicks(times.activeEditor(), QStringLiteral("12.5"));
+    QTest::keyClick(times.activeEditor(), Qt::Key_W, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(script.asked().size(), 1u);
+    EXPECT_FALSE(times.isEditing());
+    EXPECT_EQ(times.cell(0, 1).toDouble(), 12.5);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "the accepted time lets Alt+W open its menu";
+    EXPECT_EQ(menu, data->menuItem(QStringLiteral("WindowMenu"))->menu());
+    menu->close();
 }
 
 // A refused depth left by a click elsewhere: the focus change ends first, then the message shows
