@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace quorvel::fw {
 
@@ -616,6 +617,27 @@ void ListBox::editCell(int row, int column)
     const QModelIndex at = m_model->index(row, column);
     setCurrentIndex(at);
     edit(at);
+}
+
+void ListBox::tabToCell(int row, int column)
+{
+    // An action already waiting runs first, from the event loop, with this edit ended there after it.
+    if (m_editor && !m_deferredCell.isValid()) {
+        QWidget* editor = m_editor;
+        // Ended as a focus change ends it: its action waits for the event loop (see closeEditor).
+        const bool before = std::exchange(m_focusLeaving, true);
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        m_focusLeaving = before;
+    }
+    const QPersistentModelIndex target = m_model->index(row, column);
+    runAfterClick(this, [this, target] {
+        if (!target.isValid() || !isCellEditable(target.row(), target.column()))
+            return;
+        editCell(target.row(), target.column());
+        if (QLineEdit* line = activeEditor())
+            line->selectAll();
+    });
 }
 
 bool ListBox::commitEdit()

@@ -119,6 +119,10 @@ class ListBox : public QTableView {
     // Cell editing.
     // Starts editing a cell; a cell being edited finishes its edit first.
     void editCell(int row, int column);
+    // Tab's walk, from a key handler of the cell being edited, to another cell: the edit ends at once, its
+    // cellAction (which may refuse the text with a message) runs from the event loop, and then the cell
+    // is edited with its text selected.
+    void tabToCell(int row, int column);
     // Finishes a pending edit, as if the user had pressed Return; returns whether one was open.
     // A cell left by a focus change has its cellAction run later, from the event loop (a refusal
     // message must not open inside the focus change); commitEdit runs such an action at once.

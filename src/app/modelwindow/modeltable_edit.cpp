@@ -232,8 +232,7 @@ bool ModelTable::ListBox1_CellKeyDown(int row, int column, const QString& key,
     fw::ListBox& box = *m_listBox1;
     const TableCell next =
         nextLayerCell(box.rowCount(), {row, column}, modifiers.testFlag(Qt::ShiftModifier));
-    box.editCell(next.row, next.column);
-    box.selectEditText(0, 999);
+    box.tabToCell(next.row, next.column);
     return true;
 }
 

@@ -85,6 +85,8 @@ class ModelEdit : public test::OwnConfigFolderTest {
             sendKey(table().activeEditor(), Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("\t"));
         else
             sendKey(table().activeEditor(), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        // The edit Tab ended is entered, and the next cell edited, from the event loop.
+        QCoreApplication::processEvents();
     }
 
     // Types into a cell and tabs out of it.
@@ -283,6 +285,7 @@ TEST_F(ModelEdit, TabbingThroughLeavesTheModelAlone)
     window->model.layers[1].thickness = 12.345;
     window->model.layers[1].velocity = 1234.5;
     window->model.layers[2].dip = 1.2345;
+    window->setChanged(false); // the model as saved: tabbing through its cells must keep it so
     for (int mode : {0, 1, 2}) {
         setMode(mode);
         window->updateLayers();

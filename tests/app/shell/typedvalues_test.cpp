@@ -154,6 +154,7 @@ TEST_F(TypedValues, EveryButtonAndCommandEntersTheValueStillBeingTyped)
             // An entered edit makes the times stale, which enables Update Times and Plots.
             typeIntoCell(1, 1, QString::number(5 + velocity / 1000));
             QTest::keyClick(layers().activeEditor(), Qt::Key_Tab);
+            QCoreApplication::processEvents(); // the edit Tab ended is entered from the event loop
             ASSERT_TRUE(model->CalcButton()->isEnabled());
             ASSERT_TRUE(model->FromPlotButton()->isEnabled());
             const double secondVelocity = model->model.layers[2].velocity;

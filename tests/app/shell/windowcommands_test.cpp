@@ -16,6 +16,7 @@
 #include "app/shell/menu.h"
 #include "app/shell/unixbutton.h"
 #include "app/shell/utilities.h"
+#include "core/model/layeredits.h"
 #include "framework/afterclick.h"
 #include "framework/clipboard.h"
 #include "framework/listbox.h"
@@ -167,6 +168,38 @@ TEST_F(WindowCommands, APressOnTheMenuBarEntersTheTypedTimeFirstAndOpensTheMenuO
     ASSERT_NE(menu, nullptr) << "the accepted time lets Alt+W open its menu";
     EXPECT_EQ(menu, data->menuItem(QStringLiteral("WindowMenu"))->menu());
     menu->close();
+}
+
+// A refused depth left by Tab: the message shows from the event loop, not inside the key's handling
+// (the editor the key went to would be deleted in the box's loop), and the cell Tab goes to is edited
+// after it, its text selected; what is typed next goes there.
+TEST_F(WindowCommands, ARefusedDepthLeftByTabIsReportedBeforeTheNextCellIsEdited)
+{
+    Utilities::UseLayerDips = 2;
+    model->ToggleDipDisplay();
+    model->AddLayerButton()->click();
+    model->AddLayerButton()->click();
+    const QString depthBefore = layers().cell(1, 1);
+    const TableCell next = nextLayerCell(layers().rowCount(), {1, 1}, false);
+    script.clear();
+    script.answerOk();
+
+    layers().editCell(1, 1);
+    QLineEdit* editor = layers().activeEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("5"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text,
+              "Interface is shallower than layer above. Decrease depth of layer above first.");
+    EXPECT_EQ(layers().cell(1, 1), depthBefore);
+    ASSERT_NE(layers().activeEditor(), nullptr) << "Tab still reaches its cell";
+    EXPECT_EQ(layers().editingRow(), next.row);
+    EXPECT_EQ(layers().editingColumn(), next.column);
+    EXPECT_EQ(layers().activeEditor()->selectedText(), layers().activeEditor()->text());
 }
 
 // A refused depth left by a click elsewhere: the focus change ends first, then the message shows
