@@ -220,6 +220,7 @@ class ListBoxDelegate : public QStyledItemDelegate {
         if (event->type() == QEvent::FocusOut) {
             // The edit ends because the focus went elsewhere: its cell action waits for the focus
             // change to finish (see ListBox::closeEditor).
+            const NoDialogsHere insideTheFocusChange;
             const bool before = m_box->m_focusLeaving;
             m_box->m_focusLeaving = true;
             const bool result = QStyledItemDelegate::eventFilter(object, event);
@@ -787,6 +788,7 @@ void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
 
 void ListBox::mousePressEvent(QMouseEvent* event)
 {
+    const NoDialogsHere insideThePress;
     QTableView::mousePressEvent(event);
     // One click on an editable cell starts editing it (the row is selected as well).
     if (event->button() != Qt::LeftButton || event->modifiers() != Qt::NoModifier)
