@@ -164,6 +164,10 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     void leaveModelWindow(bool appQuitting);
     fw::MenuItem* item(const char* name) const;
     void createControls();
+    // Binds the table's cell events (keys, entries, pastes, the cell rule) to this window.
+    void bindCellEditing();
+    // The place in the spread of the geophone a row names.
+    int placeOfRow(int row) const;
     // The three-button save question of closing and pasting; false when it was cancelled.
     enum class SaveQuestion { Closing, ClosingWhileQuitting, Pasting, Opening };
     bool askToSave(SaveQuestion kind);
