@@ -39,9 +39,10 @@ struct ObservationTable;
 // observation. Rows stand in geophone order (row r holds geophone r + 1) unless the user sorted
 // the table on a heading; column 0 always names the row's geophone.
 //
-// The implementation is spread over datawindow.cpp (building, start, the table's layout and
-// editing, the misfit and rescaling), datawindow_file.cpp (the data file) and
-// datawindow_commands.cpp (menu commands, closing, copying and printing).
+// The implementation is spread over datawindow.cpp (building, start, the table's layout, the
+// misfit and rescaling), datawindow_cells.cpp (typing, entering and pasting into the cells),
+// datawindow_file.cpp (the data file) and datawindow_commands.cpp (menu commands, closing, copying
+// and printing).
 class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     Q_OBJECT
   public:
