@@ -1004,6 +1004,27 @@ TEST_F(HelpViewerTest, AnOpenedResultKeepsItsFirstHitInView)
     }
 }
 
+// Once the reader scrolls away from an opened result's hit, a new size of the window leaves the page where
+// the reader put it.
+TEST_F(HelpViewerTest, AResizeAfterTheReaderScrolledKeepsThePageWhereTheReaderPutIt)
+{
+    createHelpEngine(kResources);
+    runHelpGuide();
+    UniHelpViewer* v = onlyViewer();
+    ASSERT_NE(v, nullptr);
+    v->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
+    searchFor(v, QStringLiteral("reduction"));
+    v->openSearchResult(int(resultNames(v).indexOf(QStringLiteral("Line fits and Model from Plot"))));
+    QScrollBar* bar = v->page()->verticalScrollBar();
+    ASSERT_GT(bar->value(), 0);
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    v->resize(450, 350);
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+}
+
 // Return in the search field of a large Help folder hands the window back at once; every turn of the event
 // loop after it reads one page at most, until the results are those of every page; the pages' texts are
 // kept, so a second search reads nothing, and a page whose file changed is read again.
