@@ -392,11 +392,6 @@ void ModelTable::returnToWorkPlace()
     if (!place->isEnabled() || place->isHidden())
         place = m_listBox1;
     place->setFocus(Qt::OtherFocusReason);
-    // What a spread field shows has been entered by now: it is no value still being typed.
-    if (auto* field = qobject_cast<QLineEdit*>(place)) {
-        field->deselect();
-        field->setModified(false);
-    }
 }
 
 // ---- menu commands ----
