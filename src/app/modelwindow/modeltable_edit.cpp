@@ -469,7 +469,8 @@ void ModelTable::runLeftFieldHandlers()
 
 bool ModelTable::hasPendingEdit() const
 {
-    if (m_listBox1->isEditing() || !m_leftFields.empty())
+    // A cell or field left by the click on a button is entered once the button is released.
+    if (m_listBox1->isEditing() || m_listBox1->cellActionWaiting() || !m_leftFields.empty())
         return true;
     const QWidget* focused = focusWidget();
     if (focused == m_editNumGeophones)
