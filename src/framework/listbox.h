@@ -126,6 +126,8 @@ class ListBox : public QTableView {
     // Closes the cell editor without entering its text; the cell keeps what it held.
     void cancelEdit();
     bool isEditing() const;
+    // A cell left by a click holds an entered text whose cell action waits for the click's release.
+    bool cellActionWaiting() const { return m_deferredCell.isValid(); }
     int editingRow() const;
     int editingColumn() const;
     // The text field of the cell being edited, or null.
