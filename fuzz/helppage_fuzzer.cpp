@@ -44,13 +44,6 @@ Viewer& viewer()
     return *v;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        std::abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -64,16 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     v.dialogs = std::make_unique<fw::ScriptedDialogs>();
     v.folder = std::make_unique<QTemporaryDir>();
     const QString help = v.folder->path() + QStringLiteral("/Help");
-    QDir().mkpath(help);
-    writeFile(help + QStringLiteral("/uhtoc.xml"),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<helpbook>\n"
-              "  <page name=\"Home\" source=\"home.htm\"/>\n  <page name=\"Page\" source=\"page.htm\"/>\n"
-              "</helpbook>\n");
-    writeFile(help + QStringLiteral("/uhindex.xml"),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<helpindex>\n"
-              "  <topic name=\"Page\" source=\"page.htm\"/>\n</helpindex>\n");
-    writeFile(help + QStringLiteral("/home.htm"), "<p>Home</p>");
-    writeFile(help + QStringLiteral("/page.htm"), "<p>Page</p>");
+    fuzz::writeHelpFolder(help);
     v.page = help + QStringLiteral("/page.htm");
     v.engine = new fw::UniHelpEngine(help, v.app.get());
     v.engine->HomePage = QStringLiteral("home.htm");
@@ -89,7 +73,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Viewer& v = viewer();
-    writeFile(v.page, fuzz::buildHelpPage(data, size));
+    fuzz::writeFile(v.page, fuzz::buildHelpPage(data, size));
     // The contents entry, then the page as the window lays it out and draws it, then a search that
     // reads every page and highlights what it finds in the one shown.
     if (!v.viewer->openSource(QStringLiteral("page.htm")))

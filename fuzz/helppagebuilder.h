@@ -5,11 +5,15 @@
 #include "framework/help/helplinks.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <stdexcept>
 #include <vector>
 
 namespace quorvel::fuzz {
@@ -98,6 +102,30 @@ inline QByteArray buildHelpPage(const std::uint8_t* data, std::size_t size)
             break;
     }
     return page;
+}
+
+// Writes a file whole, or throws.
+inline void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+// A help folder of a home page and the page shown ("page.htm"), both in its contents and the page in
+// its index.
+inline void writeHelpFolder(const QString& help)
+{
+    QDir().mkpath(help);
+    writeFile(help + QStringLiteral("/uhtoc.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<helpbook>\n"
+              "  <page name=\"Home\" source=\"home.htm\"/>\n  <page name=\"Page\" source=\"page.htm\"/>\n"
+              "</helpbook>\n");
+    writeFile(help + QStringLiteral("/uhindex.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<helpindex>\n"
+              "  <topic name=\"Page\" source=\"page.htm\"/>\n</helpindex>\n");
+    writeFile(help + QStringLiteral("/home.htm"), "<p>Home</p>");
+    writeFile(help + QStringLiteral("/page.htm"), "<p>Page</p>");
 }
 
 } // namespace quorvel::fuzz

@@ -35,13 +35,6 @@ double threadSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw std::runtime_error("cannot write " + path.toStdString());
-}
-
 // A help folder of a home page and the page shown, in a viewer of its own.
 struct HelpFolder {
     fw::Application program;
@@ -52,16 +45,7 @@ struct HelpFolder {
 
     HelpFolder()
     {
-        QDir().mkpath(help);
-        writeFile(help + QStringLiteral("/uhtoc.xml"),
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<helpbook>\n"
-                  "  <page name=\"Home\" source=\"home.htm\"/>\n  <page name=\"Page\" source=\"page.htm\"/>\n"
-                  "</helpbook>\n");
-        writeFile(help + QStringLiteral("/uhindex.xml"),
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<helpindex>\n"
-                  "  <topic name=\"Page\" source=\"page.htm\"/>\n</helpindex>\n");
-        writeFile(help + QStringLiteral("/home.htm"), "<p>Home</p>");
-        writeFile(help + QStringLiteral("/page.htm"), "<p>Page</p>");
+        fuzz::writeHelpFolder(help);
         auto* engine = new fw::UniHelpEngine(help, &program);
         engine->HomePage = QStringLiteral("home.htm");
         viewer = engine->Run(help + QStringLiteral("/home.htm"));
@@ -79,9 +63,9 @@ struct HelpFolder {
 void showPage(benchmark::State& state, const QByteArray& page, const QByteArray& picture)
 {
     HelpFolder folder;
-    writeFile(folder.help + QStringLiteral("/page.htm"), page);
+    fuzz::writeFile(folder.help + QStringLiteral("/page.htm"), page);
     if (!picture.isEmpty())
-        writeFile(folder.help + QStringLiteral("/pic.png"), picture);
+        fuzz::writeFile(folder.help + QStringLiteral("/pic.png"), picture);
     double slowest = 0;
     for (auto _ : state) {
         const double start = threadSeconds();

@@ -130,8 +130,10 @@ class ListBox : public QTableView {
     // Closes the cell editor without entering its text; the cell keeps what it held.
     void cancelEdit();
     bool isEditing() const;
+    // A cell left by a click holds an entered text whose cell action waits for the click's release.
+    bool cellActionWaiting() const { return m_deferredCell.isValid(); }
     // A cell being edited, or an edit left whose action has not run yet (commitEdit runs both).
-    bool hasPendingEdit() const { return m_editor != nullptr || m_deferredCell.isValid(); }
+    bool hasPendingEdit() const { return m_editor != nullptr || cellActionWaiting(); }
     int editingRow() const;
     int editingColumn() const;
     // The text field of the cell being edited, or null.

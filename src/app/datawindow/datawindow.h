@@ -39,9 +39,10 @@ struct ObservationTable;
 // observation. Rows stand in geophone order (row r holds geophone r + 1) unless the user sorted
 // the table on a heading; column 0 always names the row's geophone.
 //
-// The implementation is spread over datawindow.cpp (building, start, the table's layout and
-// editing, the misfit and rescaling), datawindow_file.cpp (the data file) and
-// datawindow_commands.cpp (menu commands, closing, copying and printing).
+// The implementation is spread over datawindow.cpp (building, start, the table's layout, the
+// misfit and rescaling), datawindow_cells.cpp (typing, entering and pasting into the cells),
+// datawindow_file.cpp (the data file) and datawindow_commands.cpp (menu commands, closing, copying
+// and printing).
 class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     Q_OBJECT
   public:
@@ -165,6 +166,10 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     void leaveModelWindow(bool appQuitting);
     fw::MenuItem* item(const char* name) const;
     void createControls();
+    // Binds the table's cell events (keys, entries, pastes, the cell rule) to this window.
+    void bindCellEditing();
+    // The place in the spread of the geophone a row names.
+    int placeOfRow(int row) const;
     // The three-button save question of closing and pasting; false when it was cancelled.
     enum class SaveQuestion { Closing, ClosingWhileQuitting, Pasting, Opening };
     bool askToSave(SaveQuestion kind);

@@ -238,13 +238,14 @@ bool ModelTable::eventFilter(QObject* watched, QEvent* event)
     if (m_listBox1 && watched == m_listBox1->viewport() && event->type() == QEvent::ChildRemoved &&
         !m_listBox1->isEditing())
         showModelState();
-    // The user moves to a control (a click, Tab, a shortcut); the program's own focus moves do not count.
+    // The user moves to a table (a click, Tab, a shortcut); the program's own focus moves do not count.
+    // A spread field is no place to come back to: the command enters its value, and a key typed next
+    // would go on writing into the spread.
     if (event->type() == QEvent::FocusIn) {
         const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
         if ((why == Qt::MouseFocusReason || why == Qt::TabFocusReason || why == Qt::BacktabFocusReason ||
              why == Qt::ShortcutFocusReason) &&
-            (watched == m_editNumGeophones || watched == m_editShotOffset || watched == m_editGeophoneSpace ||
-             watched == m_listBox1 || watched == m_timesListBox))
+            (watched == m_listBox1 || watched == m_timesListBox))
             m_workPlace = static_cast<QWidget*>(watched);
     }
     // A new status message may need the other place for it (see layOutControls).

@@ -279,8 +279,9 @@ class ModelTable : public fw::Window {
     void quitProgram();
     // Asked before fewer geophones drop unsaved observations: true when the user goes on.
     bool proceedWithoutSavingData();
-    // The keyboard focus goes back to where the user last worked (a spread field, the layer table, the times
-    // table; the layer table before any), not on along the tab order from a button the command disables.
+    // The keyboard focus goes back to the table the user last worked in (the layer table before any), not on
+    // along the tab order from a button the command disables; never into a spread field, whose value the
+    // command has entered and where a key typed next would change the spread.
     void returnToWorkPlace();
     // A close or quit of this window was cancelled: it stays open, and shows. Returns True.
     bool stayOpen();
@@ -337,7 +338,7 @@ class ModelTable : public fw::Window {
     // The model as last saved or read; none when no file holds the model shown (a spread value kept over a
     // file's, or a model marked unsaved).
     std::optional<ModelDocument> m_savedModel;
-    // The control the user last moved to with the mouse or the keyboard.
+    // The table the user last moved to with the mouse or the keyboard.
     QPointer<QWidget> m_workPlace;
     // Counts the typed values that were refused (beep, message or a No to the question).
     int m_refusals = 0;

@@ -391,11 +391,6 @@ void ModelTable::returnToWorkPlace()
     if (!place->isEnabled() || place->isHidden())
         place = m_listBox1;
     place->setFocus(Qt::OtherFocusReason);
-    // What a spread field shows has been entered by now: it is no value still being typed.
-    if (auto* field = qobject_cast<QLineEdit*>(place)) {
-        field->deselect();
-        field->setModified(false);
-    }
 }
 
 // ---- menu commands ----
@@ -473,7 +468,8 @@ void ModelTable::runLeftFieldHandlers()
 
 bool ModelTable::hasPendingEdit() const
 {
-    if (m_listBox1->isEditing() || !m_leftFields.empty())
+    // A cell or field left by the click on a button is entered once the button is released.
+    if (m_listBox1->isEditing() || m_listBox1->cellActionWaiting() || !m_leftFields.empty())
         return true;
     const QWidget* focused = focusWidget();
     if (focused == m_editNumGeophones)

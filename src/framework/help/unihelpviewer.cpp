@@ -45,6 +45,12 @@ QVariant HelpPageBrowser::loadResource(int, const QUrl&)
     return QVariant(QByteArray());
 }
 
+void HelpPageBrowser::resizeEvent(QResizeEvent* event)
+{
+    QTextBrowser::resizeEvent(event); // lays the page out for the new width
+    emit areaResized();
+}
+
 QString HelpPageBrowser::refusalPage(const QString& reason)
 {
     return QStringLiteral("<p><b>This help page cannot be shown.</b></p><p>%1</p>")
@@ -155,6 +161,13 @@ UniHelpViewer::UniHelpViewer(UniHelpEngine& engine, HelpBook book)
 
     m_page = new HelpPageBrowser(this);
     connect(m_page, &QTextBrowser::anchorClicked, this, &UniHelpViewer::followLink);
+    // A new size wraps the page's lines anew and moves its text under the same scroll position: an opened
+    // search result goes back to its hit, until the reader scrolls.
+    connect(m_page, &HelpPageBrowser::areaResized, this, [this] {
+        if (m_hit >= 0)
+            showHit();
+    });
+    connect(m_page->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_hit = -1; });
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(m_tabs);
@@ -200,6 +213,7 @@ bool UniHelpViewer::display(const Place& place)
         return true;
     }
     m_page->setExtraSelections({});
+    m_hit = -1;
     if (kind == HelpFileKind::Html && place.file == m_currentFile && !place.fragment.isEmpty()) {
         m_page->scrollToAnchor(place.fragment);
         selectContentsEntry();
@@ -472,8 +486,19 @@ void UniHelpViewer::openSearchResult(int row)
 {
     if (row < 0 || row >= int(m_found.size()))
         return;
-    if (openSource(m_book.contents[std::size_t(m_found[std::size_t(row)])].source) && m_showHighlights)
-        highlight(m_searchText);
+    if (!openSource(m_book.contents[std::size_t(m_found[std::size_t(row)])].source))
+        return;
+    // The page opens at its first hit, marked when the viewer is set to highlight.
+    const QList<QTextEdit::ExtraSelection> marks = findHits(m_searchText);
+    if (marks.isEmpty())
+        return;
+    if (m_showHighlights)
+        m_page->setExtraSelections(marks);
+    int first = marks.front().cursor.selectionStart();
+    for (const QTextEdit::ExtraSelection& m : marks)
+        first = std::min(first, m.cursor.selectionStart());
+    m_hit = first;
+    showHit();
 }
 
 void UniHelpViewer::openIndexTopic(int row)
@@ -482,7 +507,7 @@ void UniHelpViewer::openIndexTopic(int row)
         openSource(m_book.index[std::size_t(row)].source);
 }
 
-void UniHelpViewer::highlight(const QString& text)
+QList<QTextEdit::ExtraSelection> UniHelpViewer::findHits(const QString& text) const
 {
     // The whole phrase where the page has it; where it does not, each of its words. The first thousand
     // places at most: every highlight is drawn on every paint.
@@ -502,20 +527,19 @@ void UniHelpViewer::highlight(const QString& text)
     if (marks.isEmpty())
         for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
             mark(word);
-    m_page->setExtraSelections(marks);
-    if (!marks.isEmpty()) {
-        QTextCursor first = marks.front().cursor;
-        for (const QTextEdit::ExtraSelection& m : marks)
-            if (m.cursor.position() < first.position())
-                first = m.cursor;
-        first.clearSelection();
-        m_page->setTextCursor(first);
-        m_page->ensureCursorVisible();
-        // Scrolling to the cursor stops as soon as the hit's line comes in at the edge, where it is easily
-        // missed: the hit stands a third of the way down the page area, with the text before it in view.
-        QScrollBar* bar = m_page->verticalScrollBar();
-        bar->setValue(bar->value() + m_page->cursorRect(first).top() - m_page->viewport()->height() / 3);
-    }
+    return marks;
+}
+
+void UniHelpViewer::showHit()
+{
+    QTextCursor at(m_page->document());
+    at.setPosition(std::min(m_hit, m_page->document()->characterCount() - 1));
+    m_page->setTextCursor(at);
+    m_page->ensureCursorVisible();
+    // Scrolling to the cursor stops as soon as the hit's line comes in at the edge, where it is easily
+    // missed: the hit stands a third of the way down the page area, with the text before it in view.
+    QScrollBar* bar = m_page->verticalScrollBar();
+    bar->setValue(bar->value() + m_page->cursorRect(at).top() - m_page->viewport()->height() / 3);
 }
 
 QStringList UniHelpViewer::highlights() const

@@ -33,6 +33,13 @@ class HelpPageBrowser : public QTextBrowser {
     QVariant loadResource(int type, const QUrl& name) override;
     // The page shown in place of a help file that is not read (`reason` says why).
     static QString refusalPage(const QString& reason);
+
+  signals:
+    // The page area changed its size and has laid the page out for it.
+    void areaResized();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
 };
 
 // The help window: contents, index and search beside the page, with Home, Back,
@@ -91,7 +98,10 @@ class UniHelpViewer : public Window {
     // Opens what a chosen entry or a clicked link leads to; true when it showed a page in the viewer.
     bool go(const HelpTarget& target);
     void selectContentsEntry();
-    void highlight(const QString& text);
+    // The places of the search text in the page: the whole phrase, or else each of its words.
+    QList<QTextEdit::ExtraSelection> findHits(const QString& text) const;
+    // Scrolls the page to the search hit it keeps (m_hit).
+    void showHit();
     void updateButtons();
     void searchSome();
     void fillContents();
@@ -127,6 +137,9 @@ class UniHelpViewer : public Window {
     QTimer* m_searchTurn = nullptr;
     std::shared_ptr<HelpPageTexts> m_pageTexts;
 
+    // The first search hit of the page shown, kept in view (through new sizes of the page area) until the
+    // reader scrolls or another page is shown; -1 for none.
+    int m_hit = -1;
     std::vector<Place> m_history;
     int m_position = -1;
     QString m_currentFile;

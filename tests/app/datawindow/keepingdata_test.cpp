@@ -383,6 +383,64 @@ TEST_F(KeepingData, KeysTypedAfterUpdateOrModelFromPlotLeaveTheSpreadAndThePicks
     expectPicksKept("Model from Plot");
 }
 
+// A spread value typed and entered by Update Times and Plots, or a spread field clicked before Model
+// from Plot: the command has entered the field, and a key typed next ("5", then Tab) must not go on
+// writing into it: the spread and the picks stay as they are.
+TEST_F(KeepingData, KeysTypedAfterACommandFromASpreadFieldLeaveTheSpread)
+{
+    script.answerFile(writeText(path("survey.txt"), tenGeophones + timeLines(10)));
+    ASSERT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
+    ASSERT_NE(model->OpenPlotWindow(), nullptr);
+    model->bringToFront();
+    QApplication::setActiveWindow(model);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), model.data());
+
+    struct Road {
+        const char* name;
+        QLineEdit* field;
+        const char* typed; // typed over the field's text; nothing: only clicked
+        UnixButton* command;
+        int count;
+        double offset;
+        double spacing;
+    };
+    const Road roads[] = {
+        {"count clicked, Model from Plot", model->EditNumGeophones(), nullptr, model->FromPlotButton(), 10,
+         10, 10},
+        {"count typed, Update", model->EditNumGeophones(), "12", model->CalcButton(), 12, 10, 10},
+        {"count typed back, Update", model->EditNumGeophones(), "10", model->CalcButton(), 10, 10, 10},
+        {"offset typed, Update", model->EditShotOffset(), "12", model->CalcButton(), 10, 12, 10},
+        {"spacing typed, Update", model->EditGeophoneSpace(), "11", model->CalcButton(), 10, 12, 11},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        QTest::mouseClick(road.field, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), road.field);
+        if (road.typed) {
+            road.field->selectAll();
+            QTest::keyClicks(road.field, road.typed);
+        }
+        ASSERT_TRUE(road.command->isEnabled());
+        script.clear();
+        QTest::mouseClick(road.command, Qt::LeftButton);
+        ASSERT_FALSE(model->CalcButton()->isEnabled());
+        QTest::keyClicks(QApplication::focusWidget(), "5");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::sendPostedEvents();
+        EXPECT_EQ(model->model.numGeophone, road.count);
+        EXPECT_EQ(model->model.shotOffset, road.offset);
+        EXPECT_EQ(model->model.spacing, road.spacing);
+        EXPECT_EQ(model->EditNumGeophones()->text(), QString::number(road.count));
+        EXPECT_EQ(model->EditShotOffset()->text(), QString::number(road.offset));
+        EXPECT_EQ(model->EditGeophoneSpace()->text(), QString::number(road.spacing));
+        EXPECT_EQ(column(1).mid(0, 10), QStringList(10, "4.5"));
+        EXPECT_TRUE(script.asked().empty());
+        // The calculation stands: no value waits for Update.
+        EXPECT_FALSE(model->CalcButton()->isEnabled());
+    }
+}
+
 // Fewer geophones ask first whenever rows with picks would go, saved in a file or not; once they have
 // gone, the table no longer matches its file.
 TEST_F(KeepingData, AFewerGeophonesCountAsksBeforeAnyPicksGo)

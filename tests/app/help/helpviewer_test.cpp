@@ -953,6 +953,78 @@ TEST_F(HelpViewerTest, ASearchResultOpensAtItsFirstHitHighlighted)
     }
 }
 
+// The first hit of an opened result stays in view when the viewer is set to highlight nothing (it is then
+// left unmarked), and when the window is resized afterwards, however the page's lines wrap anew.
+TEST_F(HelpViewerTest, AnOpenedResultKeepsItsFirstHitInView)
+{
+    const struct {
+        const char* road;
+        bool highlights;
+        QList<QSize> resizes; // the window's sizes after the result opens
+    } cases[] = {
+        {"without highlights", false, {}},
+        {"made larger, then back to its own size", true, {QSize(1200, 700), QSize(600, 350)}},
+        {"made narrower", true, {QSize(450, 350)}},
+        {"made wider, without highlights", false, {QSize(1000, 350)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        createHelpEngine(kResources);
+        UniHelpGlobals::UniHelp->ShowSearchHighlights = c.highlights;
+        runHelpGuide();
+        UniHelpViewer* v = onlyViewer();
+        ASSERT_NE(v, nullptr);
+        v->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
+        v->tabs()->setCurrentIndex(2);
+        searchFor(v, QStringLiteral("reduction"));
+        const int row = int(resultNames(v).indexOf(QStringLiteral("Line fits and Model from Plot")));
+        ASSERT_GE(row, 0);
+        QListWidgetItem* item = v->searchResults()->item(row);
+        QTest::mouseClick(v->searchResults()->viewport(), Qt::LeftButton, {},
+                          v->searchResults()->visualItemRect(item).center());
+        for (const QSize& size : c.resizes) {
+            v->resize(size);
+            for (int i = 0; i < 20; ++i)
+                QApplication::processEvents();
+        }
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+
+        const QTextCursor hit = v->page()->document()->find(QStringLiteral("reduction"));
+        ASSERT_FALSE(hit.isNull());
+        QTextCursor at(v->page()->document());
+        at.setPosition(hit.selectionStart());
+        const QRect shown = v->page()->cursorRect(at);
+        EXPECT_TRUE(v->page()->viewport()->rect().contains(shown))
+            << "first hit at " << shown.y() << ", page area " << v->page()->viewport()->height() << " high";
+        EXPECT_EQ(v->highlights().isEmpty(), !c.highlights);
+        for (fw::Window* w : std::vector<fw::Window*>(m_app.windows()))
+            delete w;
+    }
+}
+
+// Once the reader scrolls away from an opened result's hit, a new size of the window leaves the page where
+// the reader put it.
+TEST_F(HelpViewerTest, AResizeAfterTheReaderScrolledKeepsThePageWhereTheReaderPutIt)
+{
+    createHelpEngine(kResources);
+    runHelpGuide();
+    UniHelpViewer* v = onlyViewer();
+    ASSERT_NE(v, nullptr);
+    v->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
+    searchFor(v, QStringLiteral("reduction"));
+    v->openSearchResult(int(resultNames(v).indexOf(QStringLiteral("Line fits and Model from Plot"))));
+    QScrollBar* bar = v->page()->verticalScrollBar();
+    ASSERT_GT(bar->value(), 0);
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    v->resize(450, 350);
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+}
+
 // Return in the search field of a large Help folder hands the window back at once; every turn of the event
 // loop after it reads one page at most, until the results are those of every page; the pages' texts are
 // kept, so a second search reads nothing, and a page whose file changed is read again.

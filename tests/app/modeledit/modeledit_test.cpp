@@ -475,6 +475,39 @@ TEST_F(ModelEdit, UpdateCommitsThePendingEdit)
     EXPECT_GT(window->model.phones[12].forwardTime, 0);
 }
 
+// A velocity typed into a cell opened by a click, then Update Times and Plots pressed and held as a hand
+// holds it: the event loop turns while the button is down (the closed editor goes meanwhile), and the
+// release still runs the command with the typed velocity.
+TEST_F(ModelEdit, AHeldClickOnUpdateEntersTheTypedCellAndCalculates)
+{
+    window->bringToFront();
+    QApplication::setActiveWindow(window);
+    QApplication::processEvents();
+    ASSERT_TRUE(window->isActiveWindow());
+    QTest::mouseClick(table().viewport(), Qt::LeftButton, {},
+                      table().visualRect(table().model()->index(0, 2)).center());
+    ASSERT_NE(table().activeEditor(), nullptr);
+    table().activeEditor()->selectAll();
+    QTest::keyClicks(table().activeEditor(), "2500");
+    ASSERT_TRUE(window->CalcButton()->isEnabled());
+
+    QTest::mousePress(window->CalcButton(), Qt::LeftButton);
+    for (int turn = 0; turn < 3; ++turn) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(window->CalcButton()->isDown());
+    QTest::mouseRelease(window->CalcButton(), Qt::LeftButton);
+    QApplication::processEvents();
+
+    EXPECT_EQ(window->model.layers[1].velocity, 2500);
+    EXPECT_NEAR(window->model.phones[1].forwardTime, 10.0 / 2500, 1e-12);
+    EXPECT_EQ(status(), "Model shown produced times and curves");
+    EXPECT_FALSE(window->CalcButton()->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), &table());
+    EXPECT_EQ(script.beeps(), 0);
+}
+
 TEST_F(ModelEdit, DeleteLayerWithAndWithoutSelection)
 {
     loadExample();
