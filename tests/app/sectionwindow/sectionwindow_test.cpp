@@ -107,6 +107,19 @@ class SectionWindowTest : public ::testing::Test {
         return s;
     }
 
+    // The section window printed at `dpi` on a letter page with quarter-inch margins; null when the
+    // print did not run.
+    QImage printedAt(SectionWindow* s, int dpi)
+    {
+        script.setPrintToImage(true);
+        app->PageSettings =
+            QStringLiteral("QuorvelPageSetup;size=612x792;orientation=portrait;margins=18,18,18,18");
+        script.answerPrint(dpi);
+        if (!s->runMenuHandler("FilePrint"))
+            return {};
+        return script.printedPage().convertToFormat(QImage::Format_RGB32);
+    }
+
     static void moveTo(SectionCanvas& c, int x, int y)
     {
         const QPointF p(x, y);
@@ -512,14 +525,9 @@ TEST_F(SectionWindowTest, TheSpreadsEndOnATickIsLabelled)
     EXPECT_LE(last.leftmost, c.x_top);
 
     // On paper at the printer's resolution: ink right of the layers' right edge, under them.
-    script.setPrintToImage(true);
-    app->PageSettings =
-        QStringLiteral("QuorvelPageSetup;size=612x792;orientation=portrait;margins=18,18,18,18");
     for (const int dpi : {72, 300}) {
         SCOPED_TRACE(testing::Message() << dpi << " dpi");
-        script.answerPrint(dpi);
-        ASSERT_TRUE(s->runMenuHandler("FilePrint"));
-        const QImage page = script.printedPage().convertToFormat(QImage::Format_RGB32);
+        const QImage page = printedAt(s, dpi);
         ASSERT_FALSE(page.isNull());
         QRect frame;
         for (std::size_t i = 1; i < c.myPolygons.size(); ++i) {
@@ -574,14 +582,9 @@ TEST_F(SectionWindowTest, NoLayerIsDrawnAboveTheSurface)
     // the frame's left, right and bottom edges and with them the scale of the page, and the surface
     // lies as far above the bottom as on the screen.
     const double aboveBottom = static_cast<double>(c.y_bottom - surface) / (c.x_top - c.x_bottom);
-    script.setPrintToImage(true);
-    app->PageSettings =
-        QStringLiteral("QuorvelPageSetup;size=612x792;orientation=portrait;margins=18,18,18,18");
     for (const int dpi : {72, 300}) {
         SCOPED_TRACE(testing::Message() << dpi << " dpi");
-        script.answerPrint(dpi);
-        ASSERT_TRUE(s->runMenuHandler("FilePrint"));
-        const QImage page = script.printedPage().convertToFormat(QImage::Format_RGB32);
+        const QImage page = printedAt(s, dpi);
         ASSERT_FALSE(page.isNull());
         const QRect halfSpace = test::colourArea(page, colours[2]).bounds;
         ASSERT_GT(halfSpace.width(), 100);
