@@ -341,6 +341,12 @@ void DataWindow::updateRMS()
     if (myModelTable.isNull())
         return;
     const ModelTable& m = *myModelTable;
+    // Times computed for another spread stand at other places: no pick is compared with them, and no
+    // number is shown until Update computes the times for this spread.
+    if (!m.shownTimesFitTheSpread()) {
+        m_rmsText->setText(QString::fromLatin1(misfitForAnotherSpreadLabel));
+        return;
+    }
     // What the misfit reads: the geophone numbers, the two time columns and the times of the last calculation
     // (a geophone added since has none, and no part in it).
     const ModelDocument& shown = m.shownModel();
