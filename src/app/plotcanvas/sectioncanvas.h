@@ -255,6 +255,11 @@ class SectionCanvas : public ScrollableCanvas {
     int m_pageRight = std::numeric_limits<int>::max();
     bool m_pressOnLines = false; // the last press was made while the lines were shown
     bool m_lineDragged = false;  // a line or handle has moved since the last press
+    // The line being moved whole in this press, and that line as it was before the move: its data ends
+    // move by the pixels the line moved, never taken back from its rounded pixel ends, so it keeps its
+    // slope however far it goes.
+    std::shared_ptr<LineThing> m_translatedLine;
+    LineThing m_translatedFrom;
     bool m_reportPending = false;
     // Memory for the sketch a drag-out shows, written ahead in idle turns after a paint at a new
     // size: memory written for the first time costs a page fault a page, tens of ms for an image
