@@ -279,7 +279,8 @@ class QtDialogs final : public Dialogs {
             layout->addWidget(heading);
             auto* list = new QPlainTextEdit(lines.mid(1).join(QLatin1Char('\n')));
             list->setReadOnly(true);
-            list->setLineWrapMode(QPlainTextEdit::NoWrap);
+            // Wrapped at the field's width: no line's end is hidden out of sight to the right.
+            list->setLineWrapMode(QPlainTextEdit::WidgetWidth);
             layout->addWidget(list);
             auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
             QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);

@@ -109,9 +109,15 @@ void SectionCanvas::drawYAxis(fw::Graphics& g, const TickReach& reach)
         drawTextObject(g, text, (x_bottom - L) - w / 2.0, toPixel(t.pixel + ascent / 2.0));
         widest = std::max(widest, w);
     }
-    // The y title reads from bottom to top, centred on the plot's height.
+    // The y title reads from bottom to top, centred on the plot's height. Its glyphs hang from the
+    // baseline toward the labels by the font's descent: its box stands clear of the widest label by the
+    // gap, or by what the margin left of the labels has beside the title.
     const QString title = fromStd(axisTitle(Y_Label.toStdString(), Power, multiples));
-    const int tx = x_bottom - widest - L - inchesToPixels(3, dpi);
+    const int labelsLeft = x_bottom - widest - L;
+    const int marginLeft = printingNow ? m_pageLeft - inchesToPixels(2, dpi) : scLeft;
+    const int gap =
+        std::clamp(labelsLeft - marginLeft - (ascent + descent), 0, inchesToPixels(yTitleGap, dpi));
+    const int tx = labelsLeft - gap - descent;
     const int ty = toPixel((static_cast<double>(y_bottom) + y_top) / 2);
     const int tw = g.stringWidth(title);
     const QColor keep = g.foreColor();

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -115,7 +117,10 @@ TEST(PlatformDialogs, AMessageWithALongListShowsItInAFieldThatScrolls)
     } restore;
     QStringList lines{QStringLiteral("These lines of the file had problems:")};
     for (int i = 1; i <= 200; ++i)
-        lines << QStringLiteral("Line %1: its forward time (\"-\") is not a number; it was left out.").arg(i);
+        lines << QStringLiteral(
+                     "Line %1: the forward time of geophone %1 (\"-\") is not a number and its reverse "
+                     "time (\"abc\") is not a number; they were left out.")
+                     .arg(i);
     bool seen = false;
     QTimer::singleShot(0, [&] {
         QWidget* box = QApplication::activeModalWidget();
@@ -123,12 +128,20 @@ TEST(PlatformDialogs, AMessageWithALongListShowsItInAFieldThatScrolls)
             return;
         seen = true;
         const auto* heading = box->findChild<QLabel*>();
-        const auto* list = box->findChild<QPlainTextEdit*>();
+        auto* list = box->findChild<QPlainTextEdit*>();
         EXPECT_TRUE(heading && heading->text() == lines.front());
         if (list) {
             EXPECT_EQ(list->toPlainText(), lines.mid(1).join(QLatin1Char('\n')));
             EXPECT_TRUE(list->isReadOnly());
             EXPECT_GT(list->verticalScrollBar()->maximum(), 0) << "the list scrolls";
+            // Each line wraps at the field's width, its end in sight.
+            (void)list->grab(); // laid out and drawn as the screen shows it
+            EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+            const QTextBlock first = list->document()->firstBlock();
+            ASSERT_NE(first.layout(), nullptr);
+            EXPECT_GE(first.layout()->lineCount(), 2);
+            for (int i = 0; i < first.layout()->lineCount(); ++i)
+                EXPECT_LE(first.layout()->lineAt(i).naturalTextWidth(), list->viewport()->width());
         } else {
             ADD_FAILURE() << "no list field";
         }

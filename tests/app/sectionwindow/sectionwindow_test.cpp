@@ -16,10 +16,10 @@
 #include "framework/menubar.h"
 #include "framework/picture.h"
 #include "framework/scripteddialogs.h"
+#include "support/closeprogram.h"
 #include "support/printedpage.h"
 #include "support/screenshot.h"
 #include "support/textrecorder.h"
-#include "support/closeprogram.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,10 +71,7 @@ class SectionWindowTest : public ::testing::Test {
         ASSERT_NE(m, nullptr);
     }
 
-    void TearDown() override
-    {
-        test::closeProgram(app);
-    }
+    void TearDown() override { test::closeProgram(app); }
 
     // Layers {thickness, velocity, dip} over a half-space of 3000 m/s, computed.
     void setModel(std::vector<layer> finite, int geophones = 10, double offset = 10, double spacing = 10)
@@ -471,6 +468,35 @@ TEST_F(SectionWindowTest, AxisTickLabelsNeverTouch)
         test::expectTickLabelsApart(*s->mySectionCanvas(), std::to_string(k.geophones) + " geophones " +
                                                                std::to_string(k.spacing) + " m apart, " +
                                                                std::to_string(k.windowWidth) + " wide");
+    }
+}
+
+// The depth title, turned beside the depth labels, stands clear of them and whole on the drawing: on the
+// screen, on the picture the PDF and SVG files are written from, and on paper at the printer's resolution;
+// in metres and kilometres. Labels as wide as the screen's margin is laid out for ("-1200") leave the title
+// no room for a gap there, but it still overlaps none.
+TEST_F(SectionWindowTest, TheDepthTitleStandsClearOfTheDepthLabels)
+{
+    SectionWindow* s = open();
+    const struct {
+        const char* what;
+        std::vector<layer> layers;
+        bool km;
+        double gap; // pixels at least
+    } cases[] = {
+        {"the dipping model", {{10, 500, 2}, {20, 1500, -1}}, false, 1},
+        {"a deep model in km", {{300, 500, 0}, {900, 1500, 0}}, true, 1},
+        {"a deep model", {{300, 500, 0}, {900, 1500, 0}}, false, -0.5},
+    };
+    for (const auto& k : cases) {
+        setModel(k.layers);
+        if (k.km)
+            m->_Unitskilometers_Action();
+        else
+            m->changeToMeters();
+        s->mySectionCanvas()->grab(); // painted as on the screen, which lays it out anew
+        ASSERT_EQ(s->mySectionCanvas()->Y_Label, k.km ? "Depth (km)" : "Depth (m)");
+        test::expectYTitleClearOfLabels(*s->mySectionCanvas(), k.what, k.gap);
     }
 }
 
