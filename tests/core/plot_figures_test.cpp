@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace quorvel {
@@ -288,10 +289,10 @@ TEST(LineEditing, ALineMovedWholeKeepsItsSlope)
     }
     dragLineStep(l, h, from.x, from.y, px, py);
     ASSERT_TRUE(translateLineData(l, from, map));
-    EXPECT_EQ(l.x_raw_left, from.x_raw_left);
-    EXPECT_EQ(l.y_raw_left, from.y_raw_left);
-    EXPECT_EQ(l.x_raw_right, from.x_raw_right);
-    EXPECT_EQ(l.y_raw_right, from.y_raw_right);
+    const auto dataEnds = [](const LineThing& t) {
+        return std::array{t.x_raw_left, t.y_raw_left, t.x_raw_right, t.y_raw_right};
+    };
+    EXPECT_EQ(dataEnds(l), dataEnds(from));
     // A collapsed plot keeps the data ends.
     PlotMapping collapsed = map;
     collapsed.scale_y = 0;

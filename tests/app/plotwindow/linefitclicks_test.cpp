@@ -109,7 +109,7 @@ TEST_F(LineFitClicks, ADragKeepsSayingThatTheModelIsNotYetCalculated)
 TEST_F(LineFitClicks, ALineMovedWholeKeepsItsApparentVelocity)
 {
     const auto readout = [&] { return plot->InfoText()->text(); };
-    const auto velocity = [&] { return readout().section(QStringLiteral(" Interc."), 0, 0); };
+    const auto velocity = [&] { return readout().section(QStringLiteral(" Interc."), 0, 0).toStdString(); };
     ASSERT_GE(canvas().mLines.size(), 3u);
     for (int i = 1; i < static_cast<int>(canvas().mLines.size()); ++i) {
         LineThing& l = line(i);
@@ -120,6 +120,7 @@ TEST_F(LineFitClicks, ALineMovedWholeKeepsItsApparentVelocity)
         mouse(&canvas(), QEvent::MouseMove, x0, y0, Qt::NoButton, Qt::NoButton);
         const QString laid = readout();
         ASSERT_TRUE(laid.startsWith(QStringLiteral("App. Vel.="))) << laid.toStdString();
+        const std::string laidVelocity = laid.section(QStringLiteral(" Interc."), 0, 0).toStdString();
         const std::array<double, 4> start = ends(l);
 
         // In one press: up in steps until an end lies 20 pixels above the top, then back down.
@@ -130,25 +131,25 @@ TEST_F(LineFitClicks, ALineMovedWholeKeepsItsApparentVelocity)
         while (std::min(l.y_left, l.y_right) > canvas().y_top - 20) {
             y -= 7;
             mouse(&canvas(), QEvent::MouseMove, x0, y, Qt::NoButton, Qt::LeftButton);
-            ASSERT_EQ(velocity(), laid.section(QStringLiteral(" Interc."), 0, 0)) << "at y " << y;
+            ASSERT_EQ(velocity(), laidVelocity) << "at y " << y;
         }
         ASSERT_LT(std::min(l.y_left, l.y_right), canvas().y_top);
         const int top = y;
         while (y < y0) {
             y = std::min(y + 5, y0);
             mouse(&canvas(), QEvent::MouseMove, x0, y, Qt::NoButton, Qt::LeftButton);
-            ASSERT_EQ(velocity(), laid.section(QStringLiteral(" Interc."), 0, 0)) << "at y " << y;
+            ASSERT_EQ(velocity(), laidVelocity) << "at y " << y;
         }
         mouse(&canvas(), QEvent::MouseButtonRelease, x0, y0, Qt::LeftButton, Qt::NoButton);
         EXPECT_EQ(ends(l), start);
-        EXPECT_EQ(readout(), laid);
+        EXPECT_EQ(readout().toStdString(), laid.toStdString());
 
         // In two drags, each released: up across the edge, then back.
         dragLine(l, 0, top - y0);
-        EXPECT_EQ(velocity(), laid.section(QStringLiteral(" Interc."), 0, 0));
+        EXPECT_EQ(velocity(), laidVelocity);
         EXPECT_NE(readout(), laid) << "the intercept moved with the line";
         dragLine(l, 0, y0 - top);
-        EXPECT_EQ(readout(), laid);
+        EXPECT_EQ(readout().toStdString(), laid.toStdString());
         EXPECT_EQ(l.y, y0);
         for (std::size_t k = 0; k < 4; ++k)
             EXPECT_NEAR(ends(l)[k], start[k], 1e-12 * std::max(1.0, std::fabs(start[k]))) << k;
