@@ -189,26 +189,34 @@ void SectionCanvas::drawLegend(fw::Graphics& g)
     const int lines = places.empty() ? 0 : places.back().line + 1;
     const int lineStep = g.textHeight();
     for (const LegendPlace& p : places) {
-        const std::size_t i = p.row;
+        const LegendRow& row = points->legend[p.row];
+        const QString label = QString::fromStdString(row.label);
+        const QColor& colour = row.colour == 2 ? ColorSel : ColorVis;
         const int x = p.x;
         // The last line sits 5/72 inch above the plot (clear of its frame at any resolution),
         // the ones before it stacked above that.
         const int y = y_top - inchesToPixels(5, dpi) - (lines - 1 - p.line) * lineStep;
-        g.setForeColor(KeyColor[i]);
-        Utilities::drawSymbol(g, KeySymbol[i], symbolSize, true, x, y - symbolSize, KeyColor[i]);
+        g.setForeColor(colour);
+        Utilities::drawSymbol(g, row.marker, symbolSize, true, x, y - symbolSize, colour);
         g.setForeColor(ColorTicks);
-        const int w = g.stringWidth(KeyLabel[i]);
+        const int w = g.stringWidth(label);
         const int c = toPixel(x + symbolSize + w / 2.0);
         setTextSizeAt(g, 9, dpi);
-        drawTextObject(g, KeyLabel[i], c, y);
+        drawTextObject(g, label, c, y);
         setTextSizeAt(g, 12, dpi);
     }
 }
 
 void SectionCanvas::Plot_Data(fw::Graphics& g)
 {
-    const std::size_t n =
-        std::min({xd_Data.size(), yd_Data.size(), pt_vis.size(), shape.size(), yd_err.size()});
+    const PlotPoints& points = *this->points;
+    const std::vector<double>& xd_Data = points.xd_Data;
+    const std::vector<double>& yd_Data = points.yd_Data;
+    const std::vector<int>& pt_vis = points.pt_vis;
+    const std::vector<int>& shape = points.shape;
+    const std::vector<double>& yd_err = points.yd_err;
+    const bool showErrorBars = points.showErrorBars;
+    const std::size_t n = points.slotCount();
     if (n < 2)
         return;
     const PlotMapping map = mapping();
@@ -295,6 +303,13 @@ void SectionCanvas::drawErrorBarWithin(fw::Graphics& g, int x, int y, int halfLe
 void SectionCanvas::stampPoints(QImage& image, std::size_t n)
 {
     const PlotMapping map = mapping();
+    const PlotPoints& points = *this->points;
+    const std::vector<double>& xd_Data = points.xd_Data;
+    const std::vector<double>& yd_Data = points.yd_Data;
+    const std::vector<int>& pt_vis = points.pt_vis;
+    const std::vector<int>& shape = points.shape;
+    const std::vector<double>& yd_err = points.yd_err;
+    const bool showErrorBars = points.showErrorBars;
     const RasterPixels raster(image);
     static MarkerStamps stamps;
     stamps.trim();
