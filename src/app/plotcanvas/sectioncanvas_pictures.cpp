@@ -234,12 +234,13 @@ QString SectionCanvas::MakeDataText() const
 {
     QString text = Graph_Title + QLatin1Char('\r') + QStringLiteral("Level") + QLatin1Char('\t') + ViewLine +
                    QLatin1Char('\r');
-    const std::size_t n = std::min({xd_Data.size(), yd_Data.size(), pt_vis.size()});
+    const PlotPoints& p = *points;
+    const std::size_t n = std::min({p.xd_Data.size(), p.yd_Data.size(), p.pt_vis.size()});
     for (std::size_t i = 1; i < n; ++i) {
-        if (pt_vis[i] == 0)
+        if (p.pt_vis[i] == 0)
             continue;
-        text += QLatin1Char('\t') + fromStd(numberToText(xd_Data[i])) + QLatin1Char('\t') +
-                fromStd(numberToText(yd_Data[i])) + QLatin1Char('\r');
+        text += QLatin1Char('\t') + fromStd(numberToText(p.xd_Data[i])) + QLatin1Char('\t') +
+                fromStd(numberToText(p.yd_Data[i])) + QLatin1Char('\r');
     }
     return text;
 }

@@ -163,6 +163,17 @@ void SectionCanvas::Event_MouseMove(int x, int y)
     }
 }
 
+void SectionCanvas::leaveEvent(QEvent* event)
+{
+    ScrollableCanvas::leaveEvent(event);
+    // The pointer has left the plot from a line fit (or after dragging one): the readout of that line
+    // goes with it, and the next entry reads the line it finds.
+    if (LineOver || !m_reportedLine.expired()) {
+        LineOver.reset();
+        reportBlank();
+    }
+}
+
 void SectionCanvas::reportLine(const LineThing& line)
 {
     m_reportedPointer.reset();

@@ -1877,7 +1877,8 @@ struct PlottedPoints {
 
 PlottedPoints plotted(const SectionCanvas& c)
 {
-    return {c.xd_Data, c.yd_Data, c.yd_err, c.pt_vis, c.shape, c.x_Min, c.x_Max, c.y_Min, c.y_Max};
+    return {c.points->xd_Data, c.points->yd_Data, c.points->yd_err, c.points->pt_vis, c.points->shape,
+            c.x_Min,           c.x_Max,           c.y_Min,          c.y_Max};
 }
 
 // Reading a file brings the misfit and the plot's observed points up to date once, reusing what did not

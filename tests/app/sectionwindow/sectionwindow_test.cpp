@@ -262,15 +262,15 @@ TEST_F(SectionWindowTest, DrawsTheModelAsLayersMarkersAndTitles)
     EXPECT_EQ(c.Y_Label, "Depth (m)");
     EXPECT_EQ(c.Graph_Title, "Model cross section (forward shot at left)");
 
-    ASSERT_EQ(c.xd_Data.size(), 13u);
-    EXPECT_EQ(c.xd_Data[1], 10);
-    EXPECT_EQ(c.xd_Data[10], 100);
-    EXPECT_EQ(c.xd_Data[11], 0);
-    EXPECT_EQ(c.xd_Data[12], 110);
-    EXPECT_EQ(c.shape[1], 7);
-    EXPECT_EQ(c.shape[12], 3);
-    EXPECT_EQ(c.pt_vis[12], 1);
-    EXPECT_EQ(c.yd_err[5], -1);
+    ASSERT_EQ(c.points->xd_Data.size(), 13u);
+    EXPECT_EQ(c.points->xd_Data[1], 10);
+    EXPECT_EQ(c.points->xd_Data[10], 100);
+    EXPECT_EQ(c.points->xd_Data[11], 0);
+    EXPECT_EQ(c.points->xd_Data[12], 110);
+    EXPECT_EQ(c.points->shape[1], 7);
+    EXPECT_EQ(c.points->shape[12], 3);
+    EXPECT_EQ(c.points->pt_vis[12], 1);
+    EXPECT_EQ(c.points->yd_err[5], -1);
 
     ASSERT_EQ(c.myPolygons.size(), 4u);
     EXPECT_EQ(c.myPolygons[0], nullptr);
@@ -299,7 +299,7 @@ TEST_F(SectionWindowTest, DrawsTheModelAsLayersMarkersAndTitles)
     // A fresh computation of fewer layers and geophones rebuilds everything.
     setModel({{15, 800, 0}}, 4);
     ASSERT_EQ(c.myPolygons.size(), 3u);
-    EXPECT_EQ(c.xd_Data.size(), 7u);
+    EXPECT_EQ(c.points->xd_Data.size(), 7u);
     EXPECT_EQ(c.myPolygons[1]->label, "800 m/s");
     EXPECT_DOUBLE_EQ(c.y_Min, -16.5);
 
@@ -384,7 +384,7 @@ TEST_F(SectionWindowTest, UnitCommandsGoThroughTheModelWindow)
     EXPECT_EQ(c.X_Label, "Distance (km)");
     EXPECT_EQ(c.Y_Label, "Depth (km)");
     EXPECT_DOUBLE_EQ(c.x_Max, 0.11);
-    EXPECT_DOUBLE_EQ(c.xd_Data[12], 0.11);
+    EXPECT_DOUBLE_EQ(c.points->xd_Data[12], 0.11);
 
     EXPECT_TRUE(s->runMenuHandler("Unitskms"));
     EXPECT_EQ(c.myPolygons[2]->label, "1.50 km/s");

@@ -23,6 +23,8 @@
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
 
+#include "support/menuclicks.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -39,6 +41,10 @@
 namespace quorvel {
 namespace {
 
+using test::barOf;
+using test::choose;
+using test::openMenu;
+
 QString readText(const QString& path)
 {
     QFile file(path);
@@ -49,34 +55,6 @@ QString readText(const QString& path)
 
 class WindowCommands : public test::ActiveModelWindowTest {
   protected:
-    static QMenuBar* barOf(fw::Window* w) { return qobject_cast<QMenuBar*>(w->menuWidget()); }
-
-    // Opens a menu of a window's own menu bar with the mouse, as a user clicks its title. No window
-    // manager here: the click does not make the window active.
-    QMenu* openMenu(fw::Window* w, const QString& menuName)
-    {
-        QMenuBar* bar = barOf(w);
-        fw::MenuItem* title = w->menuItem(menuName);
-        if (!bar || !title)
-            return nullptr;
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title->action()).center());
-        QCoreApplication::processEvents(); // a value still being typed is entered first
-        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    }
-
-    // Chooses an entry of a menu that openMenu opened, as a click on it does.
-    void choose(QMenu* menu, const QString& itemName)
-    {
-        ASSERT_NE(menu, nullptr);
-        QAction* action = nullptr;
-        for (QAction* a : menu->actions())
-            if (a->objectName() == itemName)
-                action = a;
-        ASSERT_NE(action, nullptr) << itemName.toStdString();
-        ASSERT_TRUE(action->isEnabled()) << itemName.toStdString();
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-    }
-
     QTemporaryDir dir;
 };
 
