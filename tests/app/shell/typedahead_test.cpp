@@ -5,6 +5,7 @@
 #include "activemodelwindowtest.h"
 
 #include "app/datawindow/datawindow.h"
+#include "app/plotwindow/plotwindow.h"
 #include "app/shell/unixbutton.h"
 #include "core/model/layeredits.h"
 #include "framework/afterclick.h"
@@ -233,7 +234,7 @@ TEST_F(BatchedInput, APasteOnTheTableLandsBeforeTheClickAfterItAndWhatIsTypedThe
 class MenuWithAnEditPending : public BatchedInput, public ::testing::WithParamInterface<bool> {};
 
 // "12.5" typed into forward time 1 and, in the same batch, the Window menu opened (by a click on its title
-// or by Alt+W) and shut again with Escape: the time is entered, the menu opened after it and took the Escape.
+// or by Alt+W) and its Plot chosen with P: the time is entered, then the menu opens and takes the P.
 TEST_P(MenuWithAnEditPending, TheTimeIsEnteredAndTheKeysAfterGoToTheMenu)
 {
     const bool byClick = GetParam();
@@ -252,12 +253,13 @@ TEST_P(MenuWithAnEditPending, TheTimeIsEnteredAndTheKeysAfterGoToTheMenu)
         batch.click(bar, title);
     else
         batch.key(&times, Qt::Key_W, Qt::AltModifier, QStringLiteral("w"));
-    batch.type(&times, QStringLiteral("\x1b"));
+    batch.type(&times, QStringLiteral("p"));
     test::InputBatch::run();
 
     EXPECT_EQ(number(times.cell(0, 1)), 12.5);
     EXPECT_FALSE(times.isEditing());
-    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the Escape typed after the menu shut it";
+    EXPECT_NE(model->myPlotWindow, nullptr) << "the P typed after the menu chose its Plot";
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_TRUE(script.asked().empty());
     EXPECT_FALSE(fw::mouseButtonHeld());
 }
