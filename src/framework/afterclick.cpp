@@ -99,10 +99,7 @@ class DeferredWork : public QObject {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseButtonRelease:
-            held = static_cast<QMouseEvent*>(event)->buttons();
-            // After the release has been delivered (the button's click has run).
-            if (held == Qt::NoButton && workDue())
-                passLater();
+            noteButtons(static_cast<QMouseEvent*>(event)->buttons());
             break;
         default:
             break;
@@ -120,6 +117,14 @@ class DeferredWork : public QObject {
         QPointer<QWindow> window;
         std::unique_ptr<QEvent> event;
     };
+
+    void noteButtons(Qt::MouseButtons buttons)
+    {
+        held = buttons;
+        // After the release has been delivered (the button's click has run).
+        if (held == Qt::NoButton && workDue())
+            passLater();
+    }
 
     bool runnable(const Work& w) const { return holds == 0 && (!w.afterRelease || held == Qt::NoButton); }
     // Work waits that may run now: the next turn runs it.
@@ -180,9 +185,13 @@ class DeferredWork : public QObject {
     void deliver(HeldInput& input)
     {
         QWindow* window = input.window;
-        if (!window)
-            return;
         QEvent* event = input.event.get();
+        if (!window) {
+            // Its window is gone: a release still lets go of its button.
+            if (event->type() == QEvent::MouseButtonRelease)
+                noteButtons(static_cast<QMouseEvent*>(event)->buttons());
+            return;
+        }
         std::unique_ptr<QKeyEvent> key;
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
             // A key typed ahead goes to the modal dialog that showed meanwhile, as keys typed to it do.
