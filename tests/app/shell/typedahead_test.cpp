@@ -107,6 +107,36 @@ INSTANTIATE_TEST_SUITE_P(EveryModeBothWays, TabInTheLayerTable,
                          ::testing::Values(TabRoad{0, false}, TabRoad{0, true}, TabRoad{1, false},
                                            TabRoad{1, true}, TabRoad{2, false}, TabRoad{2, true}));
 
+// Depths shown, two layers: a depth typed above the layer over it is refused when Tab leaves it; the value
+// typed after Tab, in the same batch, still goes to the cell Tab walks to, after the message.
+TEST_F(BatchedInput, AfterARefusalTheValueTypedAheadLandsInTheNextCell)
+{
+    Utilities::UseLayerDips = 2;
+    model->ToggleDipDisplay();
+    model->AddLayerButton()->click();
+    model->AddLayerButton()->click();
+    fw::ListBox& table = layers();
+    const QString depthBefore = table.cell(1, 1);
+    const TableCell next = nextLayerCell(table.rowCount(), {1, 1}, false);
+    ASSERT_EQ(next.column, 2);
+    script.answerOk();
+
+    table.editCell(1, 1);
+    ASSERT_NE(table.activeEditor(), nullptr);
+    table.activeEditor()->selectAll();
+    test::InputBatch batch;
+    batch.type(&table, QStringLiteral("5\t3100\n"));
+    test::InputBatch::run();
+
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text,
+              "Interface is shallower than layer above. Decrease depth of layer above first.");
+    EXPECT_EQ(table.cell(1, 1), depthBefore);
+    EXPECT_EQ(number(table.cell(next.row, next.column)), 3100);
+    EXPECT_EQ(model->model.layers[next.row + 1].velocity, 3100);
+    EXPECT_FALSE(table.isEditing());
+}
+
 // ---- a click on another cell, then typing ----
 
 class ClickOnAnotherCell : public BatchedInput, public ::testing::WithParamInterface<bool> {};
