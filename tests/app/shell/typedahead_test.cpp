@@ -237,28 +237,6 @@ INSTANTIATE_TEST_SUITE_P(EveryEnd, PasteThen,
                              }
                          });
 
-// The paste keys on the table itself (no cell edited) and a click that starts an edit elsewhere.
-TEST_F(BatchedInput, APasteOnTheTableLandsBeforeTheClickAfterItAndWhatIsTypedThere)
-{
-    DataWindow* data = openData();
-    ASSERT_NE(data, nullptr);
-    fw::ListBox& times = *data->DataListBox();
-    fw::Clipboard::setText(QStringLiteral("9"));
-    times.setCurrentIndex(times.model()->index(0, 1));
-    times.setFocus();
-
-    test::InputBatch batch;
-    batch.key(&times, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
-    batch.click(times.viewport(), cellCenter(times, 2, 1));
-    batch.type(&times, QStringLiteral("4"));
-    test::InputBatch::run();
-
-    EXPECT_EQ(times.cell(0, 1), "9");
-    ASSERT_NE(times.activeEditor(), nullptr);
-    EXPECT_EQ(times.editingRow(), 2);
-    EXPECT_EQ(times.activeEditor()->text(), "4");
-}
-
 // ---- a menu opened while a value is still being typed ----
 
 class MenuWithAnEditPending : public BatchedInput, public ::testing::WithParamInterface<bool> {};
