@@ -299,28 +299,27 @@ void Application::enterEditsBeforeMenu(Window* w, QMenuBar* bar, const QEvent& e
     const std::shared_ptr<QEvent> replay(event.clone());
     const QPointer<Window> window(w);
     const QPointer<QMenuBar> target(bar);
-    QMetaObject::invokeMethod(
-        this,
-        [this, window, target, replay] {
-            if (!window || window->isClosed() ||
-                std::find(m_windows.begin(), m_windows.end(), window.data()) == m_windows.end())
-                return;
-            if (!commitPendingEdits(window)) {
-                // The message box had the mouse: a button released meanwhile is up.
-                forgetReleasedButtons();
-                updateMenus();
-                return;
-            }
-            // Accepted: the menu opens as the press or shortcut asked, unless something else opened
-            // meanwhile. Handed to the bar itself: the press was seen on its way already.
-            if (!target || !target->isVisible() || QApplication::activePopupWidget() ||
-                QApplication::activeModalWidget())
-                return;
-            noteCommandWindow(window);
+    // Keys and clicks that come after the press wait for it: they go to the menu it opens, or to the
+    // message that keeps it shut.
+    runLater(this, [this, window, target, replay] {
+        if (!window || window->isClosed() ||
+            std::find(m_windows.begin(), m_windows.end(), window.data()) == m_windows.end())
+            return;
+        if (!commitPendingEdits(window)) {
+            // The message box had the mouse: a button released meanwhile is up.
+            forgetReleasedButtons();
             updateMenus();
-            static_cast<QObject*>(target.data())->event(replay.get());
-        },
-        Qt::QueuedConnection);
+            return;
+        }
+        // Accepted: the menu opens as the press or shortcut asked, unless something else opened
+        // meanwhile. Handed to the bar itself: the press was seen on its way already.
+        if (!target || !target->isVisible() || QApplication::activePopupWidget() ||
+            QApplication::activeModalWidget())
+            return;
+        noteCommandWindow(window);
+        updateMenus();
+        static_cast<QObject*>(target.data())->event(replay.get());
+    });
 }
 
 bool Application::eventFilter(QObject* watched, QEvent* event)

@@ -65,8 +65,7 @@ class CloseHold : public QObject {
         if (--count == 0 && !held() && !m_waiting.empty())
             // Not here, where the command still runs: in a later turn, which a second turn of the
             // same command finds still held (the closes then wait for its end).
-            QMetaObject::invokeMethod(
-                this, [this] { closeWaiting(); }, Qt::QueuedConnection);
+            runLater(this, [this] { closeWaiting(); });
     }
 
   protected:

@@ -260,6 +260,19 @@ struct ModalDialogScope {
     const KeysBackAfterDialog keysBack;
 };
 
+// A dialog asked inside a handler of Qt's own that may open none (NoDialogsHere): the test programs are
+// told and fail the test that asked (the dialog is then not opened: nobody would answer it), and a debug
+// build stops there. A release build opens it, as it always did.
+bool askedInsideHandler(const QString& asked)
+{
+    if (!dialogsRefusedHere())
+        return false;
+    if (noteDialogInsideHandler(asked))
+        return true;
+    Q_ASSERT_X(false, "QtDialogs", "a modal dialog asked inside an event handler");
+    return false;
+}
+
 // More lines than this and a message's list scrolls.
 constexpr qsizetype kLinesInAMessageBox = 12;
 
@@ -267,6 +280,8 @@ class QtDialogs final : public Dialogs {
   public:
     void messageBox(const QString& text) override
     {
+        if (askedInsideHandler(text))
+            return;
         const ModalDialogScope modal;
         // A message with a long list (every line of a file that had problems) shows the list in a field
         // that scrolls, under its first line: the box stays on the screen and every line can be read.
@@ -295,6 +310,8 @@ class QtDialogs final : public Dialogs {
 
     MessageDialog::Button messageDialog(const MessageDialog& d) override
     {
+        if (askedInsideHandler(d.message))
+            return MessageDialog::Button::Cancel;
         const ModalDialogScope modal;
         QMessageBox box;
         box.setText(d.message);
@@ -330,6 +347,8 @@ class QtDialogs final : public Dialogs {
 
     std::optional<QString> getOpenFile(const std::vector<FileType>& types) override
     {
+        if (askedInsideHandler(QStringLiteral("open file")))
+            return std::nullopt;
         QString path;
         {
             const ModalDialogScope modal;
@@ -377,6 +396,8 @@ class QtDialogs final : public Dialogs {
     std::optional<QString> saveDialog(const std::vector<FileType>& types, const QString& defaultName,
                                       int* chosenType)
     {
+        if (askedInsideHandler(defaultName))
+            return std::nullopt;
         const ModalDialogScope modal;
         ExactNameSaveDialog dialog(nullptr, QString(), QString(), filters(types));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -414,6 +435,8 @@ class QtDialogs final : public Dialogs {
 
     bool pageSetup(PrinterSetup& setup) override
     {
+        if (askedInsideHandler(QStringLiteral("page setup")))
+            return false;
         const ModalDialogScope modal;
         // Qt's page setup works only on a printer of the system's own (and warns on any other): one is
         // used when a printer queue exists, with the setup's page layout handed in and out.
@@ -436,6 +459,8 @@ class QtDialogs final : public Dialogs {
 
     bool printDialog(PrinterSetup& setup) override
     {
+        if (askedInsideHandler(QStringLiteral("print")))
+            return false;
         const ModalDialogScope modal;
         QPrintDialog dialog(&setup.printer());
         if (dialog.exec() != QDialog::Accepted)
@@ -446,6 +471,8 @@ class QtDialogs final : public Dialogs {
 
     int showModal(QDialog& dialog) override
     {
+        if (askedInsideHandler(dialog.windowTitle()))
+            return QDialog::Rejected;
         const ModalDialogScope modal;
         return dialog.exec();
     }
@@ -518,10 +545,12 @@ void setDialogInsideHandlerObserver(std::function<void(const QString& asked)> ob
     insideHandlerObserver() = std::move(observer);
 }
 
-void noteDialogInsideHandler(const QString& asked)
+bool noteDialogInsideHandler(const QString& asked)
 {
-    if (insideHandlerObserver())
-        insideHandlerObserver()(asked);
+    if (!insideHandlerObserver())
+        return false;
+    insideHandlerObserver()(asked);
+    return true;
 }
 
 SaveAnswer askToSave(const MessageDialog& question, const QString& defaultName,

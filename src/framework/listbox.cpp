@@ -718,19 +718,17 @@ bool ListBox::pasteInEditorLater(QWidget* editor, QClipboard::Mode mode)
     // Not inside the key, button or menu handler that asked: a refusal's message box takes the focus,
     // which ends the edit, and the editor (with its menu) would be deleted under that handler. The
     // paste runs from the event loop, on the cell it was meant for, while that cell is still edited.
+    // Keys and clicks that come after the paste wait for it (a Tab typed next leaves the cell pasted into).
     const QPointer<QWidget> guard(editor);
     const QPersistentModelIndex at = m_editIndex;
-    QMetaObject::invokeMethod(
-        this,
-        [this, guard, at, mode] {
-            if (!guard || guard != m_editor || !at.isValid() || at != m_editIndex || !cellPaste)
-                return;
-            // Asked here too, not in the handler: a clipboard whose owner does not answer is said aloud.
-            if (const std::optional<QString> text = Clipboard::pastedText(mode))
-                if (guard && guard == m_editor && at.isValid() && at == m_editIndex && cellPaste)
-                    cellPaste(at.row(), at.column(), *text);
-        },
-        Qt::QueuedConnection);
+    runLater(this, [this, guard, at, mode] {
+        if (!guard || guard != m_editor || !at.isValid() || at != m_editIndex || !cellPaste)
+            return;
+        // Asked here too, not in the handler: a clipboard whose owner does not answer is said aloud.
+        if (const std::optional<QString> text = Clipboard::pastedText(mode))
+            if (guard && guard == m_editor && at.isValid() && at == m_editIndex && cellPaste)
+                cellPaste(at.row(), at.column(), *text);
+    });
     return true;
 }
 
@@ -876,15 +874,12 @@ void ListBox::keyPressEvent(QKeyEvent* event)
         // From the event loop, as a paste into an editor: its refusal, or a clipboard that does not
         // answer, may show a message.
         const QPersistentModelIndex at = currentIndex();
-        QMetaObject::invokeMethod(
-            this,
-            [this, at] {
-                if (!at.isValid() || isEditing() || !tablePaste)
-                    return;
-                if (const std::optional<QString> pasted = Clipboard::pastedText())
-                    tablePaste(at.row(), at.column(), *pasted);
-            },
-            Qt::QueuedConnection);
+        runLater(this, [this, at] {
+            if (!at.isValid() || isEditing() || !tablePaste)
+                return;
+            if (const std::optional<QString> pasted = Clipboard::pastedText())
+                tablePaste(at.row(), at.column(), *pasted);
+        });
         event->accept();
         return;
     }

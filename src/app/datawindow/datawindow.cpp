@@ -74,7 +74,13 @@ DataWindow::DataWindow() : fw::Window(fw::Window::Kind::Document)
     // Shown by its opener once it has been given its place.
 }
 
-DataWindow::~DataWindow() = default;
+DataWindow::~DataWindow()
+{
+    // The cell rule reads this window's time unit: a cell editor still open when the window goes (its
+    // children go after this body) must find no rule rather than ask a window that is half gone.
+    delete m_cellRule;
+    m_cellRule = nullptr;
+}
 
 void DataWindow::createControls()
 {

@@ -2,6 +2,7 @@
 
 #include "app/modelwindow/modeltable.h"
 #include "app/shell/utilities.h"
+#include "framework/afterclick.h"
 #include "framework/application.h"
 #include "framework/dialogs.h"
 
@@ -104,15 +105,12 @@ void AboutWindow::Event_Close()
     fw::Application* app = fw::Application::instance();
     if (!app)
         return;
-    QMetaObject::invokeMethod(
-        app,
-        [app] {
-            if (ModelTable* model = Utilities::findModelWindow())
-                model->checkClosedWindows();
-            else
-                app->quit();
-        },
-        Qt::QueuedConnection);
+    fw::runLater(app, [app] {
+        if (ModelTable* model = Utilities::findModelWindow())
+            model->checkClosedWindows();
+        else
+            app->quit();
+    });
 }
 
 AboutWindow& aboutWindow()

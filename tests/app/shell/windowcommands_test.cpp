@@ -22,6 +22,7 @@
 #include "framework/listbox.h"
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
+#include "support/inputbatch.h"
 
 #include "support/menuclicks.h"
 
@@ -102,8 +103,8 @@ TEST_F(WindowCommands, ARefusedEditIsReportedBeforeTheMenuOpensAndTheMenuStillWo
 
 // A press on the data window's menu bar while a refused time is still being typed: the message shows
 // once the press is over, from the event loop (not inside the press's own handling, which the box's
-// loop would run under), the menu stays shut and no button is left held for the box that took its
-// release. An accepted time typed before Alt+W is entered and the Window menu opens after it.
+// loop would run under), before the release that came after the press; the menu stays shut and no
+// button is left held. An accepted time typed before Alt+W is entered and the Window menu opens after it.
 TEST_F(WindowCommands, APressOnTheMenuBarEntersTheTypedTimeFirstAndOpensTheMenuOnlyIfAccepted)
 {
     model->OpenDataWindow();
@@ -122,8 +123,11 @@ TEST_F(WindowCommands, APressOnTheMenuBarEntersTheTypedTimeFirstAndOpensTheMenuO
     QMenuBar* bar = barOf(data);
     ASSERT_NE(bar, nullptr);
     const QPoint title = bar->actionGeometry(data->menuItem(QStringLiteral("WindowMenu"))->action()).center();
-    QTest::mousePress(bar, Qt::LeftButton, {}, title); // its release went to the message box
-    QCoreApplication::processEvents();
+    // The press and its release in one batch, as the window system gives them: the release comes after
+    // the message.
+    test::InputBatch batch;
+    batch.click(bar, title);
+    test::InputBatch::run();
 
     ASSERT_EQ(script.asked().size(), 1u);
     EXPECT_EQ(script.asked()[0].text, "\"-\" is not a number and was not entered.");
