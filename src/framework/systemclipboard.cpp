@@ -200,6 +200,19 @@ class XSelectionClipboard final : public SystemClipboard {
         xcb_atom_t type = kNoAtom;
         int format = 8;
         QByteArray data;
+
+        static Transfer silence()
+        {
+            Transfer t;
+            t.silent = true;
+            return t;
+        }
+        static Transfer refusal()
+        {
+            Transfer t;
+            t.refused = true;
+            return t;
+        }
     };
 
     xcb_atom_t atom(const char* name)
@@ -307,19 +320,13 @@ class XSelectionClipboard final : public SystemClipboard {
                        (n.time == time || n.time == XCB_CURRENT_TIME);
             },
             deadline));
-        if (!notified) {
-            result.silent = true;
-            return result;
-        }
-        if (reinterpret_cast<const xcb_selection_notify_event_t*>(notified.get())->property == kNoAtom) {
-            result.refused = true;
-            return result;
-        }
+        if (!notified)
+            return Transfer::silence();
+        if (reinterpret_cast<const xcb_selection_notify_event_t*>(notified.get())->property == kNoAtom)
+            return Transfer::refusal();
         std::optional<Transfer> first = takeProperty();
-        if (!first) {
-            result.refused = true;
-            return result;
-        }
+        if (!first)
+            return Transfer::refusal();
         if (first->type != m_incr)
             return *first;
         // In parts: each part is a new value of the property, deleted once read; an empty part ends it.
@@ -328,15 +335,11 @@ class XSelectionClipboard final : public SystemClipboard {
             const QDeadlineTimer partDeadline(std::max<qint64>(deadline.remainingTime(), 1000));
             const XReply<xcb_generic_event_t> part(
                 waitFor([this](const xcb_generic_event_t& e) { return isPropertyNew(e); }, partDeadline));
-            if (!part) {
-                result.silent = true;
-                return result;
-            }
+            if (!part)
+                return Transfer::silence();
             std::optional<Transfer> piece = takeProperty();
-            if (!piece) {
-                result.refused = true;
-                return result;
-            }
+            if (!piece)
+                return Transfer::refusal();
             if (piece->data.isEmpty())
                 return result;
             result.type = piece->type;
