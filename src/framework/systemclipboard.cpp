@@ -297,8 +297,9 @@ class XSelectionClipboard final : public SystemClipboard {
         Transfer t;
         t.type = reply->type;
         t.format = reply->format;
+        // The value's length in bytes, whatever the size of its items.
         t.data = QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                            xcb_get_property_value_length(reply.get()) * (reply->format / 8));
+                            xcb_get_property_value_length(reply.get()));
         return t;
     }
 
