@@ -4,6 +4,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -49,8 +50,13 @@ ClipboardOwner::~ClipboardOwner()
     m_stop = true;
     if (m_thread.joinable())
         m_thread.join();
-    if (m_c)
-        xcb_disconnect(m_c); // the clipboard has no owner again
+    if (m_c) {
+        // The clipboard has no owner again, as the server knows before this returns (its owner gone, as a
+        // program that quits, the time it was taken stays the time of its last change).
+        xcb_destroy_window(m_c, m_window);
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+        xcb_disconnect(m_c);
+    }
 }
 
 void ClipboardOwner::answer()
@@ -77,6 +83,17 @@ void ClipboardOwner::answer()
                         const xcb_atom_t offered[] = {m_targets, m_utf8};
                         xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request->requestor, property,
                                             XCB_ATOM_ATOM, 32, 2, offered);
+                    } else if (request->target == m_utf8 && m_text.size() > kPart) {
+                        // In parts, as owners give a large text: the size first, then a part each time the
+                        // requestor has taken the one before (deleted the property), and an empty part.
+                        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+                        xcb_change_window_attributes(m_c, request->requestor, XCB_CW_EVENT_MASK, &events);
+                        const auto size = static_cast<uint32_t>(m_text.size());
+                        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request->requestor, property,
+                                            atom(m_c, "INCR"), 32, 1, &size);
+                        m_partsTo = request->requestor;
+                        m_partsProperty = property;
+                        m_partsSent = 0;
                     } else if (request->target == m_utf8) {
                         xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request->requestor, property, m_utf8,
                                             8, static_cast<uint32_t>(m_text.size()), m_text.constData());
@@ -96,9 +113,36 @@ void ClipboardOwner::answer()
                     xcb_flush(m_c);
                 }
             }
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && m_partsTo) {
+                const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+                if (change->window == m_partsTo && change->atom == m_partsProperty &&
+                    change->state == XCB_PROPERTY_DELETE) {
+                    const qsizetype part = std::min<qsizetype>(kPart, m_text.size() - m_partsSent);
+                    xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_partsTo, m_partsProperty, m_utf8, 8,
+                                        static_cast<uint32_t>(part), m_text.constData() + m_partsSent);
+                    m_partsSent += part;
+                    if (part == 0)
+                        m_partsTo = 0; // the empty part ends it
+                    xcb_flush(m_c);
+                }
+            }
             std::free(event);
         }
     }
+}
+
+bool clipboardHasOwner()
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    bool owned = false;
+    if (!xcb_connection_has_error(c)) {
+        std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom(c, "CLIPBOARD")), nullptr),
+            &std::free);
+        owned = owner && owner->owner != XCB_WINDOW_NONE;
+    }
+    xcb_disconnect(c);
+    return owned;
 }
 
 void closeAsWindowManager(unsigned long window)

@@ -46,12 +46,20 @@ class ClipboardOwner {
     unsigned m_targets = 0;
     unsigned m_utf8 = 0;
     bool m_owns = false;
+    // A text longer than a part is given in parts.
+    static constexpr qsizetype kPart = 64 * 1024;
+    unsigned m_partsTo = 0; // the requestor being given parts
+    unsigned m_partsProperty = 0;
+    qsizetype m_partsSent = 0;
     std::atomic<int> m_textRequests{0};
     std::atomic<unsigned long> m_closeOnRequest{0};
     std::atomic<unsigned long> m_quitKeyOnRequest{0};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
+
+// Somebody owns the clipboard, as the X server knows.
+bool clipboardHasOwner();
 
 // Asks the window to close as a window manager does when its close box is clicked (a client message
 // from another client of the display).

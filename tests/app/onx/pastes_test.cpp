@@ -75,6 +75,22 @@ class PastesOnX : public test::ProgramTest {
         return qobject_cast<QMenu*>(QApplication::activePopupWidget());
     }
 
+    // Copies as the program does, once Qt has seen an event later than the last owner's taking.
+    bool runUntilCopied(const QString& text)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 5000) {
+            fw::Clipboard::setText(text);
+            if (test::clipboardHasOwner())
+                return true;
+            model->setWindowTitle(model->windowTitle() +
+                                  QLatin1Char(' ')); // a property change, with its time
+            QTest::qWait(50);
+        }
+        return false;
+    }
+
     static QAction* pasteEntry(QMenu* menu)
     {
         for (QAction* action : menu->actions())
@@ -219,8 +235,18 @@ TEST_F(PastesOnX, TextFromAnAnsweringOwnerOrTheProgramItselfIsPasted)
         table.commitEdit();
         EXPECT_EQ(table.cell(2, 1), "4321");
     }
-    // The program's own clipboard is read through Qt, whose connection answers for it.
-    fw::Clipboard::setText(QStringLiteral("77"));
+    // A large text comes in parts, each one the owner's answer in time.
+    {
+        QByteArray lines;
+        for (int i = 0; lines.size() < 300'000; ++i)
+            lines += QByteArray::number(i) + "\t" + QByteArray::number(i * 2) + "\n";
+        ClipboardOwner owner(ClipboardOwner::Answers::Everything, lines);
+        EXPECT_EQ(fw::Clipboard::pastedText(), QString::fromUtf8(lines));
+    }
+    // The program's own clipboard is read through Qt, whose connection answers for it. Qt takes the
+    // clipboard at the time of the last event it saw, which must be later than the owner's taking: as
+    // the user's key that copies would be, here an event of the window's own.
+    ASSERT_TRUE(runUntilCopied(QStringLiteral("77")));
     std::optional<QString> own;
     EXPECT_LT(timed([&] { own = fw::Clipboard::pastedText(); }), kAnswerWithinMs);
     EXPECT_EQ(own, QStringLiteral("77"));
