@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
   xdg-utils
   xvfb xdotool python3-xlib
+  libxcb1-dev
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "framework/application.h"
 
 #include "framework/afterclick.h"
+#include "framework/clipboard.h"
 #include "framework/dialogs.h"
 #include "framework/imagememory.h"
 #include "framework/menubar.h"
@@ -45,6 +46,8 @@ Application::Application()
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(this);
     forgetHeldButtons();
+    // Every line field pastes within a bounded wait for the clipboard's owner.
+    Clipboard::guardLineFieldPastes();
 }
 
 Application::~Application()
@@ -177,6 +180,23 @@ bool Application::commitPendingEdits(Window* first)
             return false;
     }
     return true;
+}
+
+bool Application::runCommandKey(Window* w, const QKeySequence& key)
+{
+    if (!w || w->isClosed() || std::find(m_windows.begin(), m_windows.end(), w) == m_windows.end())
+        return false;
+    noteCommandWindow(w);
+    updateMenus();
+    const MenuBar* bar = w->menuBarModel();
+    if (!bar)
+        return false;
+    for (const MenuItem* item : bar->allItems())
+        if (!item->isTitle() && !item->isSeparator() && item->enabled() && item->keySequence() == key) {
+            handleMenuItem(item->name());
+            return true;
+        }
+    return false;
 }
 
 Window* Application::windowOf(QObject* object) const

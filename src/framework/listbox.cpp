@@ -119,6 +119,9 @@ class ListBoxDelegate : public QStyledItemDelegate {
     {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            // A table that takes pasted blocks pastes into its cells itself.
+            if (m_box->cellPaste)
+                Clipboard::leavePastesToOwner(line);
             // Whatever reaches the cell, typed, pasted or dropped, passes the table's rule.
             if (m_box->m_cellValidator)
                 line->setValidator(m_box->m_cellValidator);
@@ -198,22 +201,12 @@ class ListBoxDelegate : public QStyledItemDelegate {
         }
         if (event->type() == QEvent::ContextMenu && line && m_box->cellPaste) {
             // The editor's own menu, its Paste going through the table's paste handling.
-            QMenu* menu = line->createStandardContextMenu();
+            const QPointer<QLineEdit> field(line);
+            QMenu* menu = Clipboard::editMenu(line, [box = m_box, field] {
+                if (field && !box->pasteInEditorLater(field, QClipboard::Clipboard))
+                    Clipboard::pasteInto(field, QClipboard::Clipboard);
+            });
             menu->setAttribute(Qt::WA_DeleteOnClose);
-            // The Paste entry: named in newer Qt versions, else known by its own text. The paste keys
-            // Qt shows after a tab are left out of the comparison: they are gone whenever the window has
-            // its own paste keys.
-            const QString pasteText = QLineEdit::tr("&Paste");
-            for (QAction* action : menu->actions()) {
-                if (action->objectName() != QLatin1String("edit-paste") &&
-                    action->text().section(QLatin1Char('\t'), 0, 0) != pasteText)
-                    continue;
-                QObject::disconnect(action, &QAction::triggered, line, nullptr);
-                QObject::connect(action, &QAction::triggered, line, [box = m_box, line] {
-                    if (!box->pasteInEditorLater(line, QClipboard::Clipboard))
-                        line->paste();
-                });
-            }
             menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
             return true;
         }

@@ -34,6 +34,7 @@ AboutWindow::AboutWindow()
     CreateControls();
     // Not deleted on close: the dialog service may still read the box after it ends.
     connect(this, &QDialog::finished, this, [this] {
+        m_finished = true;
         Event_Close();
         deleteLater();
     });
@@ -115,7 +116,9 @@ void AboutWindow::Event_Close()
 
 AboutWindow& aboutWindow()
 {
-    if (!theAboutWindow)
+    // A box that has finished is on its way out: its loop may not have returned yet (About chosen again
+    // in the batch of input that closed it), and it would not run a second one.
+    if (!theAboutWindow || theAboutWindow->hasFinished())
         theAboutWindow = new AboutWindow;
     return *theAboutWindow;
 }
