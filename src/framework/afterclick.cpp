@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -18,6 +19,24 @@
 namespace quorvel::fw {
 
 namespace {
+
+bool isKey(QEvent::Type type)
+{
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
+}
+
+// A key that reaches a dialog as it goes (typed in one batch with its answer): the dialog's window is
+// gone by the time held input is handed on, so the key is left to the dialogs, which keep such keys
+// and give them to the window that has the keys once the question is over.
+bool isKeyForAGoingDialog(QEvent::Type type, const QWindow* window)
+{
+    if (!isKey(type))
+        return false;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == window)
+            return qobject_cast<const QDialog*>(w) && !w->isVisible();
+    return false;
+}
 
 bool isInput(QEvent::Type type)
 {
@@ -83,7 +102,8 @@ class DeferredWork : public QObject {
     {
         const QEvent::Type type = event->type();
         // Input is taken where it reaches a window, before Qt hands it to a widget (or to a shortcut).
-        if (isInput(type) && event != m_delivering && watched->isWindowType() && mustHold()) {
+        if (isInput(type) && event != m_delivering && watched->isWindowType() && mustHold() &&
+            !isKeyForAGoingDialog(type, static_cast<QWindow*>(watched))) {
             if (type == QEvent::ShortcutOverride) {
                 // Taken by the focus, as it were: no shortcut runs now, and the key itself comes next (and is
                 // held with the rest).
