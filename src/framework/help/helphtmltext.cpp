@@ -237,18 +237,24 @@ class HtmlTextReader {
     {
         if (m_html.contains(QLatin1String("qrichtext"), Qt::CaseInsensitive))
             return {}; // Qt's own rich text keeps its blanks by other rules
+        const auto plain = [](char16_t u) { return u > 0x20 && u < 0x7f && u != u'<' && u != u'&'; };
         while (m_pos < m_len && m_sure) {
             const QChar c = m_html[m_pos++];
-            if (c == u'<')
+            if (c == u'<') {
                 tag();
-            else if (c == u'&')
+            } else if (c == u'&') {
                 entity();
-            else
+            } else if (plain(c.unicode()) && !hidden() && m_pre == 0) {
+                // A word of plain letters, added at once.
+                const qsizetype start = m_pos - 1;
+                while (m_pos < m_len && plain(m_html[m_pos].unicode()))
+                    ++m_pos;
                 character(c);
+                m_text.append(m_html.mid(start + 1, m_pos - start - 1));
+            } else {
+                character(c);
+            }
         }
-        if (!m_sure && qEnvironmentVariableIsSet("HTMLTEXT_DEBUG"))
-            qWarning("unsure at %lld: %s", (long long)m_pos,
-                     qPrintable(m_html.mid(std::max<qsizetype>(0, m_pos - 60), 80).toString()));
         finish();
         if (!m_sure)
             return {};
