@@ -58,6 +58,16 @@ void writeHelpFolder(const QString& base, int count)
     writeFile(help + QStringLiteral("004-Quorvel/001-Introduction.htm"), "<p>Introduction</p>");
 }
 
+// Help > Guide: the help window it opens.
+quorvel::fw::UniHelpViewer* openGuide(const quorvel::fw::Application& app)
+{
+    quorvel::runHelpGuide();
+    for (quorvel::fw::Window* w : app.windows())
+        if (auto* v = dynamic_cast<quorvel::fw::UniHelpViewer*>(w))
+            return v;
+    throw std::runtime_error("no help window");
+}
+
 // Runs the viewer's search to its end; the longest turn it took, in seconds.
 double longestTurn(quorvel::fw::UniHelpViewer& viewer, int expected)
 {
@@ -90,13 +100,7 @@ void BM_HelpSearchLongestTurn(benchmark::State& state)
         // A new engine keeps no text; the viewer of the same engine finds them all kept.
         if (!kept || !fw::UniHelpGlobals::UniHelp)
             createHelpEngine(dir.path());
-        runHelpGuide();
-        fw::UniHelpViewer* viewer = nullptr;
-        for (fw::Window* w : app.windows())
-            if (auto* v = dynamic_cast<fw::UniHelpViewer*>(w))
-                viewer = v;
-        if (!viewer)
-            throw std::runtime_error("no help window");
+        fw::UniHelpViewer* viewer = openGuide(app);
         if (kept)
             longestTurn(*viewer, pages);
         const double turn = longestTurn(*viewer, pages);
@@ -154,13 +158,7 @@ void BM_HelpSearchNearBounds(benchmark::State& state)
     fw::ScriptedDialogs script;
     for (auto _ : state) {
         createHelpEngine(dir.path());
-        runHelpGuide();
-        fw::UniHelpViewer* viewer = nullptr;
-        for (fw::Window* w : app.windows())
-            if (auto* v = dynamic_cast<fw::UniHelpViewer*>(w))
-                viewer = v;
-        if (!viewer)
-            throw std::runtime_error("no help window");
+        fw::UniHelpViewer* viewer = openGuide(app);
         QApplication::processEvents();
         const double before = residentMegabytes("VmRSS:");
         const double start = processSeconds();
