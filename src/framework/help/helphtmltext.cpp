@@ -433,34 +433,28 @@ class HtmlTextReader {
     // left as written; a word that has one is looked at no further.
     QString word()
     {
-        QString w;
+        const auto until = [this](auto ends) {
+            const qsizetype start = m_pos;
+            while (m_pos < m_len && !ends(m_html[m_pos]))
+                ++m_pos;
+            return m_html.mid(start, m_pos - start).toString();
+        };
         if (at(u'"')) {
             ++m_pos;
-            while (m_pos < m_len) {
-                const QChar c = m_html[m_pos++];
-                if (c == u'"')
-                    break;
-                w += c;
-            }
-        } else if (at(u'\'')) {
-            ++m_pos;
-            while (m_pos < m_len) {
-                const QChar c = m_html[m_pos++];
-                if (c == u'\'' && m_html[m_pos - 2] != u'\\')
-                    break;
-                w += c;
-            }
-        } else {
-            while (m_pos < m_len) {
-                const QChar c = m_html[m_pos++];
-                if (c == u'>' || (c == u'/' && at(u'>')) || c == u'<' || c == u'=' || c.isSpace()) {
-                    --m_pos;
-                    break;
-                }
-                w += c;
-            }
+            QString w = until([](QChar c) { return c == u'"'; });
+            m_pos = std::min(m_pos + 1, m_len);
+            return w;
         }
-        return w;
+        if (at(u'\'')) {
+            ++m_pos;
+            QString w = until([this](QChar c) { return c == u'\'' && m_html[m_pos - 1] != u'\\'; });
+            m_pos = std::min(m_pos + 1, m_len);
+            return w;
+        }
+        return until([this](QChar c) {
+            return c == u'>' || (c == u'/' && m_pos + 1 < m_len && m_html[m_pos + 1] == u'>') || c == u'<' ||
+                   c == u'=' || c.isSpace();
+        });
     }
 
     struct Attributes {
