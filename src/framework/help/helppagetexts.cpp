@@ -67,17 +67,17 @@ QString HelpPageTexts::text(const QString& path, bool* read)
     const QString text = readText(path).simplified();
     // A text is compressed only while there may be room for it, as the texts kept so far compressed (or
     // to a third of its size).
-    const QByteArray utf8 = text.toUtf8();
-    const qint64 expected = m_textsKept > 0 ? utf8.size() * m_compressedKept / m_textsKept : utf8.size() / 3;
+    const qint64 expected = m_textsKept > 0 ? text.size() * m_compressedKept / m_textsKept : text.size() / 3;
     if (m_keptBound - m_keptBytes < expected + path.size() * 2 + 128)
         return text;
+    const QByteArray utf8 = text.toUtf8();
     Kept entry{size, modified, qCompress(utf8)};
     // qCompress leaves its result in a block as large as the text it was given.
     entry.text.squeeze();
     const qint64 bytes = cost(path, entry);
     if (m_keptBytes + bytes <= m_keptBound) {
         m_keptBytes += bytes;
-        m_textsKept += utf8.size();
+        m_textsKept += text.size();
         m_compressedKept += entry.text.size();
         m_kept.insert(path, std::move(entry));
     }

@@ -49,7 +49,7 @@ class HelpPageTexts {
     QHash<QString, Kept> m_kept;
     qint64 m_keptBound;
     qint64 m_keptBytes = 0;
-    qint64 m_textsKept = 0;      // bytes of the kept texts before they were compressed
+    qint64 m_textsKept = 0;      // characters of the kept texts before they were compressed
     qint64 m_compressedKept = 0; // and after
     qint64 m_filesRead = 0;
     qint64 m_documentsRead = 0;

@@ -466,9 +466,11 @@ void UniHelpViewer::searchSome()
                 const QString page =
                     target.kind == HelpTarget::File ? m_pageTexts->text(target.text, &readFile) : QString();
                 characters += page.size();
+                // (A text of one word has been looked for in both.)
                 found = holds(page, m_searchText) ||
-                        std::all_of(m_searchWords.begin(), m_searchWords.end(),
-                                    [&](const QString& w) { return holds(labels, w) || holds(page, w); });
+                        (m_searchWords.size() > 1 &&
+                         std::all_of(m_searchWords.begin(), m_searchWords.end(),
+                                     [&](const QString& w) { return holds(labels, w) || holds(page, w); }));
             }
         }
         if (!found)
