@@ -19,6 +19,8 @@ namespace quorvel::fw {
 
 namespace {
 
+using namespace Qt::StringLiterals;
+
 // What an element is to the text: where Qt's reader puts it in the tree (as readHelpPage's scan follows
 // it), whether it begins a block, and whether its content is shown.
 enum class Kind { Other, Table, Tr, Cell, Section, Dd, Dt, Dl, P, Li, Void, Block, Hidden };
@@ -178,22 +180,22 @@ bool plainStyle(QStringView css)
         const QString unit = css.mid(i, unitEnd - i).toString().toLower();
         i = unitEnd;
         double pixels = value;
-        if (unit == QLatin1String("em") || unit == QLatin1String("ex") || unit == QLatin1String("%")) {
+        if (unit == "em"_L1 || unit == "ex"_L1 || unit == "%"_L1) {
             const QString property = css.mid(declaration, start - declaration).toString().toLower();
-            if (property.contains(QLatin1String("font")))
+            if (property.contains("font"_L1))
                 return false; // type sized relative to its parent's, level after level
-            pixels = unit == QLatin1String("%") ? value : value * 100;
-        } else if (unit == QLatin1String("in")) {
+            pixels = unit == "%"_L1 ? value : value * 100;
+        } else if (unit == "in"_L1) {
             pixels = value * 96;
-        } else if (unit == QLatin1String("cm")) {
+        } else if (unit == "cm"_L1) {
             pixels = value * 38;
-        } else if (unit == QLatin1String("mm")) {
+        } else if (unit == "mm"_L1) {
             pixels = value * 4;
-        } else if (unit == QLatin1String("pc")) {
+        } else if (unit == "pc"_L1) {
             pixels = value * 16;
-        } else if (unit == QLatin1String("pt")) {
+        } else if (unit == "pt"_L1) {
             pixels = value * 4 / 3;
-        } else if (!unit.isEmpty() && unit != QLatin1String("px")) {
+        } else if (!unit.isEmpty() && unit != "px"_L1) {
             return false; // an exponent, or a unit not followed here
         }
         if (!std::isfinite(pixels) || pixels > 1000)
@@ -235,7 +237,7 @@ class HtmlTextReader {
 
     HelpHtmlText run()
     {
-        if (m_html.contains(QLatin1String("qrichtext"), Qt::CaseInsensitive))
+        if (m_html.contains("qrichtext"_L1, Qt::CaseInsensitive))
             return {}; // Qt's own rich text keeps its blanks by other rules
         const auto plain = [](char16_t u) { return u > 0x20 && u < 0x7f && u != u'<' && u != u'&'; };
         while (m_pos < m_len && m_sure) {
@@ -334,8 +336,7 @@ class HtmlTextReader {
             // Text in a list but in none of its items Qt puts where the reading does not follow.
             for (auto n = m_stack.rbegin(); n != m_stack.rend(); ++n)
                 if (beginsBlock(n->kind)) {
-                    m_sure = m_sure && n->name != QLatin1String("ul") && n->name != QLatin1String("ol") &&
-                             n->kind != Kind::Dl;
+                    m_sure = m_sure && n->name != "ul"_L1 && n->name != "ol"_L1 && n->kind != Kind::Dl;
                     break;
                 }
             if (m_state == State::AfterBlock) {
@@ -487,25 +488,25 @@ class HtmlTextReader {
             }
             if (value.isEmpty())
                 continue;
-            if (key == QLatin1String("style")) {
+            if (key == "style"_L1) {
                 m_sure = m_sure && plainStyle(value);
-            } else if (key == QLatin1String("background")) {
+            } else if (key == "background"_L1) {
                 m_sure = false; // a picture behind the element
-            } else if (key == QLatin1String("href")) {
+            } else if (key == "href"_L1) {
                 a.href = value;
-            } else if (key == QLatin1String("src") || key == QLatin1String("source")) {
+            } else if (key == "src"_L1 || key == "source"_L1) {
                 a.src = value;
-            } else if (key == QLatin1String("title")) {
+            } else if (key == "title"_L1) {
                 a.title = true;
-            } else if (key == QLatin1String("width") || key == QLatin1String("height")) {
-                (key == QLatin1String("width") ? a.width : a.height) = value;
-                (key == QLatin1String("width") ? a.hasWidth : a.hasHeight) = true;
+            } else if (key == "width"_L1 || key == "height"_L1) {
+                (key == "width"_L1 ? a.width : a.height) = value;
+                (key == "width"_L1 ? a.hasWidth : a.hasHeight) = true;
                 m_sure = m_sure && !largeNumber(value);
-            } else if (key == QLatin1String("border") || key == QLatin1String("cellpadding") ||
-                       key == QLatin1String("cellspacing") || key == QLatin1String("size")) {
+            } else if (key == "border"_L1 || key == "cellpadding"_L1 || key == "cellspacing"_L1 ||
+                       key == "size"_L1) {
                 m_sure = m_sure && !largeNumber(value);
-            } else if (key == QLatin1String("colspan") || key == QLatin1String("rowspan")) {
-                a.spans = a.spans || value.trimmed() != QLatin1String("1");
+            } else if (key == "colspan"_L1 || key == "rowspan"_L1) {
+                a.spans = a.spans || value.trimmed() != "1"_L1;
             }
         }
         return a;
@@ -541,8 +542,7 @@ class HtmlTextReader {
                 m_sure = m_sure && end >= 0;
                 m_pos = end >= 0 ? end + 3 : m_len;
             } else {
-                m_sure =
-                    m_sure && m_html.mid(m_pos).startsWith(QLatin1String("doctype"), Qt::CaseInsensitive);
+                m_sure = m_sure && m_html.mid(m_pos).startsWith("doctype"_L1, Qt::CaseInsensitive);
                 skipPast(u'>');
             }
             // Qt drops the blanks after a comment outside preformatted text.
@@ -559,7 +559,7 @@ class HtmlTextReader {
             m_pos = end >= 0 ? end + 1 : m_len;
             if (!m_sure)
                 return;
-            if (m_inStyle && name == QLatin1String("style"))
+            if (m_inStyle && name == "style"_L1)
                 m_sure = m_sure && plainStyle(m_style);
             for (int i = int(m_stack.size()) - 1; i >= 0; --i) {
                 const Node& node = m_stack[std::size_t(i)];
@@ -590,23 +590,23 @@ class HtmlTextReader {
         ++m_pos;
         if (!m_sure)
             return;
-        if (name == QLatin1String("link")) {
+        if (name == "link"_L1) {
             // A style sheet of the page's own, in its head; anywhere else Qt hides what follows it.
             m_sure = m_sure && hidden();
             styleSheet(attrs.href);
             return;
         }
         const Kind kind = kindOf(name);
-        if (name == QLatin1String("img"))
+        if (name == "img"_L1)
             picture(attrs);
         if (attrs.spans)
             m_spans = true;
         open(name, kind, closed);
-        if (name == QLatin1String("br"))
+        if (name == "br"_L1)
             lineEnd(false);
-        else if (name == QLatin1String("img") && !hidden())
+        else if (name == "img"_L1 && !hidden())
             put(QChar::ObjectReplacementCharacter);
-        else if (name == QLatin1String("hr"))
+        else if (name == "hr"_L1)
             emptyBlock();
     }
 
@@ -696,18 +696,18 @@ class HtmlTextReader {
         if (kind == Kind::Hidden) {
             // The title, style sheets and scripts inside the head; any other hidden element inside a
             // hidden one is read by rules of Qt's own.
-            const bool head = name == QLatin1String("head");
-            m_sure = m_sure && (m_hidden == 0 ||
-                                (!head && m_hidden == 1 && m_stack.size() >= 2 &&
-                                 std::any_of(m_stack.begin(), m_stack.end() - 1,
-                                             [](const Node& n) { return n.name == QLatin1String("head"); })));
+            const bool head = name == "head"_L1;
+            m_sure =
+                m_sure && (m_hidden == 0 || (!head && m_hidden == 1 && m_stack.size() >= 2 &&
+                                             std::any_of(m_stack.begin(), m_stack.end() - 1,
+                                                         [](const Node& n) { return n.name == "head"_L1; })));
             ++m_hidden;
-            if (name == QLatin1String("style") && m_hidden == 1) {
+            if (name == "style"_L1 && m_hidden == 1) {
                 m_inStyle = true;
                 m_style.clear();
             }
         }
-        if (name == QLatin1String("pre") && !hidden())
+        if (name == "pre"_L1 && !hidden())
             ++m_pre;
         if (beginsBlock(kind))
             blockBoundary(true);
@@ -723,10 +723,10 @@ class HtmlTextReader {
                 // Qt leaves out a table without cells, and the blanks around it, by rules of its own.
                 m_sure = m_sure && t.cells > 0;
             }
-            if (node.name == QLatin1String("pre") && !hidden())
+            if (node.name == "pre"_L1 && !hidden())
                 --m_pre;
             const bool block = beginsBlock(node.kind);
-            const bool division = node.name == QLatin1String("div");
+            const bool division = node.name == "div"_L1;
             if (node.kind == Kind::Hidden && --m_hidden == 0)
                 m_inStyle = false;
             m_stack.pop_back();
