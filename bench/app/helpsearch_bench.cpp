@@ -68,16 +68,32 @@ quorvel::fw::UniHelpViewer* openGuide(const quorvel::fw::Application& app)
     throw std::runtime_error("no help window");
 }
 
-// Runs the viewer's search to its end; the longest turn it took, in seconds.
-double longestTurn(quorvel::fw::UniHelpViewer& viewer, int expected)
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The longest turn of a search, in seconds: as the clock goes, and in processor time of the thread (which
+// a busy machine does not stretch).
+struct Turn {
+    double wall = 0;
+    double processor = 0;
+};
+
+// Runs the viewer's search to its end; the longest turn it took.
+Turn longestTurn(quorvel::fw::UniHelpViewer& viewer, int expected)
 {
     viewer.search(QStringLiteral("wave"));
-    double longest = 0;
+    Turn longest;
     QElapsedTimer timer;
     while (viewer.searching()) {
         timer.start();
+        const double start = threadSeconds();
         QApplication::processEvents();
-        longest = std::max(longest, double(timer.nsecsElapsed()) * 1e-9);
+        longest.processor = std::max(longest.processor, threadSeconds() - start);
+        longest.wall = std::max(longest.wall, double(timer.nsecsElapsed()) * 1e-9);
     }
     if (viewer.searchResults()->count() != expected)
         throw std::runtime_error("the search missed pages");
@@ -103,7 +119,7 @@ void BM_HelpSearchLongestTurn(benchmark::State& state)
         fw::UniHelpViewer* viewer = openGuide(app);
         if (kept)
             longestTurn(*viewer, pages);
-        const double turn = longestTurn(*viewer, pages);
+        const double turn = longestTurn(*viewer, pages).wall;
         longest = std::max(longest, turn);
         state.SetIterationTime(turn);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -162,10 +178,10 @@ void BM_HelpSearchNearBounds(benchmark::State& state)
         QApplication::processEvents();
         const double before = residentMegabytes("VmRSS:");
         const double start = processSeconds();
-        const double firstTurn = longestTurn(*viewer, pages);
+        const Turn firstTurn = longestTurn(*viewer, pages);
         const double first = processSeconds();
         const double afterFirst = residentMegabytes("VmRSS:");
-        const double laterTurn = longestTurn(*viewer, pages);
+        const Turn laterTurn = longestTurn(*viewer, pages);
         const double later = processSeconds();
         state.SetIterationTime(first - start);
         state.counters["first_search_s"] = first - start;
@@ -174,8 +190,10 @@ void BM_HelpSearchNearBounds(benchmark::State& state)
         state.counters["rss_after_first_mb"] = afterFirst;
         state.counters["rss_after_later_mb"] = residentMegabytes("VmRSS:");
         state.counters["hwm_mb"] = residentMegabytes("VmHWM:");
-        state.counters["longest_turn_first_ms"] = firstTurn * 1e3;
-        state.counters["longest_turn_later_ms"] = laterTurn * 1e3;
+        state.counters["longest_turn_first_ms"] = firstTurn.wall * 1e3;
+        state.counters["longest_turn_later_ms"] = laterTurn.wall * 1e3;
+        state.counters["longest_turn_first_cpu_ms"] = firstTurn.processor * 1e3;
+        state.counters["longest_turn_later_cpu_ms"] = laterTurn.processor * 1e3;
         const auto texts = fw::UniHelpGlobals::UniHelp->pageTexts();
         state.counters["kept_mb"] = double(texts->keptBytes()) / (1024 * 1024);
         state.counters["kept_pages"] = double(texts->keptTexts());
