@@ -435,9 +435,9 @@ bool UniHelpViewer::searching() const
 void UniHelpViewer::searchSome()
 {
     // One turn of the event loop reads one page at most (a page read into a document of Qt's takes tens of
-    // milliseconds), and looks through a bounded amount of what was read before: a few large pages, some
+    // milliseconds), and looks through a bounded amount of what was read before: two large pages, some
     // milliseconds.
-    constexpr qsizetype mostCharacters = 1'000'000;
+    constexpr qsizetype mostCharacters = 400'000;
     constexpr int mostEntries = 500;
     const auto holds = [](const QString& where, const QString& what) {
         return where.contains(what, Qt::CaseInsensitive);
