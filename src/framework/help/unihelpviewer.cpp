@@ -146,6 +146,9 @@ UniHelpViewer::UniHelpViewer(UniHelpEngine& engine, HelpBook book)
     m_searchField->setPlaceholderText(QStringLiteral("Search for..."));
     m_searchField->setClearButtonEnabled(true);
     m_results = new QListWidget;
+    // Every row the same height: the list lays out its rows again whenever one is added, in a time that
+    // grows with their number (a search adds one in each turn), and needs no row's own size for it.
+    m_results->setUniformItemSizes(true);
     searchLayout->addWidget(m_searchField);
     searchLayout->addWidget(m_results);
     connect(m_searchField, &QLineEdit::returnPressed, this, [this] { search(m_searchField->text()); });
@@ -431,15 +434,17 @@ bool UniHelpViewer::searching() const
 
 void UniHelpViewer::searchSome()
 {
-    // Reading a page takes Qt's HTML engine tens of milliseconds: one turn of the event loop reads one
-    // page at most, and looks through a bounded amount of what was read before.
-    constexpr qsizetype mostCharacters = 4'000'000;
+    // One turn of the event loop reads one page at most (a page read into a document of Qt's takes tens of
+    // milliseconds), and looks through a bounded amount of what was read before: two large pages, some
+    // milliseconds.
+    constexpr qsizetype mostCharacters = 400'000;
     constexpr int mostEntries = 500;
     const auto holds = [](const QString& where, const QString& what) {
         return where.contains(what, Qt::CaseInsensitive);
     };
     qsizetype characters = 0;
     int entries = 0;
+    int added = 0;
     bool readFile = false;
     while (m_searchNext < m_book.contents.size() && !readFile && characters < mostCharacters &&
            entries < mostEntries) {
@@ -461,9 +466,11 @@ void UniHelpViewer::searchSome()
                 const QString page =
                     target.kind == HelpTarget::File ? m_pageTexts->text(target.text, &readFile) : QString();
                 characters += page.size();
+                // (A text of one word has been looked for in both.)
                 found = holds(page, m_searchText) ||
-                        std::all_of(m_searchWords.begin(), m_searchWords.end(),
-                                    [&](const QString& w) { return holds(labels, w) || holds(page, w); });
+                        (m_searchWords.size() > 1 &&
+                         std::all_of(m_searchWords.begin(), m_searchWords.end(),
+                                     [&](const QString& w) { return holds(labels, w) || holds(page, w); }));
             }
         }
         if (!found)
@@ -472,7 +479,13 @@ void UniHelpViewer::searchSome()
         auto* item = new QListWidgetItem(m_pageIcon, entry.name, m_results);
         if (!entry.desc.isEmpty())
             item->setToolTip(entry.desc);
+        ++added;
     }
+    // The list forgets where its rows stand when one is added and would find them again only in a later
+    // turn, after this turn's paint, which then draws nothing; the next turn adds a row again. So the rows
+    // are laid out now, and drawn and hit as soon as they are found.
+    if (added > 0)
+        m_results->doItemsLayout();
     if (m_searchNext < m_book.contents.size())
         m_searchTurn->start();
 }

@@ -1122,3 +1122,94 @@ TEST_F(HelpViewerTest, ANewSearchOrClosingTheWindowEndsTheSearchBefore)
         QApplication::processEvents();
     EXPECT_EQ(otherTexts->filesRead(), read);
 }
+
+// The texts the search keeps take no more than their bound, each in a block of its own compressed size;
+// the pages whose texts found no room are read again by the next search, and found as before.
+TEST_F(HelpViewerTest, KeptTextsStayWithinTheirBoundAndPagesDroppedAreReadAgain)
+{
+    constexpr int count = 300;
+    LargeHelpFolder folder(count, 400);
+    createHelpEngine(folder.dir.path());
+    runHelpGuide();
+    UniHelpViewer* v = onlyViewer();
+    ASSERT_NE(v, nullptr);
+    const std::shared_ptr<fw::HelpPageTexts> texts = UniHelpGlobals::UniHelp->pageTexts();
+    const qint64 files = count + 1; // and the introduction
+
+    // Unbounded: every text kept, in a block the size of its compressed text (and its path and entry).
+    searchFor(v, QStringLiteral("wave"));
+    EXPECT_EQ(resultNames(v), LargeHelpFolder::pagesOf(count, true));
+    ASSERT_EQ(texts->keptTexts(), files);
+    QTextDocument page;
+    page.setHtml(QString::fromUtf8(LargeHelpFolder::page(count - 1, 400)));
+    const qint64 compressed = qCompress(page.toPlainText().simplified().toUtf8()).size();
+    const qint64 path = (folder.help() + QStringLiteral("/pages/p299.htm")).size() * 2;
+    EXPECT_LE(texts->keptBytes(), files * (compressed + path + 256)) << "one page's text: " << compressed;
+
+    // Bounded to a third of that: a third of the texts kept, the others read again by each search.
+    createHelpEngine(folder.dir.path());
+    runHelpGuide();
+    v = onlyViewer();
+    ASSERT_NE(v, nullptr);
+    const std::shared_ptr<fw::HelpPageTexts> bounded = UniHelpGlobals::UniHelp->pageTexts();
+    const qint64 bound = files * (compressed + path + 256) / 3;
+    bounded->setKeptBound(bound);
+    searchFor(v, QStringLiteral("wave"));
+    EXPECT_EQ(resultNames(v), LargeHelpFolder::pagesOf(count, true));
+    EXPECT_EQ(bounded->filesRead(), files);
+    EXPECT_LE(bounded->keptBytes(), bound);
+    const qint64 kept = bounded->keptTexts();
+    EXPECT_GT(kept, files / 4);
+    EXPECT_LT(kept, files / 2);
+    for (const char* text : {"calm", "WAVE"}) {
+        const qint64 before = bounded->filesRead();
+        searchFor(v, QString::fromUtf8(text));
+        EXPECT_EQ(bounded->filesRead() - before, files - kept) << text;
+        EXPECT_EQ(resultNames(v), LargeHelpFolder::pagesOf(count, text[0] == 'W')) << text;
+        EXPECT_EQ(bounded->keptTexts(), kept);
+    }
+}
+
+// While a search with many results runs, the results found so far are drawn in the list, in the order of
+// the contents, and a click on one opens its page at once; the search goes on.
+TEST_F(HelpViewerTest, ResultsAreShownAndOpenWhileTheSearchRuns)
+{
+    constexpr int count = 400;
+    LargeHelpFolder folder(count, 40);
+    createHelpEngine(folder.dir.path());
+    runHelpGuide();
+    UniHelpViewer* v = onlyViewer();
+    ASSERT_NE(v, nullptr);
+    v->show();
+    v->tabs()->setCurrentIndex(2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
+    QListWidget* results = v->searchResults();
+
+    v->searchField()->setText(QStringLiteral("wave"));
+    QTest::keyClick(v->searchField(), Qt::Key_Return);
+    for (int turn = 0; turn < 40; ++turn)
+        QApplication::processEvents();
+    ASSERT_TRUE(v->searching());
+    ASSERT_GT(results->count(), 10);
+    const QStringList soFar = resultNames(v);
+    EXPECT_EQ(soFar, LargeHelpFolder::pagesOf(count, true).mid(0, soFar.size()));
+
+    // What the list draws now: the first result's row holds its icon and its name.
+    const QImage drawn = results->viewport()->grab().toImage();
+    const QRect row = results->visualItemRect(results->item(0));
+    ASSERT_TRUE(results->viewport()->rect().contains(row.center()));
+    const QColor background = drawn.pixelColor(drawn.width() - 2, drawn.height() - 2);
+    int marked = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = row.left(); x <= row.right(); ++x)
+            marked += drawn.pixelColor(x, y) != background ? 1 : 0;
+    EXPECT_GT(marked, 40) << "the first result's row is blank";
+
+    // A click on the second result opens its page while the search goes on.
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {},
+                      results->visualItemRect(results->item(1)).center());
+    EXPECT_EQ(canonical(v->currentFile()), canonical(folder.help() + QStringLiteral("/pages/p2.htm")));
+    EXPECT_TRUE(v->searching());
+    finishSearch(v);
+    EXPECT_EQ(resultNames(v), LargeHelpFolder::pagesOf(count, true));
+}

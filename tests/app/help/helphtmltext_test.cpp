@@ -1,0 +1,202 @@
+// The words the search reads straight from a page's HTML against the document Qt builds of the same page:
+// where the reading is sure of a page, the viewer shows that page and its words are the reading's.
+#include "framework/help/helphtmltext.h"
+#include "framework/help/helplinks.h"
+#include "framework/help/helppage.h"
+#include "helppagebuilder.h"
+#include "helppagecases.h"
+#include "helppagesnearbounds.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace quorvel;
+
+namespace {
+
+const QString kResources = QStringLiteral(QUORVEL_RESOURCE_DIR);
+
+struct Verdict {
+    bool scanned = false; // passed readHelpPage
+    bool sure = false;
+    bool shown = false;
+};
+
+// Reads the page both ways and checks that they agree where the reading is sure.
+Verdict compare(const QString& help, const QString& path, const std::string& what)
+{
+    Verdict v;
+    QString html;
+    if (!fw::readHelpPage(path, &html).isEmpty())
+        return v;
+    v.scanned = true;
+    const fw::HelpHtmlText quick = fw::readHelpHtmlText(help, path, html);
+    fw::HelpPageDocument document(help, path);
+    const QString refusal = fw::parseHelpPage(path, html, document);
+    v.sure = quick.sure;
+    v.shown = refusal.isEmpty();
+    if (quick.sure) {
+        EXPECT_TRUE(v.shown) << what << ": sure of a page the viewer refuses: " << refusal.toStdString();
+        EXPECT_EQ(quick.text.simplified().toStdString(), document.toPlainText().simplified().toStdString())
+            << what;
+    } else {
+        EXPECT_TRUE(quick.text.isEmpty()) << what;
+    }
+    return v;
+}
+
+struct Folder {
+    QTemporaryDir dir;
+    QString help = dir.path() + QStringLiteral("/Help");
+    Folder() { QDir().mkpath(help); }
+    QString write(const QString& name, const QByteArray& bytes) const
+    {
+        const QString path = help + QLatin1Char('/') + name;
+        QDir().mkpath(QFileInfo(path).path());
+        fuzz::writeFile(path, bytes);
+        return path;
+    }
+};
+
+} // namespace
+
+// The program's own pages are read without a document, word for word as the viewer shows them.
+TEST(HelpHtmlText, TheProgramsPagesAreReadAsShown)
+{
+    const QString help = kResources + QStringLiteral("/Help");
+    QDirIterator it(help, {QStringLiteral("*.htm"), QStringLiteral("*.html")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    int pages = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const Verdict v = compare(help, path, path.toStdString());
+        EXPECT_TRUE(v.sure) << path.toStdString();
+        ++pages;
+    }
+    EXPECT_GT(pages, 10);
+}
+
+// Pages written to tell the two apart: what hides text, joins words or parts them, and what the reading
+// leaves to the document.
+TEST(HelpHtmlText, HiddenTextEntitiesBlanksAndBreaksAreReadAsShown)
+{
+    const struct {
+        const char* page;
+        bool sure;
+    } cases[] = {
+        {"<p>wa<b>ve</b> and <i>sea</i></p><p>next<br>line</p>", true},
+        {"<html><head><title>Hidden title</title><style>p { color: red }</style>"
+         "<script>var hidden = 1;</script></head><body><p>shown</p></body></html>",
+         true},
+        {"<title>never closed<p>inside the title", true},
+        {"<!DOCTYPE html>one<!-- a comment --> two<!-- -->three", true},
+        {"&amp; &lt;tag&gt; &nbsp;x&nbsp;y &#8364; &#x41; &#150; &bogus; & alone &amp &copy", true},
+        {"word&nbsp;joined", true},
+        {"<pre>  first line\n   second\tline\n\n</pre>after", true},
+        {"picture<img src=\"none.png\">between<img src=\"none.png\" width=\"10\" height=\"20\"> words", true},
+        {"<ul><li>one<li>two<ol><li>three</ol></ul><dl><dt>term<dd>meaning</dl>", true},
+        {"<table><tr><td>a<td>b</tr><tr><td>c</td></tr></table>after the table", true},
+        {"<td>cell without a table<td>another", true},
+        {"<div>a<div>b</div></div><p>c</p>d<hr>e<h1>f</h1>g<blockquote>h</blockquote>i<ul><li>j</ul>k", true},
+        {"<div>a<div>b</div>c</div>", false}, // Qt goes on with the block of a division
+        {"<div>a</div> <b>b</b>", false},     // and drops the blank before an element
+        {"<tr>text after an empty table</table>x", false},
+        // Markup not written the plain way: Qt reads it by rules of its own.
+        {"one <!x> two", false},
+        {"a<ul> list without items</ul>", false},
+        {"a < b and c<3 d > e", false},
+        {"<p>stray</div> end tag", false},
+        {"<b><div>an element closed</b> by the end tag of one outside it", false},
+        {"<thead><b>a table's part</b> outside a table", false},
+        {"<script><script>hidden</script> twice</script>", false},
+        {"<body><link rel=\"stylesheet\" href=\"x.css\">text after a link", false},
+        {"a &lt; b and c &gt; d", true},
+        {"<p title=\"a > b\">quoted</p><p title='it\\'s'>single</p>", true},
+        {"<unknown>shown</unknown><font size=\"5\" face=\"x\">font</font><center>c</center>", true},
+        {"<p style=\"margin: 10px; color: #12ab34\">styled</p>", true},
+        {"<p style=\"display: none\">hidden?</p>visible", false},
+        {"<p style=\"white-space: pre\">a\n b</p>", false},
+        {"<style>p { white-space: pre }</style><p>a\nb</p>", false},
+        {"<table><tr>between cells<td>x</table>", false},
+        {"<meta name=\"qrichtext\" content=\"1\"><p>rich</p>", false},
+        {"<p style=\"font-size: 3em\">relative type</p>", false},
+        {"<table cellpadding=\"5000\"><tr><td>x</table>", false},
+        {"<p style=\"margin-left: 2000px\">far</p>", false},
+        {"<td background=\"pic.png\">x", false},
+    };
+    Folder folder;
+    for (const auto& c : cases) {
+        const QString path = folder.write(QStringLiteral("page.htm"), c.page);
+        const Verdict v = compare(folder.help, path, c.page);
+        EXPECT_TRUE(v.scanned) << c.page;
+        EXPECT_EQ(v.sure, c.sure) << c.page;
+    }
+}
+
+// Every page of the viewer's table of pages at and past the bounds: the reading is never sure of one the
+// viewer refuses, and reads what it is sure of as shown.
+TEST(HelpHtmlText, PagesAtAndPastTheBoundsAreLeftToTheDocumentWhenNear)
+{
+    int sure = 0;
+    for (const test::HelpPageCase& c : test::helpPageCases()) {
+        Folder folder;
+        const QString path = folder.write(QStringLiteral("page.htm"), c.page);
+        if (!c.picture.isEmpty())
+            folder.write(QStringLiteral("pic.png"), c.picture);
+        sure += compare(folder.help, path, c.what.toStdString()).sure ? 1 : 0;
+    }
+    EXPECT_GT(sure, 5);
+}
+
+// Pages near every bound at once, as large help folders have them, are read without a document.
+TEST(HelpHtmlText, PagesNearEveryBoundAreReadWithoutADocument)
+{
+    Folder folder;
+    folder.write(QStringLiteral("pic.png"), test::nearBoundsPicture());
+    for (int n = 0; n < 3; ++n) {
+        const QString path = folder.write(QStringLiteral("page%1.htm").arg(n), test::pageNearTheBounds(n));
+        const Verdict v = compare(folder.help, path, "near the bounds " + std::to_string(n));
+        EXPECT_TRUE(v.sure);
+    }
+}
+
+// Pages made of the pieces the help page fuzzer puts together, and the pages it found.
+TEST(HelpHtmlText, FuzzedPagesAreReadAsShownOrLeftToTheDocument)
+{
+    Folder folder;
+    folder.write(QStringLiteral("x.png"), test::pngPicture(4, 4));
+    std::mt19937 random(20261213);
+    int sure = 0;
+    int shown = 0;
+    for (int n = 0; n < 1500; ++n) {
+        std::vector<std::uint8_t> bytes(2 + random() % 40);
+        for (auto& b : bytes)
+            b = std::uint8_t(random() % 256);
+        for (std::size_t i = 1; i < bytes.size(); i += 2)
+            bytes[i] &= 0x3f; // a few repeats each: pages Qt reads quickly
+        const QString path =
+            folder.write(QStringLiteral("page.htm"), fuzz::buildHelpPage(bytes.data(), bytes.size()));
+        const Verdict v = compare(folder.help, path, "random page " + std::to_string(n));
+        sure += v.sure ? 1 : 0;
+        shown += v.shown ? 1 : 0;
+    }
+    EXPECT_GT(sure, 100); // the others are read into a document
+    EXPECT_GE(shown, sure);
+    QDirIterator it(QStringLiteral(QUORVEL_FUZZ_CORPUS_DIR "/helppage"), QDir::Files);
+    while (it.hasNext()) {
+        QFile input(it.next());
+        ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+        const QByteArray data = input.readAll();
+        const QString path =
+            folder.write(QStringLiteral("page.htm"),
+                         fuzz::buildHelpPage(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                             std::size_t(data.size())));
+        compare(folder.help, path, it.fileName().toStdString());
+    }
+}
