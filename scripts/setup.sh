@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
   xdg-utils
-  xvfb xdotool
+  xvfb xdotool python3
 )
 
 missing=()
