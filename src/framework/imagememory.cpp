@@ -17,10 +17,13 @@ struct Block {
 };
 
 // Memory written for the first time costs far more than memory written again (every page is
-// faulted in), and the window's images are several MB each. Freed blocks stay here, the largest
-// first kept, up to a few window images.
-constexpr std::size_t kMaxKeptBlocks = 6;
+// faulted in), and the window's images are several MB each. A resize gives each picture's block
+// back and takes one again at once, so a couple of freed blocks are enough; the largest are kept
+// first. A block more than twice what an image needs is not used for it: all of it has been
+// written and would stay with the program as long as the small image lives.
+constexpr std::size_t kMaxKeptBlocks = 2;
 constexpr std::size_t kMaxKeptBytes = std::size_t{128} << 20;
+constexpr std::size_t kMostRoomPerByte = 2;
 
 struct Pool {
     std::mutex mutex;
@@ -61,16 +64,26 @@ void giveBack(void* info)
 Block takeBlock(std::size_t bytes)
 {
     Pool& p = pool();
+    std::vector<Block> tooLarge;
+    Block taken;
     {
         const std::lock_guard<std::mutex> lock(p.mutex);
-        const auto at = std::lower_bound(p.free.begin(), p.free.end(), bytes,
-                                         [](const Block& b, std::size_t c) { return b.capacity < c; });
-        if (at != p.free.end()) {
-            const Block b = *at;
-            p.free.erase(at);
-            return b;
+        // Blocks far larger than this image are let go: the window they served has shrunk.
+        const auto large = std::upper_bound(p.free.begin(), p.free.end(), kMostRoomPerByte * bytes,
+                                            [](std::size_t c, const Block& b) { return c < b.capacity; });
+        tooLarge.assign(large, p.free.end());
+        p.free.erase(large, p.free.end());
+        const auto fits = std::lower_bound(p.free.begin(), p.free.end(), bytes,
+                                           [](const Block& b, std::size_t c) { return b.capacity < c; });
+        if (fits != p.free.end()) {
+            taken = *fits;
+            p.free.erase(fits);
         }
     }
+    for (const Block& f : tooLarge)
+        delete[] f.data;
+    if (taken.data)
+        return taken;
     // A new block has room for a window an eighth larger each way; the part not yet used costs
     // nothing until it is written.
     const std::size_t room = bytes + bytes / 4 + bytes / 64;
