@@ -481,6 +481,19 @@ void BM_FullScale_SectionResize(benchmark::State& state)
 }
 BENCHMARK(BM_FullScale_SectionResize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The nth press of a benchmark on a line fit, by its middle, and the turns after it (two lines take
+// turns, so that every press changes the selection); returns where it pressed.
+QPoint pressLine(benchmark::State& state, TurnClock& clock, SectionCanvas& c, int n)
+{
+    const std::size_t i = n % 2 != 0 ? 2 * 88 : 2 * 91 - 1;
+    const QPoint at(c.mLines[i]->x, c.mLines[i]->y);
+    clock.turn([&] { mouse(&c, QEvent::MouseButtonPress, at.x(), at.y(), Qt::LeftButton); });
+    clock.runTurns();
+    if (c.LineEditing != c.mLines[i])
+        state.SkipWithError("the press did not take the line");
+    return at;
+}
+
 // A press on a line fit (which selects it: the line that was selected loses its handles, this one
 // gets them), a drag of a few steps, and the release (which reports the edited line to the model
 // window). The press and the release and the turns after them are timed, the drag not: it has
@@ -489,17 +502,12 @@ void BM_FullScale_LinePressRelease(benchmark::State& state)
 {
     FullScale w;
     SectionCanvas& c = w.plotCanvas();
-    const std::size_t lines[] = {2 * 91 - 1, 2 * 88};
     TurnClock clock;
     int k = 0;
     for (auto _ : state) {
-        const std::size_t i = lines[++k % 2];
-        const int x0 = c.mLines[i]->x, y0 = c.mLines[i]->y;
-        clock.turn([&] { mouse(&c, QEvent::MouseButtonPress, x0, y0, Qt::LeftButton); });
-        clock.runTurns();
+        const QPoint at = pressLine(state, clock, c, ++k);
+        const int x0 = at.x(), y0 = at.y();
         state.PauseTiming();
-        if (c.LineEditing != c.mLines[i])
-            state.SkipWithError("the press did not take the line");
         for (int step = 1; step <= 4; ++step) {
             mouse(&c, QEvent::MouseMove, x0 + step, y0 - step, Qt::LeftButton);
             paintPending();
@@ -524,16 +532,12 @@ void BM_FullScale_LineDrag(benchmark::State& state)
 {
     FullScale w;
     SectionCanvas& c = w.plotCanvas();
-    const std::size_t lines[] = {2 * 91 - 1, 2 * 88};
     TurnClock clock;
     int k = 0;
     for (auto _ : state) {
-        const std::size_t i = lines[++k % 2];
-        const int x0 = c.mLines[i]->x, y0 = c.mLines[i]->y;
-        clock.turn([&] { mouse(&c, QEvent::MouseButtonPress, x0, y0, Qt::LeftButton); });
+        const QPoint at = pressLine(state, clock, c, ++k);
+        const int x0 = at.x(), y0 = at.y();
         clock.idle(8);
-        if (c.LineEditing != c.mLines[i])
-            state.SkipWithError("the press did not take the line");
         for (int step = 1; step <= 60; ++step) {
             const int dy = step <= 30 ? -step : step - 60;
             clock.turn([&] { mouse(&c, QEvent::MouseMove, x0 + step / 4, y0 + dy, Qt::LeftButton); });
