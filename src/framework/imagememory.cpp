@@ -17,11 +17,11 @@ struct Block {
 };
 
 // Memory written for the first time costs far more than memory written again (every page is
-// faulted in), and the window's images are several MB each. A resize gives each picture's block
-// back and takes one again at once, so a couple of freed blocks are enough; the largest are kept
-// first. A block more than twice what an image needs is not used for it: all of it has been
-// written and would stay with the program as long as the small image lives.
-constexpr std::size_t kMaxKeptBlocks = 2;
+// faulted in), and the window's images are several MB each. Freed blocks stay here, the largest
+// first kept, up to a few window images. A block more than twice what an image needs is not used
+// for it but let go: all of it has been written, and would stay with the program as long as the
+// small image lives.
+constexpr std::size_t kMaxKeptBlocks = 6;
 constexpr std::size_t kMaxKeptBytes = std::size_t{128} << 20;
 constexpr std::size_t kMostRoomPerByte = 2;
 
