@@ -16,15 +16,19 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     quorvel::fw::paintOnOneThread(); // as the program paints
     ::benchmark::Initialize(&argc, argv);
-    // A benchmark that ends with an error (a help page past the one second) fails the program.
-    struct Reporter : ::benchmark::ConsoleReporter {
+    // A benchmark that ends with an error (a help page past the one second) fails the program. The
+    // runs are shown by the reporter that --benchmark_format chose, as without a reporter of our own.
+    struct FailureWatch : ::benchmark::BenchmarkReporter {
+        BenchmarkReporter* shown = ::benchmark::CreateDefaultDisplayReporter(); // the library's
         bool failed = false;
+        bool ReportContext(const Context& context) override { return shown->ReportContext(context); }
         void ReportRuns(const std::vector<Run>& runs) override
         {
             for (const Run& run : runs)
                 failed = failed || run.error_occurred;
-            ConsoleReporter::ReportRuns(runs);
+            shown->ReportRuns(runs);
         }
+        void Finalize() override { shown->Finalize(); }
     } reporter;
     ::benchmark::RunSpecifiedBenchmarks(&reporter);
     ::benchmark::Shutdown();

@@ -22,6 +22,12 @@ class BenchCanvas : public SectionCanvas {
         resize(1000, 700);
         open();
         const int n = 40000;
+        auto data = std::make_shared<PlotPoints>();
+        std::vector<double>& xd_Data = data->xd_Data;
+        std::vector<double>& yd_Data = data->yd_Data;
+        std::vector<int>& shape = data->shape;
+        std::vector<int>& pt_vis = data->pt_vis;
+        std::vector<double>& yd_err = data->yd_err;
         xd_Data.assign(n + 1, 0);
         yd_Data.assign(n + 1, 0);
         pt_vis.assign(n + 1, 1);
@@ -40,9 +46,9 @@ class BenchCanvas : public SectionCanvas {
         ShowAxisLabels = true;
         showLines = true;
         Lines = false;
-        KeySymbol = {0, Utilities::circleSymbol, Utilities::upTriangle};
-        KeyLabel = {QString(), QStringLiteral("Forward Calc."), QStringLiteral("Forward Obs.")};
-        KeyColor = {QColor(), ColorVis, ColorSel};
+        data->legend = {{"Forward Calc.", Utilities::circleSymbol, 1},
+                        {"Forward Obs.", Utilities::upTriangle, 2}};
+        points = data;
         DataChanged();
         for (int i = 1; i <= 8; ++i) {
             auto l = std::make_shared<LineThing>();

@@ -1,6 +1,7 @@
 #include "framework/application.h"
 
 #include "framework/afterclick.h"
+#include "framework/clipboard.h"
 #include "framework/dialogs.h"
 #include "framework/menubar.h"
 #include "framework/menuhandlernames.h"
@@ -42,6 +43,8 @@ Application::Application()
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(this);
     forgetHeldButtons();
+    // Every line field pastes within a bounded wait for the clipboard's owner.
+    Clipboard::guardLineFieldPastes();
 }
 
 Application::~Application()
@@ -176,6 +179,23 @@ bool Application::commitPendingEdits(Window* first)
     return true;
 }
 
+bool Application::runCommandKey(Window* w, const QKeySequence& key)
+{
+    if (!w || w->isClosed() || std::find(m_windows.begin(), m_windows.end(), w) == m_windows.end())
+        return false;
+    noteCommandWindow(w);
+    updateMenus();
+    const MenuBar* bar = w->menuBarModel();
+    if (!bar)
+        return false;
+    for (const MenuItem* item : bar->allItems())
+        if (!item->isTitle() && !item->isSeparator() && item->enabled() && item->keySequence() == key) {
+            handleMenuItem(item->name());
+            return true;
+        }
+    return false;
+}
+
 Window* Application::windowOf(QObject* object) const
 {
     const auto* widget = qobject_cast<QWidget*>(object);
@@ -296,28 +316,27 @@ void Application::enterEditsBeforeMenu(Window* w, QMenuBar* bar, const QEvent& e
     const std::shared_ptr<QEvent> replay(event.clone());
     const QPointer<Window> window(w);
     const QPointer<QMenuBar> target(bar);
-    QMetaObject::invokeMethod(
-        this,
-        [this, window, target, replay] {
-            if (!window || window->isClosed() ||
-                std::find(m_windows.begin(), m_windows.end(), window.data()) == m_windows.end())
-                return;
-            if (!commitPendingEdits(window)) {
-                // The message box had the mouse: a button released meanwhile is up.
-                forgetReleasedButtons();
-                updateMenus();
-                return;
-            }
-            // Accepted: the menu opens as the press or shortcut asked, unless something else opened
-            // meanwhile. Handed to the bar itself: the press was seen on its way already.
-            if (!target || !target->isVisible() || QApplication::activePopupWidget() ||
-                QApplication::activeModalWidget())
-                return;
-            noteCommandWindow(window);
+    // Keys and clicks that come after the press wait for it: they go to the menu it opens, or to the
+    // message that keeps it shut.
+    runLater(this, [this, window, target, replay] {
+        if (!window || window->isClosed() ||
+            std::find(m_windows.begin(), m_windows.end(), window.data()) == m_windows.end())
+            return;
+        if (!commitPendingEdits(window)) {
+            // The message box had the mouse: a button released meanwhile is up.
+            forgetReleasedButtons();
             updateMenus();
-            static_cast<QObject*>(target.data())->event(replay.get());
-        },
-        Qt::QueuedConnection);
+            return;
+        }
+        // Accepted: the menu opens as the press or shortcut asked, unless something else opened
+        // meanwhile. Handed to the bar itself: the press was seen on its way already.
+        if (!target || !target->isVisible() || QApplication::activePopupWidget() ||
+            QApplication::activeModalWidget())
+            return;
+        noteCommandWindow(window);
+        updateMenus();
+        static_cast<QObject*>(target.data())->event(replay.get());
+    });
 }
 
 bool Application::eventFilter(QObject* watched, QEvent* event)

@@ -35,6 +35,7 @@
 // Event_WindowClosed(window) follows every window's own Event_Close, for the program's rules about
 // windows that have no close handling of their own (the help viewer).
 
+#include <QKeySequence>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -96,6 +97,10 @@ class Application : public QObject {
     Window* commandWindow() const;
     // Enters every window's pending edit, the given window's first; false when one was refused.
     bool commitPendingEdits(Window* first = nullptr);
+    // A menu command's key meant for `w` (typed as a question went, and given to the window after it):
+    // the command runs as the key typed in the window would run it. False when no enabled entry of the
+    // window's menus has that key.
+    bool runCommandKey(Window* w, const QKeySequence& key);
 
     bool autoQuit() const { return m_autoQuit; }
     void setAutoQuit(bool on) { m_autoQuit = on; }

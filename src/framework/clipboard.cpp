@@ -1,10 +1,21 @@
 #include "framework/clipboard.h"
 
+#include "framework/afterclick.h"
 #include "framework/dialogs.h"
+#include "framework/menubar.h"
+#include "framework/systemclipboard.h"
+#include "framework/window.h"
 
-#include <QElapsedTimer>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStyleHints>
 
 namespace quorvel::fw::Clipboard {
 
@@ -20,20 +31,189 @@ QString text()
 
 std::optional<QString> pastedText(QClipboard::Mode mode)
 {
-    // Each question to another program's clipboard waits for its answer. The owner's formats are asked
-    // for first and kept by Qt for the questions after; an owner that does not answer leaves the list
-    // empty after the wait, and every further question would wait again.
-    QElapsedTimer asking;
-    asking.start();
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
-    const QStringList formats = data ? data->formats() : QStringList();
-    if (formats.isEmpty()) {
-        if (asking.elapsed() < kSilentClipboardOwnerMs)
-            return QString();
-        dialogs().messageBox(QStringLiteral("The clipboard's owner did not answer; nothing was pasted."));
-        return std::nullopt;
+    const ClipboardReading reading = systemClipboard().readText(mode, kSilentClipboardOwnerMs);
+    switch (reading.outcome) {
+    case ClipboardReading::Outcome::Text:
+        return reading.text;
+    case ClipboardReading::Outcome::NoText:
+        return QString();
+    case ClipboardReading::Outcome::OwnerSilent:
+        break;
     }
-    return data->hasText() ? data->text() : QString();
+    sayOwnerSilent();
+    return std::nullopt;
+}
+
+void sayOwnerSilent()
+{
+    dialogs().messageBox(QStringLiteral("The clipboard's owner did not answer; nothing was pasted."));
+}
+
+void pasteInto(QLineEdit* field, QClipboard::Mode mode)
+{
+    if (!field || field->isReadOnly())
+        return;
+    const ClipboardReading reading = systemClipboard().readText(mode, kSilentClipboardOwnerMs);
+    if (reading.outcome == ClipboardReading::Outcome::OwnerSilent) {
+        // Not inside the key, button or menu choice that asked: the box would take the focus from the
+        // field, whose edit may end (and the field go) under that handler.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            runAfterClick(app, [] { sayOwnerSilent(); });
+        return;
+    }
+    // As the field's own paste: the text replaces the selection, through the field's validator.
+    if (!reading.text.isEmpty() || field->hasSelectedText())
+        field->insert(reading.text);
+}
+
+QMenu* editMenu(QLineEdit* field, const std::function<void()>& paste)
+{
+    // The entries of the field's standard menu, in its order and with its texts; only Paste's enabling
+    // asks the clipboard, within the bound.
+    auto* menu = new QMenu(field);
+    const QPointer<QLineEdit> f(field);
+    // As the standard menu: an entry shows its key unless the window has a command of its own on it.
+    const auto* window = qobject_cast<const Window*>(field->window());
+    const MenuBar* bar = window ? window->menuBarModel() : nullptr;
+    const auto windowsOwn = [bar](const QKeySequence& key) {
+        if (bar)
+            for (const MenuItem* item : bar->allItems())
+                if (item->keySequence() == key)
+                    return true;
+        return false;
+    };
+    const auto add = [menu, windowsOwn](const char* name, const QString& text, QKeySequence::StandardKey key,
+                                        bool enabled, const std::function<void()>& run) {
+        QString caption = text;
+        if (key != QKeySequence::UnknownKey && QGuiApplication::styleHints()->showShortcutsInContextMenus() &&
+            !windowsOwn(QKeySequence(key)))
+            caption += QLatin1Char('\t') + QKeySequence(key).toString(QKeySequence::NativeText);
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        action->setEnabled(enabled);
+        QObject::connect(action, &QAction::triggered, menu, run);
+    };
+    const bool editable = !field->isReadOnly();
+    const bool shown = field->echoMode() == QLineEdit::Normal;
+    const bool selected = field->hasSelectedText();
+    if (editable) {
+        add("edit-undo", QLineEdit::tr("&Undo"), QKeySequence::Undo, field->isUndoAvailable(), [f] {
+            if (f)
+                f->undo();
+        });
+        add("edit-redo", QLineEdit::tr("&Redo"), QKeySequence::Redo, field->isRedoAvailable(), [f] {
+            if (f)
+                f->redo();
+        });
+        menu->addSeparator();
+        add("edit-cut", QLineEdit::tr("Cu&t"), QKeySequence::Cut, shown && selected, [f] {
+            if (f)
+                f->cut();
+        });
+    }
+    add("edit-copy", QLineEdit::tr("&Copy"), QKeySequence::Copy, shown && selected, [f] {
+        if (f)
+            f->copy();
+    });
+    if (editable) {
+        // An owner that did not answer leaves Paste on: choosing it says so.
+        const bool offered = systemClipboard().offersText(QClipboard::Clipboard, kSilentClipboardOwnerMs) !=
+                             ClipboardReading::Outcome::NoText;
+        add("edit-paste", QLineEdit::tr("&Paste"), QKeySequence::Paste, offered, paste);
+        add("edit-delete", QLineEdit::tr("Delete"), QKeySequence::UnknownKey, selected, [f] {
+            if (f)
+                f->del();
+        });
+    }
+    menu->addSeparator();
+    add("select-all", QLineEdit::tr("Select All"), QKeySequence::SelectAll,
+        !field->text().isEmpty() && field->selectedText() != field->text(), [f] {
+            if (f)
+                f->selectAll();
+        });
+    return menu;
+}
+
+namespace {
+
+const char* const kOwnerPastes = "quorvelOwnerPastes";
+
+// Takes the paste roads of each editable line field: the paste keys, the middle button's paste of the
+// selection, and the field's menu. Installed on each field (after the application's filters, which see
+// every button's release first), from the field's first showing.
+class LineFieldPastes : public QObject {
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        if (!field || field->isReadOnly() || field->property(kOwnerPastes).toBool())
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
+                return false;
+            pasteInto(field, QClipboard::Clipboard);
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton ||
+                !QGuiApplication::clipboard()->supportsSelection())
+                return false;
+            // Where the press put the cursor, as the field's own paste of the selection.
+            field->deselect();
+            pasteInto(field, QClipboard::Selection);
+            return true;
+        case QEvent::ContextMenu: {
+            const QPointer<QLineEdit> f(field);
+            QMenu* menu = editMenu(field, [f] { pasteInto(f, QClipboard::Clipboard); });
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+};
+
+// Puts the guard above on every line field as it is first shown.
+class LineFieldWatcher : public QObject {
+  public:
+    static void install()
+    {
+        // Lives as long as the QApplication it watches (a parentless one per run of the tests).
+        static QPointer<LineFieldWatcher> watcher;
+        if (!watcher) {
+            watcher = new LineFieldWatcher;
+            watcher->setParent(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(watcher);
+        }
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish)
+            if (auto* field = qobject_cast<QLineEdit*>(watched))
+                field->installEventFilter(&m_guard);
+        return false;
+    }
+
+  private:
+    LineFieldPastes m_guard;
+};
+
+} // namespace
+
+void guardLineFieldPastes()
+{
+    if (QCoreApplication::instance())
+        LineFieldWatcher::install();
+}
+
+void leavePastesToOwner(QLineEdit* field)
+{
+    if (field)
+        field->setProperty(kOwnerPastes, true);
 }
 
 bool hasText()

@@ -10,7 +10,11 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QLineEdit;
+class QMenu;
 
 namespace quorvel::fw::Clipboard {
 
@@ -18,12 +22,29 @@ void setText(const QString& text);
 QString text();
 bool hasText();
 
-// The text to paste, asked of the clipboard's owner once. When the owner does not answer within the
-// platform's wait (a stopped program), says so and gives nothing: the paste does nothing further.
+// The text to paste, asked of the clipboard's owner once, waiting at most kSilentClipboardOwnerMs. When
+// the owner does not answer (a stopped program, or one that offers text and never sends it), says so
+// and gives nothing: the paste does nothing further. Empty when the clipboard holds no text.
 std::optional<QString> pastedText(QClipboard::Mode mode = QClipboard::Clipboard);
-// An empty list of formats that took this long came from an owner that did not answer: a clipboard that
-// nobody owns, or an owner that answers, gives its list at once.
+// The longest a paste waits for the clipboard's owner: a clipboard that nobody owns, or an owner that
+// answers, gives its text at once.
 inline constexpr int kSilentClipboardOwnerMs = 1000;
+// The message of a paste whose owner did not answer.
+void sayOwnerSilent();
+
+// Pastes into an editable line field as its own paste would (the typed text's place, the field's
+// validator), with the clipboard read within the bound above. Nothing opens inside the caller: a
+// silent owner's message comes from the event loop.
+void pasteInto(QLineEdit* field, QClipboard::Mode mode);
+// The edit menu that a line field shows on a right click (undo to select all), built without waiting
+// on the clipboard's owner longer than the bound above; its Paste runs `paste`.
+QMenu* editMenu(QLineEdit* field, const std::function<void()>& paste);
+// From now on, every editable line field of the program pastes through pasteInto (the paste keys, the
+// middle button, its menu's Paste), unless its owner handles its pastes itself (below). Installed by
+// the application object.
+void guardLineFieldPastes();
+// The field's pastes are its owner's (a cell whose table takes pasted blocks): left alone above.
+void leavePastesToOwner(QLineEdit* field);
 
 void setPicture(const QImage& image);
 QImage picture();

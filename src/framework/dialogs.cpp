@@ -1,8 +1,11 @@
 #include "framework/dialogs.h"
 
 #include "framework/afterclick.h"
+#include "framework/application.h"
 #include "framework/commandturn.h"
+#include "framework/menubar.h"
 #include "framework/printing.h"
+#include "framework/window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -26,6 +30,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <set>
+
+// Delivers a key to a window as the window system does (shortcuts first, then the window's focus): Qt's
+// own, exported for its test library.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                                    const QString& text = QString(), bool autorep = false, ushort count = 1);
 
 namespace quorvel::fw {
 
@@ -250,15 +260,172 @@ class KeysBackAfterDialog {
     QPointer<QWidget> m_window;
 };
 
+// Keys typed in one batch with a question's answer reach the box as it goes (the window system gave
+// it the keys, and takes them back only later), and a command's key typed while a box is up reaches
+// the box, which has no use for it: either way the key would vanish. They are kept, and given to the
+// window that has the keys once the box is gone (or to the box that came next), as if typed then.
+class KeysAroundQuestions : public QObject {
+  public:
+    static KeysAroundQuestions& instance()
+    {
+        // Lives as long as the QApplication it filters (a parentless one per run of the tests).
+        static QPointer<KeysAroundQuestions> keys;
+        if (!keys) {
+            keys = new KeysAroundQuestions;
+            keys->setParent(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(keys);
+        }
+        return *keys;
+    }
+
+    void questionBegins() { ++m_questions; }
+    void questionOver()
+    {
+        --m_questions;
+        giveLater();
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        const auto* box = widget ? qobject_cast<QDialog*>(widget->window()) : nullptr;
+        if (!box)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool going = !box->isVisible();
+        if (!going && !(event->type() == QEvent::KeyPress && box == QApplication::activeModalWidget() &&
+                        isCommandKey(*key)))
+            return false;
+        m_keys.push_back({event->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                          static_cast<ushort>(key->count())});
+        if (m_questions == 0)
+            giveLater();
+        return true;
+    }
+
+  private:
+    struct Key {
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        bool autoRepeat;
+        ushort count;
+    };
+
+    // A key of a menu command of the program, other than the editing keys that a box's fields and
+    // texts use themselves (copy, paste and the like).
+    static bool isCommandKey(const QKeyEvent& key)
+    {
+        for (const QKeySequence::StandardKey editing :
+             {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
+              QKeySequence::Redo, QKeySequence::SelectAll})
+            if (key.matches(editing))
+                return false;
+        return isCommandKey(key.modifiers(), QKeySequence(key.keyCombination()));
+    }
+
+    static bool isCommandKey(Qt::KeyboardModifiers modifiers, const QKeySequence& typed)
+    {
+        if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        const Application* app = Application::instance();
+        if (!app)
+            return false;
+        std::set<const MenuBar*> bars{app->menuBar()};
+        for (const Window* w : app->windows())
+            bars.insert(w->menuBarModel());
+        for (const MenuBar* bar : bars)
+            if (bar)
+                for (const MenuItem* item : bar->allItems())
+                    if (!item->keySequence().isEmpty() && item->keySequence() == typed)
+                        return true;
+        return false;
+    }
+
+    void giveLater()
+    {
+        if (m_keys.empty() || m_questions > 0)
+            return;
+        QMetaObject::invokeMethod(
+            this, [this] { give(); }, Qt::QueuedConnection);
+    }
+
+    // To the box up now, else to the window that has the keys (or the front window).
+    void give()
+    {
+        if (m_questions > 0 && !QApplication::activeModalWidget())
+            return; // given when the question is over
+        QWidget* to = QApplication::activeModalWidget();
+        if (!to)
+            to = QApplication::activeWindow();
+        if (!to)
+            if (const Application* app = Application::instance())
+                to = app->frontWindow();
+        const std::vector<Key> keys = std::move(m_keys);
+        m_keys.clear();
+        if (!to || !to->isVisible() || !to->windowHandle())
+            return;
+        const QPointer<QWidget> target(to);
+        auto* window = qobject_cast<Window*>(to);
+        for (const Key& k : keys) {
+            if (!target || !target->windowHandle())
+                break;
+            // A command's key runs its command in the window, which may not have the keys back yet.
+            const QKeySequence sequence(QKeyCombination(k.modifiers, Qt::Key(k.key)));
+            if (isCommandKey(k.modifiers, sequence)) {
+                if (k.type != QEvent::KeyPress)
+                    continue;
+                if (!window)
+                    m_keys.push_back(k); // another question came first: after that one
+                else if (Application* app = Application::instance())
+                    app->runCommandKey(window, sequence);
+                continue;
+            }
+            qt_handleKeyEvent(target->windowHandle(), k.type, k.key, k.modifiers, k.text, k.autoRepeat,
+                              k.count);
+        }
+    }
+
+    int m_questions = 0;
+    std::vector<Key> m_keys;
+};
+
+// Counts a question as up while it lives (see above).
+class QuestionUp {
+  public:
+    QuestionUp() { KeysAroundQuestions::instance().questionBegins(); }
+    ~QuestionUp() { KeysAroundQuestions::instance().questionOver(); }
+    QuestionUp(const QuestionUp&) = delete;
+    QuestionUp& operator=(const QuestionUp&) = delete;
+};
+
 // What every modal dialog of the program holds while it shows: the closes of the program's windows
 // wait for the command that asked (a close can come in one batch with the dialog's answer), and so does
 // the work put off to after a click (the handling of a field the dialog took the keys from would
 // otherwise ask its own question inside this one); the keys are given back after it.
 struct ModalDialogScope {
+    const QuestionUp questionUp;
     const ClosesWait closesWait;
     const DeferredWorkHold workWaits;
     const KeysBackAfterDialog keysBack;
 };
+
+// A dialog asked inside a handler of Qt's own that may open none (NoDialogsHere): the test programs are
+// told and fail the test that asked (the dialog is then not opened: nobody would answer it), and a debug
+// build stops there. A release build opens it, as it always did.
+bool askedInsideHandler(const QString& asked)
+{
+    if (!dialogsRefusedHere())
+        return false;
+    if (noteDialogInsideHandler(asked))
+        return true;
+    Q_ASSERT_X(false, "QtDialogs", "a modal dialog asked inside an event handler");
+    return false;
+}
 
 // More lines than this and a message's list scrolls.
 constexpr qsizetype kLinesInAMessageBox = 12;
@@ -267,6 +434,8 @@ class QtDialogs final : public Dialogs {
   public:
     void messageBox(const QString& text) override
     {
+        if (askedInsideHandler(text))
+            return;
         const ModalDialogScope modal;
         // A message with a long list (every line of a file that had problems) shows the list in a field
         // that scrolls, under its first line: the box stays on the screen and every line can be read.
@@ -279,7 +448,8 @@ class QtDialogs final : public Dialogs {
             layout->addWidget(heading);
             auto* list = new QPlainTextEdit(lines.mid(1).join(QLatin1Char('\n')));
             list->setReadOnly(true);
-            list->setLineWrapMode(QPlainTextEdit::NoWrap);
+            // Wrapped at the field's width: no line's end is hidden out of sight to the right.
+            list->setLineWrapMode(QPlainTextEdit::WidgetWidth);
             layout->addWidget(list);
             auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
             QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
@@ -294,6 +464,8 @@ class QtDialogs final : public Dialogs {
 
     MessageDialog::Button messageDialog(const MessageDialog& d) override
     {
+        if (askedInsideHandler(d.message))
+            return MessageDialog::Button::Cancel;
         const ModalDialogScope modal;
         QMessageBox box;
         box.setText(d.message);
@@ -329,6 +501,8 @@ class QtDialogs final : public Dialogs {
 
     std::optional<QString> getOpenFile(const std::vector<FileType>& types) override
     {
+        if (askedInsideHandler(QStringLiteral("open file")))
+            return std::nullopt;
         QString path;
         {
             const ModalDialogScope modal;
@@ -376,6 +550,8 @@ class QtDialogs final : public Dialogs {
     std::optional<QString> saveDialog(const std::vector<FileType>& types, const QString& defaultName,
                                       int* chosenType)
     {
+        if (askedInsideHandler(defaultName))
+            return std::nullopt;
         const ModalDialogScope modal;
         ExactNameSaveDialog dialog(nullptr, QString(), QString(), filters(types));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -413,6 +589,8 @@ class QtDialogs final : public Dialogs {
 
     bool pageSetup(PrinterSetup& setup) override
     {
+        if (askedInsideHandler(QStringLiteral("page setup")))
+            return false;
         const ModalDialogScope modal;
         // Qt's page setup works only on a printer of the system's own (and warns on any other): one is
         // used when a printer queue exists, with the setup's page layout handed in and out.
@@ -435,6 +613,8 @@ class QtDialogs final : public Dialogs {
 
     bool printDialog(PrinterSetup& setup) override
     {
+        if (askedInsideHandler(QStringLiteral("print")))
+            return false;
         const ModalDialogScope modal;
         QPrintDialog dialog(&setup.printer());
         if (dialog.exec() != QDialog::Accepted)
@@ -445,6 +625,23 @@ class QtDialogs final : public Dialogs {
 
     int showModal(QDialog& dialog) override
     {
+        if (askedInsideHandler(dialog.windowTitle()))
+            return QDialog::Rejected;
+        // A box of the program's own runs one loop at a time: asked again while its loop runs (or, closed,
+        // has not returned yet), it is brought to the front if it shows, and the question ends there.
+        if (m_running.count(&dialog)) {
+            if (dialog.isVisible()) {
+                dialog.raise();
+                dialog.activateWindow();
+            }
+            return QDialog::Rejected;
+        }
+        m_running.insert(&dialog);
+        struct Over {
+            std::set<const QDialog*>& running;
+            const QDialog* dialog;
+            ~Over() { running.erase(dialog); }
+        } over{m_running, &dialog};
         const ModalDialogScope modal;
         return dialog.exec();
     }
@@ -452,7 +649,8 @@ class QtDialogs final : public Dialogs {
     void beep() override { QApplication::beep(); }
 
   private:
-    QString m_lastFolder; // of the last file chosen in a file dialog
+    QString m_lastFolder;               // of the last file chosen in a file dialog
+    std::set<const QDialog*> m_running; // showModal's dialogs whose loops run
 };
 
 QtDialogs& qtDialogs()
@@ -517,10 +715,12 @@ void setDialogInsideHandlerObserver(std::function<void(const QString& asked)> ob
     insideHandlerObserver() = std::move(observer);
 }
 
-void noteDialogInsideHandler(const QString& asked)
+bool noteDialogInsideHandler(const QString& asked)
 {
-    if (insideHandlerObserver())
-        insideHandlerObserver()(asked);
+    if (!insideHandlerObserver())
+        return false;
+    insideHandlerObserver()(asked);
+    return true;
 }
 
 SaveAnswer askToSave(const MessageDialog& question, const QString& defaultName,

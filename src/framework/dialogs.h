@@ -117,9 +117,10 @@ class NoDialogsHere {
 };
 // True while a NoDialogsHere lives.
 bool dialogsRefusedHere();
-// Told of each dialog asked of the scripted service while dialogsRefusedHere() (nobody by default):
-// test programs fail the test that asked it.
+// Told of each dialog asked of the scripted or the platform's service while dialogsRefusedHere() (nobody
+// by default): test programs fail the test that asked it. noteDialogInsideHandler tells it, and says
+// whether anybody was told.
 void setDialogInsideHandlerObserver(std::function<void(const QString& asked)> observer);
-void noteDialogInsideHandler(const QString& asked);
+bool noteDialogInsideHandler(const QString& asked);
 
 } // namespace quorvel::fw

@@ -119,6 +119,9 @@ class ListBoxDelegate : public QStyledItemDelegate {
     {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            // A table that takes pasted blocks pastes into its cells itself.
+            if (m_box->cellPaste)
+                Clipboard::leavePastesToOwner(line);
             // Whatever reaches the cell, typed, pasted or dropped, passes the table's rule.
             if (m_box->m_cellValidator)
                 line->setValidator(m_box->m_cellValidator);
@@ -198,22 +201,12 @@ class ListBoxDelegate : public QStyledItemDelegate {
         }
         if (event->type() == QEvent::ContextMenu && line && m_box->cellPaste) {
             // The editor's own menu, its Paste going through the table's paste handling.
-            QMenu* menu = line->createStandardContextMenu();
+            const QPointer<QLineEdit> field(line);
+            QMenu* menu = Clipboard::editMenu(line, [box = m_box, field] {
+                if (field && !box->pasteInEditorLater(field, QClipboard::Clipboard))
+                    Clipboard::pasteInto(field, QClipboard::Clipboard);
+            });
             menu->setAttribute(Qt::WA_DeleteOnClose);
-            // The Paste entry: named in newer Qt versions, else known by its own text. The paste keys
-            // Qt shows after a tab are left out of the comparison: they are gone whenever the window has
-            // its own paste keys.
-            const QString pasteText = QLineEdit::tr("&Paste");
-            for (QAction* action : menu->actions()) {
-                if (action->objectName() != QLatin1String("edit-paste") &&
-                    action->text().section(QLatin1Char('\t'), 0, 0) != pasteText)
-                    continue;
-                QObject::disconnect(action, &QAction::triggered, line, nullptr);
-                QObject::connect(action, &QAction::triggered, line, [box = m_box, line] {
-                    if (!box->pasteInEditorLater(line, QClipboard::Clipboard))
-                        line->paste();
-                });
-            }
             menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
             return true;
         }
@@ -718,19 +711,17 @@ bool ListBox::pasteInEditorLater(QWidget* editor, QClipboard::Mode mode)
     // Not inside the key, button or menu handler that asked: a refusal's message box takes the focus,
     // which ends the edit, and the editor (with its menu) would be deleted under that handler. The
     // paste runs from the event loop, on the cell it was meant for, while that cell is still edited.
+    // Keys and clicks that come after the paste wait for it (a Tab typed next leaves the cell pasted into).
     const QPointer<QWidget> guard(editor);
     const QPersistentModelIndex at = m_editIndex;
-    QMetaObject::invokeMethod(
-        this,
-        [this, guard, at, mode] {
-            if (!guard || guard != m_editor || !at.isValid() || at != m_editIndex || !cellPaste)
-                return;
-            // Asked here too, not in the handler: a clipboard whose owner does not answer is said aloud.
-            if (const std::optional<QString> text = Clipboard::pastedText(mode))
-                if (guard && guard == m_editor && at.isValid() && at == m_editIndex && cellPaste)
-                    cellPaste(at.row(), at.column(), *text);
-        },
-        Qt::QueuedConnection);
+    runLater(this, [this, guard, at, mode] {
+        if (!guard || guard != m_editor || !at.isValid() || at != m_editIndex || !cellPaste)
+            return;
+        // Asked here too, not in the handler: a clipboard whose owner does not answer is said aloud.
+        if (const std::optional<QString> text = Clipboard::pastedText(mode))
+            if (guard && guard == m_editor && at.isValid() && at == m_editIndex && cellPaste)
+                cellPaste(at.row(), at.column(), *text);
+    });
     return true;
 }
 
@@ -876,15 +867,12 @@ void ListBox::keyPressEvent(QKeyEvent* event)
         // From the event loop, as a paste into an editor: its refusal, or a clipboard that does not
         // answer, may show a message.
         const QPersistentModelIndex at = currentIndex();
-        QMetaObject::invokeMethod(
-            this,
-            [this, at] {
-                if (!at.isValid() || isEditing() || !tablePaste)
-                    return;
-                if (const std::optional<QString> pasted = Clipboard::pastedText())
-                    tablePaste(at.row(), at.column(), *pasted);
-            },
-            Qt::QueuedConnection);
+        runLater(this, [this, at] {
+            if (!at.isValid() || isEditing() || !tablePaste)
+                return;
+            if (const std::optional<QString> pasted = Clipboard::pastedText())
+                tablePaste(at.row(), at.column(), *pasted);
+        });
         event->accept();
         return;
     }

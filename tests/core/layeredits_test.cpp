@@ -667,7 +667,11 @@ TEST(SpreadEdit, GeophoneCountDecisions)
         {"8", false, SpreadEditOutcome::Apply, 8, false},
         {"12", true, SpreadEditOutcome::Apply, 12, false},
         {"10.0", true, SpreadEditOutcome::Unchanged, 0, false},
-        {"12.7", false, SpreadEditOutcome::Apply, 12, false},
+        // A fraction is refused, never cut to the count it starts with.
+        {"12.7", false, SpreadEditOutcome::Rejected, 0, false},
+        {"10.9", false, SpreadEditOutcome::Rejected, 0, false},
+        {"10000.5", false, SpreadEditOutcome::Rejected, 0, false},
+        {"1.2e1", false, SpreadEditOutcome::Apply, 12, false},
         {"0", false, SpreadEditOutcome::Rejected, 0, false},
         {"-3", false, SpreadEditOutcome::Rejected, 0, false},
         {"many", false, SpreadEditOutcome::Rejected, 0, false},

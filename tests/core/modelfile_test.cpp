@@ -86,8 +86,9 @@ TEST(ModelFile, ReaderConventions)
                                         "Layer,3,9e10,4100,0\r\n"
                                         "Layer,2,6\r\n");
     ASSERT_TRUE(read.ok) << read.error;
-    ASSERT_EQ(read.notices.size(), 1u);
-    EXPECT_EQ(read.notices[0], "A layer line was too short and was ignored");
+    ASSERT_EQ(read.notices.size(), 2u);
+    EXPECT_EQ(read.notices[0], "Line 12: layer 3 replaces that of line 2.");
+    EXPECT_EQ(read.notices[1], "A layer line was too short and was ignored");
     const ModelFile& f = read.file;
     EXPECT_EQ(f.numGeophone, 12);
     EXPECT_EQ(f.shotOffset, 7);
@@ -135,6 +136,11 @@ TEST(ModelFile, RefusesMalformedFiles)
          "Line 4: layer number 2000000000 is out of range; a model has at most 100 layers."},
         {"101 layers", spread + "Layer,101,1,1,1\n",
          "Line 4: layer number 101 is out of range; a model has at most 100 layers."},
+        // A layer number with a fraction is not cut to the layer it starts with.
+        {"layer number 1.7", spread + "Layer,1,10,1000,0\nLayer,1.7,20,1500,0\nLayer,2,9e10,2000,0\n",
+         "Line 5: the layer number \"1.7\" is not a whole number."},
+        {"layer number 2.5", spread + "Layer,1,10,1000,0\nLayer,2.5,9e10,1500,0\n",
+         "Line 5: the layer number \"2.5\" is not a whole number."},
         {"gap", spread + "Layer,1,5,500,0\nLayer,2,5,700,0\nLayer,4,9e10,900,0\n",
          "Line 6: layer 4 follows a gap: layer 3 is missing."},
         {"no layer 1", spread + "Layer,2,9e10,900,0\n", "Line 4: layer 2 follows a gap: layer 1 is missing."},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace quorvel {
@@ -262,6 +263,41 @@ TEST(LineEditing, WholeLineDragStep)
     // Without handles (selection dropped by the owner) the line's handle size is used.
     HandleArray none{};
     EXPECT_GT(dragLineStep(*l, none, 0, 0, 0, 0).width, 60);
+}
+
+// A line moved whole keeps its data slope, which its rounded pixel ends would not give back, and moved back
+// where it started it has its data ends again.
+TEST(LineEditing, ALineMovedWholeKeepsItsSlope)
+{
+    const PlotMapping map{50, 300, 0, 0, 2.5, 37.3};
+    LineThing l = dataLine("2F", 31.7, 12.345, 97.1, 20.513);
+    setLinesLimits(l, map);
+    const LineThing from = l;
+    HandleArray h{nullptr, std::make_shared<EditHandle>(l.rightHandle()),
+                  std::make_shared<EditHandle>(l.leftHandle())};
+    LineThing rounded = l;
+    ASSERT_TRUE(setLinesRawData(rounded, map));
+    ASSERT_NE(rounded.trueSlope(), from.trueSlope()) << "the pixel ends give another slope";
+    int px = l.x, py = l.y;
+    for (const auto& [dx, dy] : {std::pair{0, -40}, std::pair{3, -400}, std::pair{-7, 211}}) {
+        dragLineStep(l, h, px + dx, py + dy, px, py);
+        px += dx;
+        py += dy;
+        ASSERT_TRUE(translateLineData(l, from, map));
+        EXPECT_NEAR(l.trueSlope(), from.trueSlope(), 1e-12 * std::fabs(from.trueSlope()));
+        EXPECT_NEAR(l.y_raw_left - from.y_raw_left, (from.y - l.y) / map.scale_y, 1e-12);
+    }
+    dragLineStep(l, h, from.x, from.y, px, py);
+    ASSERT_TRUE(translateLineData(l, from, map));
+    const auto dataEnds = [](const LineThing& t) {
+        return std::array{t.x_raw_left, t.y_raw_left, t.x_raw_right, t.y_raw_right};
+    };
+    EXPECT_EQ(dataEnds(l), dataEnds(from));
+    // A collapsed plot keeps the data ends.
+    PlotMapping collapsed = map;
+    collapsed.scale_y = 0;
+    EXPECT_FALSE(translateLineData(l, rounded, collapsed));
+    EXPECT_EQ(l.y_raw_right, from.y_raw_right);
 }
 
 PolygonThing polygonOf(std::initializer_list<std::pair<int, int>> vertices)

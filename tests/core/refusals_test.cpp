@@ -20,6 +20,8 @@ TEST(RefusalMessages, NameTheValueAndTheRuleItBroke)
               "The geophone spacing cannot be \"1e400\": it is too large.");
     EXPECT_EQ(spreadRefusalMessage(SpreadField::ShotOffset, "1 234"),
               "The shot offset cannot be \"1 234\": it must be a number greater than 0.");
+    EXPECT_EQ(spreadRefusalMessage(SpreadField::GeophoneCount, "10.9"),
+              "The number of geophones cannot be \"10.9\": it must be a whole number from 1 to 10000.");
     EXPECT_EQ(spreadRefusalMessage(SpreadField::GeophoneCount, "12abc"),
               "The number of geophones cannot be \"12abc\": it must be a whole number from 1 to 10000.");
 

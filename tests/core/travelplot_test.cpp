@@ -176,10 +176,21 @@ TEST(TravelPlot, ViewSettingsGiveMarkersBarsAndLimits)
             EXPECT_EQ(p.shape[7], plotmarker::star);
             EXPECT_EQ(p.shape[9], c.forwardShape);
             EXPECT_EQ(p.shape[10], c.reverseShape);
-            EXPECT_EQ(p.keySymbol[1], c.modelShape);
-            EXPECT_EQ(p.keySymbol[2], c.modelShape);
-            EXPECT_EQ(p.keySymbol[3], c.forwardShape);
-            EXPECT_EQ(p.keySymbol[4], c.reverseShape);
+            // Each legend row carries the marker of the points its label names, in their colour.
+            ASSERT_EQ(p.legend.size(), 4u);
+            const struct {
+                std::string_view label;
+                int marker;
+                int colour;
+            } rows[] = {{plotlegend::forwardCalculated, c.modelShape, 1},
+                        {plotlegend::reverseCalculated, c.modelShape, 2},
+                        {plotlegend::forwardObserved, c.forwardShape, 1},
+                        {plotlegend::reverseObserved, c.reverseShape, 2}};
+            for (std::size_t r = 0; r < 4; ++r) {
+                EXPECT_EQ(p.legend[r].label, rows[r].label);
+                EXPECT_EQ(p.legend[r].marker, rows[r].marker) << rows[r].label;
+                EXPECT_EQ(p.legend[r].colour, rows[r].colour) << rows[r].label;
+            }
             EXPECT_EQ(p.pt_vis[1], 1);
             EXPECT_EQ(p.pt_vis[9], 1);
             EXPECT_EQ(p.showErrorBars, c.view.dataPoints);
@@ -192,7 +203,7 @@ TEST(TravelPlot, ViewSettingsGiveMarkersBarsAndLimits)
     }
     // Without observations the data points' setting changes only the legend and the bars.
     const TravelPlot bare = build(input(times, nullptr, {1, 0.001, false, 5000}, {true, false, true}));
-    EXPECT_EQ(bare.keySymbol[3], plotmarker::none);
+    EXPECT_EQ(bare.legendRow(plotlegend::forwardObserved)->marker, plotmarker::none);
     EXPECT_DOUBLE_EQ(bare.limits.y_Max, 6);
 }
 

@@ -2,6 +2,10 @@
 
 #include "support/closeprogram.h"
 
+#include <QGuiApplication>
+#include <QTest>
+#include <QWidget>
+
 namespace quorvel::test {
 
 void OwnConfigFolderTest::SetUpTestSuite()
@@ -16,8 +20,23 @@ void OwnConfigFolderTest::TearDownTestSuite()
     configFolder = nullptr;
 }
 
+namespace {
+
+// A press that a test made without its release (one that went to a message box) must not reach the next
+// test as a held button: neither in Qt's idea of the buttons down nor in that of its test functions.
+void releaseButtonsLeftDown()
+{
+    QWidget nowhere;
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+        if ((QGuiApplication::mouseButtons() | QTestPrivate::qtestMouseButtons) & button)
+            QTest::mouseRelease(&nowhere, button);
+}
+
+} // namespace
+
 void ProgramTest::SetUp()
 {
+    releaseButtonsLeftDown();
     app = std::make_unique<App>();
     app->setTerminateFunction([this] { ++quits; });
     ModelTable::savePrefs = [] {};

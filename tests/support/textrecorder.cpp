@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace quorvel::test {
@@ -166,9 +167,8 @@ void expectApart(const TextRecorder& r, const std::string& where)
             << where << ": y labels from " << column.front().text.toStdString();
 }
 
-} // namespace
-
-void expectTickLabelsApart(SectionCanvas& canvas, const std::string& where)
+void eachDrawing(SectionCanvas& canvas,
+                 const std::function<void(const TextRecorder&, const std::string&)>& check)
 {
     {
         TextRecorder screen(canvas.width(), canvas.height(), 72);
@@ -176,7 +176,7 @@ void expectTickLabelsApart(SectionCanvas& canvas, const std::string& where)
             fw::Graphics g(&screen);
             canvas.DrawPlot(g);
         }
-        expectApart(screen, where + ", on screen");
+        check(screen, "on screen");
     }
     {
         const auto picture = canvas.MakePicture();
@@ -188,7 +188,7 @@ void expectTickLabelsApart(SectionCanvas& canvas, const std::string& where)
                 static_cast<double>(recorded.logicalDpiY()) / played.logicalDpiY());
         p.drawPicture(0, 0, recorded);
         p.end();
-        expectApart(played, where + ", on its picture");
+        check(played, "on its picture");
     }
     for (const int dpi : {300, 1200}) {
         // The printable area of a letter page with quarter-inch margins.
@@ -197,8 +197,35 @@ void expectTickLabelsApart(SectionCanvas& canvas, const std::string& where)
             fw::Graphics g(&page);
             canvas.PrintPicture(g, 0, g.width(), dpi);
         }
-        expectApart(page, where + ", printed at " + std::to_string(dpi) + " dpi");
+        check(page, "printed at " + std::to_string(dpi) + " dpi");
     }
+}
+
+} // namespace
+
+void expectTickLabelsApart(SectionCanvas& canvas, const std::string& where)
+{
+    eachDrawing(canvas,
+                [&](const TextRecorder& r, const std::string& how) { expectApart(r, where + ", " + how); });
+}
+
+void expectYTitleClearOfLabels(SectionCanvas& canvas, const std::string& where, double minGap)
+{
+    eachDrawing(canvas, [&](const TextRecorder& r, const std::string& how) {
+        std::vector<DrawnText> titles;
+        for (const DrawnText& t : r.texts())
+            if (t.turned)
+                titles.push_back(t);
+        ASSERT_EQ(titles.size(), 1u) << where << ", " << how;
+        const DrawnText& title = titles.front();
+        // The boxes are measured in fractions of a pixel, the layout counts whole ones.
+        EXPECT_GE(title.rect.left(), -0.5) << where << ", " << how << ": the title lies on the drawing";
+        for (const DrawnText& label : r.numbers())
+            EXPECT_FALSE(title.rect.adjusted(-minGap, -minGap, minGap, minGap).intersects(label.rect))
+                << where << ", " << how << ": " << title.text.toStdString() << " right edge "
+                << title.rect.right() << " on the label " << label.text.toStdString() << " from "
+                << label.rect.left();
+    });
 }
 
 } // namespace quorvel::test

@@ -65,4 +65,8 @@ double smallestGap(std::vector<DrawnText> group, bool alongX);
 // layout), on its picture, and on letter pages at 300 and 1200 dpi. Failures name `where`.
 void expectTickLabelsApart(SectionCanvas& canvas, const std::string& where);
 
+// The canvas's y title, turned, lies on each of those drawings and stands at least `minGap` pixels from
+// every tick label (a negative gap: overlaps it by less than that).
+void expectYTitleClearOfLabels(SectionCanvas& canvas, const std::string& where, double minGap);
+
 } // namespace quorvel::test

@@ -74,7 +74,13 @@ DataWindow::DataWindow() : fw::Window(fw::Window::Kind::Document)
     // Shown by its opener once it has been given its place.
 }
 
-DataWindow::~DataWindow() = default;
+DataWindow::~DataWindow()
+{
+    // The cell rule reads this window's time unit: a cell editor still open when the window goes (its
+    // children go after this body) must find no rule rather than ask a window that is half gone.
+    delete m_cellRule;
+    m_cellRule = nullptr;
+}
 
 void DataWindow::createControls()
 {
@@ -341,6 +347,12 @@ void DataWindow::updateRMS()
     if (myModelTable.isNull())
         return;
     const ModelTable& m = *myModelTable;
+    // Times computed for another spread stand at other places: no pick is compared with them, and no
+    // number is shown until Update computes the times for this spread.
+    if (!m.shownTimesFitTheSpread()) {
+        m_rmsText->setText(QString::fromLatin1(misfitForAnotherSpreadLabel));
+        return;
+    }
     // What the misfit reads: the geophone numbers, the two time columns and the times of the last calculation
     // (a geophone added since has none, and no part in it).
     const ModelDocument& shown = m.shownModel();

@@ -182,6 +182,14 @@ bool DataWindow::_EditPasteModelTimes_Action()
 {
     if (myModelTable.isNull())
         return true;
+    // Times computed for another spread (a count, offset or spacing typed without Update) belong to other
+    // places: pasted, they would stand as picks at geophones they were never computed for.
+    if (!myModelTable->shownTimesFitTheSpread()) {
+        fw::dialogs().messageBox(QStringLiteral(
+            "The model times were calculated for another spread of geophones.  Click \"Update Times and "
+            "Plots\" to calculate them for this spread, then paste them again."));
+        return true;
+    }
     if (changed && !askToSave(SaveQuestion::Pasting))
         return true;
     const ModelTable& m = *myModelTable;

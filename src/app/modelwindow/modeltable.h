@@ -70,6 +70,9 @@ class ModelTable : public fw::Window {
     // the next calculation, so that an edit not yet calculated moves no time to another place (a unit
     // change only shows it in other units). The model itself before the first calculation.
     const ModelDocument& shownModel() const { return m_timesComputed ? m_timesComputedFor : model; }
+    // The shown times were computed for the spread the model has now (not for a count, offset or spacing
+    // since typed without Update): only then do they stand at the places of the data window's rows.
+    bool shownTimesFitTheSpread() const { return shownModel().sameSpread(model); }
     // The model holds an edit its times were not computed for.
     bool timesStale() const;
     // The model differs from the one last saved or read (or none of them holds it).

@@ -134,8 +134,12 @@ bool showSpreadLengthEdit(ModelTable& window, QLineEdit* field, const SpreadLeng
         writeShownValue(field, QString::fromStdString(edit.putBackText));
         return true;
     }
-    if (edit.outcome == SpreadEditOutcome::Apply)
+    if (edit.outcome == SpreadEditOutcome::Apply) {
         window.checkDipsOK();
+        // The geophones moved from the places the shown times were computed for: the misfit says so.
+        if (!window.myDataWindow.isNull())
+            window.myDataWindow->updateRMS();
+    }
     return false;
 }
 

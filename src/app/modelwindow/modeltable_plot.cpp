@@ -29,10 +29,9 @@ PlotWindow* ModelTable::OpenPlotWindow()
     plot->resetLines();
     myPlotWindow = plot;
     m_fromPlotButton->setEnabled(true);
-    if (!myDataWindow.isNull()) {
+    // The plot has loaded the data window's observations with the times.
+    if (!myDataWindow.isNull())
         myDataWindow->updateRMS();
-        plot->loadObservations(myDataWindow);
-    }
     plot->bringToFront();
     return plot;
 }

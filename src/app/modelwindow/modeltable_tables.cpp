@@ -113,12 +113,11 @@ void ModelTable::calculateTimes()
         m_timesComputed = true;
     }
 
-    updateTimes();
-    if (!myDataWindow.isNull()) {
+    // The data table takes the rows of this spread before the plot reads its observations with the
+    // new times (updateTimes loads the plot once, with both, and the misfit).
+    if (!myDataWindow.isNull())
         myDataWindow->start(this);
-        myDataWindow->updateRMS();
-        reloadPlotObservations();
-    }
+    updateTimes();
     if (!myPlotWindow.isNull()) {
         // The line fits (and their notice) come before the repaint.
         myPlotWindow->resetLines();
@@ -326,7 +325,6 @@ bool ModelTable::changeTokm()
     m_staticText3->setText(QStringLiteral("Geophone spacing (km)"));
     m_editGeophoneSpace->setText(QString::fromStdString(spreadFieldText(model.spacing, distanceUnit)));
     updateTimes();
-    reloadPlotObservations();
     return true;
 }
 
@@ -344,7 +342,6 @@ bool ModelTable::changeToMeters()
     m_staticText3->setText(QStringLiteral("Geophone spacing (m)"));
     m_editGeophoneSpace->setText(QString::fromStdString(spreadFieldText(model.spacing, distanceUnit)));
     updateTimes();
-    reloadPlotObservations();
     return true;
 }
 
@@ -391,7 +388,6 @@ bool ModelTable::ChangeToMillisecond()
     check(*this, "Unitssecondss", false);
     check(*this, "Unitsmillisecondsms", true);
     updateTimes();
-    reloadPlotObservations();
     return true;
 }
 
@@ -405,7 +401,6 @@ bool ModelTable::ChangeToSecond()
     check(*this, "Unitssecondss", true);
     check(*this, "Unitsmillisecondsms", false);
     updateTimes();
-    reloadPlotObservations();
     return true;
 }
 

@@ -41,7 +41,6 @@ void SectionCanvas::Open()
     Graph_Title = QStringLiteral("Model Crosssection");
     X_Label = QStringLiteral("Distance");
     Y_Label = QStringLiteral("Depth");
-    showErrorBars = true;
     trackEdges = false;
     BringToFrontOnClick = true;
     ColorFill = fw::rgb(0xFF, 0xFF, 0xFF);
@@ -58,7 +57,9 @@ bool SectionCanvas::plot_bounds()
     PlotLimits l{x_Min, x_Max, y_Min, y_Max};
     // The error bars drawn take their room with their points.
     static const std::vector<double> noBars;
-    plotBounds(l, fixXlimits, fixYlimits, xd_Data, yd_Data, pt_vis, showErrorBars ? yd_err : noBars);
+    const PlotPoints& p = *points;
+    plotBounds(l, fixXlimits, fixYlimits, p.xd_Data, p.yd_Data, p.pt_vis,
+               p.showErrorBars ? p.yd_err : noBars);
     x_Min = l.x_Min;
     x_Max = l.x_Max;
     y_Min = l.y_Min;
@@ -162,11 +163,11 @@ SectionCanvas::legendPlaces(const std::function<int(const QString&)>& widthOf, i
     std::vector<LegendPlace> places;
     int x = x_bottom;
     int line = 0;
-    const std::size_t rows = std::min({KeySymbol.size(), KeyLabel.size(), KeyColor.size()});
-    for (std::size_t i = 1; i < rows; ++i) {
-        if (KeySymbol[i] == Utilities::noSymbol && !allRows)
+    const std::vector<LegendRow>& rows = points->legend;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].marker == Utilities::noSymbol && !allRows)
             continue;
-        const int w = widthOf(KeyLabel[i]);
+        const int w = widthOf(QString::fromStdString(rows[i].label));
         // A row that would pass the right edge starts a new line, unless it is the line's first.
         if (x != x_bottom && x + symbolSize + w > right) {
             x = x_bottom;

@@ -10,7 +10,7 @@
 //   canvas->onMessage = [&](const CanvasMessage& m) { ... m.number("App Vel") ... };
 //   canvas->onLinesChanged = [&](LineThing& line) { ... };
 //   canvas->open();                                      // (or the first show) before loading
-//   canvas->xd_Data / yd_Data / pt_vis / shape / yd_err  // resized together, used from index 1
+//   canvas->points = std::make_shared<PlotPoints>(...);  // the owner's points and legend, drawn as they are
 //   canvas->DataChanged();                               // free limits: lay out and repaint
 //   // or: fixXlimits = fixYlimits = true; x_Min = ...; Resize_Canvas(); Refresh();
 //   canvas->mLines.push_back(line); canvas->SetLinesLimits(*line);
@@ -29,6 +29,7 @@
 #include "core/plot/lineediting.h"
 #include "core/plot/linething.h"
 #include "core/plot/plotgeometry.h"
+#include "core/plot/plotpoints.h"
 #include "core/plot/polygonthing.h"
 
 #include <QColor>
@@ -70,9 +71,9 @@ class SectionCanvas : public ScrollableCanvas {
     double x_Min = 0;
     double y_Max = 0;
     double y_Min = 0;
-    std::vector<double> xd_Data{0};
-    std::vector<int> pt_vis{0}; // 0 hidden, 1 drawn in ColorVis, 2 in ColorSel
-    std::vector<double> yd_Data{0};
+    // The points and the legend, the owner's: drawn as they are whenever the canvas paints (pt_vis 1 in
+    // ColorVis, 2 in ColorSel). Never null.
+    std::shared_ptr<const PlotPoints> points = std::make_shared<PlotPoints>();
     double scale_x = 0;
     bool boundsSet = false;
     QColor ColorSel;
@@ -83,7 +84,6 @@ class SectionCanvas : public ScrollableCanvas {
     QColor ColorTicks;
     double scale_y = 0;
     bool fixXlimits = false;
-    std::vector<int> shape{0}; // marker kinds of Utilities::drawSymbol
     int dpi = 0;
     bool ShowAxisLabels = false;
     int symbolSize = 0;
@@ -97,15 +97,10 @@ class SectionCanvas : public ScrollableCanvas {
     int mLastY = 0;
     QImage offscreenPicture; // null = none
     bool isChanged = false;
-    std::vector<double> yd_err{0}; // half-length of the error bar; <= 0: none
     std::shared_ptr<LineThing> LineOver;
     bool showLines = false;
     std::vector<std::shared_ptr<PolygonThing>> myPolygons{nullptr};
     bool fixYlimits = false;
-    bool showErrorBars = false;
-    std::vector<int> KeySymbol{0}; // legend rows from index 1; kind 4 leaves a row out
-    std::vector<QString> KeyLabel{QString()};
-    std::vector<QColor> KeyColor{QColor()};
     bool trackEdges = false;
     bool BringToFrontOnClick = false;
     bool printingNow = false;
@@ -185,6 +180,7 @@ class SectionCanvas : public ScrollableCanvas {
     bool PaintWhileComposing(fw::Graphics& g) override;
     void Scrolled(int dx, int dy) override;
     void Event_MouseMove(int x, int y) override;
+    void leaveEvent(QEvent* event) override;
     void paintDamaged(fw::Graphics& g, const QRect& r) override;
 
     // A new 32-bit picture (null when it cannot be made); tests make it fail.
@@ -238,7 +234,7 @@ class SectionCanvas : public ScrollableCanvas {
     std::weak_ptr<const LineThing> m_reportedLine; // the line the readout shows
     std::optional<QPoint> m_reportedPointer;       // where the layer the readout shows was found
     struct LegendPlace {
-        std::size_t row; // index into KeySymbol, KeyLabel and KeyColor
+        std::size_t row; // index into points->legend
         int line;        // 0 the top line of the legend
         int x;           // left end: the marker's centre
     };
@@ -255,6 +251,11 @@ class SectionCanvas : public ScrollableCanvas {
     int m_pageRight = std::numeric_limits<int>::max();
     bool m_pressOnLines = false; // the last press was made while the lines were shown
     bool m_lineDragged = false;  // a line or handle has moved since the last press
+    // The line being moved whole in this press, and that line as it was before the move: its data ends
+    // move by the pixels the line moved, never taken back from its rounded pixel ends, so it keeps its
+    // slope however far it goes.
+    std::shared_ptr<LineThing> m_translatedLine;
+    LineThing m_translatedFrom;
     bool m_reportPending = false;
     // Memory for the sketch a drag-out shows, written ahead in idle turns after a paint at a new
     // size: memory written for the first time costs a page fault a page, tens of ms for an image

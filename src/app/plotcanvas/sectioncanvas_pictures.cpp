@@ -164,7 +164,14 @@ void SectionCanvas::layOutPage(fw::Graphics& g, int left, int width, const PlotR
     g.setTextFont(Utilities::fontmono);
     setTextSizeAt(g, 12, dpi);
     const int A = g.textAscent();
-    const int labelWidth = g.stringWidth(QStringLiteral("-0.00"));
+    int labelWidth = g.stringWidth(QStringLiteral("-0.00"));
+    // The tick labels and the turned y title are drawn at 9/72 inch: the room for them and the gap between
+    // them, where the labels' room at this size leaves too little.
+    setTextSizeAt(g, 9, dpi);
+    const int titleRoom =
+        g.stringWidth(QStringLiteral("-0.00")) + inchesToPixels(yTitleGap, dpi) + g.textHeight();
+    setTextSizeAt(g, 12, dpi);
+    labelWidth = std::max(labelWidth, titleRoom);
     const double plotHeight = static_cast<double>(screen.y_bottom) - screen.y_top;
     const double plotWidth = static_cast<double>(screen.x_top) - screen.x_bottom;
     // The page keeps the proportions of the plot on the screen: one factor P scales both sides of
@@ -227,12 +234,13 @@ QString SectionCanvas::MakeDataText() const
 {
     QString text = Graph_Title + QLatin1Char('\r') + QStringLiteral("Level") + QLatin1Char('\t') + ViewLine +
                    QLatin1Char('\r');
-    const std::size_t n = std::min({xd_Data.size(), yd_Data.size(), pt_vis.size()});
+    const PlotPoints& p = *points;
+    const std::size_t n = std::min({p.xd_Data.size(), p.yd_Data.size(), p.pt_vis.size()});
     for (std::size_t i = 1; i < n; ++i) {
-        if (pt_vis[i] == 0)
+        if (p.pt_vis[i] == 0)
             continue;
-        text += QLatin1Char('\t') + fromStd(numberToText(xd_Data[i])) + QLatin1Char('\t') +
-                fromStd(numberToText(yd_Data[i])) + QLatin1Char('\r');
+        text += QLatin1Char('\t') + fromStd(numberToText(p.xd_Data[i])) + QLatin1Char('\t') +
+                fromStd(numberToText(p.yd_Data[i])) + QLatin1Char('\r');
     }
     return text;
 }
@@ -263,11 +271,16 @@ bool SectionCanvas::exportPicture(const fw::Picture& picture, const QString& def
         static_cast<std::size_t>(std::clamp(choice->type, 0, static_cast<int>(types.size()) - 1));
     QString path = choice->path;
     Format format = formats[chosen];
+    // A name that ends in the extension of one of the types is written in that type; any other name, one
+    // with a dot in it ("survey.2024") too, gets the chosen type's extension.
     const QString suffix = QLatin1Char('.') + QFileInfo(path).suffix().toLower();
+    bool named = false;
     for (std::size_t i = 0; i < types.size(); ++i)
-        if (types[i].extensions.front() == suffix)
+        if (types[i].extensions.front() == suffix) {
             format = formats[i];
-    if (!QFileInfo(path).fileName().contains(QLatin1Char('.')))
+            named = true;
+        }
+    if (!named)
         path += types[chosen].extensions.front();
     // Written whole beside the chosen file and renamed over it: a failed save keeps the old file.
     QString error;

@@ -109,9 +109,15 @@ void SectionCanvas::drawYAxis(fw::Graphics& g, const TickReach& reach)
         drawTextObject(g, text, (x_bottom - L) - w / 2.0, toPixel(t.pixel + ascent / 2.0));
         widest = std::max(widest, w);
     }
-    // The y title reads from bottom to top, centred on the plot's height.
+    // The y title reads from bottom to top, centred on the plot's height. Its glyphs hang from the
+    // baseline toward the labels by the font's descent: its box stands clear of the widest label by the
+    // gap, or by what the margin left of the labels has beside the title.
     const QString title = fromStd(axisTitle(Y_Label.toStdString(), Power, multiples));
-    const int tx = x_bottom - widest - L - inchesToPixels(3, dpi);
+    const int labelsLeft = x_bottom - widest - L;
+    const int marginLeft = printingNow ? m_pageLeft - inchesToPixels(2, dpi) : scLeft;
+    const int gap =
+        std::clamp(labelsLeft - marginLeft - (ascent + descent), 0, inchesToPixels(yTitleGap, dpi));
+    const int tx = labelsLeft - gap - descent;
     const int ty = toPixel((static_cast<double>(y_bottom) + y_top) / 2);
     const int tw = g.stringWidth(title);
     const QColor keep = g.foreColor();
@@ -189,26 +195,28 @@ void SectionCanvas::drawLegend(fw::Graphics& g)
     const int lines = places.empty() ? 0 : places.back().line + 1;
     const int lineStep = g.textHeight();
     for (const LegendPlace& p : places) {
-        const std::size_t i = p.row;
+        const LegendRow& row = points->legend[p.row];
+        const QString label = QString::fromStdString(row.label);
+        const QColor& colour = row.colour == 2 ? ColorSel : ColorVis;
         const int x = p.x;
         // The last line sits 5/72 inch above the plot (clear of its frame at any resolution),
         // the ones before it stacked above that.
         const int y = y_top - inchesToPixels(5, dpi) - (lines - 1 - p.line) * lineStep;
-        g.setForeColor(KeyColor[i]);
-        Utilities::drawSymbol(g, KeySymbol[i], symbolSize, true, x, y - symbolSize, KeyColor[i]);
+        g.setForeColor(colour);
+        Utilities::drawSymbol(g, row.marker, symbolSize, true, x, y - symbolSize, colour);
         g.setForeColor(ColorTicks);
-        const int w = g.stringWidth(KeyLabel[i]);
+        const int w = g.stringWidth(label);
         const int c = toPixel(x + symbolSize + w / 2.0);
         setTextSizeAt(g, 9, dpi);
-        drawTextObject(g, KeyLabel[i], c, y);
+        drawTextObject(g, label, c, y);
         setTextSizeAt(g, 12, dpi);
     }
 }
 
 void SectionCanvas::Plot_Data(fw::Graphics& g)
 {
-    const std::size_t n =
-        std::min({xd_Data.size(), yd_Data.size(), pt_vis.size(), shape.size(), yd_err.size()});
+    const PlotPoints& d = *points;
+    const std::size_t n = d.slotCount();
     if (n < 2)
         return;
     const PlotMapping map = mapping();
@@ -218,18 +226,18 @@ void SectionCanvas::Plot_Data(fw::Graphics& g)
 
     if (Lines) {
         std::size_t first = 1;
-        while (first < n && pt_vis[first] == 0)
+        while (first < n && d.pt_vis[first] == 0)
             ++first;
         if (first >= n)
             return;
         g.setForeColor(ColorLine);
-        int prevX = map.XS(xd_Data[first]);
-        int prevY = map.YS(yd_Data[first]);
+        int prevX = map.XS(d.xd_Data[first]);
+        int prevY = map.YS(d.yd_Data[first]);
         for (std::size_t i = first + 1; i < n; ++i) {
-            if (pt_vis[i] == 0)
+            if (d.pt_vis[i] == 0)
                 continue;
-            const int cx = map.XS(xd_Data[i]);
-            const int cy = map.YS(yd_Data[i]);
+            const int cx = map.XS(d.xd_Data[i]);
+            const int cy = map.YS(d.yd_Data[i]);
             if (inside(cx, cy) && inside(prevX, prevY))
                 g.drawLine(cx, cy, prevX, prevY);
             prevX = cx;
@@ -245,19 +253,19 @@ void SectionCanvas::Plot_Data(fw::Graphics& g)
         return;
     }
     for (std::size_t i = 1; i < n; ++i) {
-        if (pt_vis[i] == 0)
+        if (d.pt_vis[i] == 0)
             continue;
-        const int px = map.XS(xd_Data[i]);
-        const int py = map.YS(yd_Data[i]);
+        const int px = map.XS(d.xd_Data[i]);
+        const int py = map.YS(d.yd_Data[i]);
         if (!inside(px, py))
             continue;
-        const bool selected = pt_vis[i] == 2;
+        const bool selected = d.pt_vis[i] == 2;
         const QColor& colour = selected ? ColorSel : ColorVis;
-        const bool bar = yd_err[i] > 0 && showErrorBars;
-        const int kind = shape[i];
+        const bool bar = d.yd_err[i] > 0 && d.showErrorBars;
+        const int kind = d.shape[i];
         g.setForeColor(colour);
         if (bar)
-            drawErrorBarWithin(g, px, py, toPixel(yd_err[i] * scale_y));
+            drawErrorBarWithin(g, px, py, toPixel(d.yd_err[i] * scale_y));
         Utilities::drawSymbol(g, kind, symbolSize, true, px, py, ColorLine);
     }
     g.setForeColor(fw::rgb(0, 0, 0));
@@ -295,6 +303,7 @@ void SectionCanvas::drawErrorBarWithin(fw::Graphics& g, int x, int y, int halfLe
 void SectionCanvas::stampPoints(QImage& image, std::size_t n)
 {
     const PlotMapping map = mapping();
+    const PlotPoints& data = *points;
     const RasterPixels raster(image);
     static MarkerStamps stamps;
     stamps.trim();
@@ -316,18 +325,18 @@ void SectionCanvas::stampPoints(QImage& image, std::size_t n)
     static std::vector<Draw> draws;
     draws.assign(n + 2, Draw{});
     for (std::size_t i = 1; i < n; ++i) {
-        if (pt_vis[i] == 0)
+        if (data.pt_vis[i] == 0)
             continue;
         Draw& d = draws[i];
-        d.px = map.XS(xd_Data[i]);
-        d.py = map.YS(yd_Data[i]);
+        d.px = map.XS(data.xd_Data[i]);
+        d.py = map.YS(data.yd_Data[i]);
         if (!(x_bottom <= d.px && d.px <= x_top && y_top <= d.py && d.py <= y_bottom))
             continue;
-        d.selected = pt_vis[i] == 2;
-        d.bar = yd_err[i] > 0 && showErrorBars;
+        d.selected = data.pt_vis[i] == 2;
+        d.bar = data.yd_err[i] > 0 && data.showErrorBars;
         if (d.bar)
-            d.h = toPixel(yd_err[i] * scale_y);
-        const int kind = shape[i];
+            d.h = toPixel(data.yd_err[i] * scale_y);
+        const int kind = data.shape[i];
         d.kind = kind >= 0 && kind <= 7 && kind != Utilities::noSymbol ? kind : 8;
     }
     for (std::size_t i = 1; i < n; ++i) {

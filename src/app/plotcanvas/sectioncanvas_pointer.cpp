@@ -23,6 +23,7 @@ bool SectionCanvas::MouseDown(int x, int y)
     mLastY = y;
     m_pressOnLines = showLines;
     m_lineDragged = false;
+    m_translatedLine = nullptr;
     if (!showLines) {
         // Hidden lines cannot be grabbed: the press takes neither a handle nor a line, and the
         // drag and release that follow leave the selected line alone.
@@ -98,7 +99,12 @@ void SectionCanvas::MouseDrag(int x, int y)
         const EditHandle fixed =
             other ? *other : (grabbed == EditHandles[1] ? line.leftHandle() : line.rightHandle());
         pr = dragHandleStep(line, *grabbed, fixed, x, y, mLastX, mLastY);
+        m_translatedLine = nullptr; // a later move whole starts from the line as the handle left it
     } else {
+        if (m_translatedLine != LineEditing) {
+            m_translatedLine = LineEditing;
+            m_translatedFrom = line;
+        }
         pr = dragLineStep(line, EditHandles, x, y, mLastX, mLastY);
     }
     const QRect damage = QRect(pr.left, pr.top, pr.width, pr.height).united(before).united(extent(line));
@@ -107,7 +113,10 @@ void SectionCanvas::MouseDrag(int x, int y)
         Redraw(g, damage.x(), damage.y(), damage.width(), damage.height());
     }
     showRect(damage);
-    setLinesRawData(line);
+    if (m_translatedLine)
+        translateLineData(line, m_translatedFrom, mapping());
+    else
+        setLinesRawData(line);
     reportLine(line);
     mLastX = x;
     mLastY = y;
@@ -122,7 +131,9 @@ void SectionCanvas::MouseUp(int, int)
     if (!m_pressOnLines || !showLines || !LineEditing)
         return;
     if (m_lineDragged) {
-        setLinesRawData(*LineEditing);
+        // A line moved whole has its data ends already; its pixel ends are rounded.
+        if (m_translatedLine != LineEditing)
+            setLinesRawData(*LineEditing);
         if (onLinesChanged)
             onLinesChanged(*LineEditing);
     }
@@ -149,6 +160,17 @@ void SectionCanvas::Event_MouseMove(int x, int y)
                 return;
             }
         }
+    }
+}
+
+void SectionCanvas::leaveEvent(QEvent* event)
+{
+    ScrollableCanvas::leaveEvent(event);
+    // The pointer has left the plot from a line fit (or after dragging one): the readout of that line
+    // goes with it, and the next entry reads the line it finds.
+    if (LineOver || !m_reportedLine.expired()) {
+        LineOver.reset();
+        reportBlank();
     }
 }
 

@@ -5,13 +5,13 @@
 #include "app/plotcanvas/canvasdrawing.h"
 #include "app/plotcanvas/markerstamps.h"
 #include "app/shell/utilities.h"
+#include "framework/afterclick.h"
 #include "framework/dialogs.h"
 #include "framework/graphics.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QRegion>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstddef>
@@ -55,7 +55,8 @@ bool SectionCanvas::composePicture(int width, int height)
     // The picture of the last paint is drawn anew in place when nothing else holds it, which
     // spares a fresh allocation of the whole canvas at every paint.
     QImage pic;
-    if (offscreenPicture.width() == width && offscreenPicture.height() == height && offscreenPicture.isDetached()) {
+    if (offscreenPicture.width() == width && offscreenPicture.height() == height &&
+        offscreenPicture.isDetached()) {
         pic = std::exchange(offscreenPicture, QImage());
     } else {
         // The picture of another size is drawn anew whole: its memory goes first, for the new one.
@@ -262,7 +263,7 @@ void SectionCanvas::reportOutOfMemory()
         return;
     m_reportPending = true;
     // Not from inside a paint: the message box comes once the event has been handled.
-    QTimer::singleShot(0, this, [] { fw::dialogs().messageBox(QStringLiteral("Out of memory.")); });
+    fw::runLater(this, [] { fw::dialogs().messageBox(QStringLiteral("Out of memory.")); });
 }
 
 QRect SectionCanvas::labelDiscRect(const LineThing& line) const

@@ -67,6 +67,7 @@ void PlotWindow::CreateControls()
     m_canvas->onMessage = [this](const CanvasMessage& m) { myPlotCanvas_message(m); };
     m_canvas->onLinesChanged = [this](LineThing& line) { myPlotCanvas_linesChanged(line); };
     m_canvas->onOpen = [this] { myPlotCanvas_Open(); };
+    m_canvas->points = m_picture;
 
     m_vertScrollBar = new CanvasScrollBar(Qt::Vertical, m_content);
     m_vertScrollBar->setObjectName(QStringLiteral("VertScrollBar"));
@@ -146,7 +147,6 @@ void PlotWindow::myPlotCanvas_Open()
     m_canvas->AspectFixed = false;
     // The shots and the latest times lie on the limits: their markers are drawn whole inside the frame.
     m_canvas->roomForMarkers = true;
-    showModelPoints = true;
 }
 
 void PlotWindow::Event_Open()
@@ -160,20 +160,8 @@ void PlotWindow::Event_Open()
     SectionCanvas& c = *m_canvas;
     c.ColorVis = toQColor(Rgb::hex(0xFF2020)); // forward points
     c.ColorSel = toQColor(Rgb::hex(0x2020FF)); // reverse points
-    c.showLines = true;
-    const auto addRow = [&c](int symbol, const QString& label, const QColor& colour) {
-        c.KeySymbol.push_back(symbol);
-        c.KeyLabel.push_back(label);
-        c.KeyColor.push_back(colour);
-    };
-    addRow(Utilities::circleSymbol, QStringLiteral("Forward Calc."), c.ColorVis);
-    addRow(Utilities::circleSymbol, QStringLiteral("Reverse Calc."), c.ColorSel);
-    addRow(Utilities::upTriangle, QStringLiteral("Forward Obs."), c.ColorVis);
-    addRow(Utilities::downTriangle, QStringLiteral("Reverse Obs."), c.ColorSel);
-    // The View texts belong to the shared bar and may still say what a closed plot window showed; a
-    // new window shows its model points and line fits, so the texts offer to hide them.
-    menuItemText("ViewModelPoints", QStringLiteral("Hide &Model Points"));
-    menuItemText("ViewHideModelLines", QStringLiteral("Hide &Line Fits"));
+    c.showLines = m_view.lineFits;
+    // The legend's rows (what each marker stands for) come with the picture.
 }
 
 // ---- activation and closing ----
@@ -189,6 +177,8 @@ void PlotWindow::Event_Activate()
         item->setVisible(true);
     if (fw::MenuItem* item = ViewHideModelLines())
         item->setVisible(true);
+    // The bar is shared: its View texts now speak of this window.
+    showViewTexts();
 }
 
 void PlotWindow::Event_Deactivate()
@@ -366,6 +356,7 @@ void PlotWindow::Event_EnableMenuItems()
         enableChecked("Unitssecondss", !ms);
     }
     enable("FilePrint");
+    showViewTexts();
     enable("ViewModelPoints");
     enable("ViewHideModelLines");
     enable("ViewDataPoints");
@@ -391,58 +382,39 @@ bool PlotWindow::_WindowSection_Action()
     return myModelWindow && myModelWindow->OpenSectionWindow() != nullptr;
 }
 
+void PlotWindow::showViewTexts() const
+{
+    menuItemText("ViewModelPoints", m_view.modelPoints ? QStringLiteral("Hide &Model Points")
+                                                       : QStringLiteral("Show &Model Points"));
+    menuItemText("ViewHideModelLines",
+                 m_view.lineFits ? QStringLiteral("Hide &Line Fits") : QStringLiteral("Show &Line Fits"));
+    menuItemText("ViewDataPoints", m_view.dataPoints ? QStringLiteral("Hide &Data Points")
+                                                     : QStringLiteral("Show &Data Points"));
+}
+
 bool PlotWindow::_ViewModelPoints_Action()
 {
-    fw::MenuItem* item = ViewModelPoints();
-    if (item && item->text() == QStringLiteral("Show &Model Points")) {
-        changeModelPoints(Utilities::circleSymbol);
-        item->setText(QStringLiteral("Hide &Model Points"));
-        showModelPoints = true;
-    } else {
-        changeModelPoints(Utilities::noSymbol);
-        if (item)
-            item->setText(QStringLiteral("Show &Model Points"));
-        showModelPoints = false;
-    }
-    m_canvas->Refresh(true);
+    m_view.modelPoints = !m_view.modelPoints;
+    showViewTexts();
+    rebuildPlot();
     return true;
 }
 
 bool PlotWindow::_ViewHideModelLines_Action()
 {
-    fw::MenuItem* item = ViewHideModelLines();
-    if (item && item->text() == QStringLiteral("Hide &Line Fits")) {
-        m_lineFitsShown = false;
-        item->setText(QStringLiteral("Show &Line Fits"));
-    } else {
-        m_lineFitsShown = true;
-        if (item)
-            item->setText(QStringLiteral("Hide &Line Fits"));
-    }
-    m_canvas->showLines = m_lineFitsShown;
+    m_view.lineFits = !m_view.lineFits;
+    m_canvas->showLines = m_view.lineFits;
+    showViewTexts();
     rebuildPlot();
-    m_canvas->Refresh(true);
     return false;
 }
 
 bool PlotWindow::_ViewDataPoints_Action()
 {
-    // The text is the state: change it before changeDataPoints reads it.
-    fw::MenuItem* item = ViewDataPoints();
-    if (item) {
-        item->setText(item->text() == QStringLiteral("Hide &Data Points")
-                          ? QStringLiteral("Show &Data Points")
-                          : QStringLiteral("Hide &Data Points"));
-    }
-    changeDataPoints();
-    m_canvas->Refresh(true);
+    m_view.dataPoints = !m_view.dataPoints;
+    showViewTexts();
+    rebuildPlot();
     return false;
-}
-
-bool PlotWindow::dataPointsHidden() const
-{
-    const fw::MenuItem* item = ViewDataPoints();
-    return item && item->text() == QStringLiteral("Show &Data Points");
 }
 
 // ---- copying, saving, printing ----

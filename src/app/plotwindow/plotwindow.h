@@ -9,11 +9,8 @@
 //   p->resetLines();                          // line fits predicted from the model
 //   p->invertLines();                         // "Model from Plot"
 //
-// Point slots of the canvas's parallel arrays (from index 1), N geophones:
-//   2i - 1, 2i          model forward / reverse time of geophone i
-//   2N + 1, 2N + 2      forward and reverse shot
-//   2N + 2i + 1, + 2    observed forward / reverse time of geophone i (only while a data window
-//                       is on the plot: the arrays then end at 4N + 2, else at 2N + 2)
+// The window builds its picture (buildTravelPlot) from the times, the observations, the units and
+// its own View settings, and its canvas draws that picture as built.
 #include "core/plot/plotunits.h"
 #include "core/plot/rgb.h"
 #include "core/plot/travelplot.h"
@@ -24,6 +21,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 
 class QFrame;
 class QLabel;
@@ -67,15 +65,11 @@ class PlotWindow : public fw::Window {
     Rgb reverseLineColor;
     Rgb lastForwardLineColor;
     Rgb lastReverseLineColor;
-    bool showModelPoints = true;
 
-    // Point slots (indices of the canvas's point arrays) of geophone i of n.
-    static int modelForwardSlot(int i) { return 2 * i - 1; }
-    static int modelReverseSlot(int i) { return 2 * i; }
-    static int forwardShotSlot(int n) { return 2 * n + 1; }
-    static int reverseShotSlot(int n) { return 2 * n + 2; }
-    static int observedForwardSlot(int i, int n) { return 2 * n + 2 * i + 1; }
-    static int observedReverseSlot(int i, int n) { return 2 * n + 2 * i + 2; }
+    // This window's View settings: model points, data points and line fits shown or hidden.
+    const TravelPlotView& view() const { return m_view; }
+    // The picture of the last build, which the canvas draws.
+    const TravelPlot& picture() const { return *m_picture; }
 
     // ---- controls ----
     SectionCanvas* myPlotCanvas() const { return m_canvas; }
@@ -123,10 +117,6 @@ class PlotWindow : public fw::Window {
     bool loadObservations(const ObservedCells& cells);
     void resetLines();
     bool invertLines();
-    // The plot built anew with the model markers `kind` (circleSymbol shows them, noSymbol hides them),
-    // or with the observed markers and error bars as the ViewDataPoints item's text says.
-    void changeModelPoints(int kind);
-    void changeDataPoints();
 
     // A slope read on the plot as a true slowness (s/m) and a plotted velocity as a true one (m/s),
     // in the model window's units with the reduction removed.
@@ -158,8 +148,13 @@ class PlotWindow : public fw::Window {
     void layOutControls();
     // The readout's placard: its design width, or wider when the readout's text needs it.
     int placardWidth(int windowWidth) const;
-    bool dataPointsHidden() const;
     void menuItemText(const char* name, const QString& text) const;
+    // The observations read from a data window's table or from cells, without building the picture;
+    // false when there is nothing to read them for.
+    bool readObservations(DataWindow* data);
+    bool readObservations(const ObservedCells& cells);
+    // The View items' texts offer the opposite of this window's settings.
+    void showViewTexts() const;
 
     // Builds what the plot shows from the times, the observations, the units and the View settings
     // as they are now, writes it into the canvas, lays the canvas out and repaints it.
@@ -169,13 +164,13 @@ class PlotWindow : public fw::Window {
     double currTimeUnit = 0;
     double currDistanceUnit = 0;
     // What the plot is built from: the times of the last load (loadModelData), the observations of
-    // the last read of the data window's table (shown while m_hasObservations), the line fits' View
-    // setting; and the picture of the last build, whose arrays are reused.
+    // the last read of the data window's table (shown while m_hasObservations) and the View settings;
+    // and the picture of the last build, whose arrays are reused and which the canvas draws.
     TravelPlotTimes m_times;
     TravelPlotObservations m_observations;
     bool m_hasObservations = false;
-    bool m_lineFitsShown = true;
-    TravelPlot m_picture;
+    TravelPlotView m_view;
+    std::shared_ptr<TravelPlot> m_picture = std::make_shared<TravelPlot>();
     // The reverse shot (m from the forward shot) of the spread the line fits were last laid for;
     // NaN before the first lay.
     double m_linesReverseShot = std::numeric_limits<double>::quiet_NaN();

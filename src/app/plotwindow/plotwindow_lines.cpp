@@ -44,9 +44,11 @@ void PlotWindow::resetLines()
         c.EditHandles[2].reset();
     }
     m_linesReverseShot = reverseShotX(myModelWindow->model, 1);
-    // The readout showed a line as it was: the lines laid now say something else. The line under
-    // the pointer is forgotten too, so the next move reads the new line there.
+    // The readout showed a line as it was: the lines laid now say something else, and no later change
+    // of units or digits may bring that report back. The line under the pointer is forgotten too, so
+    // the next move reads the new line there.
     c.LineOver.reset();
+    c.forgetLastReport();
     if (relaid)
         m_infoText->setText(QString());
 

@@ -30,11 +30,6 @@ static_assert(plotmarker::circle == Utilities::circleSymbol && plotmarker::star 
               plotmarker::none == Utilities::noSymbol && plotmarker::upTriangle == Utilities::upTriangle &&
               plotmarker::downTriangle == Utilities::downTriangle);
 
-template <typename T> void copyInto(std::vector<T>& to, const std::vector<T>& from)
-{
-    to.assign(from.begin(), from.end()); // keeps the canvas's memory
-}
-
 } // namespace
 
 void PlotWindow::updateCaption(const QString& modelTitle)
@@ -55,23 +50,16 @@ void PlotWindow::rebuildPlot()
     in.observations = m_hasObservations ? &m_observations : nullptr;
     in.units = plotUnits();
     in.speedUnit = model.speedUnit;
-    in.view = {showModelPoints, !dataPointsHidden(), m_lineFitsShown};
-    buildTravelPlot(in, m_picture);
-
-    copyInto(c.xd_Data, m_picture.xd_Data);
-    copyInto(c.yd_Data, m_picture.yd_Data);
-    copyInto(c.shape, m_picture.shape);
-    copyInto(c.pt_vis, m_picture.pt_vis);
-    copyInto(c.yd_err, m_picture.yd_err);
-    for (std::size_t row = 1; row < m_picture.keySymbol.size() && row < c.KeySymbol.size(); ++row)
-        c.KeySymbol[row] = m_picture.keySymbol[row];
-    c.showErrorBars = m_picture.showErrorBars;
-    c.showLines = m_picture.showLines;
+    in.view = m_view;
+    // The canvas draws this picture: it holds no copy of it.
+    buildTravelPlot(in, *m_picture);
+    const TravelPlot& picture = *m_picture;
+    c.showLines = picture.showLines;
     // Markers only, with tick labels and axis titles.
     c.Lines = false;
     c.ShowAxisLabels = true;
-    c.X_Label = QString::fromStdString(m_picture.xLabel);
-    c.Y_Label = QString::fromStdString(m_picture.yLabel);
+    c.X_Label = QString::fromStdString(picture.xLabel);
+    c.Y_Label = QString::fromStdString(picture.yLabel);
 
     // The line fits keep their place in the data when the units change.
     PlotUnits laid = in.units;
@@ -82,10 +70,10 @@ void PlotWindow::rebuildPlot()
     currTimeUnit = in.units.timeUnit;
 
     // The limits of what is shown; the layout and scales follow them (and re-lay the line fits).
-    c.x_Min = m_picture.limits.x_Min;
-    c.x_Max = m_picture.limits.x_Max;
-    c.y_Min = m_picture.limits.y_Min;
-    c.y_Max = m_picture.limits.y_Max;
+    c.x_Min = picture.limits.x_Min;
+    c.x_Max = picture.limits.x_Max;
+    c.y_Min = picture.limits.y_Min;
+    c.y_Max = picture.limits.y_Max;
     c.boundsSet = true;
     c.Resize_Canvas();
     c.Refresh(true);
@@ -102,8 +90,12 @@ bool PlotWindow::loadModelData(ModelTable& model)
     m_times.phones.assign(doc.phones.begin(), doc.phones.begin() + n + 1);
     m_times.shotOffset = doc.shotOffset;
     myModelWindow = &model;
-    // The observed slots stay while a data window is on the plot.
-    if (myDataWindow.isNull())
+    // The observations are read with the times, so that the picture is built once: those of the model
+    // window's data window as its table holds them now. The observed slots stay while a data window
+    // is on the plot.
+    if (!model.myDataWindow.isNull())
+        readObservations(model.myDataWindow);
+    else if (myDataWindow.isNull())
         m_hasObservations = false;
 
     // A reload drops the line-fit selection.
@@ -114,10 +106,6 @@ bool PlotWindow::loadModelData(ModelTable& model)
     // The caption of copied, saved and printed plots.
     updateCaption(model.title());
     rebuildPlot();
-
-    // The model window has a data window the plot has not seen yet.
-    if (myDataWindow.isNull() && !model.myDataWindow.isNull())
-        loadObservations(model.myDataWindow);
 
     // Shown anew, and the plot's lines as loaded count as unchanged.
     c.Refresh(true);
@@ -137,6 +125,20 @@ void PlotWindow::showUnitsAndDigits()
 
 bool PlotWindow::loadObservations(DataWindow* data)
 {
+    if (readObservations(data))
+        rebuildPlot();
+    return false;
+}
+
+bool PlotWindow::loadObservations(const ObservedCells& cells)
+{
+    if (readObservations(cells))
+        rebuildPlot();
+    return false;
+}
+
+bool PlotWindow::readObservations(DataWindow* data)
+{
     if (!data)
         return false;
     myDataWindow = data;
@@ -150,10 +152,10 @@ bool PlotWindow::loadObservations(DataWindow* data)
     cells.numbers = [data, table](int column) -> const Utilities::ColumnNumbers* {
         return table && column < table->columnCount() ? &data->cellNumbers(column) : nullptr;
     };
-    return loadObservations(cells);
+    return readObservations(cells);
 }
 
-bool PlotWindow::loadObservations(const ObservedCells& cells)
+bool PlotWindow::readObservations(const ObservedCells& cells)
 {
     if (!myModelWindow || !cells.cell)
         return false;
@@ -213,20 +215,7 @@ bool PlotWindow::loadObservations(const ObservedCells& cells)
         o.reverseError = Utilities::useErrorBars ? read(r, 4).first : -1;
     }
     m_hasObservations = true;
-    rebuildPlot();
-    return false;
-}
-
-void PlotWindow::changeModelPoints(int kind)
-{
-    showModelPoints = kind != Utilities::noSymbol;
-    rebuildPlot();
-}
-
-void PlotWindow::changeDataPoints()
-{
-    // The state is the ViewDataPoints item's text, which its handler has changed already.
-    rebuildPlot();
+    return true;
 }
 
 } // namespace quorvel

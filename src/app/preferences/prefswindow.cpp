@@ -355,11 +355,8 @@ void PrefsWindow::OKButton_Action()
         for (const QPointer<ModelTable>& model : modelWindowPointers()) {
             if (model.isNull())
                 continue;
+            // The plot is loaded with the observations and the misfit worked out again.
             model->calculateTimes();
-            if (!model->myDataWindow.isNull()) {
-                model->myDataWindow->updateRMS();
-                model->reloadPlotObservations();
-            }
             model->checkDipsOK();
         }
     }

@@ -340,19 +340,20 @@ bool SectionWindow::loadModelData(ModelTable* model)
     }
 
     const std::size_t slotCount = frame->points.size() + 1;
-    c.xd_Data.assign(slotCount, 0);
-    c.yd_Data.assign(slotCount, 0);
-    c.shape.assign(slotCount, 0);
-    c.pt_vis.assign(slotCount, 0);
-    c.yd_err.assign(slotCount, 0);
+    auto points = std::make_shared<PlotPoints>();
+    points->xd_Data.assign(slotCount, 0);
+    points->yd_Data.assign(slotCount, 0);
+    points->shape.assign(slotCount, 0);
+    points->pt_vis.assign(slotCount, 0);
+    points->yd_err.assign(slotCount, -1); // no error bar
     for (std::size_t i = 1; i < slotCount; ++i) {
         const SectionPoint& p = frame->points[i - 1];
-        c.xd_Data[i] = p.x;
-        c.yd_Data[i] = p.y;
-        c.shape[i] = p.shape;
-        c.pt_vis[i] = 1;
-        c.yd_err[i] = -1; // no error bar
+        points->xd_Data[i] = p.x;
+        points->yd_Data[i] = p.y;
+        points->shape[i] = p.shape;
+        points->pt_vis[i] = 1;
     }
+    c.points = std::move(points);
 
     // The old layers go before the layout, which would otherwise lay them out once more.
     c.myPolygons.assign(1, nullptr);

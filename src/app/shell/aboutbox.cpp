@@ -2,6 +2,7 @@
 
 #include "app/modelwindow/modeltable.h"
 #include "app/shell/utilities.h"
+#include "framework/afterclick.h"
 #include "framework/application.h"
 #include "framework/dialogs.h"
 
@@ -33,6 +34,7 @@ AboutWindow::AboutWindow()
     CreateControls();
     // Not deleted on close: the dialog service may still read the box after it ends.
     connect(this, &QDialog::finished, this, [this] {
+        m_finished = true;
         Event_Close();
         deleteLater();
     });
@@ -104,20 +106,19 @@ void AboutWindow::Event_Close()
     fw::Application* app = fw::Application::instance();
     if (!app)
         return;
-    QMetaObject::invokeMethod(
-        app,
-        [app] {
-            if (ModelTable* model = Utilities::findModelWindow())
-                model->checkClosedWindows();
-            else
-                app->quit();
-        },
-        Qt::QueuedConnection);
+    fw::runLater(app, [app] {
+        if (ModelTable* model = Utilities::findModelWindow())
+            model->checkClosedWindows();
+        else
+            app->quit();
+    });
 }
 
 AboutWindow& aboutWindow()
 {
-    if (!theAboutWindow)
+    // A box that has finished is on its way out: its loop may not have returned yet (About chosen again
+    // in the batch of input that closed it), and it would not run a second one.
+    if (!theAboutWindow || theAboutWindow->hasFinished())
         theAboutWindow = new AboutWindow;
     return *theAboutWindow;
 }

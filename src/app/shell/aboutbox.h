@@ -25,6 +25,9 @@ class AboutWindow : public QDialog {
     static QString longVersion();
     static QString credits();
 
+    // The box has been closed (it goes once its loop is over).
+    bool hasFinished() const { return m_finished; }
+
   protected:
     void mousePressEvent(QMouseEvent* event) override;
 
@@ -37,6 +40,7 @@ class AboutWindow : public QDialog {
 
     QLabel* m_credits = nullptr;
     QLabel* m_version = nullptr;
+    bool m_finished = false;
 };
 
 // The about box's accessor: the open about box, or a new one.

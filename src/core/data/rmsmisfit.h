@@ -37,4 +37,8 @@ RmsMisfit rmsMisfit(const std::vector<double>& placeNumbers, const std::vector<O
 // most 7 significant digits, then " s" when timeUnit is above 0.1 and " ms" otherwise.
 std::string rmsMisfitLabel(double rmsSeconds, double timeUnit);
 
+// The label while the model's times were computed for another spread than the model's (a count, offset or
+// spacing typed without Update): no pick is compared then.
+inline constexpr const char* misfitForAnotherSpreadLabel = "RMS Misfit: not calculated for this spread";
+
 } // namespace quorvel

@@ -26,7 +26,7 @@ ModelFileRead readModelFile(std::istream& in)
 {
     ModelFileRead result;
     ModelFile& file = result.file;
-    // Each layer number's latest line, to name it when a gap is found.
+    // Each layer number's latest line, to name it when a gap is found or when a later line replaces it.
     std::vector<int> layerLine(maxLayerCount + 1, 0);
     std::vector<layer> layers(maxLayerCount + 1);
     int highest = 0;
@@ -39,7 +39,8 @@ ModelFileRead readModelFile(std::istream& in)
             result.notices.push_back(shortLayerLineMessage);
             return {};
         }
-        if (std::string refusal = notANumberRefusal("the layer number", fields[1]); !refusal.empty())
+        // A layer number with a fraction ("1.7") is never cut to the layer it starts with.
+        if (std::string refusal = notAWholeNumberRefusal("the layer number", fields[1]); !refusal.empty())
             return refusal;
         const int k = toInteger(textToNumber(fields[1]));
         if (k < 1)
@@ -66,6 +67,11 @@ ModelFileRead readModelFile(std::istream& in)
         if (!(std::fabs(l.dip) < 90))
             return which + " has a dip of " + numberToText(l.dip) +
                    " degrees; a dip must lie between -90 and 90.";
+        // The later line wins; the one it replaces is named, as no layer is lost unsaid.
+        if (layerLine[k] != 0)
+            result.notices.push_back(lineMessage(lineNumber, "layer " + std::to_string(k) +
+                                                                 " replaces that of line " +
+                                                                 std::to_string(layerLine[k]) + "."));
         layers[k] = l;
         layerLine[k] = lineNumber;
         highest = std::max(highest, k);

@@ -35,19 +35,21 @@ struct ModelFile {
 
 struct ModelFileRead {
     bool ok = false;
-    std::string error;                // when refused: what is wrong, naming the line ("Line 5: ...")
-    ModelFile file;                   // when ok
-    std::vector<std::string> notices; // messages to show in order (illegal count, short layer lines)
+    std::string error; // when refused: what is wrong, naming the line ("Line 5: ...")
+    ModelFile file;    // when ok
+    std::vector<std::string>
+        notices; // messages to show in order (illegal count, short and replaced layer lines)
 };
 
 // Reads a model file into a new value. Lines may come in any order; keys are compared without regard to case;
 // unknown keys and empty lines are skipped (a data file's "FirstGeophone" and "Time" lines among them); a
-// later line overrides an earlier one (a "Layer" line one with the same number); fields after the fifth of a
-// "Layer" line are ignored, and one with a number below 1 is skipped. Thickness and velocity are read as
-// absolute values. Refused, with a message naming the line: a layer number above 100, a velocity of 0, a dip
-// of 90 degrees or more either way, a value that is not finite, more than 10,000 geophones, a gap in the
-// layer numbers; and a file without any layer. Nothing is refused before the whole stream was read for the
-// caller's model, which the reader never touches.
+// later line overrides an earlier one (a "Layer" line one with the same number, with a notice naming both
+// lines); fields after the fifth of a "Layer" line are ignored, and one with a number below 1 is skipped.
+// Thickness and velocity are read as absolute values. Refused, with a message naming the line: a layer number
+// that is not a whole number or is above 100, a velocity of 0, a dip of 90 degrees or more either way, a
+// value that is not finite, more than 10,000 geophones, a gap in the layer numbers; and a file without any
+// layer. Nothing is refused before the whole stream was read for the caller's model, which the reader never
+// touches.
 ModelFileRead readModelFile(std::istream& in);
 
 // The questions about the file's spread (see fileSpreadQuestions); none about an unusable count.

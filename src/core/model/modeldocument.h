@@ -38,6 +38,13 @@ struct ModelDocument {
     // when there is none).
     int placedGeophoneCount() const { return std::min(numGeophone, static_cast<int>(phones.size()) - 1); }
 
+    // The same geophone count, shot offset and spacing: every geophone and both shots stand where they stand
+    // in `other`, so a time computed for one is the time at the same place in the other.
+    bool sameSpread(const ModelDocument& other) const
+    {
+        return numGeophone == other.numGeophone && shotOffset == other.shotOffset && spacing == other.spacing;
+    }
+
     // The distance of the reverse shot: 2 * shotOffset + (numGeophone - 1) * spacing.
     double profileLength() const;
 

@@ -24,7 +24,7 @@ std::string spreadRefusalMessage(SpreadField field, std::string_view typed)
     const double value = isNumberText(typed) ? textToNumber(typed) : 0;
     if (field == SpreadField::GeophoneCount) {
         const std::string subject = "The number of geophones";
-        if (!(value >= 1 && value < maxGeophoneCount + 1.0))
+        if (!(value >= 1 && value <= maxGeophoneCount) || value != std::floor(value))
             return refusal(subject, typed,
                            "it must be a whole number from 1 to " + std::to_string(maxGeophoneCount) + ".");
         return refusal(subject, typed, outOfRange);

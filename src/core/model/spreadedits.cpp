@@ -33,8 +33,9 @@ GeophoneCountEdit decideGeophoneCount(const ModelDocument& model, std::string_vi
     GeophoneCountEdit edit;
     // A text that is not one number ("1 234", "12abc") is refused whole, never read as its first number.
     const double value = isNumberText(typedText) ? textToNumber(typedText) : 0;
-    // Range first, so that no huge or non-finite value reaches the integer conversion.
-    if (!(value >= 1 && value < maxGeophoneCount + 1.0)) {
+    // Range first, so that no huge or non-finite value reaches the integer conversion; a fraction ("10.9")
+    // is refused, never cut to the count it starts with.
+    if (!(value >= 1 && value <= maxGeophoneCount) || value != std::floor(value)) {
         edit.outcome = SpreadEditOutcome::Rejected;
         return edit;
     }

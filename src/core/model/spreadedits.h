@@ -14,8 +14,9 @@ enum class SpreadEditOutcome {
     Apply      // the model takes the new value (for the count: after the question, when one is needed)
 };
 
-// The decision on a typed geophone count. The count is the text's leading number, cut toward zero; counts
-// below 1 and above maxGeophoneCount are rejected (the field then shows model.numGeophone again).
+// The decision on a typed geophone count. The text must be one whole number ("12", "12.0", "1.2e1"); other
+// texts, counts with a fraction, below 1 or above maxGeophoneCount are rejected (the field then shows
+// model.numGeophone again).
 struct GeophoneCountEdit {
     SpreadEditOutcome outcome = SpreadEditOutcome::Unchanged;
     int count = 0;             // the new count when outcome is Apply

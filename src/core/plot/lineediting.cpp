@@ -68,6 +68,19 @@ bool setLinesRawData(LineThing& line, const PlotMapping& map)
     return true;
 }
 
+bool translateLineData(LineThing& line, const LineThing& from, const PlotMapping& map)
+{
+    if (!map.invertible())
+        return false;
+    const double dx = (static_cast<double>(line.x) - from.x) / map.scale_x;
+    const double dy = (static_cast<double>(from.y) - line.y) / map.scale_y;
+    line.x_raw_left = from.x_raw_left + dx;
+    line.x_raw_right = from.x_raw_right + dx;
+    line.y_raw_left = from.y_raw_left + dy;
+    line.y_raw_right = from.y_raw_right + dy;
+    return true;
+}
+
 void setLinesLimits(LineThing& line, const PlotMapping& map)
 {
     const int a = map.XS(line.x_raw_left);

@@ -52,6 +52,11 @@ void setPolygonsRawData(PolygonThing& polygon, const PlotMapping& map);
 // smaller x on the left). Returns the rectangle to repaint.
 PixelRect dragHandleStep(LineThing& line, EditHandle& grabbed, const EditHandle& other, int px, int py,
                          int lastX, int lastY);
+// The data ends of a line moved whole: those of `from` (the same line before the move) shifted by the
+// pixels the midpoint moved since, in data units. The line keeps its slope exactly as far as the shift's
+// rounding goes, which its rounded pixel ends (setLinesRawData) would not keep; moved back to where it
+// started, it has its data ends again. Nothing changes (false) while the scales cannot be inverted.
+bool translateLineData(LineThing& line, const LineThing& from, const PlotMapping& map);
 // One drag step of the whole selected line; its handles move along. Returns the rectangle to repaint.
 PixelRect dragLineStep(LineThing& line, HandleArray& handles, int px, int py, int lastX, int lastY);
 

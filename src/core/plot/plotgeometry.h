@@ -67,6 +67,9 @@ struct LayoutInput {
 };
 
 // The plot rectangle inside the content rectangle, with room for tick labels, titles and legend.
+// Room between the turned y title and the widest y tick label, in 1/72 inch, where the margin has it.
+inline constexpr double yTitleGap = 2;
+
 PlotRect layoutPlotRect(const LayoutInput& in);
 
 // n/72 inch at dpi, in whole pixels.

@@ -46,13 +46,16 @@ void buildTravelPlot(const TravelPlotInput& in, TravelPlot& out)
     const int forwardObserved = in.view.dataPoints ? plotmarker::upTriangle : plotmarker::none;
     const int reverseObserved = in.view.dataPoints ? plotmarker::downTriangle : plotmarker::none;
 
-    out.keySymbol = {0, modelMarker, modelMarker, forwardObserved, reverseObserved};
+    out.legend.assign({{std::string(plotlegend::forwardCalculated), modelMarker, 1},
+                       {std::string(plotlegend::reverseCalculated), modelMarker, 2},
+                       {std::string(plotlegend::forwardObserved), forwardObserved, 1},
+                       {std::string(plotlegend::reverseObserved), reverseObserved, 2}});
     out.showErrorBars = in.view.dataPoints;
     out.showLines = in.view.lineFits;
     out.xLabel = travelPlotXLabel(units);
     out.yLabel = travelPlotYLabel(units, in.speedUnit);
 
-    const std::size_t size = n < 1 ? 1 : static_cast<std::size_t>(observed ? 4 * n + 3 : 2 * n + 3);
+    const std::size_t size = n < 1 ? 1 : static_cast<std::size_t>(lastSlot(n, observed) + 1);
     out.xd_Data.assign(size, 0.0);
     out.yd_Data.assign(size, 0.0);
     out.shape.assign(size, 0);
@@ -75,12 +78,13 @@ void buildTravelPlot(const TravelPlotInput& in, TravelPlot& out)
         // The model times.
         for (int i = 1; i <= n; ++i) {
             const geophone& g = phones[static_cast<std::size_t>(i)];
-            put(2 * i - 1, g.x / dU, units.plotTime(g.forwardTime, g.x), modelMarker, 1, -1);
-            put(2 * i, g.x / dU, units.plotTime(g.reverseTime, reverseShot - g.x), modelMarker, 2, -1);
+            put(modelForwardSlot(i), g.x / dU, units.plotTime(g.forwardTime, g.x), modelMarker, 1, -1);
+            put(modelReverseSlot(i), g.x / dU, units.plotTime(g.reverseTime, reverseShot - g.x), modelMarker,
+                2, -1);
         }
         // The shots, both in the forward colour, on the time axis's zero.
-        put(2 * n + 1, 0, 0, plotmarker::star, 1, -1);
-        put(2 * n + 2, reverseShot / dU, 0, plotmarker::star, 1, -1);
+        put(forwardShotSlot(n), 0, 0, plotmarker::star, 1, -1);
+        put(reverseShotSlot(n), reverseShot / dU, 0, plotmarker::star, 1, -1);
 
         // The observed times at the model's geophones; one without a cell is hidden.
         if (observed) {
@@ -92,10 +96,11 @@ void buildTravelPlot(const TravelPlotInput& in, TravelPlot& out)
                 const double x = phones[static_cast<std::size_t>(i)].x;
                 const ObservedTime o =
                     i <= count ? obs.geophones[static_cast<std::size_t>(i - 1)] : ObservedTime{};
-                put(2 * n + 2 * i + 1, x / dU, units.reducedDisplayTime(time(o.forward), x), forwardObserved,
-                    o.hasForward ? 1 : 0, error(o.forwardError));
-                put(2 * n + 2 * i + 2, x / dU, units.reducedDisplayTime(time(o.reverse), reverseShot - x),
-                    reverseObserved, o.hasReverse ? 2 : 0, error(o.reverseError));
+                put(observedForwardSlot(i, n), x / dU, units.reducedDisplayTime(time(o.forward), x),
+                    forwardObserved, o.hasForward ? 1 : 0, error(o.forwardError));
+                put(observedReverseSlot(i, n), x / dU,
+                    units.reducedDisplayTime(time(o.reverse), reverseShot - x), reverseObserved,
+                    o.hasReverse ? 2 : 0, error(o.reverseError));
             }
         }
     }

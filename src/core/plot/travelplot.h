@@ -12,21 +12,17 @@
 //   in.speedUnit = 1;
 //   in.view = {true, true, true};
 //   TravelPlot plot;
-//   buildTravelPlot(in, plot);          // plot.xd_Data ... plot.limits, plot.xLabel, plot.yLabel
-//
-// Point slots (from index 1; index 0 is never used), N geophones:
-//   2i - 1, 2i          model forward / reverse time of geophone i
-//   2N + 1, 2N + 2      forward and reverse shot
-//   2N + 2i + 1, + 2    observed forward / reverse time of geophone i (only with observations: the
-//                       arrays then end at 4N + 2, else at 2N + 2)
+//   buildTravelPlot(in, plot);          // plot.xd_Data ... plot.legend, plot.limits, plot.xLabel
+//   canvas->points = sharedPlot;        // the canvas draws the picture as built (a PlotPoints)
 
 #include "core/model/geophone.h"
 #include "core/plot/lineediting.h"
 #include "core/plot/plotgeometry.h"
+#include "core/plot/plotpoints.h"
 #include "core/plot/plotunits.h"
 
-#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvel {
@@ -39,6 +35,48 @@ inline constexpr int none = 4;
 inline constexpr int upTriangle = 5;
 inline constexpr int downTriangle = 6;
 } // namespace plotmarker
+
+// Point slots of the picture (indices of its arrays, from 1), for geophone i of n:
+//   2i - 1, 2i          model forward / reverse time of geophone i
+//   2n + 1, 2n + 2      forward and reverse shot
+//   2n + 2i + 1, + 2    observed forward / reverse time of geophone i (only with observations: the
+//                       arrays then end at 4n + 2, else at 2n + 2)
+constexpr int modelForwardSlot(int i)
+{
+    return 2 * i - 1;
+}
+constexpr int modelReverseSlot(int i)
+{
+    return 2 * i;
+}
+constexpr int forwardShotSlot(int n)
+{
+    return 2 * n + 1;
+}
+constexpr int reverseShotSlot(int n)
+{
+    return 2 * n + 2;
+}
+constexpr int observedForwardSlot(int i, int n)
+{
+    return 2 * n + 2 * i + 1;
+}
+constexpr int observedReverseSlot(int i, int n)
+{
+    return 2 * n + 2 * i + 2;
+}
+constexpr int lastSlot(int n, bool observed)
+{
+    return observed ? observedReverseSlot(n, n) : reverseShotSlot(n);
+}
+
+// The labels of the legend's rows, left to right.
+namespace plotlegend {
+inline constexpr std::string_view forwardCalculated = "Forward Calc.";
+inline constexpr std::string_view reverseCalculated = "Reverse Calc.";
+inline constexpr std::string_view forwardObserved = "Forward Obs.";
+inline constexpr std::string_view reverseObserved = "Reverse Obs.";
+} // namespace plotlegend
 
 // The times of the last calculation at the places they were computed for.
 struct TravelPlotTimes {
@@ -79,15 +117,9 @@ struct TravelPlotInput {
     TravelPlotView view;
 };
 
-struct TravelPlot {
-    // Parallel point arrays from index 1.
-    std::vector<double> xd_Data{0};
-    std::vector<double> yd_Data{0};
-    std::vector<int> shape{0};
-    std::vector<int> pt_vis{0}; // 0 hidden and out of the limits, 1 forward colour, 2 reverse colour
-    std::vector<double> yd_err{0};
-    std::array<int, 5> keySymbol{}; // legend rows 1..4: forward/reverse calculated, forward/reverse observed
-    bool showErrorBars = true;
+// The points and legend (PlotPoints, which a canvas draws as they are), with what the window shows around
+// them.
+struct TravelPlot : PlotPoints {
     bool showLines = true;
     PlotLimits limits;
     std::string xLabel;

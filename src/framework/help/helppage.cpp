@@ -439,8 +439,12 @@ QImage HelpPageDocument::loadPicture(const QString& path)
     const QSize size = reader.size();
     if (!size.isValid())
         return nothing();
-    m_picturePixels += qint64(size.width()) * size.height();
-    if (m_picturePixels > kMaxHelpPicturePixels)
+    const qint64 pixels = qint64(size.width()) * size.height();
+    m_largestPicturePixels = std::max(m_largestPicturePixels, pixels);
+    if (pixels > kMaxHelpPicturePixels)
+        return nothing();
+    m_picturePixels += pixels;
+    if (m_picturePixels > kMaxHelpPagePicturePixels)
         return nothing();
     QImage picture = reader.read();
     if (picture.isNull())
@@ -557,8 +561,15 @@ QString checkHelpDocument(const QString& name, const QTextDocument& document)
     int pictures = 0;
     QHash<QString, int> shownAt; // each picture, and the number of places that show it at its own size
     qint64 pixels = 0;
+    const auto tooLarge = [&] {
+        return QStringLiteral("%1 has a picture of more than %2 pixels.")
+            .arg(name)
+            .arg(kMaxHelpPicturePixels);
+    };
     const auto tooManyPixels = [&] {
-        return QStringLiteral("%1 has pictures of more than %2 pixels.").arg(name).arg(kMaxHelpPicturePixels);
+        return QStringLiteral("%1 has pictures of more than %2 pixels in all.")
+            .arg(name)
+            .arg(kMaxHelpPagePicturePixels);
     };
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -569,22 +580,31 @@ QString checkHelpDocument(const QString& name, const QTextDocument& document)
             if (pictures > kMaxHelpPictures)
                 return QStringLiteral("%1 has more than %2 pictures.").arg(name).arg(kMaxHelpPictures);
             const QTextImageFormat format = fragment.charFormat().toImageFormat();
-            if (format.hasProperty(QTextFormat::ImageWidth) && format.hasProperty(QTextFormat::ImageHeight))
-                pixels += qint64(std::ceil(format.width())) * qint64(std::ceil(format.height())) *
-                          fragment.length();
-            else
+            if (format.hasProperty(QTextFormat::ImageWidth) && format.hasProperty(QTextFormat::ImageHeight)) {
+                const qint64 place = qint64(std::ceil(format.width())) * qint64(std::ceil(format.height()));
+                if (place > kMaxHelpPicturePixels)
+                    return tooLarge();
+                pixels += place * fragment.length();
+            } else {
                 shownAt[format.name()] += fragment.length();
-            if (pixels > kMaxHelpPicturePixels)
+            }
+            if (pixels > kMaxHelpPagePicturePixels)
                 return tooManyPixels();
         }
     const auto* page = qobject_cast<const HelpPageDocument*>(&document);
     for (auto it = shownAt.cbegin(); it != shownAt.cend(); ++it) {
         const QSize size =
             document.resource(QTextDocument::ImageResource, QUrl(it.key())).value<QImage>().size();
-        pixels += qint64(size.width()) * size.height() * it.value();
-        if (pixels > kMaxHelpPicturePixels || (page && page->picturePixels() > kMaxHelpPicturePixels))
+        const qint64 place = qint64(size.width()) * size.height();
+        if (place > kMaxHelpPicturePixels)
+            return tooLarge();
+        pixels += place * it.value();
+        if (pixels > kMaxHelpPagePicturePixels || (page && page->picturePixels() > kMaxHelpPagePicturePixels))
             return tooManyPixels();
     }
+    // A picture too large to decode is shown as one clear pixel: the page says why instead.
+    if (page && page->largestPicturePixels() > kMaxHelpPicturePixels)
+        return tooLarge();
     // Lines are broken only where the text allows it; the layout of one long word takes time that
     // grows with the square of its length.
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {

@@ -44,10 +44,12 @@ inline constexpr int kMaxHelpParagraphs = 3000;
 inline constexpr int kMaxHelpCharacters = 200000;
 inline constexpr int kMaxHelpWordLength = 2000;
 // Pictures a page shows (Qt's reader takes time that grows with the square of their number, and each one
-// is laid out where it stands), and their pixels, counted at each place the page shows one (each picture
-// is decoded once, however often the page shows it).
+// is laid out where it stands); the pixels of one picture, as decoded and at each place the page shows it;
+// and the pixels of all of them, counted at each place the page shows one (each picture is decoded once,
+// however often the page shows it).
 inline constexpr int kMaxHelpPictures = 500;
 inline constexpr qint64 kMaxHelpPicturePixels = 4'000'000;
+inline constexpr qint64 kMaxHelpPagePicturePixels = 24'000'000;
 // Every length of the page (margins, paddings, borders, spacings, widths, type sizes, indents), in pixels or
 // points: Qt's layout counts in fixed point and runs for ever past some tens of millions.
 inline constexpr double kMaxHelpLength = 100000;
@@ -82,15 +84,17 @@ QString readHelpPage(const QString& path, QString* html);
 // The document a help page is read into: it loads pictures and style sheets only from inside the help
 // folder, through the same rules as pages, and only a few small style sheets. Each picture is read and
 // decoded once, however often the page shows it; one that is not loaded (outside the folder, unreadable,
-// undecodable, past the page's pixels) is an empty picture, never read by Qt itself.
+// undecodable, too large, past the page's pixels) is an empty picture, never read by Qt itself.
 class HelpPageDocument : public QTextDocument {
     Q_OBJECT
   public:
     HelpPageDocument(QString helpFolder, const QString& pagePath, QObject* parent = nullptr);
 
-    // The pixels of the pictures asked for so far, each picture counted once; decoding stops past
-    // kMaxHelpPicturePixels.
+    // The pixels of the pictures asked for so far, each picture counted once, and of the largest of them;
+    // no picture past kMaxHelpPicturePixels is decoded, and decoding stops once the pictures are past
+    // kMaxHelpPagePicturePixels.
     qint64 picturePixels() const { return m_picturePixels; }
+    qint64 largestPicturePixels() const { return m_largestPicturePixels; }
 
   protected:
     QVariant loadResource(int type, const QUrl& name) override;
@@ -102,6 +106,7 @@ class HelpPageDocument : public QTextDocument {
     int m_styleSheets = 0;
     QHash<QUrl, QImage> m_pictures;
     qint64 m_picturePixels = 0;
+    qint64 m_largestPicturePixels = 0;
 };
 
 // Why the document Qt built is not shown, or empty.

@@ -1533,40 +1533,113 @@ TEST_F(DataWin, PastingModelTimesOverwritesTheTimesOnly)
                                       model->formattedString(10)}));
 }
 
-// Geophones added without Update Times and Plots have no calculated times yet: Paste Model Times leaves
-// their cells as they are and the misfit leaves their picks out, until Update gives them times.
-TEST_F(DataWin, GeophonesNotYetCalculatedGetNoPastedTimeAndNoPartInTheMisfit)
+// Times calculated for another spread (a count, offset or spacing typed without Update) stand at other
+// places: Paste Model Times refuses them and the misfit compares no pick with them, until Update
+// calculates the times for the spread typed.
+TEST_F(DataWin, TimesCalculatedForAnotherSpreadAreNeitherPastedNorComparedWithPicks)
 {
-    // The start model: 8000 m/s under geophones 10 m apart, shots 10 m off (110 m apart).
-    const auto forward = [](int g) { return 10.0 * g / 8000; };
-    const auto reverse = [](int g) { return (110.0 - 10 * g) / 8000; };
-    model->EditNumGeophones()->setText("15");
-    model->EditNumGeophones_LostFocus();
-    ASSERT_EQ(table().rowCount(), 15);
-    ASSERT_EQ(model->StatusText()->text(), "Model not yet calculated");
+    // Ten picks, forward 4.5 ms and reverse 6 ms, under a model of 6000 m/s calculated for their spread.
+    QString text =
+        QStringLiteral("NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,9e10,6000,0\n");
+    for (int p = 1; p <= 10; ++p)
+        text += QStringLiteral("Time,%1,4.5,6\n").arg(p);
+    writeText(path("survey.txt"), text);
+    script.answerFile(path("survey.txt"));
+    ASSERT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
+    ASSERT_EQ(model->model.layers[1].velocity, 6000);
+    ASSERT_TRUE(label().startsWith("RMS Misfit = ")) << label().toStdString();
+    const QString refusal =
+        QStringLiteral("The model times were calculated for another spread of geophones.  Click \"Update "
+                       "Times and Plots\" to calculate them for this spread, then paste them again.");
+    const QString noMisfit = QString::fromLatin1(misfitForAnotherSpreadLabel);
+    // The misfit of the table's picks against the times of the model's own spread, in ms.
+    const auto misfitHere = [&] {
+        const ModelDocument& m = model->model;
+        double squares = 0;
+        int count = 0;
+        for (int r = 0; r < std::min(table().rowCount(), m.numGeophone); ++r)
+            for (const auto& [column, seconds] :
+                 {std::pair{1, m.phones[r + 1].x / 6000},
+                  std::pair{2, (m.profileLength() - m.phones[r + 1].x) / 6000}})
+                if (!cell(r, column).isEmpty()) {
+                    const double d = cell(r, column).toDouble() / 1000 - seconds;
+                    squares += d * d;
+                    ++count;
+                }
+        return QString::fromStdString(rmsMisfitLabel(count ? std::sqrt(squares / count) : 0, 0.001));
+    };
+    // Typed with keys into the model window and left with Tab.
+    const auto type = [&](QLineEdit* field, const char* typed) {
+        model->bringToFront();
+        QApplication::setActiveWindow(model);
+        QTest::mouseClick(field, Qt::LeftButton);
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(typed));
+        QTest::keyClick(field, Qt::Key_Tab);
+        QApplication::sendPostedEvents();
+    };
 
-    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("EditPasteModelTimes")));
-    for (int r = 0; r < 15; ++r) {
-        const bool calculated = r < 10;
-        EXPECT_EQ(cell(r, 1), calculated ? model->formattedString(1000 * forward(r + 1)) : "") << r;
-        EXPECT_EQ(cell(r, 2), calculated ? model->formattedString(1000 * reverse(r + 1)) : "") << r;
+    const struct Road {
+        const char* name;
+        QLineEdit* field;
+        const char* typed;
+        double reverseOfGeophone1; // ms, for the spread typed: its reverse shot's distance at 6000 m/s
+    } roads[] = {
+        {"count 15", model->EditNumGeophones(), "15", 150.0 / 6},
+        {"offset 20", model->EditShotOffset(), "20", 160.0 / 6},
+        {"spacing 5", model->EditGeophoneSpace(), "5", 90.0 / 6},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        script.clear();
+        type(road.field, road.typed);
+        ASSERT_EQ(road.field->text(), QString::fromLatin1(road.typed));
+        ASSERT_EQ(model->StatusText()->text(), "Model not yet calculated");
+        EXPECT_EQ(label(), noMisfit);
+        EXPECT_LE(QFontMetrics(data->RMSText()->font()).horizontalAdvance(noMisfit), data->RMSText()->width())
+            << "the label shows its whole text";
+
+        const QStringList forward = column(1), reverse = column(2);
+        const bool unsaved = data->changed;
+        data->bringToFront();
+        script.answerOk();
+        EXPECT_TRUE(app->handleMenuItem(QStringLiteral("EditPasteModelTimes")));
+        ASSERT_EQ(script.asked().size(), 1u);
+        EXPECT_EQ(script.asked()[0].text, refusal);
+        EXPECT_EQ(column(1), forward);
+        EXPECT_EQ(column(2), reverse);
+        EXPECT_EQ(data->changed, unsaved);
+        EXPECT_EQ(label(), noMisfit);
+
+        // Update: the misfit and the paste take the times of this spread.
+        model->CalcButton_Action();
+        EXPECT_EQ(label(), misfitHere());
+        script.clear();
+        if (data->changed)
+            script.answerButton("Overwrite");
+        EXPECT_TRUE(app->handleMenuItem(QStringLiteral("EditPasteModelTimes")));
+        EXPECT_EQ(cell(0, 2), model->formattedString(road.reverseOfGeophone1));
+        EXPECT_EQ(cell(0, 1), model->formattedString(model->model.phones[1].x / 6));
+        EXPECT_EQ(label(), misfitHere());
     }
 
-    // Picks 1 ms late at geophone 1, and at 5 ms at geophones 11 to 15.
-    for (int r = 0; r < 10; ++r) {
-        table().setCell(r, 1, QString());
-        table().setCell(r, 2, QString());
-    }
-    enter(0, 1, "2.25");
-    for (int r = 10; r < 15; ++r)
-        enter(r, 1, "5");
-    EXPECT_EQ(label(), "RMS Misfit = 1 ms");
-
+    // Fewer geophones, the pasted picks let go: the reverse shot comes near, and the picks left wait for
+    // the times of the new spread.
+    script.clear();
+    script.answerButton("Yes");
+    type(model->EditNumGeophones(), "2");
+    ASSERT_EQ(model->model.numGeophone, 2);
+    ASSERT_EQ(table().rowCount(), 2);
+    EXPECT_EQ(label(), noMisfit);
     model->CalcButton_Action();
-    double squares = 1e-6;
-    for (int g = 11; g <= 15; ++g)
-        squares += (forward(g) - 0.005) * (forward(g) - 0.005);
-    EXPECT_EQ(label(), QString::fromStdString(rmsMisfitLabel(std::sqrt(squares / 6), 0.001)));
+    EXPECT_EQ(label(), misfitHere());
+    EXPECT_NE(label(), "RMS Misfit = 0 ms");
+    // Typed back without Update, the spread the times were calculated for: the misfit is shown again.
+    type(model->EditNumGeophones(), "3");
+    EXPECT_EQ(label(), noMisfit);
+    script.answerButton("Yes"); // the table's picks are still unsaved
+    type(model->EditNumGeophones(), "2");
+    EXPECT_EQ(label(), misfitHere());
 }
 
 // The time headings name the display unit, as the model window's times table does, and follow a change
@@ -1804,7 +1877,8 @@ struct PlottedPoints {
 
 PlottedPoints plotted(const SectionCanvas& c)
 {
-    return {c.xd_Data, c.yd_Data, c.yd_err, c.pt_vis, c.shape, c.x_Min, c.x_Max, c.y_Min, c.y_Max};
+    return {c.points->xd_Data, c.points->yd_Data, c.points->yd_err, c.points->pt_vis, c.points->shape,
+            c.x_Min,           c.x_Max,           c.y_Min,          c.y_Max};
 }
 
 // Reading a file brings the misfit and the plot's observed points up to date once, reusing what did not

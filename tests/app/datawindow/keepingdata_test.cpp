@@ -9,6 +9,7 @@
 #include "app/preferences/prefswindow.h"
 #include "app/shell/editnumberfield.h"
 #include "app/shell/unixbutton.h"
+#include "core/data/rmsmisfit.h"
 #include "core/text/numbertext.h"
 #include "framework/menubar.h"
 
@@ -822,10 +823,10 @@ TEST_F(KeepingData, ACountCutLeavesTheMisfitAndTheMarkOfTheRowsLeft)
     typeCount(5);
     ASSERT_TRUE(asked("Changing number of geophones"));
     ASSERT_EQ(table().rowCount(), 5);
-    const QString afterCut = label();
-    EXPECT_FALSE(afterCut.contains("6.25")) << afterCut.toStdString();
+    // The times shown were calculated for ten geophones: no misfit until Update, then that of the rows left.
+    EXPECT_EQ(label(), QString::fromLatin1(misfitForAnotherSpreadLabel));
     model->CalcButton_Action();
-    EXPECT_EQ(label(), afterCut) << "what Update Times and Plots shows for the rows left";
+    EXPECT_EQ(label(), "RMS Misfit = 0 ms") << "what Update Times and Plots shows for the rows left";
 
     restart();
     setErrorsInPreferences(true);

@@ -1,4 +1,6 @@
-// The scripted dialog service, the page-setup string and the turns a command gives the event loop.
+// The scripted dialog service, the page-setup string, the turns a command gives the event loop and the
+// work put off to a later turn.
+#include "framework/afterclick.h"
 #include "framework/commandturn.h"
 #include "framework/dialogs.h"
 #include "framework/printing.h"
@@ -10,7 +12,9 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPlainTextEdit>
@@ -18,11 +22,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 using namespace quorvel;
 using Asked = fw::ScriptedDialogs::Kind;
@@ -115,7 +124,10 @@ TEST(PlatformDialogs, AMessageWithALongListShowsItInAFieldThatScrolls)
     } restore;
     QStringList lines{QStringLiteral("These lines of the file had problems:")};
     for (int i = 1; i <= 200; ++i)
-        lines << QStringLiteral("Line %1: its forward time (\"-\") is not a number; it was left out.").arg(i);
+        lines << QStringLiteral(
+                     "Line %1: the forward time of geophone %1 (\"-\") is not a number and its reverse "
+                     "time (\"abc\") is not a number; they were left out.")
+                     .arg(i);
     bool seen = false;
     QTimer::singleShot(0, [&] {
         QWidget* box = QApplication::activeModalWidget();
@@ -123,12 +135,20 @@ TEST(PlatformDialogs, AMessageWithALongListShowsItInAFieldThatScrolls)
             return;
         seen = true;
         const auto* heading = box->findChild<QLabel*>();
-        const auto* list = box->findChild<QPlainTextEdit*>();
+        auto* list = box->findChild<QPlainTextEdit*>();
         EXPECT_TRUE(heading && heading->text() == lines.front());
         if (list) {
             EXPECT_EQ(list->toPlainText(), lines.mid(1).join(QLatin1Char('\n')));
             EXPECT_TRUE(list->isReadOnly());
             EXPECT_GT(list->verticalScrollBar()->maximum(), 0) << "the list scrolls";
+            // Each line wraps at the field's width, its end in sight.
+            (void)list->grab(); // laid out and drawn as the screen shows it
+            EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+            const QTextBlock first = list->document()->firstBlock();
+            ASSERT_NE(first.layout(), nullptr);
+            EXPECT_GE(first.layout()->lineCount(), 2);
+            for (int i = 0; i < first.layout()->lineCount(); ++i)
+                EXPECT_LE(first.layout()->lineAt(i).naturalTextWidth(), list->viewport()->width());
         } else {
             ADD_FAILURE() << "no list field";
         }
@@ -271,4 +291,97 @@ TEST(CommandTurn, ClosesWaitForTheEndOfTheCommand)
     QCoreApplication::processEvents();
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.asked, 3);
+}
+
+// The platform's dialogs asked inside a handler of Qt's own that may open none (a key's or a focus
+// change's): the test that asked fails, and no dialog opens that nobody would answer.
+TEST(PlatformDialogs, ADialogAskedInsideAHandlerThatMayOpenNoneFailsTheTest)
+{
+    // Were one opened after all, it is closed again a little later, so the run does not stop here.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    closer.start(500);
+    EXPECT_NONFATAL_FAILURE(
+        {
+            const fw::NoDialogsHere insideAKey;
+            fw::platformDialogs().messageBox(QStringLiteral("Interface is shallower than layer above."));
+        },
+        "a dialog asked inside an event handler: Interface is shallower than layer above.");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            const fw::NoDialogsHere insideAFocusChange;
+            fw::MessageDialog question;
+            question.message = QStringLiteral("Save changes?");
+            question.cancelButton = QStringLiteral("Cancel");
+            EXPECT_EQ(fw::platformDialogs().messageDialog(question), fw::MessageDialog::Button::Cancel);
+        },
+        "a dialog asked inside an event handler: Save changes?");
+}
+
+// Work put off from a key's handler opens a message box; the keys typed after that key, before the box
+// showed, wait for the work: the Escape typed ahead closes the box, and the keys after it reach the
+// window's field once the work is over, not before.
+TEST(DeferredWork, KeysTypedAheadReachTheMessageTheWorkOpensAndThenTheWindow)
+{
+    fw::setDialogs(&fw::platformDialogs());
+    struct Restore {
+        ~Restore() { fw::setDialogs(nullptr); }
+    } restore;
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    field->setFocus();
+    for (int k = 0; k < 3; ++k)
+        QCoreApplication::processEvents();
+
+    bool boxShown = false;
+    bool closedByHand = false;
+    QString fieldDuringWork = QStringLiteral("<work never ran>");
+    QTimer watch; // a box still up after a while was not closed by the Escape typed ahead
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            boxShown = true;
+            closedByHand = true;
+            box->close();
+        }
+    });
+    watch.start(2000);
+    // F1 in the field puts off work that opens a message box, as a refused cell's handling does.
+    struct PutsOffWork : QObject {
+        std::function<void()> work;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1)
+                return false;
+            fw::runLater(this, work);
+            return true;
+        }
+    } handler;
+    handler.work = [&] {
+        QTimer::singleShot(0, [&] { boxShown = boxShown || QApplication::activeModalWidget() != nullptr; });
+        fw::dialogs().messageBox(QStringLiteral("Refused."));
+        fieldDuringWork = field->text();
+    };
+    field->installEventFilter(&handler);
+    // Typed while the program was busy, in one batch: the key whose handler puts the work off, then more.
+    for (const auto& [key, text] :
+         {std::pair{int(Qt::Key_F1), QString()}, std::pair{int(Qt::Key_Escape), QStringLiteral("\x1b")},
+          std::pair{int(Qt::Key_A), QStringLiteral("a")}, std::pair{int(Qt::Key_B), QStringLiteral("b")}}) {
+        QCoreApplication::postEvent(window.windowHandle(), new QKeyEvent(QEvent::KeyPress, key, {}, text));
+        QCoreApplication::postEvent(window.windowHandle(), new QKeyEvent(QEvent::KeyRelease, key, {}, text));
+    }
+    for (int k = 0; k < 10 && fieldDuringWork == QStringLiteral("<work never ran>"); ++k)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    for (int k = 0; k < 5; ++k)
+        QCoreApplication::processEvents();
+
+    EXPECT_TRUE(boxShown);
+    EXPECT_FALSE(closedByHand) << "the Escape typed ahead closes the box";
+    EXPECT_EQ(fieldDuringWork, "") << "no key typed after the handler runs before its work";
+    EXPECT_EQ(field->text(), "ab");
+    EXPECT_FALSE(fw::inputHeldBack());
 }

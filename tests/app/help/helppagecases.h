@@ -203,12 +203,20 @@ inline std::vector<HelpPageCase> helpPageCases()
          has("has more than %1 pictures.", kMaxHelpPictures), pngPicture(8, 8)},
         {"picture pixels at the bound", "<img src=\"pic.png\"><p>innermost</p>", "innermost",
          pngPicture(2000, int(kMaxHelpPicturePixels / 2000))},
+        // Each picture is bounded on its own: three screenshots of 1600 x 1000 are shown.
+        {"three ordinary screenshots", QByteArray("<img src=\"pic.png\">").repeated(3) + "<p>innermost</p>",
+         "innermost", pngPicture(1600, 1000)},
         {"a picture shown at each place past the bound of pixels",
-         QByteArray("<img src=\"pic.png\">").repeated(2) + "<p>innermost</p>",
-         has("has pictures of more than %1 pixels.", kMaxHelpPicturePixels), pngPicture(2000, 1001)},
+         QByteArray("<img src=\"pic.png\">").repeated(int(kMaxHelpPagePicturePixels / 2'000'000) + 1) +
+             "<p>innermost</p>",
+         has("has pictures of more than %1 pixels in all.", kMaxHelpPagePicturePixels),
+         pngPicture(2000, 1000)},
         {"picture pixels past the bound", "<img src=\"pic.png\"><p>innermost</p>",
-         has("has pictures of more than %1 pixels.", kMaxHelpPicturePixels),
+         has("has a picture of more than %1 pixels.", kMaxHelpPicturePixels),
          pngPicture(2000, int(kMaxHelpPicturePixels / 2000) + 1)},
+        {"a picture shown larger than the bound",
+         "<img src=\"pic.png\" width=2000 height=2001><p>innermost</p>",
+         has("has a picture of more than %1 pixels.", kMaxHelpPicturePixels), pngPicture(8, 8)},
         // Near every bound at once: pictures, their pixels, cells, characters and tags.
         {"near every bound at once",
          QByteArray("<img src=\"pic.png\">").repeated(kMaxHelpPictures) + "<table><tr>" +

@@ -459,7 +459,7 @@ TEST_F(HelpViewerTest, APictureShownManyTimesIsDecodedOnceAndPicturesPastTheBoun
     v->openSource(guide);
     (void)v->page()->grab();
     EXPECT_TRUE(v->page()->toPlainText().contains(
-        QStringLiteral("\"001-Introduction.htm\" has pictures of more than %1 pixels.")
+        QStringLiteral("\"001-Introduction.htm\" has a picture of more than %1 pixels.")
             .arg(fw::kMaxHelpPicturePixels)))
         << v->page()->toPlainText().left(300).toStdString();
     EXPECT_EQ(count("Rejecting image"), 0);

@@ -364,6 +364,8 @@ TEST_F(FileFaults, ModelFilesHoldOnlyWhatTheEditorsAccept)
          cannot + "Line 4: layer 1's dip \"-\" is not a number."},
         {"a layer number of 1x", spread + "Layer,1x,10,500,0\nLayer,2,9e10,900,0\n",
          cannot + "Line 4: the layer number \"1x\" is not a number."},
+        {"a layer number of 1.7", spread + "Layer,1,10,1000,0\nLayer,1.7,20,1500,0\nLayer,2,9e10,2000,0\n",
+         cannot + "Line 5: the layer number \"1.7\" is not a whole number."},
         {"an offset of 12abc", "NumberGeophones,10\nShotOffset,12abc\nGeophoneSpacing,10\nLayer,1,10,500,0\n",
          cannot + "Line 2: the shot offset \"12abc\" is not a number."},
         {"a count of 1 234", "NumberGeophones,1 234\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,10,500,0\n",
@@ -381,6 +383,16 @@ TEST_F(FileFaults, ModelFilesHoldOnlyWhatTheEditorsAccept)
         EXPECT_EQ(m->title(), "Model Table");
         EXPECT_EQ(m->EditShotOffset()->text(), "10");
     }
+
+    // A second line for a layer replaces the first, and says so.
+    script.clear();
+    open(m, "twice.txt", spread + "Layer,1,10,1000,0\nLayer,1,20,1500,0\nLayer,2,9e10,2000,0\n",
+         [&] { script.answerOk(); });
+    EXPECT_EQ(messages(), QStringList{"Line 5: layer 1 replaces that of line 4."});
+    ASSERT_EQ(m->model.layerCount(), 2);
+    EXPECT_EQ(m->model.layers[1].thickness, 20);
+    EXPECT_EQ(m->model.layers[1].velocity, 1500);
+    EXPECT_EQ(m->title(), "twice.txt");
 
     // With a byte-order mark before a layer line the file loads, and saved it reads back asking nothing.
     script.clear();

@@ -36,38 +36,46 @@ PlotHost::PlotHost(bool withBars, int width, int height)
     window.show();
 }
 
+PlotPoints& ownPoints(SectionCanvas& c)
+{
+    auto points = std::make_shared<PlotPoints>(*c.points);
+    c.points = points;
+    return *points;
+}
+
 void loadTravelTimes(SectionCanvas& c)
 {
+    PlotPoints& d = ownPoints(c);
     const int n = 12;
     const int points = 2 * n + 2;
-    c.xd_Data.assign(points + 1, 0);
-    c.yd_Data.assign(points + 1, 0);
-    c.pt_vis.assign(points + 1, 0);
-    c.shape.assign(points + 1, 0);
-    c.yd_err.assign(points + 1, -1);
+    d.xd_Data.assign(points + 1, 0);
+    d.yd_Data.assign(points + 1, 0);
+    d.pt_vis.assign(points + 1, 0);
+    d.shape.assign(points + 1, 0);
+    d.yd_err.assign(points + 1, -1);
     const double spread = 10 + (n - 1) * 10 + 10;
     for (int i = 1; i <= n; ++i) {
         const double x = 10 + (i - 1) * 10.0;
         // A direct wave at 500 m/s over a refractor at 2000 m/s with a 30 ms intercept.
         const double fwd = std::min(x / 0.5, 30 + x / 2.0);
         const double rev = std::min((spread - x) / 0.5, 30 + (spread - x) / 2.0);
-        c.xd_Data[2 * i - 1] = x;
-        c.yd_Data[2 * i - 1] = fwd;
-        c.pt_vis[2 * i - 1] = 1;
-        c.shape[2 * i - 1] = Utilities::circleSymbol;
-        c.xd_Data[2 * i] = x;
-        c.yd_Data[2 * i] = rev;
-        c.pt_vis[2 * i] = 2;
-        c.shape[2 * i] = Utilities::circleSymbol;
+        d.xd_Data[2 * i - 1] = x;
+        d.yd_Data[2 * i - 1] = fwd;
+        d.pt_vis[2 * i - 1] = 1;
+        d.shape[2 * i - 1] = Utilities::circleSymbol;
+        d.xd_Data[2 * i] = x;
+        d.yd_Data[2 * i] = rev;
+        d.pt_vis[2 * i] = 2;
+        d.shape[2 * i] = Utilities::circleSymbol;
         if (i % 3 == 0)
-            c.yd_err[2 * i] = 4;
+            d.yd_err[2 * i] = 4;
     }
-    c.xd_Data[2 * n + 1] = 0;
-    c.pt_vis[2 * n + 1] = 1;
-    c.shape[2 * n + 1] = Utilities::starSymbol;
-    c.xd_Data[2 * n + 2] = spread;
-    c.pt_vis[2 * n + 2] = 1;
-    c.shape[2 * n + 2] = Utilities::starSymbol;
+    d.xd_Data[2 * n + 1] = 0;
+    d.pt_vis[2 * n + 1] = 1;
+    d.shape[2 * n + 1] = Utilities::starSymbol;
+    d.xd_Data[2 * n + 2] = spread;
+    d.pt_vis[2 * n + 2] = 1;
+    d.shape[2 * n + 2] = Utilities::starSymbol;
 
     c.ColorVis = fw::rgb(0xFF, 0x20, 0x20);
     c.ColorSel = fw::rgb(0x20, 0x20, 0xFF);
@@ -77,12 +85,10 @@ void loadTravelTimes(SectionCanvas& c)
     c.X_Label = QStringLiteral("Distance (m)");
     c.Y_Label = QStringLiteral("Time (ms)");
     c.Graph_Title = QStringLiteral("Travel times");
-    c.KeySymbol = {0, Utilities::circleSymbol, Utilities::circleSymbol, Utilities::upTriangle,
-                   Utilities::downTriangle};
-    c.KeyLabel = {QString(), QStringLiteral("Forward Calc."), QStringLiteral("Reverse Calc."),
-                  QStringLiteral("Forward Obs."), QStringLiteral("Reverse Obs.")};
-    c.KeyColor = {QColor(), c.ColorVis, c.ColorSel, c.ColorVis, c.ColorSel};
-    c.KeySymbol[3] = Utilities::noSymbol; // no observations shown
+    d.legend = {{"Forward Calc.", Utilities::circleSymbol, 1},
+                {"Reverse Calc.", Utilities::circleSymbol, 2},
+                {"Forward Obs.", Utilities::noSymbol, 1}, // no observations shown
+                {"Reverse Obs.", Utilities::downTriangle, 2}};
     c.DataChanged();
 
     auto fwd = std::make_shared<LineThing>();
@@ -116,19 +122,20 @@ void loadSection(SectionCanvas& c)
     c.y_Max = 0;
     c.X_Label = QStringLiteral("Distance (m)");
     c.Y_Label = QStringLiteral("Depth (m)");
+    PlotPoints& d = ownPoints(c);
     const int n = 12;
-    c.xd_Data.assign(n + 3, 0);
-    c.yd_Data.assign(n + 3, 0);
-    c.pt_vis.assign(n + 3, 1);
-    c.pt_vis[0] = 0;
-    c.shape.assign(n + 3, Utilities::upBaseTriangle);
-    c.yd_err.assign(n + 3, -1);
+    d.xd_Data.assign(n + 3, 0);
+    d.yd_Data.assign(n + 3, 0);
+    d.pt_vis.assign(n + 3, 1);
+    d.pt_vis[0] = 0;
+    d.shape.assign(n + 3, Utilities::upBaseTriangle);
+    d.yd_err.assign(n + 3, -1);
     for (int i = 1; i <= n; ++i)
-        c.xd_Data[i] = 10 + (i - 1) * 10.0;
-    c.xd_Data[n + 1] = 0;
-    c.shape[n + 1] = Utilities::starSymbol;
-    c.xd_Data[n + 2] = 130;
-    c.shape[n + 2] = Utilities::starSymbol;
+        d.xd_Data[i] = 10 + (i - 1) * 10.0;
+    d.xd_Data[n + 1] = 0;
+    d.shape[n + 1] = Utilities::starSymbol;
+    d.xd_Data[n + 2] = 130;
+    d.shape[n + 2] = Utilities::starSymbol;
     c.Resize_Canvas();
 
     const struct {

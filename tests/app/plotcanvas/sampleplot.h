@@ -25,6 +25,9 @@ struct PlotHost {
     explicit PlotHost(bool withBars = true, int width = 573, int height = 345);
 };
 
+// The canvas's points made the test's own to change (a copy of what it draws), then drawn by it.
+PlotPoints& ownPoints(SectionCanvas& c);
+
 // Travel times of 12 geophones, both shots, two line fits, the plot window's legend.
 void loadTravelTimes(SectionCanvas& c);
 // Two layers and a half-space as polygons, geophones and shots on the surface, fixed limits.

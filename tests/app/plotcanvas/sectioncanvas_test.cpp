@@ -91,7 +91,7 @@ TEST(SectionCanvas, LoadingLaysOutAndPaints)
     const int second = c.x_bottom + 3 + m.stringWidth(QStringLiteral("Forward Calc.")) + 10;
     EXPECT_EQ(img.pixelColor(second, c.y_top - 5 - 3), QColor(0x20, 0x20, 0xFF));
     // A hidden point is neither drawn nor counted.
-    c.pt_vis[1] = 0;
+    ownPoints(c).pt_vis[1] = 0;
     c.DataChanged();
     EXPECT_EQ(shot(c).pixelColor(c.XS(10), c.YS(20)), QColor(Qt::white));
 }
@@ -108,14 +108,15 @@ TEST(SectionCanvas, PointsAndSegmentsStopAtThePlotEdges)
     // Points in index order: a pair joined across the right edge, then a pair on the edges.
     const std::vector<std::pair<double, double>> pts = {{20, 20}, {outsideRight, 20}, {0, 55}, {50, 100}};
     const std::size_t n = pts.size();
-    c.xd_Data.assign(n + 1, 0);
-    c.yd_Data.assign(n + 1, 0);
-    c.pt_vis.assign(n + 1, 1);
-    c.shape.assign(n + 1, Utilities::squareSymbol);
-    c.yd_err.assign(n + 1, 0); // 0 is no error bar
+    PlotPoints& d = ownPoints(c);
+    d.xd_Data.assign(n + 1, 0);
+    d.yd_Data.assign(n + 1, 0);
+    d.pt_vis.assign(n + 1, 1);
+    d.shape.assign(n + 1, Utilities::squareSymbol);
+    d.yd_err.assign(n + 1, 0); // 0 is no error bar
     for (std::size_t i = 0; i < n; ++i) {
-        c.xd_Data[i + 1] = pts[i].first;
-        c.yd_Data[i + 1] = pts[i].second;
+        d.xd_Data[i + 1] = pts[i].first;
+        d.yd_Data[i + 1] = pts[i].second;
     }
     c.Lines = true;
     c.ColorVis = fw::rgb(0xFF, 0x20, 0x20);
@@ -337,12 +338,13 @@ TEST(SectionCanvas, PicturesAndDataText)
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
 
     c.Graph_Title = QStringLiteral("Plot");
-    c.pt_vis.assign(c.pt_vis.size(), 0);
-    c.pt_vis[3] = 1;
-    c.xd_Data[3] = 20;
-    c.yd_Data[3] = 0.1;
+    PlotPoints& d = ownPoints(c);
+    d.pt_vis.assign(d.pt_vis.size(), 0);
+    d.pt_vis[3] = 1;
+    d.xd_Data[3] = 20;
+    d.yd_Data[3] = 0.1;
     EXPECT_EQ(c.MakeDataText(), QStringLiteral("Plot\rLevel\t\r\t20\t0.1\r"));
-    c.pt_vis[3] = 0;
+    d.pt_vis[3] = 0;
     EXPECT_EQ(c.MakeDataText(), QStringLiteral("Plot\rLevel\t\r"));
 }
 
@@ -783,8 +785,9 @@ TEST(SectionCanvas, StampedMarkersMatchDrawnOnes)
     PlotHost host;
     SectionCanvas& c = *host.canvas;
     loadTravelTimes(c);
-    for (std::size_t i = 1; i < c.shape.size(); ++i)
-        c.shape[i] = static_cast<int>(i % 8); // every kind, with and without error bars
+    PlotPoints& d = ownPoints(c);
+    for (std::size_t i = 1; i < d.shape.size(); ++i)
+        d.shape[i] = static_cast<int>(i % 8); // every kind, with and without error bars
     auto paint = [&c](bool clipped) {
         QImage img(573, 345, QImage::Format_ARGB32_Premultiplied);
         img.setDotsPerMeterX(2835);

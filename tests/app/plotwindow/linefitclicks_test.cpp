@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 using namespace quorvel;
@@ -99,6 +101,59 @@ TEST_F(LineFitClicks, ADragKeepsSayingThatTheModelIsNotYetCalculated)
     model->CalcButton_Action();
     dragLine(line(2), 0, 15);
     EXPECT_EQ(status(), "Model produced times, plot edited");
+}
+
+// A line moved whole keeps its apparent velocity wherever it goes: dragged up by its middle until an end
+// passes above the plot's top, where it is cut at the frame, and back. Moved back to where it started, it
+// reads as it did before.
+TEST_F(LineFitClicks, ALineMovedWholeKeepsItsApparentVelocity)
+{
+    const auto readout = [&] { return plot->InfoText()->text(); };
+    const auto velocity = [&] { return readout().section(QStringLiteral(" Interc."), 0, 0).toStdString(); };
+    ASSERT_GE(canvas().mLines.size(), 3u);
+    for (int i = 1; i < static_cast<int>(canvas().mLines.size()); ++i) {
+        LineThing& l = line(i);
+        SCOPED_TRACE(l.label);
+        const int x0 = l.x, y0 = l.y;
+        // The readout of the line as laid, from hovering it.
+        mouse(&canvas(), QEvent::MouseMove, 1, 1, Qt::NoButton, Qt::NoButton);
+        mouse(&canvas(), QEvent::MouseMove, x0, y0, Qt::NoButton, Qt::NoButton);
+        const QString laid = readout();
+        ASSERT_TRUE(laid.startsWith(QStringLiteral("App. Vel.="))) << laid.toStdString();
+        const std::string laidVelocity = laid.section(QStringLiteral(" Interc."), 0, 0).toStdString();
+        const std::array<double, 4> start = ends(l);
+
+        // In one press: up in steps until an end lies 20 pixels above the top, then back down.
+        canvas().lastUpTicks = -1000;
+        mouse(&canvas(), QEvent::MouseButtonPress, x0, y0, Qt::LeftButton, Qt::LeftButton);
+        ASSERT_EQ(canvas().LineEditing.get(), &l);
+        int y = y0;
+        while (std::min(l.y_left, l.y_right) > canvas().y_top - 20) {
+            y -= 7;
+            mouse(&canvas(), QEvent::MouseMove, x0, y, Qt::NoButton, Qt::LeftButton);
+            ASSERT_EQ(velocity(), laidVelocity) << "at y " << y;
+        }
+        ASSERT_LT(std::min(l.y_left, l.y_right), canvas().y_top);
+        const int top = y;
+        while (y < y0) {
+            y = std::min(y + 5, y0);
+            mouse(&canvas(), QEvent::MouseMove, x0, y, Qt::NoButton, Qt::LeftButton);
+            ASSERT_EQ(velocity(), laidVelocity) << "at y " << y;
+        }
+        mouse(&canvas(), QEvent::MouseButtonRelease, x0, y0, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(ends(l), start);
+        EXPECT_EQ(readout().toStdString(), laid.toStdString());
+
+        // In two drags, each released: up across the edge, then back.
+        dragLine(l, 0, top - y0);
+        EXPECT_EQ(velocity(), laidVelocity);
+        EXPECT_NE(readout(), laid) << "the intercept moved with the line";
+        dragLine(l, 0, y0 - top);
+        EXPECT_EQ(readout().toStdString(), laid.toStdString());
+        EXPECT_EQ(l.y, y0);
+        for (std::size_t k = 0; k < 4; ++k)
+            EXPECT_NEAR(ends(l)[k], start[k], 1e-12 * std::max(1.0, std::fabs(start[k]))) << k;
+    }
 }
 
 // Without a window manager the model window becomes active only after the click on it has been

@@ -325,7 +325,7 @@ TEST_F(ModelFromPlot, ViewTogglesAfterACountChangeKeepThePlotsMarkers)
     data->DataListBox()->setCell(3, 1, QStringLiteral("12.5"));
     data->DataListBox_Change();
     data->changed = false;
-    ASSERT_EQ(canvas().xd_Data.size(), 43u);
+    ASSERT_EQ(canvas().points->xd_Data.size(), 43u);
 
     // 30 typed in "Number of geophones" without Update: the plot still shows ten geophones.
     model->EditNumGeophones()->setText(QStringLiteral("30"));
@@ -333,18 +333,18 @@ TEST_F(ModelFromPlot, ViewTogglesAfterACountChangeKeepThePlotsMarkers)
     ASSERT_EQ(model->model.numGeophone, 30);
     const auto expectTenGeophones = [&](int modelMarker, int forwardObs, int reverseObs) {
         const SectionCanvas& c = canvas();
-        ASSERT_EQ(c.shape.size(), 43u);
+        ASSERT_EQ(c.points->shape.size(), 43u);
         for (int k = 1; k <= 20; ++k)
-            EXPECT_EQ(c.shape[static_cast<std::size_t>(k)], modelMarker) << k;
-        EXPECT_EQ(c.shape[21], Utilities::starSymbol);
-        EXPECT_EQ(c.shape[22], Utilities::starSymbol);
+            EXPECT_EQ(c.points->shape[static_cast<std::size_t>(k)], modelMarker) << k;
+        EXPECT_EQ(c.points->shape[21], Utilities::starSymbol);
+        EXPECT_EQ(c.points->shape[22], Utilities::starSymbol);
         for (int i = 1; i <= 10; ++i) {
-            EXPECT_EQ(c.shape[static_cast<std::size_t>(21 + 2 * i)], forwardObs) << i;
-            EXPECT_EQ(c.shape[static_cast<std::size_t>(22 + 2 * i)], reverseObs) << i;
+            EXPECT_EQ(c.points->shape[static_cast<std::size_t>(21 + 2 * i)], forwardObs) << i;
+            EXPECT_EQ(c.points->shape[static_cast<std::size_t>(22 + 2 * i)], reverseObs) << i;
         }
-        EXPECT_EQ(c.pt_vis[29], 1);
-        EXPECT_DOUBLE_EQ(c.yd_Data[29], 12.5);
-        EXPECT_DOUBLE_EQ(c.xd_Data[29], 40);
+        EXPECT_EQ(c.points->pt_vis[29], 1);
+        EXPECT_DOUBLE_EQ(c.points->yd_Data[29], 12.5);
+        EXPECT_DOUBLE_EQ(c.points->xd_Data[29], 40);
     };
     plot->_ViewModelPoints_Action();
     expectTenGeophones(Utilities::noSymbol, Utilities::upTriangle, Utilities::downTriangle);
@@ -357,13 +357,13 @@ TEST_F(ModelFromPlot, ViewTogglesAfterACountChangeKeepThePlotsMarkers)
     data->DataListBox()->setCell(4, 1, QStringLiteral("20"));
     data->DataListBox_Change();
     expectTenGeophones(Utilities::circleSymbol, Utilities::upTriangle, Utilities::downTriangle);
-    EXPECT_DOUBLE_EQ(canvas().yd_Data[31], 20);
-    EXPECT_DOUBLE_EQ(canvas().xd_Data[31], 50);
+    EXPECT_DOUBLE_EQ(canvas().points->yd_Data[31], 20);
+    EXPECT_DOUBLE_EQ(canvas().points->xd_Data[31], 50);
 
     // Update lays the plot out for thirty.
     model->CalcButton()->click();
-    EXPECT_EQ(canvas().shape.size(), 123u);
-    EXPECT_EQ(canvas().shape[61], Utilities::starSymbol);
+    EXPECT_EQ(canvas().points->shape.size(), 123u);
+    EXPECT_EQ(canvas().points->shape[61], Utilities::starSymbol);
 }
 
 TEST_F(ModelFromPlot, ReadoutIsClearedWhenTheLinesAreLaidAgain)

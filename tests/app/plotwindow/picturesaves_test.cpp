@@ -231,9 +231,10 @@ TEST_F(PictureSaves, ASavedPictureReplacesTheOldFileAndShowsThePlot)
     }
 }
 
-// Save As with a type chosen and a name typed without an extension: the file gets the type's extension and
-// holds that type, read from its first bytes. A name that ends in the extension of another of the types is
-// written in that one, so that a file's name never belies what it holds.
+// Save As with a type chosen and a name typed without an extension (or with a dot that begins none, as in
+// "survey.2024"): the file gets the type's extension and holds that type, read from its first bytes. A name
+// that ends in the extension of another of the types is written in that one, so that a file's name never
+// belies what it holds.
 TEST_F(PictureSaves, TheFileGetsTheTypeChosenAndItsExtension)
 {
     const QStringList offered{"PNG image", "PDF document", "SVG drawing"};
@@ -243,9 +244,10 @@ TEST_F(PictureSaves, TheFileGetsTheTypeChosenAndItsExtension)
         const char* file;
         const char* holds;
     } cases[] = {
-        {"chosen", 0, "chosen.png", "png"},   {"chosen", 1, "chosen.pdf", "pdf"},
-        {"chosen", 2, "chosen.svg", "svg"},   {"plot2L.svg", 1, "plot2L.svg", "svg"},
-        {"plot2L.v2", 1, "plot2L.v2", "pdf"},
+        {"chosen", 0, "chosen.png", "png"},       {"chosen", 1, "chosen.pdf", "pdf"},
+        {"chosen", 2, "chosen.svg", "svg"},       {"plot2L.svg", 1, "plot2L.svg", "svg"},
+        {"plot2L.v2", 1, "plot2L.v2.pdf", "pdf"}, {"survey.2024", 2, "survey.2024.svg", "svg"},
+        {"Survey.PNG", 1, "Survey.PNG", "png"},
     };
     const auto holds = [](const QByteArray& bytes) -> QString {
         if (bytes.startsWith("\x89PNG\r\n\x1a\n"))

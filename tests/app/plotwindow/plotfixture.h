@@ -46,7 +46,6 @@ class PlotWindowTest : public ::testing::Test {
         ModelTable::savePrefs = [] {};
         app->start();
         model = ModelTable::existingDefaultWindow();
-        resetMenuTexts();
     }
 
     void TearDown() override
@@ -56,15 +55,6 @@ class PlotWindowTest : public ::testing::Test {
         Utilities::UseReduction = false;
         Utilities::useErrorBars = false;
         Utilities::FirstGeophone = 0;
-    }
-
-    // The View texts belong to the shared bar and outlive a test's windows.
-    static void resetMenuTexts()
-    {
-        MenuPlot& bar = MenuPlot::instance();
-        bar.item(QStringLiteral("ViewModelPoints"))->setText(QStringLiteral("Hide &Model Points"));
-        bar.item(QStringLiteral("ViewHideModelLines"))->setText(QStringLiteral("Hide &Line Fits"));
-        bar.item(QStringLiteral("ViewDataPoints"))->setText(QStringLiteral("Hide &Data Points"));
     }
 
     PlotWindow* openPlot()

@@ -9,6 +9,7 @@
 #include "framework/clipboard.h"
 #include "framework/graphics.h"
 #include "framework/picture.h"
+#include "support/menuclicks.h"
 #include "support/printedpage.h"
 #include "support/textrecorder.h"
 
@@ -28,7 +29,17 @@ namespace {
 
 double y(const SectionCanvas& c, int slot)
 {
-    return c.yd_Data[static_cast<std::size_t>(slot)];
+    return c.points->yd_Data[static_cast<std::size_t>(slot)];
+}
+
+// The legend's rows as "label marker/colour", left to right.
+std::string legendOf(const SectionCanvas& c)
+{
+    std::string text;
+    for (const LegendRow& row : c.points->legend)
+        text += (text.empty() ? "" : ", ") + row.label + " " + std::to_string(row.marker) + "/" +
+                std::to_string(row.colour);
+    return text;
 }
 
 } // namespace
@@ -47,25 +58,22 @@ TEST_F(PlotWindowTest, OpensWithItsDefaultsAndTheModelPoints)
     EXPECT_TRUE(c.showLines);
     EXPECT_EQ(c.ColorVis, fw::rgb(0xFF, 0x20, 0x20));
     EXPECT_EQ(c.ColorSel, fw::rgb(0x20, 0x20, 0xFF));
-    ASSERT_EQ(c.KeyLabel.size(), 5u);
-    EXPECT_EQ(c.KeyLabel[1], QStringLiteral("Forward Calc."));
-    EXPECT_EQ(c.KeyLabel[4], QStringLiteral("Reverse Obs."));
-    EXPECT_EQ(c.KeySymbol, (std::vector<int>{0, 1, 1, 5, 6}));
+    EXPECT_EQ(legendOf(c), "Forward Calc. 1/1, Reverse Calc. 1/2, Forward Obs. 5/1, Reverse Obs. 6/2");
     EXPECT_EQ(c.Graph_Title, QStringLiteral("Model travel times"));
 
     // The start model: 10 geophones from 10 m, 10 m apart, 8000 m/s, in m and ms.
-    ASSERT_EQ(c.xd_Data.size(), 23u); // upper bound 2N + 2
-    EXPECT_DOUBLE_EQ(c.xd_Data[1], 10);
+    ASSERT_EQ(c.points->xd_Data.size(), 23u); // upper bound 2N + 2
+    EXPECT_DOUBLE_EQ(c.points->xd_Data[1], 10);
     EXPECT_DOUBLE_EQ(y(c, 1), 1.25);
     EXPECT_DOUBLE_EQ(y(c, 2), 12.5); // reverse: 100 m from the reverse shot
-    EXPECT_EQ(c.pt_vis[1], 1);
-    EXPECT_EQ(c.pt_vis[2], 2);
+    EXPECT_EQ(c.points->pt_vis[1], 1);
+    EXPECT_EQ(c.points->pt_vis[2], 2);
     for (int shot : {21, 22}) {
-        EXPECT_EQ(c.shape[static_cast<std::size_t>(shot)], Utilities::starSymbol);
-        EXPECT_EQ(c.pt_vis[static_cast<std::size_t>(shot)], 1); // both in the forward colour
+        EXPECT_EQ(c.points->shape[static_cast<std::size_t>(shot)], Utilities::starSymbol);
+        EXPECT_EQ(c.points->pt_vis[static_cast<std::size_t>(shot)], 1); // both in the forward colour
         EXPECT_DOUBLE_EQ(y(c, shot), 0);
     }
-    EXPECT_DOUBLE_EQ(c.xd_Data[22], 110);
+    EXPECT_DOUBLE_EQ(c.points->xd_Data[22], 110);
     EXPECT_LT(c.x_Min, c.x_Max);
 
     // A second request brings the same window.
@@ -190,7 +198,7 @@ TEST_F(PlotWindowTest, UnitCommandsRescalePointsAndLineFitsAndCheckTheBar)
 
     EXPECT_TRUE(plot->runMenuHandler("Unitskilometers"));
     EXPECT_EQ(model->distanceUnit, 1000);
-    EXPECT_DOUBLE_EQ(canvas().xd_Data[22], 0.11);
+    EXPECT_DOUBLE_EQ(canvas().points->xd_Data[22], 0.11);
     EXPECT_DOUBLE_EQ(canvas().mLines[1]->x_raw_right, right / 1000);
     EXPECT_TRUE(plot->runMenuHandler("Unitskilometers")); // already in force: nothing changes
 
@@ -227,13 +235,13 @@ TEST_F(PlotWindowTest, ViewTogglesHideMarkersAndLinesAndLastAcrossReloads)
     EXPECT_EQ(plot->ViewModelPoints()->text(), QStringLiteral("Show &Model Points"));
     model->calculateTimes();
     for (int k = 1; k <= 20; ++k)
-        EXPECT_EQ(canvas().shape[static_cast<std::size_t>(k)], Utilities::noSymbol);
-    EXPECT_EQ(canvas().pt_vis[1], 1); // hidden points keep their place in the limits
-    EXPECT_EQ(canvas().shape[21], Utilities::starSymbol);
-    EXPECT_EQ(canvas().KeySymbol[1], Utilities::noSymbol);
+        EXPECT_EQ(canvas().points->shape[static_cast<std::size_t>(k)], Utilities::noSymbol);
+    EXPECT_EQ(canvas().points->pt_vis[1], 1); // hidden points keep their place in the limits
+    EXPECT_EQ(canvas().points->shape[21], Utilities::starSymbol);
+    EXPECT_EQ(canvas().points->legendRow("Forward Calc.")->marker, Utilities::noSymbol);
     EXPECT_DOUBLE_EQ(canvas().x_Max, xMax);
     plot->_ViewModelPoints_Action();
-    EXPECT_EQ(canvas().shape[1], Utilities::circleSymbol);
+    EXPECT_EQ(canvas().points->shape[1], Utilities::circleSymbol);
 
     EXPECT_FALSE(plot->_ViewHideModelLines_Action());
     EXPECT_FALSE(canvas().showLines);
@@ -245,10 +253,10 @@ TEST_F(PlotWindowTest, ViewTogglesHideMarkersAndLinesAndLastAcrossReloads)
     // Without a data window only the legend and the error-bar switch change.
     EXPECT_FALSE(plot->_ViewDataPoints_Action());
     EXPECT_EQ(plot->ViewDataPoints()->text(), QStringLiteral("Show &Data Points"));
-    EXPECT_EQ(canvas().KeySymbol[3], Utilities::noSymbol);
-    EXPECT_EQ(canvas().KeySymbol[4], Utilities::noSymbol);
-    EXPECT_FALSE(canvas().showErrorBars);
-    EXPECT_EQ(canvas().xd_Data.size(), 23u);
+    EXPECT_EQ(canvas().points->legendRow("Forward Obs.")->marker, Utilities::noSymbol);
+    EXPECT_EQ(canvas().points->legendRow("Reverse Obs.")->marker, Utilities::noSymbol);
+    EXPECT_FALSE(canvas().points->showErrorBars);
+    EXPECT_EQ(canvas().points->xd_Data.size(), 23u);
 }
 
 TEST_F(PlotWindowTest, ObservationsFillTheirSlotsFromTheTableCells)
@@ -275,15 +283,15 @@ TEST_F(PlotWindowTest, ObservationsFillTheirSlotsFromTheTableCells)
         Utilities::FirstGeophone = first;
         plot->loadObservations(cells(table(first, {{"3", QString::number(4 + first), "12.5", ""}}), 2));
         const SectionCanvas& c = canvas();
-        ASSERT_EQ(c.xd_Data.size(), 43u);
-        EXPECT_DOUBLE_EQ(c.xd_Data[29], 40);
+        ASSERT_EQ(c.points->xd_Data.size(), 43u);
+        EXPECT_DOUBLE_EQ(c.points->xd_Data[29], 40);
         EXPECT_DOUBLE_EQ(y(c, 29), 12.5);
-        EXPECT_EQ(c.shape[29], Utilities::upTriangle);
-        EXPECT_EQ(c.pt_vis[29], 1);
-        EXPECT_EQ(c.yd_err[29], -1);
-        EXPECT_EQ(c.shape[30], Utilities::downTriangle);
-        EXPECT_EQ(c.pt_vis[30], 0);      // empty cell: a missing observation
-        EXPECT_DOUBLE_EQ(y(c, 1), 1.25); // model slots kept
+        EXPECT_EQ(c.points->shape[29], Utilities::upTriangle);
+        EXPECT_EQ(c.points->pt_vis[29], 1);
+        EXPECT_EQ(c.points->yd_err[29], -1);
+        EXPECT_EQ(c.points->shape[30], Utilities::downTriangle);
+        EXPECT_EQ(c.points->pt_vis[30], 0); // empty cell: a missing observation
+        EXPECT_DOUBLE_EQ(y(c, 1), 1.25);    // model slots kept
     }
     Utilities::FirstGeophone = 0;
 
@@ -295,21 +303,21 @@ TEST_F(PlotWindowTest, ObservationsFillTheirSlotsFromTheTableCells)
     const SectionCanvas& c = canvas();
     EXPECT_NEAR(y(c, 41), 30, 1e-9); // geophone 10 at 100 m
     EXPECT_NEAR(y(c, 42), 48, 1e-9); // 10 m from the reverse shot
-    EXPECT_DOUBLE_EQ(c.yd_err[41], 2);
-    EXPECT_DOUBLE_EQ(c.yd_err[42], 0);
+    EXPECT_DOUBLE_EQ(c.points->yd_err[41], 2);
+    EXPECT_DOUBLE_EQ(c.points->yd_err[42], 0);
 
     // Hidden data points: markers go, visibility stays; a short table reads as missing data.
     plot->_ViewDataPoints_Action();
-    EXPECT_EQ(c.shape[41], Utilities::noSymbol);
-    EXPECT_EQ(c.pt_vis[41], 1);
+    EXPECT_EQ(c.points->shape[41], Utilities::noSymbol);
+    EXPECT_EQ(c.points->pt_vis[41], 1);
     plot->loadObservations(cells({{"1", "5", "", "7", ""}}, 3));
-    EXPECT_EQ(c.shape[23], Utilities::noSymbol);
-    EXPECT_EQ(c.pt_vis[23], 1);
-    EXPECT_EQ(c.pt_vis[41], 0);
+    EXPECT_EQ(c.points->shape[23], Utilities::noSymbol);
+    EXPECT_EQ(c.points->pt_vis[23], 1);
+    EXPECT_EQ(c.points->pt_vis[41], 0);
     plot->_ViewDataPoints_Action();
-    EXPECT_EQ(c.shape[23], Utilities::upTriangle);
-    EXPECT_EQ(c.shape[24], Utilities::downTriangle);
-    EXPECT_TRUE(c.showErrorBars);
+    EXPECT_EQ(c.points->shape[23], Utilities::upTriangle);
+    EXPECT_EQ(c.points->shape[24], Utilities::downTriangle);
+    EXPECT_TRUE(c.points->showErrorBars);
 }
 
 TEST_F(PlotWindowTest, ObservationsOfASortedTableStayAtTheirGeophones)
@@ -328,7 +336,7 @@ TEST_F(PlotWindowTest, ObservationsOfASortedTableStayAtTheirGeophones)
     plot->loadObservations(cells);
     const SectionCanvas& c = canvas();
     for (int g = 1; g <= 10; ++g) {
-        EXPECT_DOUBLE_EQ(c.xd_Data[static_cast<std::size_t>(21 + 2 * g)], 10.0 * g) << g;
+        EXPECT_DOUBLE_EQ(c.points->xd_Data[static_cast<std::size_t>(21 + 2 * g)], 10.0 * g) << g;
         EXPECT_DOUBLE_EQ(y(c, 21 + 2 * g), 10.0 * g) << g;
         EXPECT_DOUBLE_EQ(y(c, 22 + 2 * g), 100.0 - g) << g;
     }
@@ -367,6 +375,50 @@ TEST_F(PlotWindowTest, ReadoutShowsVelocityAndInterceptInDisplayUnits)
     EXPECT_EQ(plot->InfoText()->text(), QString());
     plot->myPlotCanvas_message(noMatchMessage());
     EXPECT_EQ(plot->InfoText()->text(), QString());
+}
+
+// The readout speaks of the line under the pointer and of nothing else: an Update that lays the lines
+// anew leaves no report of the old line for a unit switch to bring back, and the pointer leaving the
+// plot from a line takes the line's readout with it.
+TEST_F(PlotWindowTest, TheReadoutGoesWithItsLine)
+{
+    openPlot();
+    const auto hoverLine = [this] {
+        const LineThing& line = *canvas().mLines[1];
+        mouse(&canvas(), QEvent::MouseMove, line.x, line.y, Qt::NoButton, Qt::NoButton);
+        return plot->InfoText()->text();
+    };
+    ASSERT_TRUE(hoverLine().startsWith(QStringLiteral("App. Vel.=")))
+        << plot->InfoText()->text().toStdString();
+
+    // An offset typed in the model window and Update: the lines are laid anew, the readout is cleared.
+    model->EditShotOffset()->setText(QStringLiteral("6"));
+    model->EditShotOffset_LostFocus();
+    ASSERT_TRUE(model->CalcButton()->isEnabled());
+    QTest::mouseClick(model->CalcButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(model->model.shotOffset, 6);
+    EXPECT_EQ(plot->InfoText()->text(), QString());
+    // Units > km/s in the plot: nothing to read, since no line is under the pointer.
+    test::choose(test::openMenu(plot, QStringLiteral("UnitsMenu")), QStringLiteral("Unitskms"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(model->speedUnit, 1000);
+    EXPECT_EQ(plot->InfoText()->text(), QString());
+    // Back on the line it reads the line laid now, in the unit now in force.
+    const QString now = hoverLine();
+    EXPECT_TRUE(now.startsWith(QStringLiteral("App. Vel.=")) && now.contains(QStringLiteral(" km/s")))
+        << now.toStdString();
+
+    // The pointer leaves the plot from the line: the readout goes, and no unit switch brings it back.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&canvas(), &leave);
+    EXPECT_EQ(plot->InfoText()->text(), QString());
+    test::choose(test::openMenu(plot, QStringLiteral("UnitsMenu")), QStringLiteral("Unitsms"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(plot->InfoText()->text(), QString());
+    const QString again = hoverLine();
+    EXPECT_TRUE(again.startsWith(QStringLiteral("App. Vel.=")) && again.contains(QStringLiteral(" m/s")))
+        << "back on the line after the pointer left, it reads again: " << again.toStdString();
 }
 
 TEST_F(PlotWindowTest, TheReadoutIsReadWhole)
@@ -488,6 +540,7 @@ TEST_F(PlotWindowTest, ClosingForgetsTheWindowAndReopensAtItsPlace)
     PlotWindow* again = openPlot();
     // A new window shows its line fits, and its View item says so.
     EXPECT_TRUE(again->myPlotCanvas()->showLines);
+    app->updateMenus();
     EXPECT_EQ(again->ViewHideModelLines()->text(), QStringLiteral("Hide &Line Fits"));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->top(), top);
@@ -590,11 +643,11 @@ TEST_F(PlotWindowTest, TheLastTickLabelAndTheLatestMarkersAreDrawnWhole)
     // The latest time (the reverse shot's first geophone and the forward shot's last): its marker stands
     // wholly inside the frame, every pixel of its column drawn.
     std::size_t top = 1;
-    for (std::size_t i = 1; i < c.yd_Data.size(); ++i)
-        if (c.pt_vis[i] != 0 && c.yd_Data[i] > c.yd_Data[top])
+    for (std::size_t i = 1; i < c.points->yd_Data.size(); ++i)
+        if (c.points->pt_vis[i] != 0 && c.points->yd_Data[i] > c.points->yd_Data[top])
             top = i;
     const auto markerWhole = [&](const QImage& image) {
-        const int x = c.XS(c.xd_Data[top]), y = c.YS(c.yd_Data[top]);
+        const int x = c.XS(c.points->xd_Data[top]), y = c.YS(c.points->yd_Data[top]);
         EXPECT_GT(y - c.symbolSize, c.y_top) << "the marker's top inside the frame";
         EXPECT_LT(c.x_bottom, x - c.symbolSize);
         for (int row = y - c.symbolSize; row <= y + c.symbolSize; ++row)
@@ -685,7 +738,7 @@ TEST_F(PlotWindowTest, ErrorBarsStayInsideThePlotFrame)
     data->DataListBox_Change();
     plot->bringToFront();
     SectionCanvas& c = canvas();
-    ASSERT_EQ(c.xd_Data.size(), 43u);
+    ASSERT_EQ(c.points->xd_Data.size(), 43u);
 
     // Both bars are there, each a long run in the forward colour, and lies within the frame rows.
     const auto barsWithin = [&](const QImage& image, const QRect& frame, int markerSide) {
@@ -706,8 +759,8 @@ TEST_F(PlotWindowTest, ErrorBarsStayInsideThePlotFrame)
         barsWithin(screen, screenFrame, side);
         // The upper bar ends in its cap, whole, inside the frame.
         const std::size_t g10 = 41;
-        const int x = c.XS(c.xd_Data[g10]);
-        const int top = c.YS(c.yd_Data[g10]) - toPixel(c.yd_err[g10] * c.scale_y);
+        const int x = c.XS(c.points->xd_Data[g10]);
+        const int top = c.YS(c.points->yd_Data[g10]) - toPixel(c.points->yd_err[g10] * c.scale_y);
         ASSERT_GE(top, c.y_top);
         for (int dx = -2; dx <= 2; ++dx)
             EXPECT_EQ(QColor(screen.pixel(x + dx, top)), c.ColorVis) << dx;
@@ -1079,22 +1132,22 @@ TEST_F(PlotWindowTest, DataWindowEditsReachThePlotUntilItCloses)
     DataWindow* data = model->myDataWindow;
     data->DataListBox()->setCell(3, 1, QStringLiteral("12.5"));
     data->DataListBox_Change();
-    ASSERT_EQ(canvas().xd_Data.size(), 43u);
+    ASSERT_EQ(canvas().points->xd_Data.size(), 43u);
     EXPECT_EQ(plot->myDataWindow, data);
     EXPECT_DOUBLE_EQ(y(canvas(), 29), 12.5);
-    EXPECT_EQ(canvas().pt_vis[29], 1);
-    EXPECT_EQ(canvas().pt_vis[30], 0);
+    EXPECT_EQ(canvas().points->pt_vis[29], 1);
+    EXPECT_EQ(canvas().points->pt_vis[30], 0);
 
     // A recalculation and a time unit change keep the observations in step.
     model->calculateTimes();
-    EXPECT_EQ(canvas().pt_vis[29], 1);
+    EXPECT_EQ(canvas().points->pt_vis[29], 1);
     plot->runMenuHandler("Unitssecondss");
     EXPECT_DOUBLE_EQ(y(canvas(), 29), 0.0125);
 
     script.answerButton(QStringLiteral("Don't Save"));
     EXPECT_TRUE(data->closeWindow());
     EXPECT_TRUE(plot->myDataWindow.isNull());
-    EXPECT_EQ(canvas().xd_Data.size(), 23u);
+    EXPECT_EQ(canvas().points->xd_Data.size(), 23u);
 }
 
 TEST_F(PlotWindowTest, PreferencesKeepTheOpenPlotWindowsPlace)
@@ -1144,9 +1197,9 @@ TEST_F(PlotWindowTest, AUnitSwitchKeepsTheTimesAtTheSpreadTheyWereComputedFor)
 
     // Geophone 10 at 100 m with its 12.5 ms; the reverse shot at 110 m; the axis ends near it.
     const SectionCanvas& c = canvas();
-    EXPECT_DOUBLE_EQ(c.xd_Data[static_cast<std::size_t>(PlotWindow::modelForwardSlot(10))], 0.1);
-    EXPECT_NEAR(c.yd_Data[static_cast<std::size_t>(PlotWindow::modelForwardSlot(10))], 12.5, 1e-9);
-    EXPECT_DOUBLE_EQ(c.xd_Data[static_cast<std::size_t>(PlotWindow::reverseShotSlot(10))], 0.11);
+    EXPECT_DOUBLE_EQ(c.points->xd_Data[static_cast<std::size_t>(modelForwardSlot(10))], 0.1);
+    EXPECT_NEAR(c.points->yd_Data[static_cast<std::size_t>(modelForwardSlot(10))], 12.5, 1e-9);
+    EXPECT_DOUBLE_EQ(c.points->xd_Data[static_cast<std::size_t>(reverseShotSlot(10))], 0.11);
     EXPECT_LT(c.x_Max, 1.0) << "the distance axis runs to the uncalculated spread";
     // The section draws the same spread, in kilometres.
     EXPECT_NEAR(sc.x_Max, sectionEndInMetres / 1000, 1e-9);
@@ -1158,8 +1211,8 @@ TEST_F(PlotWindowTest, AUnitSwitchKeepsTheTimesAtTheSpreadTheyWereComputedFor)
 
     // Update Times and Plots: the new spread and its times everywhere.
     model->CalcButton_Action();
-    EXPECT_DOUBLE_EQ(c.xd_Data[static_cast<std::size_t>(PlotWindow::modelForwardSlot(10))], 9.01);
-    EXPECT_NEAR(c.yd_Data[static_cast<std::size_t>(PlotWindow::modelForwardSlot(10))], 9010 / 8000.0 * 1000,
+    EXPECT_DOUBLE_EQ(c.points->xd_Data[static_cast<std::size_t>(modelForwardSlot(10))], 9.01);
+    EXPECT_NEAR(c.points->yd_Data[static_cast<std::size_t>(modelForwardSlot(10))], 9010 / 8000.0 * 1000,
                 1e-6);
     EXPECT_GT(c.x_Max, 9.0);
     EXPECT_GT(sc.x_Max, 9.0);

@@ -36,11 +36,12 @@ int unmarkedPoints(const QImage& img, const SectionCanvas& c, int kind, const QC
 {
     int missing = 0;
     int seen = 0;
-    for (std::size_t i = 1; i < c.xd_Data.size(); ++i) {
-        if (c.pt_vis[i] != kind || c.shape[i] == Utilities::noSymbol || c.shape[i] == Utilities::starSymbol)
+    for (std::size_t i = 1; i < c.points->xd_Data.size(); ++i) {
+        if (c.points->pt_vis[i] != kind || c.points->shape[i] == Utilities::noSymbol ||
+            c.points->shape[i] == Utilities::starSymbol)
             continue;
-        const int x = c.XS(c.xd_Data[i]);
-        const int y = c.YS(c.yd_Data[i]);
+        const int x = c.XS(c.points->xd_Data[i]);
+        const int y = c.YS(c.points->yd_Data[i]);
         if (x < c.x_bottom || x > c.x_top || y < c.y_top || y > c.y_bottom)
             continue;
         bool underLabel = false;
@@ -123,17 +124,17 @@ TEST_F(PlotWindowTest, PicturesShowTheModelTimesLinesAndObservations)
     }
     data->DataListBox_Change();
     plot->bringToFront();
-    EXPECT_EQ(c.xd_Data.size(), 43u);
+    EXPECT_EQ(c.points->xd_Data.size(), 43u);
     const QImage observed = canvasPart(test::grabToPng(plot, QStringLiteral("plotwindow-observed")), plot, c);
     EXPECT_LE(unmarkedPoints(observed, c, 1, kForward), 0) << "forward model and observed times";
     EXPECT_LE(unmarkedPoints(observed, c, 2, kReverse), 0) << "reverse model and observed times";
     // Each observed forward time carries a bar of 2 ms each way, in the marker's colour.
     int barred = 0;
-    for (std::size_t i = 1; i < c.xd_Data.size(); ++i) {
-        if (c.yd_err[i] <= 0 || c.pt_vis[i] != 1)
+    for (std::size_t i = 1; i < c.points->xd_Data.size(); ++i) {
+        if (c.points->yd_err[i] <= 0 || c.points->pt_vis[i] != 1)
             continue;
-        const int x = c.XS(c.xd_Data[i]);
-        const int top = c.YS(c.yd_Data[i] + c.yd_err[i]);
+        const int x = c.XS(c.points->xd_Data[i]);
+        const int top = c.YS(c.points->yd_Data[i] + c.points->yd_err[i]);
         const QRect cap(x - 3, top - 1, 7, 3);
         barred += test::pixelsNear(observed, Qt::white, 0, cap) < cap.width() * cap.height();
     }

@@ -417,7 +417,7 @@ TEST_F(PrefsTest, AReductionChangeReachesEveryModelWindowsPlot)
     ASSERT_NE(plots[1], nullptr);
     std::vector<double> unreduced[2];
     for (int i = 0; i < 2; ++i)
-        unreduced[i] = plots[i]->myPlotCanvas()->yd_Data;
+        unreduced[i] = plots[i]->myPlotCanvas()->points->yd_Data;
 
     // Each forward model point lies lower by its distance from the shot over the velocity: metres over m/s,
     // shown in ms.
@@ -426,14 +426,15 @@ TEST_F(PrefsTest, AReductionChangeReachesEveryModelWindowsPlot)
             SCOPED_TRACE(i == 0 ? "the first model window's plot" : "the second model window's plot");
             const SectionCanvas& c = *plots[i]->myPlotCanvas();
             EXPECT_EQ(c.Y_Label, label);
-            ASSERT_EQ(c.yd_Data.size(), unreduced[i].size());
+            ASSERT_EQ(c.points->yd_Data.size(), unreduced[i].size());
             int points = 0;
-            for (std::size_t k = 1; k < c.yd_Data.size(); ++k) {
-                if (c.pt_vis[k] != 1 || c.shape[k] == Utilities::starSymbol)
+            for (std::size_t k = 1; k < c.points->yd_Data.size(); ++k) {
+                if (c.points->pt_vis[k] != 1 || c.points->shape[k] == Utilities::starSymbol)
                     continue;
                 ++points;
-                const double shift = velocity > 0 ? c.xd_Data[k] / velocity * 1000 : 0;
-                EXPECT_NEAR(c.yd_Data[k], unreduced[i][k] - shift, 1e-9 * (1 + std::abs(unreduced[i][k])))
+                const double shift = velocity > 0 ? c.points->xd_Data[k] / velocity * 1000 : 0;
+                EXPECT_NEAR(c.points->yd_Data[k], unreduced[i][k] - shift,
+                            1e-9 * (1 + std::abs(unreduced[i][k])))
                     << "point " << k;
             }
             EXPECT_EQ(points, 10);
@@ -506,7 +507,7 @@ TEST_F(PrefsTest, TheErrorBarsLeaveThePlotWithTheErrorColumns)
     PlotWindow* plot = model->OpenPlotWindow();
     ASSERT_NE(plot, nullptr);
     const auto errorBars = [plot] {
-        const std::vector<double>& errors = plot->myPlotCanvas()->yd_err;
+        const std::vector<double>& errors = plot->myPlotCanvas()->points->yd_err;
         return std::count_if(errors.begin() + 1, errors.end(), [](double e) { return e > 0; });
     };
     ASSERT_EQ(errorBars(), 6);

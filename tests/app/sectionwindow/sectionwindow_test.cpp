@@ -16,10 +16,10 @@
 #include "framework/menubar.h"
 #include "framework/picture.h"
 #include "framework/scripteddialogs.h"
+#include "support/closeprogram.h"
 #include "support/printedpage.h"
 #include "support/screenshot.h"
 #include "support/textrecorder.h"
-#include "support/closeprogram.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,10 +71,7 @@ class SectionWindowTest : public ::testing::Test {
         ASSERT_NE(m, nullptr);
     }
 
-    void TearDown() override
-    {
-        test::closeProgram(app);
-    }
+    void TearDown() override { test::closeProgram(app); }
 
     // Layers {thickness, velocity, dip} over a half-space of 3000 m/s, computed.
     void setModel(std::vector<layer> finite, int geophones = 10, double offset = 10, double spacing = 10)
@@ -265,15 +262,15 @@ TEST_F(SectionWindowTest, DrawsTheModelAsLayersMarkersAndTitles)
     EXPECT_EQ(c.Y_Label, "Depth (m)");
     EXPECT_EQ(c.Graph_Title, "Model cross section (forward shot at left)");
 
-    ASSERT_EQ(c.xd_Data.size(), 13u);
-    EXPECT_EQ(c.xd_Data[1], 10);
-    EXPECT_EQ(c.xd_Data[10], 100);
-    EXPECT_EQ(c.xd_Data[11], 0);
-    EXPECT_EQ(c.xd_Data[12], 110);
-    EXPECT_EQ(c.shape[1], 7);
-    EXPECT_EQ(c.shape[12], 3);
-    EXPECT_EQ(c.pt_vis[12], 1);
-    EXPECT_EQ(c.yd_err[5], -1);
+    ASSERT_EQ(c.points->xd_Data.size(), 13u);
+    EXPECT_EQ(c.points->xd_Data[1], 10);
+    EXPECT_EQ(c.points->xd_Data[10], 100);
+    EXPECT_EQ(c.points->xd_Data[11], 0);
+    EXPECT_EQ(c.points->xd_Data[12], 110);
+    EXPECT_EQ(c.points->shape[1], 7);
+    EXPECT_EQ(c.points->shape[12], 3);
+    EXPECT_EQ(c.points->pt_vis[12], 1);
+    EXPECT_EQ(c.points->yd_err[5], -1);
 
     ASSERT_EQ(c.myPolygons.size(), 4u);
     EXPECT_EQ(c.myPolygons[0], nullptr);
@@ -302,7 +299,7 @@ TEST_F(SectionWindowTest, DrawsTheModelAsLayersMarkersAndTitles)
     // A fresh computation of fewer layers and geophones rebuilds everything.
     setModel({{15, 800, 0}}, 4);
     ASSERT_EQ(c.myPolygons.size(), 3u);
-    EXPECT_EQ(c.xd_Data.size(), 7u);
+    EXPECT_EQ(c.points->xd_Data.size(), 7u);
     EXPECT_EQ(c.myPolygons[1]->label, "800 m/s");
     EXPECT_DOUBLE_EQ(c.y_Min, -16.5);
 
@@ -387,7 +384,7 @@ TEST_F(SectionWindowTest, UnitCommandsGoThroughTheModelWindow)
     EXPECT_EQ(c.X_Label, "Distance (km)");
     EXPECT_EQ(c.Y_Label, "Depth (km)");
     EXPECT_DOUBLE_EQ(c.x_Max, 0.11);
-    EXPECT_DOUBLE_EQ(c.xd_Data[12], 0.11);
+    EXPECT_DOUBLE_EQ(c.points->xd_Data[12], 0.11);
 
     EXPECT_TRUE(s->runMenuHandler("Unitskms"));
     EXPECT_EQ(c.myPolygons[2]->label, "1.50 km/s");
@@ -471,6 +468,35 @@ TEST_F(SectionWindowTest, AxisTickLabelsNeverTouch)
         test::expectTickLabelsApart(*s->mySectionCanvas(), std::to_string(k.geophones) + " geophones " +
                                                                std::to_string(k.spacing) + " m apart, " +
                                                                std::to_string(k.windowWidth) + " wide");
+    }
+}
+
+// The depth title, turned beside the depth labels, stands clear of them and whole on the drawing: on the
+// screen, on the picture the PDF and SVG files are written from, and on paper at the printer's resolution;
+// in metres and kilometres. Labels as wide as the screen's margin is laid out for ("-1200") leave the title
+// no room for a gap there, but it still overlaps none.
+TEST_F(SectionWindowTest, TheDepthTitleStandsClearOfTheDepthLabels)
+{
+    SectionWindow* s = open();
+    const struct {
+        const char* what;
+        std::vector<layer> layers;
+        bool km;
+        double gap; // pixels at least
+    } cases[] = {
+        {"the dipping model", {{10, 500, 2}, {20, 1500, -1}}, false, 1},
+        {"a deep model in km", {{300, 500, 0}, {900, 1500, 0}}, true, 1},
+        {"a deep model", {{300, 500, 0}, {900, 1500, 0}}, false, -0.5},
+    };
+    for (const auto& k : cases) {
+        setModel(k.layers);
+        if (k.km)
+            m->_Unitskilometers_Action();
+        else
+            m->changeToMeters();
+        s->mySectionCanvas()->grab(); // painted as on the screen, which lays it out anew
+        ASSERT_EQ(s->mySectionCanvas()->Y_Label, k.km ? "Depth (km)" : "Depth (m)");
+        test::expectYTitleClearOfLabels(*s->mySectionCanvas(), k.what, k.gap);
     }
 }
 

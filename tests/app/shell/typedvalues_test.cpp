@@ -213,6 +213,35 @@ TEST_F(TypedValues, EveryButtonAndCommandEntersTheValueStillBeingTyped)
     }
 }
 
+// A count with a fraction, typed and left with Tab, is refused as a count out of range is: a beep, and the
+// field shows the count kept. It is never cut to the count it starts with.
+TEST_F(TypedValues, AGeophoneCountWithAFractionIsRefused)
+{
+    QLineEdit* field = model->EditNumGeophones();
+    const int count = model->model.numGeophone;
+    for (const char* typed : {"10.9", "7.5", "12.000001"}) {
+        SCOPED_TRACE(typed);
+        script.clear();
+        typeIntoField(field, QString::fromLatin1(typed));
+        ASSERT_EQ(field->text(), QString::fromLatin1(typed));
+        QTest::keyClick(field, Qt::Key_Tab);
+        settle();
+        EXPECT_FALSE(field->hasFocus()) << "Tab left the field";
+        EXPECT_EQ(script.beeps(), 1);
+        EXPECT_EQ(model->model.numGeophone, count);
+        EXPECT_EQ(field->text(), QString::number(count));
+        EXPECT_EQ(model->TimesListBox()->rowCount(), count);
+    }
+    // A whole number written with a fraction's digits is the count it reads as.
+    script.clear();
+    typeIntoField(field, QStringLiteral("12.0"));
+    QTest::keyClick(field, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(script.beeps(), 0);
+    EXPECT_EQ(model->model.numGeophone, 12);
+    EXPECT_EQ(field->text(), QStringLiteral("12"));
+}
+
 // A refused value pending when a button or command comes: the command stops, and says why.
 TEST_F(TypedValues, ACommandStoppedByARefusedValueSaysWhy)
 {
@@ -232,6 +261,10 @@ TEST_F(TypedValues, ACommandStoppedByARefusedValueSaysWhy)
         {"0 geophones, Ctrl+Q", [&] { typeIntoField(model->EditNumGeophones(), QStringLiteral("0")); },
          [&] { QTest::keyClick(model->EditNumGeophones(), Qt::Key_Q, Qt::ControlModifier); },
          "The number of geophones cannot be \"0\": it must be a whole number from 1 to 10000.",
+         [&] { return quits != 0; }},
+        {"10.9 geophones, Ctrl+Q", [&] { typeIntoField(model->EditNumGeophones(), QStringLiteral("10.9")); },
+         [&] { QTest::keyClick(model->EditNumGeophones(), Qt::Key_Q, Qt::ControlModifier); },
+         "The number of geophones cannot be \"10.9\": it must be a whole number from 1 to 10000.",
          [&] { return quits != 0; }},
         {"spacing 0, the Units menu opened for km/s",
          [&] { typeIntoField(model->EditGeophoneSpace(), QStringLiteral("0")); },

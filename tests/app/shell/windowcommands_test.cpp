@@ -22,6 +22,9 @@
 #include "framework/listbox.h"
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
+#include "support/inputbatch.h"
+
+#include "support/menuclicks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,6 +42,10 @@
 namespace quorvel {
 namespace {
 
+using test::barOf;
+using test::choose;
+using test::openMenu;
+
 QString readText(const QString& path)
 {
     QFile file(path);
@@ -49,34 +56,6 @@ QString readText(const QString& path)
 
 class WindowCommands : public test::ActiveModelWindowTest {
   protected:
-    static QMenuBar* barOf(fw::Window* w) { return qobject_cast<QMenuBar*>(w->menuWidget()); }
-
-    // Opens a menu of a window's own menu bar with the mouse, as a user clicks its title. No window
-    // manager here: the click does not make the window active.
-    QMenu* openMenu(fw::Window* w, const QString& menuName)
-    {
-        QMenuBar* bar = barOf(w);
-        fw::MenuItem* title = w->menuItem(menuName);
-        if (!bar || !title)
-            return nullptr;
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title->action()).center());
-        QCoreApplication::processEvents(); // a value still being typed is entered first
-        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    }
-
-    // Chooses an entry of a menu that openMenu opened, as a click on it does.
-    void choose(QMenu* menu, const QString& itemName)
-    {
-        ASSERT_NE(menu, nullptr);
-        QAction* action = nullptr;
-        for (QAction* a : menu->actions())
-            if (a->objectName() == itemName)
-                action = a;
-        ASSERT_NE(action, nullptr) << itemName.toStdString();
-        ASSERT_TRUE(action->isEnabled()) << itemName.toStdString();
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-    }
-
     QTemporaryDir dir;
 };
 
@@ -124,8 +103,8 @@ TEST_F(WindowCommands, ARefusedEditIsReportedBeforeTheMenuOpensAndTheMenuStillWo
 
 // A press on the data window's menu bar while a refused time is still being typed: the message shows
 // once the press is over, from the event loop (not inside the press's own handling, which the box's
-// loop would run under), the menu stays shut and no button is left held for the box that took its
-// release. An accepted time typed before Alt+W is entered and the Window menu opens after it.
+// loop would run under), before the release that came after the press; the menu stays shut and no
+// button is left held. An accepted time typed before Alt+W is entered and the Window menu opens after it.
 TEST_F(WindowCommands, APressOnTheMenuBarEntersTheTypedTimeFirstAndOpensTheMenuOnlyIfAccepted)
 {
     model->OpenDataWindow();
@@ -144,8 +123,11 @@ TEST_F(WindowCommands, APressOnTheMenuBarEntersTheTypedTimeFirstAndOpensTheMenuO
     QMenuBar* bar = barOf(data);
     ASSERT_NE(bar, nullptr);
     const QPoint title = bar->actionGeometry(data->menuItem(QStringLiteral("WindowMenu"))->action()).center();
-    QTest::mousePress(bar, Qt::LeftButton, {}, title); // its release went to the message box
-    QCoreApplication::processEvents();
+    // The press and its release in one batch, as the window system gives them: the release comes after
+    // the message.
+    test::InputBatch batch;
+    batch.click(bar, title);
+    test::InputBatch::run();
 
     ASSERT_EQ(script.asked().size(), 1u);
     EXPECT_EQ(script.asked()[0].text, "\"-\" is not a number and was not entered.");

@@ -1,0 +1,158 @@
+// Pasting into the program's line fields through the clipboard's bounded read, with a stand-in for the
+// system's clipboard (the X clipboard itself, and its owners, are met in app_onx_tests).
+#include "framework/application.h"
+#include "framework/clipboard.h"
+#include "framework/scripteddialogs.h"
+#include "framework/systemclipboard.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace quorvel;
+
+namespace {
+
+// Answers every question as told, and counts them.
+class StandInClipboard : public fw::SystemClipboard {
+  public:
+    StandInClipboard() { fw::setSystemClipboard(this); }
+    ~StandInClipboard() override { fw::setSystemClipboard(nullptr); }
+
+    fw::ClipboardReading readText(QClipboard::Mode, int boundMs) override
+    {
+        ++asked;
+        bound = boundMs;
+        return reading;
+    }
+    fw::ClipboardReading::Outcome offersText(QClipboard::Mode, int boundMs) override
+    {
+        ++asked;
+        bound = boundMs;
+        return reading.outcome;
+    }
+
+    fw::ClipboardReading reading;
+    int asked = 0;
+    int bound = 0;
+};
+
+const QString kOwnerSilent = QStringLiteral("The clipboard's owner did not answer; nothing was pasted.");
+
+class LineFieldPastes : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        field.setText(QStringLiteral("8000"));
+        field.show();
+        field.selectAll();
+    }
+
+    // The field's right-click menu, or null.
+    QMenu* menu()
+    {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), field.mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(&field, &click);
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+
+    static QAction* entry(QMenu* menu, const char* name)
+    {
+        for (QAction* action : menu->actions())
+            if (action->objectName() == QLatin1String(name))
+                return action;
+        return nullptr;
+    }
+
+    fw::Application app; // puts the paste guard on every field
+    fw::ScriptedDialogs script;
+    StandInClipboard clipboard;
+    QLineEdit field;
+};
+
+// The paste keys and the menu's Paste: the clipboard is asked once, within the bound; an owner that does
+// not answer leaves the field as it was and is told of from the event loop, not inside the key or menu.
+TEST_F(LineFieldPastes, EachRoadAsksOnceWithinTheBoundAndTellsOfASilentOwnerAfterwards)
+{
+    const struct {
+        const char* road;
+        std::function<void()> paste;
+    } roads[] = {
+        {"Ctrl+V", [&] { QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [&] { QTest::keyClick(&field, Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"the menu's Paste",
+         [&] {
+             QMenu* shown = menu();
+             ASSERT_NE(shown, nullptr);
+             QAction* paste = entry(shown, "edit-paste");
+             ASSERT_NE(paste, nullptr);
+             EXPECT_TRUE(paste->isEnabled());
+             clipboard.asked = 0; // the menu's look at the formats
+             paste->trigger();
+             shown->close();
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        clipboard.reading = {fw::ClipboardReading::Outcome::OwnerSilent, {}};
+        clipboard.asked = 0;
+        script.clear();
+        script.answerOk();
+        road.paste();
+        EXPECT_EQ(clipboard.asked, 1);
+        EXPECT_EQ(clipboard.bound, fw::Clipboard::kSilentClipboardOwnerMs);
+        EXPECT_EQ(field.text(), "8000");
+        EXPECT_TRUE(script.asked().empty());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(script.asked().size(), 1u);
+        EXPECT_EQ(script.asked()[0].text, kOwnerSilent);
+
+        clipboard.reading = {fw::ClipboardReading::Outcome::Text, QStringLiteral("12")};
+        field.selectAll();
+        road.paste();
+        EXPECT_EQ(field.text(), "12");
+        field.setText(QStringLiteral("8000"));
+        field.selectAll();
+    }
+}
+
+// What the field's own paste did: the text replaces the selection through the field's validator, and an
+// empty clipboard leaves the field alone.
+TEST_F(LineFieldPastes, PastedTextMeetsTheFieldsRules)
+{
+    const QIntValidator digits(0, 99999);
+    field.setValidator(&digits);
+    clipboard.reading = {fw::ClipboardReading::Outcome::Text, QStringLiteral("x1")};
+    QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field.text(), "8000");
+    clipboard.reading = {fw::ClipboardReading::Outcome::NoText, {}};
+    field.setCursorPosition(4);
+    QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field.text(), "8000");
+    // Nothing to paste: the menu's Paste is off.
+    QMenu* shown = menu();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(entry(shown, "edit-paste"), nullptr);
+    EXPECT_FALSE(entry(shown, "edit-paste")->isEnabled());
+    shown->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(script.asked().empty());
+}
+
+// A field whose owner pastes for it (a table's cell) is left to its owner.
+TEST_F(LineFieldPastes, AFieldLeftToItsOwnerIsNotTouched)
+{
+    fw::Clipboard::leavePastesToOwner(&field);
+    clipboard.reading = {fw::ClipboardReading::Outcome::OwnerSilent, {}};
+    QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.asked, 0);
+}
+
+} // namespace

@@ -1,0 +1,257 @@
+// Pasting on X, with the clipboard owned by another client of the display: an owner that answers
+// nothing (a stopped program), one that lists its formats and never sends its text, and a sound one.
+// Qt's own reads wait five seconds for each question to such an owner, with every window frozen.
+#include "app/datawindow/datawindow.h"
+#include "app/modelwindow/modeltable.h"
+#include "app/onx/clipboardowner.h"
+#include "framework/clipboard.h"
+#include "framework/listbox.h"
+#include "support/programtest.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace quorvel {
+namespace {
+
+using test::ClipboardOwner;
+
+// Far below the ten to fifteen seconds of a paste that waits on Qt's own reads; "about a second" with
+// room for a loaded machine.
+constexpr qint64 kAnswerWithinMs = 3000;
+
+const QString kOwnerSilent = QStringLiteral("The clipboard's owner did not answer; nothing was pasted.");
+
+class PastesOnX : public test::ProgramTest {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ProgramTest::SetUp());
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    }
+
+    fw::ListBox& layers() { return *model->ListBox1(); }
+
+    // The half-space's velocity being edited in the layer table, its text selected.
+    QLineEdit* editLayerVelocity()
+    {
+        layers().editCell(0, 2);
+        QLineEdit* editor = layers().activeEditor();
+        if (editor)
+            editor->selectAll();
+        return editor;
+    }
+
+    fw::ListBox& dataTable()
+    {
+        model->OpenDataWindow();
+        model->myDataWindow->bringToFront();
+        return *model->myDataWindow->DataListBox();
+    }
+
+    // Runs `paste`, then the event loop once (where a paste's message opens), and gives the time taken.
+    qint64 timed(const std::function<void()>& paste)
+    {
+        QElapsedTimer taken;
+        taken.start();
+        paste();
+        QCoreApplication::processEvents();
+        return taken.elapsed();
+    }
+
+    // The edit menu that a right click on `field` opens, or null.
+    QMenu* rightClick(QLineEdit* field)
+    {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), field->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(field, &click);
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+
+    // Copies as the program does, once Qt has seen an event later than the last owner's taking.
+    bool runUntilCopied(const QString& text)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 5000) {
+            fw::Clipboard::setText(text);
+            if (test::clipboardHasOwner())
+                return true;
+            model->setWindowTitle(model->windowTitle() +
+                                  QLatin1Char(' ')); // a property change, with its time
+            QTest::qWait(50);
+        }
+        return false;
+    }
+
+    static QAction* pasteEntry(QMenu* menu)
+    {
+        for (QAction* action : menu->actions())
+            if (action->objectName() == QLatin1String("edit-paste"))
+                return action;
+        return nullptr;
+    }
+};
+
+// Every paste road of both windows answers within about a second when the owner does not, leaves the
+// cell as it was and says that nothing was pasted.
+TEST_F(PastesOnX, AnOwnerThatNeverSendsItsTextHoldsNoPasteAndIsToldOf)
+{
+    for (const ClipboardOwner::Answers answers :
+         {ClipboardOwner::Answers::FormatsOnly, ClipboardOwner::Answers::Nothing}) {
+        SCOPED_TRACE(answers == ClipboardOwner::Answers::Nothing ? "an owner that answers nothing"
+                                                                 : "an owner that lists its formats only");
+        ClipboardOwner owner(answers);
+        ASSERT_TRUE(owner.owns());
+        const struct {
+            const char* road;
+            std::function<void()> paste;
+        } roads[] = {
+            {"Ctrl+V in a layer cell",
+             [&] { QTest::keyClick(editLayerVelocity(), Qt::Key_V, Qt::ControlModifier); }},
+            {"Shift+Insert in a layer cell",
+             [&] { QTest::keyClick(editLayerVelocity(), Qt::Key_Insert, Qt::ShiftModifier); }},
+            {"the layer cell menu's Paste",
+             [&] {
+                 QMenu* menu = rightClick(editLayerVelocity());
+                 ASSERT_NE(menu, nullptr);
+                 QAction* paste = pasteEntry(menu);
+                 ASSERT_NE(paste, nullptr);
+                 // The owner's silence leaves Paste on, so that choosing it says why nothing comes.
+                 EXPECT_TRUE(paste->isEnabled());
+                 paste->trigger();
+                 menu->close();
+             }},
+            {"the middle button in a layer cell",
+             [&] { QTest::mouseClick(editLayerVelocity(), Qt::MiddleButton, {}, QPoint(4, 4)); }},
+            {"Ctrl+V in a data cell",
+             [&] {
+                 fw::ListBox& table = dataTable();
+                 table.editCell(2, 1);
+                 ASSERT_NE(table.activeEditor(), nullptr);
+                 QTest::keyClick(table.activeEditor(), Qt::Key_V, Qt::ControlModifier);
+             }},
+            {"the middle button in a data cell",
+             [&] {
+                 fw::ListBox& table = dataTable();
+                 table.editCell(2, 1);
+                 ASSERT_NE(table.activeEditor(), nullptr);
+                 QTest::mouseClick(table.activeEditor(), Qt::MiddleButton, {}, QPoint(4, 4));
+             }},
+            {"the data cell menu's Paste",
+             [&] {
+                 fw::ListBox& table = dataTable();
+                 table.editCell(2, 1);
+                 ASSERT_NE(table.activeEditor(), nullptr);
+                 QMenu* menu = rightClick(table.activeEditor());
+                 ASSERT_NE(menu, nullptr);
+                 ASSERT_NE(pasteEntry(menu), nullptr);
+                 pasteEntry(menu)->trigger();
+                 menu->close();
+             }},
+            {"Ctrl+V on the data table",
+             [&] {
+                 fw::ListBox& table = dataTable();
+                 table.setCurrentIndex(table.model()->index(2, 1));
+                 table.setFocus();
+                 QTest::keyClick(&table, Qt::Key_V, Qt::ControlModifier);
+             }},
+            {"Edit > Paste in the data window",
+             [&] {
+                 fw::ListBox& table = dataTable();
+                 table.setCurrentIndex(table.model()->index(2, 1));
+                 app->handleMenuItem(QStringLiteral("EditPaste"));
+             }},
+        };
+        for (const auto& road : roads) {
+            SCOPED_TRACE(road.road);
+            script.clear();
+            script.answerOk();
+            EXPECT_LT(timed(road.paste), kAnswerWithinMs);
+            ASSERT_EQ(script.asked().size(), 1u);
+            EXPECT_EQ(script.asked()[0].text, kOwnerSilent);
+            // The cell keeps what it held.
+            if (QLineEdit* editor = layers().activeEditor()) {
+                EXPECT_EQ(editor->text(), layers().cell(0, 2));
+                layers().cancelEdit();
+            }
+            if (model->myDataWindow) {
+                model->myDataWindow->DataListBox()->cancelEdit();
+                EXPECT_EQ(model->myDataWindow->DataListBox()->cell(2, 1), "");
+                model->bringToFront();
+            }
+        }
+        if (answers == ClipboardOwner::Answers::FormatsOnly) {
+            EXPECT_GE(owner.textRequests(), 1); // the text was asked for, and never came
+        }
+    }
+}
+
+// The menu of a cell being edited opens at once whatever the owner does, its Paste on while text may come.
+TEST_F(PastesOnX, TheCellMenuOpensWithoutWaitingForTheOwner)
+{
+    ClipboardOwner owner(ClipboardOwner::Answers::Nothing);
+    QMenu* menu = nullptr;
+    EXPECT_LT(timed([&] { menu = rightClick(editLayerVelocity()); }), kAnswerWithinMs);
+    ASSERT_NE(menu, nullptr);
+    menu->close();
+    layers().cancelEdit();
+}
+
+// Text from an owner that answers is pasted on every road, and so is the program's own.
+TEST_F(PastesOnX, TextFromAnAnsweringOwnerOrTheProgramItselfIsPasted)
+{
+    {
+        ClipboardOwner owner(ClipboardOwner::Answers::Everything, "4321");
+        ASSERT_TRUE(owner.owns());
+        QLineEdit* editor = editLayerVelocity();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(editor->text(), "4321");
+        layers().cancelEdit();
+
+        QMenu* menu = rightClick(editLayerVelocity());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(pasteEntry(menu), nullptr);
+        EXPECT_TRUE(pasteEntry(menu)->isEnabled());
+        pasteEntry(menu)->trigger();
+        menu->close();
+        ASSERT_NE(layers().activeEditor(), nullptr);
+        EXPECT_EQ(layers().activeEditor()->text(), "4321");
+        layers().cancelEdit();
+
+        fw::ListBox& table = dataTable();
+        table.editCell(2, 1);
+        ASSERT_NE(table.activeEditor(), nullptr);
+        QTest::keyClick(table.activeEditor(), Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        table.commitEdit();
+        EXPECT_EQ(table.cell(2, 1), "4321");
+    }
+    // A large text comes in parts, each one the owner's answer in time.
+    {
+        QByteArray lines;
+        for (int i = 0; lines.size() < 300'000; ++i)
+            lines += QByteArray::number(i) + "\t" + QByteArray::number(i * 2) + "\n";
+        ClipboardOwner owner(ClipboardOwner::Answers::Everything, lines);
+        EXPECT_EQ(fw::Clipboard::pastedText(), QString::fromUtf8(lines));
+    }
+    // The program's own clipboard is read through Qt, whose connection answers for it. Qt takes the
+    // clipboard at the time of the last event it saw, which must be later than the owner's taking: as
+    // the user's key that copies would be, here an event of the window's own.
+    ASSERT_TRUE(runUntilCopied(QStringLiteral("77")));
+    std::optional<QString> own;
+    EXPECT_LT(timed([&] { own = fw::Clipboard::pastedText(); }), kAnswerWithinMs);
+    EXPECT_EQ(own, QStringLiteral("77"));
+    EXPECT_TRUE(script.asked().empty());
+}
+
+} // namespace
+} // namespace quorvel

@@ -1,0 +1,222 @@
+// Closes and keys that reach the program around a question, on X, with the real question boxes answered
+// by keys as a user answers them. A busy program finds the input of a whole road queued at once: the
+// answer to a box and what was typed after it, a close box clicked while a box is up.
+#include "app/datawindow/datawindow.h"
+#include "app/modelwindow/modeltable.h"
+#include "app/onx/clipboardowner.h"
+#include "framework/dialogs.h"
+#include "framework/listbox.h"
+#include "support/programtest.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+// Qt's queue of the window system's input (its platform interface, whose header Qt keeps for its
+// platform plugins): an event handed in here waits for the next turn of the event loop, as one that came
+// from the X server does.
+class QWindowSystemInterface {
+  public:
+    struct AsynchronousDelivery;
+    template <typename Delivery>
+    static bool handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                               const QString& text = QString(), bool autorep = false, ushort count = 1);
+};
+
+namespace quorvel {
+namespace {
+
+// A key pressed and released in `window`, queued behind whatever came before it.
+void queueKey(QWindow* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+              const QString& text = {})
+{
+    using Queue = QWindowSystemInterface::AsynchronousDelivery;
+    QWindowSystemInterface::handleKeyEvent<Queue>(window, QEvent::KeyPress, key, modifiers, text);
+    QWindowSystemInterface::handleKeyEvent<Queue>(window, QEvent::KeyRelease, key, modifiers, text);
+}
+
+// Answers the program's question boxes as they come up, one step for each box in turn.
+class Answers : public QObject {
+  public:
+    using Step = std::function<void(QWidget* box)>;
+    explicit Answers(std::vector<Step> steps) : m_steps(std::move(steps))
+    {
+        connect(&m_look, &QTimer::timeout, this, [this] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || box == m_last || !box->isVisible())
+                return;
+            m_last = box;
+            const auto* message = qobject_cast<QMessageBox*>(box);
+            m_asked << (message ? message->text() : box->windowTitle());
+            // Not inside this timer's own call, which a box opened by the step would keep from firing.
+            if (m_asked.size() <= static_cast<qsizetype>(m_steps.size()))
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, step = m_steps[static_cast<std::size_t>(m_asked.size() - 1)], box] { step(box); },
+                    Qt::QueuedConnection);
+        });
+        m_look.start(20);
+    }
+    const QStringList& asked() const { return m_asked; }
+
+  private:
+    std::vector<Step> m_steps;
+    QTimer m_look;
+    QPointer<QWidget> m_last;
+    QStringList m_asked;
+};
+
+// The event loop runs until `done` holds, or for at most `ms`.
+bool runUntil(const std::function<bool()>& done, int ms = 10000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+class QuestionsOnX : public test::ProgramTest {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ProgramTest::SetUp());
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+        // The real boxes, answered by the keys queued below.
+        fw::setDialogs(&fw::platformDialogs());
+        model->setChanged(true);
+    }
+
+    void TearDown() override
+    {
+        fw::setDialogs(&script);
+        if (model)
+            model->setChanged(false);
+        if (model && model->myDataWindow)
+            model->myDataWindow->changed = false;
+        ProgramTest::TearDown();
+    }
+
+    static const QString& saveQuestion()
+    {
+        static const QString text =
+            QStringLiteral("Do you want to save changes to the model before closing?");
+        return text;
+    }
+};
+
+// Escape on the quit question and Ctrl+Q typed after it, in one batch: the key reaches the box as it
+// goes, and the quit is asked again after it.
+TEST_F(QuestionsOnX, AQuitTypedWithTheAnswerToTheQuitQuestionIsCarriedOutAfterIt)
+{
+    Answers answers({[](QWidget* box) {
+                         queueKey(box->windowHandle(), Qt::Key_Escape);
+                         queueKey(box->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+                     },
+                     [](QWidget* box) { queueKey(box->windowHandle(), Qt::Key_Escape); }});
+    QMetaObject::invokeMethod(
+        app.get(), [this] { app->handleMenuItem(QStringLiteral("FileQuit")); }, Qt::QueuedConnection);
+    EXPECT_TRUE(runUntil([&] { return answers.asked().size() == 2 && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(answers.asked(), (QStringList{saveQuestion(), saveQuestion()}));
+    EXPECT_EQ(quits, 0);
+    ASSERT_FALSE(model.isNull());
+    EXPECT_TRUE(model->isVisible());
+}
+
+// The close box clicked while the save question is up, then Escape: the close is carried out after the
+// question, which asks again; Escape there keeps the window.
+TEST_F(QuestionsOnX, AWindowSystemCloseDuringTheSaveQuestionIsCarriedOutAfterIt)
+{
+    const unsigned long window = model->winId();
+    Answers answers({[window](QWidget* box) {
+                         test::closeAsWindowManager(window);
+                         // Once the close has reached the program, behind it, the answer.
+                         const QPointer<QWidget> question(box);
+                         QTimer::singleShot(300, question, [question] {
+                             if (question)
+                                 queueKey(question->windowHandle(), Qt::Key_Escape);
+                         });
+                     },
+                     [](QWidget* box) { queueKey(box->windowHandle(), Qt::Key_Escape); }});
+    test::closeAsWindowManager(window);
+    EXPECT_TRUE(runUntil([&] { return answers.asked().size() == 2 && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(answers.asked(), (QStringList{saveQuestion(), saveQuestion()}));
+    ASSERT_FALSE(model.isNull());
+    EXPECT_TRUE(model->isVisible());
+}
+
+// A close and Ctrl+Q that come while a paste waits on a clipboard owner that never sends its text reach
+// the program while the paste's message is up: they are carried out once the message is answered.
+TEST_F(QuestionsOnX, ACloseOrAQuitDuringTheWaitForTheClipboardIsCarriedOutAfterTheMessage)
+{
+    for (const bool quitKey : {false, true}) {
+        SCOPED_TRACE(quitKey ? "Ctrl+Q" : "the close box");
+        quits = 0;
+        model->setChanged(false);
+        model->OpenDataWindow();
+        QPointer<DataWindow> data = model->myDataWindow;
+        ASSERT_NE(data, nullptr);
+        data->bringToFront();
+        // The user works in the data window: it has the keys.
+        ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == data; }));
+        fw::ListBox& table = *data->DataListBox();
+        table.editCell(2, 1);
+        ASSERT_NE(table.activeEditor(), nullptr);
+
+        test::ClipboardOwner owner(test::ClipboardOwner::Answers::FormatsOnly);
+        ASSERT_TRUE(owner.owns());
+        if (quitKey)
+            owner.quitKeyOnTextRequest(data->winId());
+        else
+            owner.closeOnTextRequest(data->winId());
+        Answers answers({[](QWidget* box) {
+            const QPointer<QWidget> message(box);
+            QTimer::singleShot(300, message, [message] {
+                if (message)
+                    queueKey(message->windowHandle(), Qt::Key_Return);
+            });
+        }});
+        QTest::keyClick(table.activeEditor(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(runUntil([&] { return quitKey ? quits > 0 : data.isNull() || !data->isVisible(); }));
+        EXPECT_EQ(answers.asked(), QStringList{"The clipboard's owner did not answer; nothing was pasted."});
+        EXPECT_GE(owner.textRequests(), 1);
+        if (quitKey)
+            break; // the program has quit
+    }
+}
+
+// A click that closes the about box and About chosen again, in one batch: the box's loop has not returned
+// when the second About comes. It gets a box of its own; no box runs its loop twice.
+TEST_F(QuestionsOnX, AboutChosenAgainAsItsBoxClosesShowsItAgain)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler before = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { warnings << message; });
+    const QString about = QStringLiteral("AppleQuorvelModelII");
+    Answers answers({[this, about](QWidget* box) {
+                         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(20, 20));
+                         app->handleMenuItem(about);
+                     },
+                     [](QWidget* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(20, 20)); }});
+    QMetaObject::invokeMethod(
+        app.get(), [this, about] { app->handleMenuItem(about); }, Qt::QueuedConnection);
+    EXPECT_TRUE(runUntil([&] { return answers.asked().size() == 2 && !QApplication::activeModalWidget(); }));
+    qInstallMessageHandler(before);
+    EXPECT_EQ(answers.asked(), (QStringList{"About Quorvel", "About Quorvel"}));
+    EXPECT_FALSE(warnings.contains(QStringLiteral("QDialog::exec: Recursive call detected")));
+    EXPECT_EQ(quits, 0);
+}
+
+} // namespace
+} // namespace quorvel
