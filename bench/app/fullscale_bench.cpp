@@ -5,11 +5,16 @@
 // the data window's file reading) and then paints what they asked to repaint, into the windows'
 // own buffers, as the event loop would. Every turn of the event loop should stay within 12 ms (a
 // margin under the 16 ms frame on a busy machine), a step of a line drag under 1 ms, and the
-// whole of Model from Plot and of a data file read within two frames (33 ms).
+// whole of Model from Plot and of a data file read within two frames (33 ms). Each reports its
+// longest turn and the resident memory with everything loaded and after the interaction, in MB;
+// run each in a program of its own for memory that is its own, under X as users run the program
+// (fullscale.sh beside this file runs them all so, under a virtual X server and offscreen).
 //
-//   QT_QPA_PLATFORM=offscreen app_bench --benchmark_filter=FullScale --benchmark_repetitions=5
-//   QUORVEL_BENCH_SNAPSHOTS=<folder> app_bench --benchmark_filter=Snapshots   (pictures to compare)
-//   QUORVEL_BENCH_FILES=<folder> app_bench --benchmark_filter=Files   (the same model and data as
+//   QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1920x1200x24' app_bench
+//   --benchmark_filter=FullScale_PlotResize QT_QPA_PLATFORM=offscreen app_bench --benchmark_filter=FullScale
+//   --benchmark_repetitions=5 QUORVEL_BENCH_SNAPSHOTS=<folder> app_bench --benchmark_filter=Snapshots
+//   (pictures to compare) QUORVEL_BENCH_FILES=<folder> app_bench --benchmark_filter=Files   (the same model
+//   and data as
 //       files, with a QuorvelPrefs that places the windows at these sizes, to drive the program by
 //       hand or under an X server: XDG_CONFIG_HOME=<folder> quorvel)
 #include <benchmark/benchmark.h>
@@ -32,7 +37,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
@@ -40,6 +45,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -87,218 +93,25 @@ void sizeCanvas(QWidget* window, QWidget* canvas, int width, int height)
         throw std::runtime_error("the canvas could not be sized");
 }
 
-// The started program with the largest model, its data window holding a data file of every
-// geophone (with errors), and its plot and section windows open at full size.
-class FullScale {
-  public:
-    FullScale()
+// The resident memory of the process in MB: now (VmRSS) and at its most so far (VmHWM).
+struct Resident {
+    double now = 0;
+    double most = 0;
+    static Resident read()
     {
-        qputenv("XDG_CONFIG_HOME", QDir(m_dir.path()).filePath("config").toUtf8());
-        m_app = std::make_unique<App>();
-        m_app->setTerminateFunction([] {});
-        ModelTable::savePrefs = [] {};
-        m_app->start();
-        model = ModelTable::existingDefaultWindow();
-        setModel();
-
-        model->OpenDataWindow();
-        data = model->myDataWindow;
-        dataFile = QDir(m_dir.path()).filePath("observed.txt");
-        writeDataFile(dataFile, 0);
-        otherDataFile = QDir(m_dir.path()).filePath("observed2.txt");
-        writeDataFile(otherDataFile, 1);
-        data->OpenData(dataFile);
-
-        plot = model->OpenPlotWindow();
-        plot->show();
-        sizeCanvas(plot, plot->myPlotCanvas(), 1600, 1000);
-        section = model->OpenSectionWindow();
-        section->show();
-        sizeCanvas(section, section->mySectionCanvas(), 1600, 1000);
-        paintPending();
-        if (!Utilities::useErrorBars || plot->myPlotCanvas()->mLines.size() != 2 * kLayers + 1)
-            throw std::runtime_error("the full-scale program is not what the benchmarks need");
-    }
-
-    ~FullScale()
-    {
-        ModelTable::savePrefs = nullptr;
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (fw::Window* w : std::vector<fw::Window*>(m_app->windows()))
-            delete w;
-        m_app.reset();
-        Utilities::useErrorBars = false;
-    }
-
-    // The data window's Open File, the file chosen in its dialog.
-    void openFile(const QString& path)
-    {
-        m_script.clear();
-        m_script.answerFile(path);
-        data->_FileOpenModel_Action();
-    }
-
-    SectionCanvas& plotCanvas() const { return *plot->myPlotCanvas(); }
-    SectionCanvas& sectionCanvas() const { return *section->mySectionCanvas(); }
-
-    // Zooms the plot by a Control-drag from (200, 200) to (600, 700) and repaints it; false when the
-    // plot did not zoom far enough for `bar` to scroll.
-    bool zoomPlot(const CanvasScrollBar& bar) const
-    {
-        SectionCanvas& c = plotCanvas();
-        mouse(&c, QEvent::MouseButtonPress, 200, 200, Qt::LeftButton, Qt::ControlModifier);
-        mouse(&c, QEvent::MouseMove, 600, 700, Qt::LeftButton, Qt::ControlModifier);
-        mouse(&c, QEvent::MouseButtonRelease, 600, 700, Qt::NoButton, Qt::ControlModifier);
-        paintPending();
-        return !c.unzoomed && bar.maximum() >= 100;
-    }
-
-    ModelTable* model = nullptr;
-    DataWindow* data = nullptr;
-    PlotWindow* plot = nullptr;
-    SectionWindow* section = nullptr;
-    QString dataFile;
-    QString otherDataFile; // the same spread, other times
-
-  private:
-    // 100 layers, each 5 % thicker and 2 % faster than the one above, their bases dipping slightly
-    // and in parallel, under 10,000 geophones 10 m apart: every layer's head wave arrives first
-    // somewhere along the spread, so the line fits spread over the whole plot.
-    void setModel()
-    {
-        model->EditNumGeophones()->setText(QString::number(kGeophones));
-        model->EditNumGeophones_LostFocus();
-        ModelDocument& doc = model->model;
-        doc.layers.resize(kLayers + 1);
-        for (int k = 1; k <= kLayers; ++k)
-            doc.layers[static_cast<std::size_t>(k)] =
-                layer{k == kLayers ? halfSpaceThickness : 10.0 * std::pow(1.05, k - 1),
-                      300.0 * std::pow(1.02, k - 1), 0.005};
-        fw::ListBox& box = *model->ListBox1();
-        while (box.rowCount() < kLayers)
-            box.addRow(QString::number(box.rowCount() + 1));
-        model->updateLayers();
-        model->calculateTimes();
-    }
-
-    // Observed times near the model's, in ms, each with an error of 2 ms.
-  public:
-    void writeDataFile(const QString& path, double phase) const
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            throw std::runtime_error("no data file");
-        const ModelDocument& doc = model->model;
-        QByteArray text = "NumberGeophones," + QByteArray::number(doc.numGeophone) + "\nShotOffset," +
-                          QByteArray::number(doc.shotOffset) + "\nGeophoneSpacing," +
-                          QByteArray::number(doc.spacing) + "\nFirstGeophone,0\n";
-        for (int p = 1; p <= doc.numGeophone; ++p) {
-            const geophone& g = doc.phones[static_cast<std::size_t>(p)];
-            const double wobble = std::sin(p * 0.37 + phase);
-            text += "Time," + QByteArray::number(p) + "," +
-                    QByteArray::number(g.forwardTime * 1000 + wobble) + ",2," +
-                    QByteArray::number(g.reverseTime * 1000 - wobble) + ",2\n";
+        Resident r;
+        std::ifstream status("/proc/self/status");
+        std::string key;
+        double kb = 0;
+        while (status >> key) {
+            if (key == "VmRSS:" && status >> kb)
+                r.now = kb / 1024;
+            else if (key == "VmHWM:" && status >> kb)
+                r.most = kb / 1024;
         }
-        f.write(text);
+        return r;
     }
-
-  private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<App> m_app;
-    fw::ScriptedDialogs m_script;
 };
-
-// A full repaint of the plot (as after a change of the data, an exposure after a resize or a
-// View command).
-void BM_FullScale_PlotRepaint(benchmark::State& state)
-{
-    FullScale w;
-    SectionCanvas& c = w.plotCanvas();
-    for (auto _ : state) {
-        c.Refresh(true);
-        paintPending();
-    }
-}
-BENCHMARK(BM_FullScale_PlotRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// A Ctrl-drag zoom on the plot: the press, the rubber band drawn in two steps, the release that
-// zooms, and the repaint. The double click that unzooms again is not timed.
-void BM_FullScale_PlotZoom(benchmark::State& state)
-{
-    FullScale w;
-    SectionCanvas& c = w.plotCanvas();
-    for (auto _ : state) {
-        mouse(&c, QEvent::MouseButtonPress, 400, 300, Qt::LeftButton, Qt::ControlModifier);
-        mouse(&c, QEvent::MouseMove, 600, 450, Qt::LeftButton, Qt::ControlModifier);
-        paintPending();
-        mouse(&c, QEvent::MouseMove, 800, 600, Qt::LeftButton, Qt::ControlModifier);
-        paintPending();
-        mouse(&c, QEvent::MouseButtonRelease, 800, 600, Qt::NoButton, Qt::ControlModifier);
-        paintPending();
-        state.PauseTiming();
-        if (c.unzoomed)
-            state.SkipWithError("the drag did not zoom");
-        c.lastUpTicks = 0; // the next release is no double click
-        mouse(&c, QEvent::MouseButtonPress, 10, 10, Qt::LeftButton);
-        mouse(&c, QEvent::MouseButtonRelease, 10, 10, Qt::NoButton);
-        mouse(&c, QEvent::MouseButtonPress, 10, 10, Qt::LeftButton);
-        mouse(&c, QEvent::MouseButtonRelease, 10, 10, Qt::NoButton);
-        paintPending();
-        c.lastUpTicks = 0;
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_FullScale_PlotZoom)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// One step of the horizontal scroll bar of a zoomed plot (as dragging its thumb gives), and the
-// repaint.
-void BM_FullScale_PlotScrollStep(benchmark::State& state)
-{
-    FullScale w;
-    CanvasScrollBar& bar = *w.plot->HorzScrollBar();
-    if (!w.zoomPlot(bar))
-        state.SkipWithError("the plot did not zoom");
-    int step = 0;
-    for (auto _ : state) {
-        bar.setValue(bar.value() + (++step % 2 ? 7 : -7));
-        paintPending();
-    }
-}
-BENCHMARK(BM_FullScale_PlotScrollStep)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// One step of dragging a line fit by its middle, and the repaint of what the step changed.
-void BM_FullScale_LineDragStep(benchmark::State& state)
-{
-    FullScale w;
-    SectionCanvas& c = w.plotCanvas();
-    const std::size_t k = 2 * 91 - 1; // the forward line fit of layer 91, long and in the open
-    const LineThing& line = *c.mLines[k];
-    const int x0 = line.x, y0 = line.y;
-    mouse(&c, QEvent::MouseButtonPress, x0, y0, Qt::LeftButton);
-    paintPending();
-    if (c.LineEditing != c.mLines[k])
-        state.SkipWithError("the press did not take the line");
-    int step = 0;
-    for (auto _ : state) {
-        const bool odd = ++step % 2 != 0;
-        mouse(&c, QEvent::MouseMove, x0 + (odd ? 3 : 0), y0 + (odd ? -2 : 0), Qt::LeftButton);
-        paintPending();
-    }
-    mouse(&c, QEvent::MouseButtonRelease, x0, y0, Qt::NoButton);
-}
-BENCHMARK(BM_FullScale_LineDragStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-// A full repaint of the cross-section with its 100 layer polygons.
-void BM_FullScale_SectionRepaint(benchmark::State& state)
-{
-    FullScale w;
-    SectionCanvas& c = w.sectionCanvas();
-    for (auto _ : state) {
-        c.Refresh(true);
-        paintPending();
-    }
-}
-BENCHMARK(BM_FullScale_SectionRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The event loop's turns of an interaction, each measured by itself: what one turn takes is how
 // long the program does not answer the window system. Processor time of this thread (other
@@ -311,6 +124,17 @@ class TurnClock {
     {
         for (int k = 0; k < turns; ++k)
             turn([] { QCoreApplication::processEvents(); });
+    }
+    // The event loop left to itself for `ms`, as between the steps of a drag or after a release:
+    // what its timers do in idle time is timed turn by turn, the waits between turns are not.
+    void idle(int ms)
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (elapsed.elapsed() < ms) {
+            turn([] { QCoreApplication::processEvents(); });
+            QThread::usleep(500);
+        }
     }
     // One turn: the work of an event handler as the event loop calls it. Work that gives the event
     // loop turns of its own (fw::answerWindowSystem) is timed stretch by stretch, each such turn
@@ -369,9 +193,262 @@ class TurnClock {
     std::vector<double> m_cpu;
 };
 
+// The started program with the largest model, its data window holding a data file of every
+// geophone (with errors), and its plot and section windows open at full size.
+class FullScale {
+  public:
+    FullScale()
+    {
+        start = Resident::read();
+        qputenv("XDG_CONFIG_HOME", QDir(m_dir.path()).filePath("config").toUtf8());
+        m_app = std::make_unique<App>();
+        m_app->setTerminateFunction([] {});
+        ModelTable::savePrefs = [] {};
+        m_app->start();
+        model = ModelTable::existingDefaultWindow();
+        setModel();
+
+        model->OpenDataWindow();
+        data = model->myDataWindow;
+        dataFile = QDir(m_dir.path()).filePath("observed.txt");
+        writeDataFile(dataFile, 0);
+        otherDataFile = QDir(m_dir.path()).filePath("observed2.txt");
+        writeDataFile(otherDataFile, 1);
+        data->OpenData(dataFile);
+
+        plot = model->OpenPlotWindow();
+        plot->show();
+        sizeCanvas(plot, plot->myPlotCanvas(), 1600, 1000);
+        section = model->OpenSectionWindow();
+        section->show();
+        sizeCanvas(section, section->mySectionCanvas(), 1600, 1000);
+        paintPending();
+        if (!Utilities::useErrorBars || plot->myPlotCanvas()->mLines.size() != 2 * kLayers + 1)
+            throw std::runtime_error("the full-scale program is not what the benchmarks need");
+        // What the windows do in idle time after they are shown is done before a person reaches
+        // for the mouse.
+        TurnClock().idle(1000);
+        loaded = Resident::read();
+    }
+
+    ~FullScale()
+    {
+        ModelTable::savePrefs = nullptr;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (fw::Window* w : std::vector<fw::Window*>(m_app->windows()))
+            delete w;
+        m_app.reset();
+        Utilities::useErrorBars = false;
+    }
+
+    // The data window's Open File, the file chosen in its dialog.
+    void openFile(const QString& path)
+    {
+        m_script.clear();
+        m_script.answerFile(path);
+        data->_FileOpenModel_Action();
+    }
+
+    SectionCanvas& plotCanvas() const { return *plot->myPlotCanvas(); }
+    SectionCanvas& sectionCanvas() const { return *section->mySectionCanvas(); }
+
+    // Zooms the plot by a Control-drag from (200, 200) to (600, 700) and repaints it; false when the
+    // plot did not zoom far enough for `bar` to scroll.
+    bool zoomPlot(const CanvasScrollBar& bar) const
+    {
+        SectionCanvas& c = plotCanvas();
+        mouse(&c, QEvent::MouseButtonPress, 200, 200, Qt::LeftButton, Qt::ControlModifier);
+        mouse(&c, QEvent::MouseMove, 600, 700, Qt::LeftButton, Qt::ControlModifier);
+        mouse(&c, QEvent::MouseButtonRelease, 600, 700, Qt::NoButton, Qt::ControlModifier);
+        paintPending();
+        return !c.unzoomed && bar.maximum() >= 100;
+    }
+
+    // Memory before the program starts (the benchmark program and Qt's own) and with everything
+    // loaded and shown, before the benchmark's interaction.
+    Resident start;
+    Resident loaded;
+    ModelTable* model = nullptr;
+    DataWindow* data = nullptr;
+    PlotWindow* plot = nullptr;
+    SectionWindow* section = nullptr;
+    QString dataFile;
+    QString otherDataFile; // the same spread, other times
+
+  private:
+    // 100 layers, each 5 % thicker and 2 % faster than the one above, their bases dipping slightly
+    // and in parallel, under 10,000 geophones 10 m apart: every layer's head wave arrives first
+    // somewhere along the spread, so the line fits spread over the whole plot.
+    void setModel()
+    {
+        model->EditNumGeophones()->setText(QString::number(kGeophones));
+        model->EditNumGeophones_LostFocus();
+        ModelDocument& doc = model->model;
+        doc.layers.resize(kLayers + 1);
+        for (int k = 1; k <= kLayers; ++k)
+            doc.layers[static_cast<std::size_t>(k)] =
+                layer{k == kLayers ? halfSpaceThickness : 10.0 * std::pow(1.05, k - 1),
+                      300.0 * std::pow(1.02, k - 1), 0.005};
+        fw::ListBox& box = *model->ListBox1();
+        while (box.rowCount() < kLayers)
+            box.addRow(QString::number(box.rowCount() + 1));
+        model->updateLayers();
+        model->calculateTimes();
+    }
+
+    // Observed times near the model's, in ms, each with an error of 2 ms.
+  public:
+    void writeDataFile(const QString& path, double phase) const
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            throw std::runtime_error("no data file");
+        const ModelDocument& doc = model->model;
+        QByteArray text = "NumberGeophones," + QByteArray::number(doc.numGeophone) + "\nShotOffset," +
+                          QByteArray::number(doc.shotOffset) + "\nGeophoneSpacing," +
+                          QByteArray::number(doc.spacing) + "\nFirstGeophone,0\n";
+        for (int p = 1; p <= doc.numGeophone; ++p) {
+            const geophone& g = doc.phones[static_cast<std::size_t>(p)];
+            const double wobble = std::sin(p * 0.37 + phase);
+            text += "Time," + QByteArray::number(p) + "," +
+                    QByteArray::number(g.forwardTime * 1000 + wobble) + ",2," +
+                    QByteArray::number(g.reverseTime * 1000 - wobble) + ",2\n";
+        }
+        f.write(text);
+    }
+
+  private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<App> m_app;
+    fw::ScriptedDialogs m_script;
+};
+
+// The memory held before the interaction and after it, in MB.
+void reportMemory(benchmark::State& state, const FullScale& w)
+{
+    const Resident after = Resident::read();
+    state.counters["rss_start_mb"] = w.start.now;
+    state.counters["rss_loaded_mb"] = w.loaded.now;
+    state.counters["hwm_loaded_mb"] = w.loaded.most;
+    state.counters["rss_after_mb"] = after.now;
+    state.counters["hwm_after_mb"] = after.most;
+}
+
+// The longest turn of the interaction and the memory held before and after it.
+void report(benchmark::State& state, TurnClock& clock, const FullScale& w)
+{
+    clock.report(state);
+    reportMemory(state, w);
+}
+
+// A full repaint of the plot (as after a change of the data, an exposure after a resize or a
+// View command).
+void BM_FullScale_PlotRepaint(benchmark::State& state)
+{
+    FullScale w;
+    SectionCanvas& c = w.plotCanvas();
+    TurnClock clock;
+    for (auto _ : state) {
+        clock.turn([&] { c.Refresh(true); });
+        clock.runTurns(8);
+    }
+    report(state, clock, w);
+}
+BENCHMARK(BM_FullScale_PlotRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A Ctrl-drag zoom on the plot: the press, the rubber band drawn in two steps, the release that
+// zooms, and the repaint. The double click that unzooms again is not timed.
+void BM_FullScale_PlotZoom(benchmark::State& state)
+{
+    FullScale w;
+    SectionCanvas& c = w.plotCanvas();
+    TurnClock clock;
+    for (auto _ : state) {
+        clock.turn(
+            [&] { mouse(&c, QEvent::MouseButtonPress, 400, 300, Qt::LeftButton, Qt::ControlModifier); });
+        clock.turn([&] { mouse(&c, QEvent::MouseMove, 600, 450, Qt::LeftButton, Qt::ControlModifier); });
+        clock.runTurns(8);
+        clock.turn([&] { mouse(&c, QEvent::MouseMove, 800, 600, Qt::LeftButton, Qt::ControlModifier); });
+        clock.runTurns(8);
+        clock.turn(
+            [&] { mouse(&c, QEvent::MouseButtonRelease, 800, 600, Qt::NoButton, Qt::ControlModifier); });
+        clock.runTurns(8);
+        state.PauseTiming();
+        if (c.unzoomed)
+            state.SkipWithError("the drag did not zoom");
+        c.lastUpTicks = 0; // the next release is no double click
+        mouse(&c, QEvent::MouseButtonPress, 10, 10, Qt::LeftButton);
+        mouse(&c, QEvent::MouseButtonRelease, 10, 10, Qt::NoButton);
+        mouse(&c, QEvent::MouseButtonPress, 10, 10, Qt::LeftButton);
+        mouse(&c, QEvent::MouseButtonRelease, 10, 10, Qt::NoButton);
+        paintPending();
+        c.lastUpTicks = 0;
+        state.ResumeTiming();
+    }
+    report(state, clock, w);
+}
+BENCHMARK(BM_FullScale_PlotZoom)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One step of the horizontal scroll bar of a zoomed plot (as dragging its thumb gives), and the
+// repaint.
+void BM_FullScale_PlotScrollStep(benchmark::State& state)
+{
+    FullScale w;
+    CanvasScrollBar& bar = *w.plot->HorzScrollBar();
+    if (!w.zoomPlot(bar))
+        state.SkipWithError("the plot did not zoom");
+    int step = 0;
+    TurnClock clock;
+    for (auto _ : state) {
+        clock.turn([&] { bar.setValue(bar.value() + (++step % 2 ? 7 : -7)); });
+        clock.runTurns(8);
+    }
+    report(state, clock, w);
+}
+BENCHMARK(BM_FullScale_PlotScrollStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One step of dragging a line fit by its middle, and the repaint of what the step changed.
+void BM_FullScale_LineDragStep(benchmark::State& state)
+{
+    FullScale w;
+    SectionCanvas& c = w.plotCanvas();
+    const std::size_t k = 2 * 91 - 1; // the forward line fit of layer 91, long and in the open
+    const LineThing& line = *c.mLines[k];
+    const int x0 = line.x, y0 = line.y;
+    mouse(&c, QEvent::MouseButtonPress, x0, y0, Qt::LeftButton);
+    paintPending();
+    if (c.LineEditing != c.mLines[k])
+        state.SkipWithError("the press did not take the line");
+    int step = 0;
+    TurnClock clock;
+    for (auto _ : state) {
+        const bool odd = ++step % 2 != 0;
+        clock.turn(
+            [&] { mouse(&c, QEvent::MouseMove, x0 + (odd ? 3 : 0), y0 + (odd ? -2 : 0), Qt::LeftButton); });
+        clock.runTurns(8);
+    }
+    mouse(&c, QEvent::MouseButtonRelease, x0, y0, Qt::NoButton);
+    report(state, clock, w);
+}
+BENCHMARK(BM_FullScale_LineDragStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A full repaint of the cross-section with its 100 layer polygons.
+void BM_FullScale_SectionRepaint(benchmark::State& state)
+{
+    FullScale w;
+    SectionCanvas& c = w.sectionCanvas();
+    TurnClock clock;
+    for (auto _ : state) {
+        clock.turn([&] { c.Refresh(true); });
+        clock.runTurns(8);
+    }
+    report(state, clock, w);
+}
+BENCHMARK(BM_FullScale_SectionRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A resize of a window by 10 pixels each way and back (1600 x 1000 <-> 1590 x 990 for its
 // canvas): the window system's resize, the layout of the controls and the repaint.
-void resizeWindow(benchmark::State& state, QWidget* window, SectionCanvas& canvas)
+void resizeWindow(benchmark::State& state, const FullScale& w, QWidget* window, SectionCanvas& canvas)
 {
     const QSize big = window->size();
     const QSize small = big - QSize(10, 10);
@@ -387,22 +464,35 @@ void resizeWindow(benchmark::State& state, QWidget* window, SectionCanvas& canva
     }
     if (canvas.size() != bigCanvas && canvas.size() != bigCanvas - QSize(10, 10))
         state.SkipWithError("the canvas did not follow the window");
-    clock.report(state);
+    report(state, clock, w);
 }
 
 void BM_FullScale_PlotResize(benchmark::State& state)
 {
     FullScale w;
-    resizeWindow(state, w.plot, w.plotCanvas());
+    resizeWindow(state, w, w.plot, w.plotCanvas());
 }
 BENCHMARK(BM_FullScale_PlotResize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FullScale_SectionResize(benchmark::State& state)
 {
     FullScale w;
-    resizeWindow(state, w.section, w.sectionCanvas());
+    resizeWindow(state, w, w.section, w.sectionCanvas());
 }
 BENCHMARK(BM_FullScale_SectionResize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The nth press of a benchmark on a line fit, by its middle, and the turns after it (two lines take
+// turns, so that every press changes the selection); returns where it pressed.
+QPoint pressLine(benchmark::State& state, TurnClock& clock, SectionCanvas& c, int n)
+{
+    const std::size_t i = n % 2 != 0 ? 2 * 88 : 2 * 91 - 1;
+    const QPoint at(c.mLines[i]->x, c.mLines[i]->y);
+    clock.turn([&] { mouse(&c, QEvent::MouseButtonPress, at.x(), at.y(), Qt::LeftButton); });
+    clock.runTurns();
+    if (c.LineEditing != c.mLines[i])
+        state.SkipWithError("the press did not take the line");
+    return at;
+}
 
 // A press on a line fit (which selects it: the line that was selected loses its handles, this one
 // gets them), a drag of a few steps, and the release (which reports the edited line to the model
@@ -412,17 +502,12 @@ void BM_FullScale_LinePressRelease(benchmark::State& state)
 {
     FullScale w;
     SectionCanvas& c = w.plotCanvas();
-    const std::size_t lines[] = {2 * 91 - 1, 2 * 88};
     TurnClock clock;
     int k = 0;
     for (auto _ : state) {
-        const std::size_t i = lines[++k % 2];
-        const int x0 = c.mLines[i]->x, y0 = c.mLines[i]->y;
-        clock.turn([&] { mouse(&c, QEvent::MouseButtonPress, x0, y0, Qt::LeftButton); });
-        clock.runTurns();
+        const QPoint at = pressLine(state, clock, c, ++k);
+        const int x0 = at.x(), y0 = at.y();
         state.PauseTiming();
-        if (c.LineEditing != c.mLines[i])
-            state.SkipWithError("the press did not take the line");
         for (int step = 1; step <= 4; ++step) {
             mouse(&c, QEvent::MouseMove, x0 + step, y0 - step, Qt::LeftButton);
             paintPending();
@@ -436,9 +521,66 @@ void BM_FullScale_LinePressRelease(benchmark::State& state)
     }
     if (!c.isChanged)
         state.SkipWithError("the release did not report the line");
-    clock.report(state);
+    report(state, clock, w);
 }
 BENCHMARK(BM_FullScale_LinePressRelease)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A line fit pressed, dragged through 60 steps a few milliseconds apart and released, then two
+// seconds of the event loop left to itself: every turn from the press on, the idle ones between
+// the steps and after the release included (what the window system waits for while it pings).
+void BM_FullScale_LineDrag(benchmark::State& state)
+{
+    FullScale w;
+    SectionCanvas& c = w.plotCanvas();
+    TurnClock clock;
+    int k = 0;
+    for (auto _ : state) {
+        const QPoint at = pressLine(state, clock, c, ++k);
+        const int x0 = at.x(), y0 = at.y();
+        clock.idle(8);
+        for (int step = 1; step <= 60; ++step) {
+            const int dy = step <= 30 ? -step : step - 60;
+            clock.turn([&] { mouse(&c, QEvent::MouseMove, x0 + step / 4, y0 + dy, Qt::LeftButton); });
+            clock.idle(8);
+        }
+        c.lastUpTicks = 0; // no double click
+        clock.turn([&] { mouse(&c, QEvent::MouseButtonRelease, x0 + 15, y0, Qt::NoButton); });
+        clock.idle(2000);
+    }
+    if (!c.isChanged)
+        state.SkipWithError("the release did not report the line");
+    report(state, clock, w);
+}
+BENCHMARK(BM_FullScale_LineDrag)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The plot and the section window each shrunk to 500 x 350, grown through 20 steps to 1500 x 925
+// and shrunk through 20 steps again, as a person drags a window's corner out and back, the event
+// loop left to itself for a frame after each step and for a second at the end: the longest turn,
+// and the memory the program holds afterwards.
+void BM_FullScale_GrowShrink(benchmark::State& state)
+{
+    FullScale w;
+    TurnClock clock;
+    const QSize small(500, 350), big(1500, 925);
+    const auto between = [&](int step) {
+        return QSize(small.width() + (big.width() - small.width()) * step / 20,
+                     small.height() + (big.height() - small.height()) * step / 20);
+    };
+    for (auto _ : state) {
+        for (QWidget* window : {static_cast<QWidget*>(w.plot), static_cast<QWidget*>(w.section)}) {
+            for (int step = 0; step <= 40; ++step) {
+                const QSize to = between(step <= 20 ? step : 40 - step);
+                clock.turn([&] { window->resize(to); });
+                clock.idle(16);
+            }
+            if (window->size() != small)
+                state.SkipWithError("the window did not take its size");
+        }
+        clock.idle(1000);
+    }
+    report(state, clock, w);
+}
+BENCHMARK(BM_FullScale_GrowShrink)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A press on the thumb of the zoomed plot's vertical scroll bar, a drag of a few steps (not timed:
 // the scroll step has its own benchmark) and the release.
@@ -483,7 +625,7 @@ void BM_FullScale_ScrollBarPressRelease(benchmark::State& state)
         paintPending();
         state.ResumeTiming();
     }
-    clock.report(state);
+    report(state, clock, w);
 }
 BENCHMARK(BM_FullScale_ScrollBarPressRelease)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -520,7 +662,7 @@ void BM_FullScale_PlotDragOut(benchmark::State& state)
     fw::CanvasWidget::setDragHandler(nullptr);
     if (drags != static_cast<int>(state.iterations()))
         state.SkipWithError("the drag did not start with the plot's picture");
-    clock.report(state);
+    report(state, clock, w);
 }
 BENCHMARK(BM_FullScale_PlotDragOut)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -537,11 +679,6 @@ void BM_FullScale_FirstPlotDragOut(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto w = std::make_unique<FullScale>();
-        {
-            QEventLoop idle;
-            QTimer::singleShot(300, &idle, &QEventLoop::quit);
-            idle.exec();
-        }
         SectionCanvas& c = w->plotCanvas();
         const int x0 = 415, y0 = 790;
         if (c.LineHit(x0, y0) || c.LineHit(x0 + 4, y0))
@@ -636,17 +773,19 @@ void BM_FullScale_ModelFromPlot(benchmark::State& state)
 {
     FullScale w;
     timeTurns(state, [&] { w.model->FromPlotButton_Action(); });
+    reportMemory(state, w);
     if (!w.model->StatusText()->text().startsWith(QStringLiteral("Model derived from plot")))
         state.SkipWithError("Model from Plot did not run");
 }
 BENCHMARK(BM_FullScale_ModelFromPlot)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Reading the 10,000-row data file into the data window by its Open File command, with the plot, the section and the
-// misfit brought up to date, and the repaints.
+// Reading the 10,000-row data file into the data window by its Open File command, with the plot, the section
+// and the misfit brought up to date, and the repaints.
 void BM_FullScale_LoadDataFile(benchmark::State& state)
 {
     FullScale w;
     timeTurns(state, [&] { w.openFile(w.dataFile); });
+    reportMemory(state, w);
     if (w.data->DataListBox()->rowCount() != kGeophones)
         state.SkipWithError("the data file did not fill the table");
 }
@@ -658,6 +797,7 @@ void BM_FullScale_LoadOtherDataFile(benchmark::State& state)
     FullScale w;
     int turn = 0;
     timeTurns(state, [&] { w.openFile(++turn % 2 != 0 ? w.otherDataFile : w.dataFile); });
+    reportMemory(state, w);
     if (w.data->DataListBox()->rowCount() != kGeophones)
         state.SkipWithError("the data file did not fill the table");
 }

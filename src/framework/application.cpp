@@ -3,7 +3,6 @@
 #include "framework/afterclick.h"
 #include "framework/clipboard.h"
 #include "framework/dialogs.h"
-#include "framework/imagememory.h"
 #include "framework/menubar.h"
 #include "framework/menuhandlernames.h"
 #include "framework/window.h"
@@ -40,8 +39,6 @@ void paintOnOneThread()
 Application::Application()
 {
     s_instance = this;
-    // Before the first window: the images made at every resize are then reused from the heap.
-    keepImageMemoryInHeap();
     // Quitting is ours: only document windows and the help viewer keep the program alive.
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(this);

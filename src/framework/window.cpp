@@ -1,7 +1,6 @@
 #include "framework/window.h"
 
 #include "framework/application.h"
-#include "framework/imagememory.h"
 #include "framework/menubar.h"
 #include "framework/menuhandlernames.h"
 
@@ -346,7 +345,6 @@ void Window::showEvent(QShowEvent* event)
     ensureMenuBar();
     open();
     keepRoomToGrow(size());
-    prepareHeapForWindow(width(), height());
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
         if (Application* app = Application::instance())
@@ -481,7 +479,6 @@ void Window::resizeEvent(QResizeEvent* event)
     if (isVisible()) {
         keepRoomToGrow(event->size());
         settleBackingStoreLater();
-        prepareHeapForWindow(event->size().width(), event->size().height());
     }
     QMainWindow::resizeEvent(event);
     Event_Resized();

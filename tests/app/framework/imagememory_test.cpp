@@ -6,6 +6,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace quorvel;
@@ -54,6 +55,29 @@ TEST(ReusableImageTest, MemoryComesBackOnlyWhenTheLastCopyIsGone)
     other = QImage();
     const QImage again = fw::reusableImage(640, 480, kFormat);
     EXPECT_TRUE(again.constBits() == used || again.constBits() == otherUsed);
+}
+
+TEST(ReusableImageTest, AWindowShrunkFarLetsItsLargeMemoryGo)
+{
+    // A canvas's three pictures at 1500 x 925, then at 500 x 350: the small ones are not drawn in
+    // the large memory (all of it written, and held as long as they live), and none of it is kept.
+    const std::size_t smallBytes = std::size_t{4} * 500 * 350;
+    std::vector<const uchar*> large;
+    {
+        std::vector<QImage> images;
+        for (int k = 0; k < 3; ++k) {
+            images.push_back(fw::reusableImage(1500, 925, kFormat));
+            images.back().fill(Qt::white);
+            large.push_back(images.back().constBits());
+        }
+    }
+    std::vector<QImage> small;
+    for (int k = 0; k < 3; ++k) {
+        small.push_back(fw::reusableImage(500, 350, kFormat));
+        ASSERT_FALSE(small.back().isNull());
+        EXPECT_EQ(std::find(large.begin(), large.end(), small.back().constBits()), large.end());
+    }
+    EXPECT_LE(fw::reusableImageBytesKept(), 2 * 2 * smallBytes);
 }
 
 TEST(ReusableImageTest, KeptMemoryIsBoundedAndSizesOutOfReachGiveNullImages)
