@@ -15,9 +15,28 @@
 
 namespace quorvel {
 
-App::App() = default;
+namespace {
 
-App::~App() = default;
+// The three bars live for the whole run, longer than an application object: marks, texts and
+// enabling set by the windows of one are not carried into the next, nor left once it has gone.
+void restoreMenuBars()
+{
+    Menu::instance().restoreAsBuilt();
+    MenuPlot::instance().restoreAsBuilt();
+    MenuData::instance().restoreAsBuilt();
+}
+
+} // namespace
+
+App::App()
+{
+    restoreMenuBars();
+}
+
+App::~App()
+{
+    restoreMenuBars();
+}
 
 App* App::app()
 {
