@@ -17,25 +17,27 @@ namespace quorvel {
 
 namespace {
 
-// The three bars live for the whole run, longer than an application object: marks, texts and
-// enabling set by the windows of one are not carried into the next, nor left once it has gone.
-void restoreMenuBars()
+// The three bars and the caution picture live for the whole run, longer than an application
+// object: marks, texts and enabling set by the windows of one, and the picture it loaded, are not
+// carried into the next, nor left once it has gone.
+void startClean()
 {
     Menu::instance().restoreAsBuilt();
     MenuPlot::instance().restoreAsBuilt();
     MenuData::instance().restoreAsBuilt();
+    Utilities::forgetCaution();
 }
 
 } // namespace
 
 App::App()
 {
-    restoreMenuBars();
+    startClean();
 }
 
 App::~App()
 {
-    restoreMenuBars();
+    startClean();
 }
 
 App* App::app()
