@@ -108,6 +108,18 @@ void MenuBar::resetEnabling()
             it->m_action->setEnabled(it->m_autoEnable);
 }
 
+void MenuBar::restoreAsBuilt()
+{
+    for (const auto& it : m_items) {
+        QAction* action = it->m_action;
+        action->setText(it->m_builtText);
+        action->setChecked(false);
+        action->setCheckable(false);
+        action->setVisible(true);
+        action->setEnabled(it->isTitle() || it->m_autoEnable);
+    }
+}
+
 MenuItem* MenuBar::addMenu(const QString& name, const QString& text, bool autoEnable)
 {
     auto qmenu = std::make_unique<QMenu>(text);
@@ -126,6 +138,7 @@ MenuItem* MenuBar::addMenu(const QString& name, const QString& text, bool autoEn
 
     auto item = std::unique_ptr<MenuItem>(new MenuItem);
     item->m_name = name;
+    item->m_builtText = text;
     item->m_autoEnable = autoEnable;
     item->m_menu = qmenu.get();
     item->m_action = qmenu->menuAction();
@@ -147,8 +160,9 @@ MenuItem* MenuBar::addItem(MenuItem* menu, const QString& name, const QString& t
     item->m_parent = menu;
     item->m_separator = text == QLatin1String("-");
     item->m_shortcut = shortcut;
+    item->m_builtText = item->m_separator ? QString() : text;
 
-    auto* action = new QAction(item->m_separator ? QString() : text);
+    auto* action = new QAction(item->m_builtText);
     action->setObjectName(name);
     action->setSeparator(item->m_separator);
     action->setEnabled(autoEnable);

@@ -71,6 +71,7 @@ class MenuItem {
     MenuItem() = default;
 
     QString m_name;
+    QString m_builtText;
     QString m_shortcut;
     Kind m_kind = Kind::Plain;
     bool m_autoEnable = false;
@@ -100,6 +101,9 @@ class MenuBar {
 
     // Sets every entry (not the title items, which stay usable) to its AutoEnable flag.
     void resetEnabling();
+    // Puts every item back as the bar was built: its first text, no check mark, shown, each menu
+    // enabled and each entry by its AutoEnable flag. The bar outlives the windows that set these.
+    void restoreAsBuilt();
 
   protected:
     MenuItem* addMenu(const QString& name, const QString& text, bool autoEnable);

@@ -1,12 +1,20 @@
 #include "support/programtest.h"
 
+#include "app/preferences/prefslocation.h"
 #include "support/closeprogram.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QTest>
 #include <QWidget>
 
 namespace quorvel::test {
+
+void useOwnConfigFolder()
+{
+    static QTemporaryDir folder;
+    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+}
 
 void OwnConfigFolderTest::SetUpTestSuite()
 {
@@ -50,6 +58,7 @@ void ProgramTest::TearDown()
     for (const auto& asked : script.unanswered())
         ADD_FAILURE() << "a dialog without an answer: " << asked.text.toStdString();
     closeProgram(app);
+    QFile::remove(preferencesFilePath());
 }
 
 } // namespace quorvel::test

@@ -12,6 +12,11 @@
 
 namespace quorvel::test {
 
+// Points the program at a configuration folder of this test process's own, made on first use and
+// removed when the process ends: test programs run side by side, and a folder named by the binary
+// alone is shared with another run of the same one.
+void useOwnConfigFolder();
+
 // A configuration folder of the test suite's own, made before its first test and removed after its
 // last, so that no preferences file written by another test program running at the same time changes
 // the units or digits a new window opens with.
@@ -25,7 +30,8 @@ class OwnConfigFolderTest : public ::testing::Test {
 };
 
 // The program started as main starts it, with its first model window: preferences are never
-// written, a quit is counted, and every dialog goes to the script, which must have answered each
+// written at a quit, and a preferences file the test wrote (the Preferences window's OK) is gone
+// before the next test; a quit is counted, and every dialog goes to the script, which must have answered each
 // one asked by the end of the test.
 class ProgramTest : public OwnConfigFolderTest {
   protected:

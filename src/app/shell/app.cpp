@@ -15,9 +15,30 @@
 
 namespace quorvel {
 
-App::App() = default;
+namespace {
 
-App::~App() = default;
+// The three bars and the caution picture live for the whole run, longer than an application
+// object: marks, texts and enabling set by the windows of one, and the picture it loaded, are not
+// carried into the next, nor left once it has gone.
+void startClean()
+{
+    Menu::instance().restoreAsBuilt();
+    MenuPlot::instance().restoreAsBuilt();
+    MenuData::instance().restoreAsBuilt();
+    Utilities::forgetCaution();
+}
+
+} // namespace
+
+App::App()
+{
+    startClean();
+}
+
+App::~App()
+{
+    startClean();
+}
 
 App* App::app()
 {

@@ -78,6 +78,11 @@ QPixmap caution()
     return held;
 }
 
+void forgetCaution()
+{
+    heldCaution() = QPixmap();
+}
+
 namespace {
 
 const QPolygonF& figure(std::optional<QPolygonF>& cache, std::initializer_list<QPointF> vertices)

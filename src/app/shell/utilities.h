@@ -59,6 +59,9 @@ bool FontAvailable(const QString& name);
 // ---- The caution picture "caution.png" of the resources folder ----
 // A null pixmap when it cannot be loaded; a failed load is tried again at the next call.
 QPixmap caution();
+// Lets go of the picture held, so that the next call reads it again (an application object starts
+// and ends with none held).
+void forgetCaution();
 
 // ---- Plot markers ----
 enum SymbolKind {

@@ -16,6 +16,7 @@
 #include "app/shell/menu.h"
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
+#include "support/programtest.h"
 
 inline void PrintTo(const QString& text, std::ostream* os)
 {
@@ -26,9 +27,8 @@ class ModelFilesTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite()
     {
-        // A configuration folder of this binary's own: test binaries run side by side.
-        const QString base = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::temp().filePath("quorvel-config"));
-        qputenv("XDG_CONFIG_HOME", (base + "-modelfiles").toUtf8());
+        // A configuration folder of this process's own: test programs run side by side.
+        quorvel::test::useOwnConfigFolder();
     }
 
     void SetUp() override

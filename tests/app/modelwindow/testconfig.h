@@ -7,6 +7,7 @@
 #include "framework/scripteddialogs.h"
 #include "framework/window.h"
 #include "support/closeprogram.h"
+#include "support/programtest.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -19,16 +20,6 @@
 #include <memory>
 
 namespace quorvel::test {
-
-// Gives these tests a configuration folder of their own, so other test programs running at the
-// same time never see or remove this one's preferences file.
-inline void useOwnConfigFolder()
-{
-    static const QByteArray folder =
-        (qEnvironmentVariable("XDG_CONFIG_HOME", QDir::temp().filePath("quorvel-config")) + "-modelwindow")
-            .toUtf8();
-    qputenv("XDG_CONFIG_HOME", folder);
-}
 
 // A program of the test's own, not started yet, without a preferences file: dialogs go to the
 // script, and quits and preference writes are counted.

@@ -41,6 +41,7 @@
 #include "framework/scripteddialogs.h"
 #include "support/closeprogram.h"
 #include "support/fulldisk.h"
+#include "support/programtest.h"
 #include "support/screenshot.h"
 
 using namespace quorvel;
@@ -64,9 +65,8 @@ class PrefsTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite()
     {
-        // A configuration folder of this binary's own: test binaries run side by side.
-        const QString base = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::temp().filePath("quorvel-config"));
-        qputenv("XDG_CONFIG_HOME", (base + "-preferences").toUtf8());
+        // A configuration folder of this process's own: test programs run side by side.
+        quorvel::test::useOwnConfigFolder();
     }
 
     void SetUp() override

@@ -18,6 +18,7 @@
 #include "framework/scripteddialogs.h"
 #include "support/closeprogram.h"
 #include "support/printedpage.h"
+#include "support/programtest.h"
 #include "support/screenshot.h"
 #include "support/textrecorder.h"
 
@@ -42,14 +43,6 @@ inline void PrintTo(const QString& text, std::ostream* os)
 
 namespace {
 
-void useOwnConfigFolder()
-{
-    static const QByteArray folder =
-        (qEnvironmentVariable("XDG_CONFIG_HOME", QDir::temp().filePath("quorvel-config")) + "-sectionwindow")
-            .toUtf8();
-    qputenv("XDG_CONFIG_HOME", folder);
-}
-
 bool checked(const char* name)
 {
     return Menu::instance().item(QLatin1String(name))->checked();
@@ -60,7 +53,7 @@ class SectionWindowTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        useOwnConfigFolder();
+        test::useOwnConfigFolder();
         QFile::remove(preferencesFilePath());
         fw::setResourceFolder(QStringLiteral(QUORVEL_RESOURCE_DIR));
         app = std::make_unique<App>();
