@@ -20,6 +20,9 @@ void closeProgram(std::unique_ptr<App>& app)
         delete w;
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     app.reset();
+    // What the window system says of the windows just gone (the application no longer active) comes
+    // now, not in the middle of the next program's first command, where it would shut an open menu.
+    QApplication::processEvents();
 }
 
 } // namespace quorvel::test
