@@ -1,5 +1,7 @@
 #include "framework/afterclick.h"
 
+#include "framework/applicationfilter.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
@@ -62,14 +64,8 @@ class DeferredWork : public QObject {
   public:
     static DeferredWork& instance()
     {
-        // Lives as long as the QApplication it watches (a parentless one per run of the tests).
         static QPointer<DeferredWork> work;
-        if (!work) {
-            work = new DeferredWork;
-            work->setParent(QCoreApplication::instance());
-            QCoreApplication::instance()->installEventFilter(work);
-        }
-        return *work;
+        return applicationFilter(work);
     }
 
     Qt::MouseButtons held = Qt::NoButton;

@@ -1,6 +1,7 @@
 #include "framework/commandturn.h"
 
 #include "framework/afterclick.h"
+#include "framework/applicationfilter.h"
 #include "framework/window.h"
 
 #include <QApplication>
@@ -67,20 +68,17 @@ class CloseHold : public QObject {
   public:
     static CloseHold& instance()
     {
-        // Lives as long as the QApplication it filters (a parentless one per run of the tests).
         static QPointer<CloseHold> hold;
-        if (!hold) {
-            hold = new CloseHold;
-            hold->setParent(QCoreApplication::instance());
-            QCoreApplication::instance()->installEventFilter(hold);
+        return applicationFilter(hold, [](CloseHold& made) {
 #ifdef QUORVEL_HAVE_XCB
             if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-                hold->m_blockedInput = std::make_unique<BlockedInputFilter>(*hold);
-                QCoreApplication::instance()->installNativeEventFilter(hold->m_blockedInput.get());
+                made.m_blockedInput = std::make_unique<BlockedInputFilter>(made);
+                QCoreApplication::instance()->installNativeEventFilter(made.m_blockedInput.get());
             }
+#else
+            (void)made;
 #endif
-        }
-        return *hold;
+        });
     }
 
     ~CloseHold() override

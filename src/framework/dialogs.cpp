@@ -1,6 +1,7 @@
 #include "framework/dialogs.h"
 
 #include "framework/afterclick.h"
+#include "framework/applicationfilter.h"
 #include "framework/application.h"
 #include "framework/commandturn.h"
 #include "framework/menubar.h"
@@ -268,14 +269,8 @@ class KeysAroundQuestions : public QObject {
   public:
     static KeysAroundQuestions& instance()
     {
-        // Lives as long as the QApplication it filters (a parentless one per run of the tests).
         static QPointer<KeysAroundQuestions> keys;
-        if (!keys) {
-            keys = new KeysAroundQuestions;
-            keys->setParent(QCoreApplication::instance());
-            QCoreApplication::instance()->installEventFilter(keys);
-        }
-        return *keys;
+        return applicationFilter(keys);
     }
 
     void questionBegins() { ++m_questions; }
