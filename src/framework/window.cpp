@@ -1,5 +1,6 @@
 #include "framework/window.h"
 
+#include "framework/afterclick.h"
 #include "framework/application.h"
 #include "framework/menubar.h"
 #include "framework/menuhandlernames.h"
@@ -501,9 +502,13 @@ void Window::closeEvent(QCloseEvent* event)
         // The window system's close (the close box): its question runs from the event loop, not inside
         // Qt's handling of the close. A second close that comes while the question is up then reaches
         // this window (and waits for the question's end) instead of being taken by Qt as part of this
-        // one, which would put the window off the screen whatever the answer.
+        // one, which would put the window off the screen whatever the answer. Keys that came after the
+        // close wait for its question, and answer it.
         event->ignore();
-        QCoreApplication::postEvent(this, new QCloseEvent);
+        runLater(this, [this] {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(this, &close);
+        });
         return;
     }
     if (closeWindow())

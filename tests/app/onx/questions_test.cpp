@@ -28,6 +28,7 @@
 class QWindowSystemInterface {
   public:
     struct AsynchronousDelivery;
+    template <typename Delivery> static bool handleCloseEvent(QWindow* window);
     template <typename Delivery>
     static bool handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
                                const QString& text = QString(), bool autorep = false, ushort count = 1);
@@ -129,6 +130,49 @@ TEST_F(QuestionsOnX, AQuitTypedWithTheAnswerToTheQuitQuestionIsCarriedOutAfterIt
     EXPECT_TRUE(runUntil([&] { return answers.asked().size() == 2 && !QApplication::activeModalWidget(); }));
     EXPECT_EQ(answers.asked(), (QStringList{saveQuestion(), saveQuestion()}));
     EXPECT_EQ(quits, 0);
+    ASSERT_FALSE(model.isNull());
+    EXPECT_TRUE(model->isVisible());
+}
+
+// The texts of the message boxes shown, however briefly.
+class ShownBoxes : public QObject {
+  public:
+    ShownBoxes() { qApp->installEventFilter(this); }
+    const QStringList& texts() const { return m_texts; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (const auto* box = qobject_cast<QMessageBox*>(watched))
+                m_texts << box->text();
+        return false;
+    }
+
+  private:
+    QStringList m_texts;
+};
+
+// The close box and Escape in one batch: the close's question comes before the key, which answers it.
+TEST_F(QuestionsOnX, EscapeRightAfterTheCloseBoxAnswersTheQuestionItAsks)
+{
+    const ShownBoxes shown;
+    using Queue = QWindowSystemInterface::AsynchronousDelivery;
+    QWindowSystemInterface::handleCloseEvent<Queue>(model->windowHandle());
+    queueKey(model->windowHandle(), Qt::Key_Escape);
+    // A question the Escape missed stays up: shut after a while, so that the test ends.
+    bool missed = false;
+    QTimer shut;
+    QObject::connect(&shut, &QTimer::timeout, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            missed = true;
+            box->close();
+        }
+    });
+    shut.start(3000);
+    EXPECT_TRUE(runUntil([&] { return !shown.texts().isEmpty() && !QApplication::activeModalWidget(); }));
+    EXPECT_FALSE(missed) << "the Escape did not reach the question";
+    EXPECT_EQ(shown.texts(), QStringList{saveQuestion()});
     ASSERT_FALSE(model.isNull());
     EXPECT_TRUE(model->isVisible());
 }
