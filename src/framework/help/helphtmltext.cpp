@@ -227,63 +227,245 @@ bool largeNumber(const QString& value)
     return value.contains(u'&') || (ok && (!std::isfinite(number) || std::abs(number) > 1000));
 }
 
-class HtmlTextReader {
+// What the reading knows of an element's name: its lower-case spelling, where Qt's reader puts it and
+// what it is to the text.
+struct ElementName {
+    QString name;
+    Kind kind = Kind::Other;
+    bool pre = false;
+    bool html = false;
+    bool body = false;
+    bool head = false;
+    bool style = false;
+    bool division = false;
+    bool list = false; // ul, ol
+    bool link = false;
+    bool picture = false;
+    bool lineBreak = false;
+    bool rule = false; // hr
+};
+
+// The names of a page's elements, each kept once: an element on the stack is its name's number.
+class ElementNames {
   public:
-    HtmlTextReader(const QString& helpFolder, const QString& pagePath, QStringView html)
-        : m_helpFolder(helpFolder), m_base(QUrl::fromLocalFile(pagePath)), m_html(html), m_len(html.size())
+    // The number of `name`, or -1 when no element of the page has had it.
+    int find(QStringView name) const
     {
-        m_text.reserve(html.size() / 2);
+        if (m_slots.empty())
+            return -1;
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t s = hashOf(name) & mask;; s = (s + 1) & mask) {
+            const int i = m_slots[s];
+            if (i < 0 || m_names[std::size_t(i)].name == name)
+                return i;
+        }
+    }
+    int add(QStringView name)
+    {
+        const int known = find(name);
+        if (known >= 0)
+            return known;
+        if ((m_names.size() + 1) * 2 > m_slots.size())
+            grow();
+        ElementName e;
+        e.name = name.toString();
+        // A name written with an entity (kept behind a 0 that no name has) is some element not known here.
+        e.kind = name.startsWith(QChar(0)) ? Kind::Other : kindOf(e.name);
+        e.pre = name == u"pre";
+        e.html = name == u"html";
+        e.body = name == u"body";
+        e.head = name == u"head";
+        e.style = name == u"style";
+        e.division = name == u"div";
+        e.list = name == u"ul" || name == u"ol";
+        e.link = name == u"link";
+        e.picture = name == u"img";
+        e.lineBreak = name == u"br";
+        e.rule = name == u"hr";
+        m_names.push_back(std::move(e));
+        place(int(m_names.size()) - 1);
+        return int(m_names.size()) - 1;
+    }
+    const ElementName& operator[](int i) const { return m_names[std::size_t(i)]; }
+
+  private:
+    static std::size_t hashOf(QStringView s)
+    {
+        std::size_t h = 1469598103934665603ull;
+        for (QChar c : s)
+            h = (h ^ c.unicode()) * 1099511628211ull;
+        return h;
+    }
+    void place(int i)
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t s = hashOf(m_names[std::size_t(i)].name) & mask;
+        while (m_slots[s] >= 0)
+            s = (s + 1) & mask;
+        m_slots[s] = i;
+    }
+    void grow()
+    {
+        m_slots.assign(std::max<std::size_t>(64, m_slots.size() * 2), -1);
+        for (int i = 0; i < int(m_names.size()); ++i)
+            place(i);
     }
 
-    HelpHtmlText run()
+    std::vector<ElementName> m_names;
+    std::vector<int> m_slots; // numbers of names by their hash, -1 where free
+};
+
+// `raw` in lower case, as QString::toLower gives it, written into `buffer` (which keeps its block).
+QStringView lowered(QStringView raw, QString& buffer)
+{
+    const bool ascii = std::all_of(raw.begin(), raw.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        buffer = raw.toString().toLower();
+        return buffer;
+    }
+    buffer.resize(raw.size());
+    char16_t* out = reinterpret_cast<char16_t*>(buffer.data());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const char16_t c = raw[i].unicode();
+        out[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    }
+    return buffer;
+}
+
+bool isSpace(char16_t c)
+{
+    return QChar::isSpace(c);
+}
+
+// One pass over a page's HTML, following Qt's tokenizer and the tree its reader builds. It bounds the tree
+// (the shape: every count stops the reading once it passes its bound) and, when asked, reads the page's
+// text. The text is read only while the reading is sure of it: the page written the plain way, and
+// nothing on it that Qt reads by rules not followed here.
+class HtmlReader {
+  public:
+    HtmlReader(QStringView html, HelpHtmlText* text, const QString& helpFolder, const QString& pagePath)
+        : m_html(html), m_len(html.size()), m_out(text), m_sure(text != nullptr), m_helpFolder(helpFolder)
     {
-        if (m_html.contains("qrichtext"_L1, Qt::CaseInsensitive))
-            return {}; // Qt's own rich text keeps its blanks by other rules
+        if (text) {
+            m_base = QUrl::fromLocalFile(pagePath);
+            text->text.truncate(0);
+            text->text.reserve(html.size() + 16);
+            // Qt's own rich text keeps its blanks by other rules.
+            m_sure = !m_html.contains("qrichtext"_L1, Qt::CaseInsensitive);
+        }
+    }
+
+    HtmlShape run()
+    {
         const auto plain = [](char16_t u) { return u > 0x20 && u < 0x7f && u != u'<' && u != u'&'; };
-        while (m_pos < m_len && m_sure) {
-            const QChar c = m_html[m_pos++];
+        while (m_pos < m_len && !m_over) {
+            const char16_t c = m_html[m_pos++].unicode();
             if (c == u'<') {
+                m_dropBlanks = false;
                 tag();
-            } else if (c == u'&') {
-                entity();
-            } else if (plain(c.unicode()) && !hidden() && m_pre == 0) {
+                continue;
+            }
+            if (c == u'&') {
+                m_dropBlanks = false;
+                count(m_shape.markup); // an entity
+                if (m_sure && !m_over)
+                    entity();
+                continue;
+            }
+            if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
+                ((c == u'\n' || c == u'\r') && m_openPre > 0))
+                count(m_shape.markup); // a paragraph of its own, a line of preformatted text
+            else if (c == u'{')
+                count(m_shape.styleRules);
+            if (!m_sure || m_over)
+                continue;
+            if (m_dropBlanks) {
+                if (isSpace(c) && c != QChar::ParagraphSeparator)
+                    continue;
+                m_dropBlanks = false;
+            }
+            if (plain(c) && !hidden() && m_pre == 0) {
                 // A word of plain letters, added at once.
                 const qsizetype start = m_pos - 1;
-                while (m_pos < m_len && plain(m_html[m_pos].unicode()))
+                while (m_pos < m_len && plain(m_html[m_pos].unicode()) && !m_over) {
+                    if (m_html[m_pos] == u'{')
+                        count(m_shape.styleRules);
                     ++m_pos;
-                character(c);
-                m_text.append(m_html.mid(start + 1, m_pos - start - 1));
+                }
+                character(QChar(c));
+                text().append(m_html.mid(start + 1, m_pos - start - 1));
             } else {
-                character(c);
+                character(QChar(c));
             }
         }
-        finish();
-        if (!m_sure)
-            return {};
-        return {std::move(m_text), true};
+        popTo(-1);
+        if (m_out) {
+            if (m_sure)
+                finish();
+            m_out->sure = m_sure && !over();
+            if (!m_out->sure)
+                m_out->text.truncate(0);
+        }
+        return m_shape;
     }
 
   private:
     struct Node {
-        QString name;
+        int name = -1; // in m_names
         Kind kind = Kind::Other;
-        int table = -1; // index into m_tables of a table
+        bool frame = false; // the page's own html or body element around everything
+        int table = -1;     // index into m_tables of a table
     };
+    // A table's grid, as the shape counts it (columns taken by spans) and as the text counts it (cells).
     struct Table {
         qint64 rows = 0;
-        qint64 rowCells = 0;
-        qint64 columns = 0;
-        qint64 cells = 0; // cell elements
+        qint64 rowColumns = 0;  // columns of the row being read
+        qint64 columns = 0;     // widest row
+        qint64 spanRows = 0;    // deepest row span
+        qint64 spanColumns = 0; // columns taken by cells that span rows, pushed into later rows
+        qint64 rowCells = 0;    // cell elements of the row being read
+        qint64 cellColumns = 0; // most cell elements of a row
+        qint64 cells = 0;       // cell elements
         int depth = 1;
+        qint64 grid() const
+        {
+            const qint64 width = std::max(columns, rowColumns) + spanColumns;
+            const qint64 height = std::max<qint64>(rows, 1) + spanRows;
+            return width == 0 ? 0 : width * height;
+        }
     };
+
+    QString& text() { return m_out->text; }
+
+    // The shape --------------------------------------------------------------------------------------
+
+    bool over() const
+    {
+        return m_shape.markup > kMaxHelpMarkup || m_shape.styleRules > kMaxHelpStyleRules ||
+               m_shape.styleAttribute > kMaxHelpStyleAttribute || m_shape.pictures > kMaxHelpPictures ||
+               m_shape.depth > kMaxHelpElementNesting || m_shape.tableDepth > kMaxHelpTableNesting ||
+               m_shape.tableCells > kMaxHelpParagraphs;
+    }
+    template <typename T> void count(T& n)
+    {
+        ++n;
+        m_over = m_over || over();
+    }
 
     bool at(QChar c) const { return m_pos < m_len && m_html[m_pos] == c; }
     void eatSpace()
     {
-        while (m_pos < m_len && m_html[m_pos].isSpace() && m_html[m_pos] != QChar::ParagraphSeparator)
+        while (m_pos < m_len && isSpace(m_html[m_pos].unicode()) &&
+               m_html[m_pos] != QChar::ParagraphSeparator)
             ++m_pos;
     }
+    void skipPast(QChar c)
+    {
+        while (m_pos < m_len && m_html[m_pos++] != c) {
+        }
+    }
     bool hidden() const { return m_hidden > 0; }
+    bool isLink(const Node& n) const { return m_names[n.name].link; }
 
     // Text -------------------------------------------------------------------------------------------
 
@@ -316,7 +498,7 @@ class HtmlTextReader {
             m_space = true;
             return;
         }
-        if (m_stack.empty() ? false : inTableBetweenCells()) {
+        if (!m_stack.empty() && inTableBetweenCells()) {
             m_sure = false; // text in a table between its cells: Qt puts it where the reading does not
             return;
         }
@@ -336,7 +518,7 @@ class HtmlTextReader {
             // Text in a list but in none of its items Qt puts where the reading does not follow.
             for (auto n = m_stack.rbegin(); n != m_stack.rend(); ++n)
                 if (beginsBlock(n->kind)) {
-                    m_sure = m_sure && n->name != "ul"_L1 && n->name != "ol"_L1 && n->kind != Kind::Dl;
+                    m_sure = m_sure && !m_names[n->name].list && n->kind != Kind::Dl;
                     break;
                 }
             if (m_state == State::AfterBlock) {
@@ -344,8 +526,8 @@ class HtmlTextReader {
                 // Qt goes on with the block of a division that ended, by rules of blanks of its own.
                 m_sure = m_sure && !m_closedDivision;
             }
-            if (!m_text.isEmpty() && !m_text.endsWith(u'\n')) {
-                m_text += u'\n';
+            if (!text().isEmpty() && !text().endsWith(u'\n')) {
+                text() += u'\n';
                 ++m_separators;
             }
             m_state = State::InBlock;
@@ -353,10 +535,10 @@ class HtmlTextReader {
             m_space = false;
         }
         if (m_space) {
-            m_text += u' ';
+            text() += u' ';
             m_space = false;
         }
-        m_text += c;
+        text() += c;
     }
 
     // A line break (a br element, or a line end of preformatted text, which begins a block).
@@ -371,7 +553,7 @@ class HtmlTextReader {
         m_blocks += block ? 1 : 0;
         m_spacesDropped += m_space ? 1 : 0;
         // A line break stays in its block, as Qt keeps it: where a line may break depends on it.
-        m_text += block ? QChar(u'\n') : QChar(QChar::LineSeparator);
+        text() += block ? QChar(u'\n') : QChar(QChar::LineSeparator);
         m_state = State::InBlock;
         m_space = false;
     }
@@ -400,7 +582,7 @@ class HtmlTextReader {
     void entity()
     {
         // Qt reads up to eight characters and a ";" (or the end of the page), none a blank; else the "&"
-        // is text.
+        // is text. What an entity is read as holds no markup the shape counts.
         const qsizetype recover = m_pos;
         qsizetype length = 0;
         bool error = false;
@@ -417,6 +599,7 @@ class HtmlTextReader {
         QString resolved;
         if (!error && length > 0 && !resolveEntity(m_html.mid(recover, length), &resolved)) {
             m_sure = false;
+            m_pos = recover;
             return;
         }
         if (resolved.isNull()) {
@@ -431,91 +614,107 @@ class HtmlTextReader {
     // Tags -------------------------------------------------------------------------------------------
 
     // One word as Qt's reader reads it: quoted, or up to a blank, "<", ">", "=" or "/>". Entities are
-    // left as written; a word that has one is looked at no further.
-    QString word()
+    // left as written.
+    QStringView word()
     {
         const auto until = [this](auto ends) {
             const qsizetype start = m_pos;
             while (m_pos < m_len && !ends(m_html[m_pos]))
                 ++m_pos;
-            return m_html.mid(start, m_pos - start).toString();
+            return m_html.mid(start, m_pos - start);
         };
         if (at(u'"')) {
             ++m_pos;
-            QString w = until([](QChar c) { return c == u'"'; });
+            const QStringView w = until([](QChar c) { return c == u'"'; });
             m_pos = std::min(m_pos + 1, m_len);
             return w;
         }
         if (at(u'\'')) {
             ++m_pos;
-            QString w = until([this](QChar c) { return c == u'\'' && m_html[m_pos - 1] != u'\\'; });
+            const QStringView w = until([this](QChar c) { return c == u'\'' && m_html[m_pos - 1] != u'\\'; });
             m_pos = std::min(m_pos + 1, m_len);
             return w;
         }
         return until([this](QChar c) {
             return c == u'>' || (c == u'/' && m_pos + 1 < m_len && m_html[m_pos + 1] == u'>') || c == u'<' ||
-                   c == u'=' || c.isSpace();
+                   c == u'=' || isSpace(c.unicode());
         });
     }
 
     struct Attributes {
-        QString src;
-        QString href;
-        QString width;
-        QString height;
+        QStringView src;
+        QStringView href;
+        QStringView width;
+        QStringView height;
         bool hasWidth = false;
         bool hasHeight = false;
         bool spans = false;
         bool title = false; // a picture's title is text of its own to Qt
     };
 
-    Attributes attributes()
+    // The attributes of a start tag; the spans of a cell come back through `colSpan` and `rowSpan`.
+    Attributes attributes(qint64& colSpan, qint64& rowSpan)
     {
+        const auto span = [](QStringView value) {
+            qint64 n = 0;
+            for (QChar c : value) {
+                if (c < u'0' || c > u'9')
+                    break;
+                n = std::min<qint64>(n * 10 + (c.unicode() - u'0'), 1000000);
+            }
+            return std::max<qint64>(n, 1);
+        };
         Attributes a;
         while (m_pos < m_len) {
             eatSpace();
             if (at(u'>') || at(u'/'))
                 break;
-            const QString key = word().toLower();
+            const QStringView key = lowered(word(), m_key);
             if (key.isEmpty())
                 break;
             eatSpace();
-            QString value = QStringLiteral("1");
+            QStringView value = u"1";
             if (at(u'=')) {
                 ++m_pos;
                 eatSpace();
                 value = word();
+                if (key == u"style")
+                    m_shape.styleAttribute = std::max<qsizetype>(m_shape.styleAttribute, value.size());
+                else if (key == u"colspan")
+                    colSpan = span(value);
+                else if (key == u"rowspan")
+                    rowSpan = span(value);
             }
-            if (value.isEmpty())
+            if (!m_sure || value.isEmpty())
                 continue;
-            if (key == "style"_L1) {
-                m_sure = m_sure && plainStyle(value);
-            } else if (key == "background"_L1) {
+            if (key == u"style") {
+                m_sure = plainStyle(value);
+            } else if (key == u"background") {
                 m_sure = false; // a picture behind the element
-            } else if (key == "href"_L1) {
+            } else if (key == u"href") {
                 a.href = value;
-            } else if (key == "src"_L1 || key == "source"_L1) {
+            } else if (key == u"src" || key == u"source") {
                 a.src = value;
-            } else if (key == "title"_L1) {
+            } else if (key == u"title") {
                 a.title = true;
-            } else if (key == "width"_L1 || key == "height"_L1) {
-                (key == "width"_L1 ? a.width : a.height) = value;
-                (key == "width"_L1 ? a.hasWidth : a.hasHeight) = true;
-                m_sure = m_sure && !largeNumber(value);
-            } else if (key == "border"_L1 || key == "cellpadding"_L1 || key == "cellspacing"_L1 ||
-                       key == "size"_L1) {
-                m_sure = m_sure && !largeNumber(value);
-            } else if (key == "colspan"_L1 || key == "rowspan"_L1) {
-                a.spans = a.spans || value.trimmed() != "1"_L1;
+            } else if (key == u"width" || key == u"height") {
+                (key == u"width" ? a.width : a.height) = value;
+                (key == u"width" ? a.hasWidth : a.hasHeight) = true;
+                m_sure = !largeNumber(value.toString());
+            } else if (key == u"border" || key == u"cellpadding" || key == u"cellspacing" || key == u"size") {
+                m_sure = !largeNumber(value.toString());
+            } else if (key == u"colspan" || key == u"rowspan") {
+                a.spans = a.spans || value.trimmed() != u"1";
             }
         }
         return a;
     }
 
-    // Only pages written in the plain way are read here; what Qt reads by rules of its own for markup
-    // written otherwise (tags with blanks or odd names, end tags that close nothing or close elements left
-    // open, comments never ended, hidden elements inside hidden ones) leaves the page to the document.
-    static bool plainName(const QString& name)
+    // Only pages written in the plain way are read for their text; what Qt reads by rules of its own for
+    // markup written otherwise (tags with blanks or odd names, end tags that close nothing or close
+    // elements left open, comments never ended, hidden elements inside hidden ones) leaves the page to the
+    // document.
+    static bool plainName(QStringView name)
     {
         if (name.isEmpty() || !name.front().isLetter())
             return false;
@@ -530,12 +729,13 @@ class HtmlTextReader {
 
     void tag()
     {
-        if (m_pos < m_len && m_html[m_pos].isSpace()) {
+        count(m_shape.markup);
+        if (m_pos < m_len && m_html[m_pos].isSpace())
             m_sure = false;
-            return;
-        }
+        eatSpace();
         if (at(u'!')) {
             ++m_pos;
+            // A comment runs from "<!--" to the next "-->", or to the end.
             if (at(u'-') && m_pos + 1 < m_len && m_html[m_pos + 1] == u'-') {
                 m_pos += 2;
                 const qsizetype end = m_html.indexOf(u"-->", m_pos);
@@ -546,68 +746,90 @@ class HtmlTextReader {
                 skipPast(u'>');
             }
             // Qt drops the blanks after a comment outside preformatted text.
-            if (m_pre == 0)
-                eatSpace();
+            m_dropBlanks = m_sure && m_pre == 0;
             return;
         }
         if (at(u'/')) {
             ++m_pos;
-            const QString name = word().toLower();
-            const qsizetype end = m_html.indexOf(u'>', m_pos);
-            m_sure =
-                m_sure && plainName(name) && end >= 0 && m_html.mid(m_pos, end - m_pos).trimmed().isEmpty();
-            m_pos = end >= 0 ? end + 1 : m_len;
-            if (!m_sure)
-                return;
-            if (m_inStyle && name == "style"_L1)
-                m_sure = m_sure && plainStyle(m_style);
-            for (int i = int(m_stack.size()) - 1; i >= 0; --i) {
-                const Node& node = m_stack[std::size_t(i)];
-                if (node.name == name) {
-                    popTo(i - 1);
-                    return;
-                }
-                if (!closesByItself(node.kind)) {
-                    m_sure = false;
-                    return;
-                }
-            }
-            m_sure = false; // closes nothing
+            endTag();
             return;
         }
-        const QString name = word().toLower();
+        const QStringView name = lowered(word(), m_name);
+        qint64 colSpan = 1;
+        qint64 rowSpan = 1;
         Attributes attrs;
-        if (m_pos < m_len && m_html[m_pos].isSpace())
-            attrs = attributes();
+        if (m_pos < m_len && isSpace(m_html[m_pos].unicode()))
+            attrs = attributes(colSpan, rowSpan);
         bool closed = false;
         const qsizetype start = m_pos;
         while (m_pos < m_len && m_html[m_pos] != u'>') {
             closed = closed || m_html[m_pos] == u'/';
             ++m_pos;
         }
-        const QStringView rest = m_html.mid(start, m_pos - start).trimmed();
-        m_sure = m_sure && m_pos < m_len && plainName(name) && (rest.isEmpty() || rest == u"/");
-        ++m_pos;
-        if (!m_sure)
-            return;
-        if (name == "link"_L1) {
-            // A style sheet of the page's own, in its head; anywhere else Qt hides what follows it.
-            m_sure = m_sure && hidden();
-            styleSheet(attrs.href);
+        if (m_sure) {
+            const QStringView rest = m_html.mid(start, m_pos - start).trimmed();
+            m_sure = m_pos < m_len && plainName(name) && (rest.isEmpty() || rest == u"/");
+        }
+        m_pos = std::min(m_pos + 1, m_len);
+        if (name.isEmpty()) {
+            m_sure = false; // Qt reads it as text
             return;
         }
-        const Kind kind = kindOf(name);
-        if (name == "img"_L1)
+        // A name written with an entity is read as some element not known here: it may nest anywhere and
+        // no end tag closes it.
+        const int id = name.contains(u'&') ? m_names.add(QString(QChar(0)).append(name)) : m_names.add(name);
+        const ElementName& element = m_names[id];
+        if (element.picture)
+            count(m_shape.pictures);
+        if (element.link) {
+            // A style sheet of the page's own, in its head; anywhere else Qt hides what follows it.
+            if (m_sure) {
+                m_sure = hidden();
+                styleSheet(attrs.href);
+            }
+            open(id, Kind::Other, closed, colSpan, rowSpan);
+            return;
+        }
+        if (m_sure && element.picture)
             picture(attrs);
         if (attrs.spans)
             m_spans = true;
-        open(name, kind, closed);
-        if (name == "br"_L1)
+        open(id, element.kind, closed, colSpan, rowSpan);
+        if (!m_sure)
+            return;
+        if (element.lineBreak)
             lineEnd(false);
-        else if (name == "img"_L1 && !hidden())
+        else if (element.picture && !hidden())
             put(QChar::ObjectReplacementCharacter);
-        else if (name == "hr"_L1)
+        else if (element.rule)
             emptyBlock();
+    }
+
+    // An end tag closes the innermost open element of its name and all inside it; one that names no open
+    // element closes nothing.
+    void endTag()
+    {
+        const QStringView name = lowered(word(), m_name);
+        const qsizetype end = m_html.indexOf(u'>', m_pos);
+        m_sure = m_sure && plainName(name) && end >= 0 && m_html.mid(m_pos, end - m_pos).trimmed().isEmpty();
+        m_pos = end >= 0 ? end + 1 : m_len;
+        const QStringView trimmed = name.trimmed();
+        if (trimmed.isEmpty() || trimmed.contains(u'&'))
+            return;
+        const int id = m_names.find(trimmed);
+        // The reading keeps no link element open: a link's end tag closes nothing to it.
+        m_sure = m_sure && !(id >= 0 && m_names[id].link);
+        if (m_sure && m_inStyle && id >= 0 && m_names[id].style)
+            m_sure = plainStyle(m_style);
+        for (int i = int(m_stack.size()) - 1; i >= 0; --i) {
+            const Node& node = m_stack[std::size_t(i)];
+            if (node.name == id) {
+                popTo(i - 1);
+                return;
+            }
+            m_sure = m_sure && (closesByItself(node.kind) || isLink(node));
+        }
+        m_sure = false; // closes nothing
     }
 
     void picture(const Attributes& attrs)
@@ -622,16 +844,16 @@ class HtmlTextReader {
         qint64 place = 1;
         double w = 0;
         double h = 0;
-        if (attrs.hasWidth && attrs.hasHeight && plainNumber(attrs.width, &w) &&
-            plainNumber(attrs.height, &h))
+        if (attrs.hasWidth && attrs.hasHeight && plainNumber(attrs.width.toString(), &w) &&
+            plainNumber(attrs.height.toString(), &h))
             place = std::max<qint64>(place, qint64(std::ceil(std::abs(w))) * qint64(std::ceil(std::abs(h))));
-        const qint64 own = picturePixels(attrs.src);
+        const qint64 own = picturePixels(attrs.src.toString());
         m_pixels += std::max(place, own);
     }
 
     // A style sheet the page links to, as the page's document loads it: a few small sheets of the help
     // folder.
-    void styleSheet(const QString& href)
+    void styleSheet(QStringView href)
     {
         if (href.isEmpty())
             return;
@@ -639,7 +861,7 @@ class HtmlTextReader {
             m_sure = false;
             return;
         }
-        const QUrl name(href);
+        const QUrl name(href.toString());
         const QUrl resolved = name.isRelative() ? m_base.resolved(name) : name;
         const QString inside =
             resolved.isLocalFile() ? insideHelpFolder(m_helpFolder, resolved.toLocalFile()) : QString();
@@ -653,25 +875,29 @@ class HtmlTextReader {
     // once more the first time the page shows it.
     qint64 picturePixels(const QString& src)
     {
+        if (src == m_lastPicture)
+            return m_lastPixels;
         const QUrl name(src);
         const QUrl resolved = name.isRelative() ? m_base.resolved(name) : name;
-        const auto known = m_pictures.constFind(resolved);
-        if (known != m_pictures.cend())
-            return *known;
-        const QString inside =
-            resolved.isLocalFile() ? insideHelpFolder(m_helpFolder, resolved.toLocalFile()) : QString();
-        qint64 pixels = 1;
-        QByteArray bytes;
-        if (!inside.isEmpty() && readHelpFile(inside, &bytes).isEmpty()) {
-            QBuffer buffer(&bytes);
-            QImageReader reader(&buffer);
-            const QSize size = reader.size();
-            if (size.isValid())
-                pixels = std::max<qint64>(1, qint64(size.width()) * size.height());
+        auto known = m_pictures.constFind(resolved);
+        if (known == m_pictures.cend()) {
+            const QString inside =
+                resolved.isLocalFile() ? insideHelpFolder(m_helpFolder, resolved.toLocalFile()) : QString();
+            qint64 pixels = 1;
+            QByteArray bytes;
+            if (!inside.isEmpty() && readHelpFile(inside, &bytes).isEmpty()) {
+                QBuffer buffer(&bytes);
+                QImageReader reader(&buffer);
+                const QSize size = reader.size();
+                if (size.isValid())
+                    pixels = std::max<qint64>(1, qint64(size.width()) * size.height());
+            }
+            known = m_pictures.insert(resolved, pixels);
+            m_pixels += pixels;
         }
-        m_pictures.insert(resolved, pixels);
-        m_pixels += pixels;
-        return pixels;
+        m_lastPicture = src;
+        m_lastPixels = *known;
+        return *known;
     }
 
     int nearest(int from, Kind kind) const
@@ -682,117 +908,163 @@ class HtmlTextReader {
         return -1;
     }
 
-    void push(const QString& name, Kind kind)
+    void push(int id, Kind kind)
     {
-        Node node{name, kind, -1};
+        const ElementName& element = m_names[id];
+        Node node{id, kind, false, -1};
         if (kind == Kind::Table) {
-            int depth = 1;
-            for (const Node& n : m_stack)
-                depth += n.kind == Kind::Table ? 1 : 0;
             node.table = int(m_tables.size());
-            m_tables.push_back(Table{0, 0, 0, 0, depth});
+            m_tables.push_back(Table{});
+            m_tables.back().depth = m_tablesOpen + 1;
+            m_openTables.push_back(node.table);
         }
-        m_stack.push_back(std::move(node));
+        // The page's own html and body elements around everything are no level; any further one is.
+        node.frame = (element.html && m_htmlOpen == 0) || (element.body && m_bodyOpen == 0);
+        m_htmlOpen += element.html ? 1 : 0;
+        m_bodyOpen += element.body ? 1 : 0;
+        m_headOpen += element.head ? 1 : 0;
+        m_tablesOpen += kind == Kind::Table ? 1 : 0;
+        m_levels += node.frame ? 0 : 1;
+        m_openPre += element.pre ? 1 : 0;
+        m_stack.push_back(node);
+        if (m_levels > m_shape.depth || m_tablesOpen > m_shape.tableDepth) {
+            m_shape.depth = std::max(m_shape.depth, m_levels);
+            m_shape.tableDepth = std::max(m_shape.tableDepth, m_tablesOpen);
+            m_over = m_over || over();
+        }
+        if (!m_sure)
+            return;
         if (kind == Kind::Hidden) {
             // The title, style sheets and scripts inside the head; any other hidden element inside a
             // hidden one is read by rules of Qt's own.
-            const bool head = name == "head"_L1;
-            m_sure =
-                m_sure && (m_hidden == 0 || (!head && m_hidden == 1 && m_stack.size() >= 2 &&
-                                             std::any_of(m_stack.begin(), m_stack.end() - 1,
-                                                         [](const Node& n) { return n.name == "head"_L1; })));
+            m_sure = m_hidden == 0 || (!element.head && m_hidden == 1 && m_headOpen > 0);
             ++m_hidden;
-            if (name == "style"_L1 && m_hidden == 1) {
+            if (element.style && m_hidden == 1) {
                 m_inStyle = true;
                 m_style.clear();
             }
         }
-        if (name == "pre"_L1 && !hidden())
+        if (element.pre && !hidden())
             ++m_pre;
         if (beginsBlock(kind))
             blockBoundary(true);
     }
 
+    // Closes every element above index `keep` (-1 closes all).
     void popTo(int keep)
     {
         while (int(m_stack.size()) > keep + 1) {
-            const Node& node = m_stack.back();
+            const Node node = m_stack.back();
+            const ElementName& element = m_names[node.name];
             if (node.kind == Kind::Table) {
                 Table& t = m_tables[std::size_t(node.table)];
-                t.columns = std::max(t.columns, t.rowCells);
+                m_shape.tableCells += t.grid();
+                m_openTables.pop_back();
+                t.cellColumns = std::max(t.cellColumns, t.rowCells);
                 // Qt leaves out a table without cells, and the blanks around it, by rules of its own.
                 m_sure = m_sure && t.cells > 0;
             }
-            if (node.name == "pre"_L1 && !hidden())
+            m_htmlOpen -= element.html ? 1 : 0;
+            m_bodyOpen -= element.body ? 1 : 0;
+            m_headOpen -= element.head ? 1 : 0;
+            m_tablesOpen -= node.kind == Kind::Table ? 1 : 0;
+            m_levels -= node.frame ? 0 : 1;
+            m_openPre -= element.pre ? 1 : 0;
+            m_stack.pop_back();
+            if (!m_sure)
+                continue;
+            if (element.pre && !hidden())
                 --m_pre;
-            const bool block = beginsBlock(node.kind);
-            const bool division = node.name == "div"_L1;
             if (node.kind == Kind::Hidden && --m_hidden == 0)
                 m_inStyle = false;
-            m_stack.pop_back();
-            if (block && !hidden()) {
+            if (beginsBlock(node.kind) && !hidden()) {
                 blockBoundary(false);
-                m_closedDivision = division;
+                m_closedDivision = element.division;
             }
         }
     }
 
-    void open(const QString& name, Kind kind, bool closed)
+    void open(int id, Kind kind, bool closed, qint64 colSpan, qint64 rowSpan)
     {
         int parent = int(m_stack.size()) - 1;
+        // Cells and rows outside a table get one (and a row) made for them.
         if (kind == Kind::Cell && nearest(parent, Kind::Tr) < 0) {
-            push(QStringLiteral("table"), Kind::Table);
-            push(QStringLiteral("tr"), Kind::Tr);
+            push(m_names.add(u"table"), Kind::Table);
+            push(m_names.add(u"tr"), Kind::Tr);
             ++m_tables.back().rows;
             parent = int(m_stack.size()) - 1;
         }
         if (kind == Kind::Tr && nearest(parent, Kind::Table) < 0) {
-            push(QStringLiteral("table"), Kind::Table);
+            push(m_names.add(u"table"), Kind::Table);
             parent = int(m_stack.size()) - 1;
         }
-        if ((kind == Kind::P || kind == Kind::Li) && parent >= 0 && m_stack[std::size_t(parent)].kind == kind)
-            --parent;
+        // A paragraph or list item right inside another goes beside it. (Qt also puts a paragraph beside
+        // one further out when only inline elements lie between them; taking it as nested here counts
+        // deeper, never shallower.)
+        if ((kind == Kind::P || kind == Kind::Li) && parent >= 0) {
+            if (m_stack[std::size_t(parent)].kind == kind) {
+                --parent;
+            } else if (m_sure && isLink(m_stack[std::size_t(parent)])) {
+                // Inside a link left open, which the text does not keep open: beside one of its kind
+                // to the text, nested to the shape.
+                int below = parent;
+                while (below >= 0 && isLink(m_stack[std::size_t(below)]))
+                    --below;
+                m_sure = !(below >= 0 && m_stack[std::size_t(below)].kind == kind);
+            }
+        }
         while (parent >= 0 && !allowedIn(kind, m_stack[std::size_t(parent)].kind))
             --parent;
-        // Elements that close others by themselves close only their own kind's open neighbours; a
-        // table's part outside any table Qt puts where the reading does not follow.
-        for (int i = int(m_stack.size()) - 1; i > parent; --i)
-            m_sure = m_sure && closesByItself(m_stack[std::size_t(i)].kind);
-        m_sure = m_sure && !(kind == Kind::Section && parent < 0);
+        if (m_sure) {
+            // Elements that close others by themselves close only their own kind's open neighbours; a
+            // table's part outside any table Qt puts where the reading does not follow.
+            for (int i = int(m_stack.size()) - 1; i > parent; --i)
+                m_sure = m_sure &&
+                         (closesByItself(m_stack[std::size_t(i)].kind) || isLink(m_stack[std::size_t(i)]));
+            m_sure = m_sure && !(kind == Kind::Section && parent < 0);
+        }
         popTo(parent);
         const int table = nearest(parent, Kind::Table);
-        if (table >= 0) {
+        if (table >= 0 && (kind == Kind::Tr || kind == Kind::Cell)) {
             Table& t = m_tables[std::size_t(m_stack[std::size_t(table)].table)];
             if (kind == Kind::Tr) {
-                t.columns = std::max(t.columns, t.rowCells);
+                t.columns = std::max(t.columns, t.rowColumns);
+                t.rowColumns = 0;
+                t.cellColumns = std::max(t.cellColumns, t.rowCells);
                 t.rowCells = 0;
                 ++t.rows;
-            } else if (kind == Kind::Cell) {
+            } else {
+                t.rowColumns += colSpan;
+                if (rowSpan > 1) {
+                    t.spanRows = std::max(t.spanRows, rowSpan);
+                    t.spanColumns += colSpan;
+                }
                 ++t.rowCells;
                 ++t.cells;
                 ++m_cellTags;
             }
+            qint64 cells = m_shape.tableCells;
+            for (int open : m_openTables)
+                cells += m_tables[std::size_t(open)].grid();
+            if (cells > kMaxHelpParagraphs) {
+                m_shape.tableCells = cells;
+                m_over = true;
+            }
         }
         if (kind == Kind::Void || closed) {
             // An element that holds nothing still begins and ends a block when it is one.
-            if (kind != Kind::Void && beginsBlock(kind))
+            if (m_sure && kind != Kind::Void && beginsBlock(kind))
                 emptyBlock();
             return;
         }
-        push(name, kind);
-    }
-
-    void skipPast(QChar c)
-    {
-        while (m_pos < m_len && m_html[m_pos++] != c) {
-        }
+        push(id, kind);
     }
 
     // Whether a line of the text holds a word that no line break may cut longer than kMaxHelpWordLength,
     // found as the document's check finds it.
     bool longWord() const
     {
-        for (QStringView line : QStringView(m_text).tokenize(u'\n')) {
+        for (QStringView line : QStringView(m_out->text).tokenize(u'\n')) {
             if (line.size() <= kMaxHelpWordLength)
                 continue;
             QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, line.toString());
@@ -813,12 +1085,11 @@ class HtmlTextReader {
     // much as Qt's or more.
     void finish()
     {
-        popTo(-1);
         qint64 weighed = 0;
         qint64 cells = 0;
         int deepest = 0;
         for (const Table& t : m_tables) {
-            const qint64 grid = std::max<qint64>(t.rows, 1) * std::max(t.columns, t.rowCells);
+            const qint64 grid = std::max<qint64>(t.rows, 1) * std::max(t.cellColumns, t.rowCells);
             cells += grid;
             weighed += grid << std::max(t.depth - 1, 0);
             deepest = std::max(deepest, t.depth);
@@ -827,7 +1098,7 @@ class HtmlTextReader {
         const qint64 blocks =
             1 + m_blocks + 2 * qint64(m_tables.size()) + std::max<qint64>(0, cells - m_cellTags);
         const qint64 characters =
-            m_text.size() - m_separators + m_spacesDropped + blocks + 2 * qint64(m_tables.size());
+            m_out->text.size() - m_separators + m_spacesDropped + blocks + 2 * qint64(m_tables.size());
         m_sure = m_sure && !(m_spans && deepest > 1) && !longWord() && blocks <= kMaxHelpParagraphs &&
                  characters <= kMaxHelpCharacters && cells <= kMaxHelpParagraphs &&
                  weighed <= kMaxHelpParagraphs && deepest <= kMaxHelpTableNesting &&
@@ -836,40 +1107,67 @@ class HtmlTextReader {
 
     enum class State { BlockBegun, InBlock, AfterBlock };
 
-    const QString& m_helpFolder;
-    const QUrl m_base;
     QStringView m_html;
     qsizetype m_len;
     qsizetype m_pos = 0;
-    bool m_sure = true;
+    HelpHtmlText* m_out;
+    // Whether the text is being read, and sure so far.
+    bool m_sure;
+    const QString& m_helpFolder;
+    QUrl m_base;
+    QString m_name; // the tag name being read, in lower case
+    QString m_key;  // the attribute name being read, in lower case
 
-    QString m_text;
+    ElementNames m_names;
+    std::vector<Node> m_stack;
+    std::vector<Table> m_tables;   // every table of the page, in the order they begin
+    std::vector<int> m_openTables; // the open ones, outermost first
+
+    // The shape.
+    HtmlShape m_shape;
+    bool m_over = false; // past a bound: the page is not read further
+    int m_levels = 0;
+    int m_htmlOpen = 0;
+    int m_bodyOpen = 0;
+    int m_headOpen = 0;
+    int m_tablesOpen = 0;
+    int m_openPre = 0; // open pre elements, hidden or not
+
+    // The text.
     State m_state = State::BlockBegun;
     bool m_space = false;
+    bool m_dropBlanks = false; // blanks after a comment
     qint64 m_blocks = 0;
     qint64 m_spacesDropped = 0;
-    qint64 m_separators = 0; // line ends of m_text between blocks
+    qint64 m_separators = 0; // line ends of the text between blocks
     qint64 m_cellTags = 0;
-
-    std::vector<Node> m_stack;
-    std::vector<Table> m_tables;
     bool m_spans = false;
     bool m_closedDivision = false; // the block that ended last is a div element
     int m_hidden = 0;
-    int m_pre = 0;
+    int m_pre = 0; // open pre elements that are shown
     bool m_inStyle = false;
     QString m_style;
 
     int m_styleSheets = 0;
     QHash<QUrl, qint64> m_pictures;
+    QString m_lastPicture; // the picture asked for last, and its pixels
+    qint64 m_lastPixels = 0;
     qint64 m_pixels = 0;
 };
 
 } // namespace
 
+HtmlShape readHelpHtml(QStringView html, HelpHtmlText* text, const QString& helpFolder,
+                       const QString& pagePath)
+{
+    return HtmlReader(html, text, helpFolder, pagePath).run();
+}
+
 HelpHtmlText readHelpHtmlText(const QString& helpFolder, const QString& pagePath, QStringView html)
 {
-    return HtmlTextReader(helpFolder, pagePath, html).run();
+    HelpHtmlText text;
+    readHelpHtml(html, &text, helpFolder, pagePath);
+    return text;
 }
 
 } // namespace quorvel::fw

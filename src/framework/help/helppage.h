@@ -8,7 +8,8 @@
 // page goes through two checks before anything of it is laid out or shown:
 //  1. scanHelpHtml follows the text the way Qt's reader tokenizes it (comments, quoted attribute values,
 //     end tags that close nothing, the elements it closes or nests by itself when they repeat) and bounds
-//     the tree it would build, before Qt reads a byte of it;
+//     the tree it would build, before Qt reads a byte of it (the one reading of a page's HTML,
+//     framework/help/helphtmltext.h, which reads the page's words for the search in the same pass);
 //  2. checkHelpDocument measures the document Qt built (tables, paragraphs, characters, the longest
 //     unbroken word, its pictures) before it is laid out.
 //
@@ -65,8 +66,8 @@ struct HtmlShape {
     qint64 tableCells = 0; // cells of the tables' grids (at most this many)
 };
 
-// Follows Qt's HTML tokenizer and tree building over `html`; stops early when a bound is passed, so it
-// takes time in proportion to the page's length.
+// Follows Qt's HTML tokenizer and tree building over `html` (readHelpHtml without the text); stops early
+// when a bound is passed, so it takes time in proportion to the page's length.
 HtmlShape scanHelpHtml(QStringView html);
 
 // Why a page of this shape is not shown (`name` in quotes first), or empty.
