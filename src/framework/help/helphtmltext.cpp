@@ -384,19 +384,9 @@ class HtmlReader {
                     continue;
                 m_dropBlanks = false;
             }
-            if (plain(c) && !hidden() && m_pre == 0) {
-                // A word of plain letters, added at once.
-                const qsizetype start = m_pos - 1;
-                while (m_pos < m_len && plain(m_html[m_pos].unicode()) && !m_over) {
-                    if (m_html[m_pos] == u'{')
-                        count(m_shape.styleRules);
-                    ++m_pos;
-                }
-                character(QChar(c));
-                text().append(m_html.mid(start + 1, m_pos - start - 1));
-            } else {
-                character(QChar(c));
-            }
+            character(QChar(c));
+            if (plain(c) && m_sure && !hidden() && m_openPre == 0)
+                words();
         }
         popTo(-1);
         if (m_out) {
@@ -503,6 +493,41 @@ class HtmlReader {
             return;
         }
         put(c);
+    }
+
+    // Plain words and the blanks between them, after a letter of them that character() added: added at
+    // once, each run of blanks as one. (Nothing preformatted is open, so no line end is markup.)
+    void words()
+    {
+        QString& out = text();
+        qsizetype n = out.size();
+        out.resize(n + (m_len - m_pos));
+        QChar* to = out.data();
+        bool space = false;
+        while (m_pos < m_len) {
+            const char16_t u = m_html[m_pos].unicode();
+            if (u == u' ' || u == u'\n' || u == u'\t' || u == u'\r') {
+                space = true;
+            } else if (u > 0x20 && u < 0x7f && u != u'<' && u != u'&') {
+                if (space) {
+                    to[n++] = u' ';
+                    space = false;
+                }
+                to[n++] = QChar(u);
+                if (u == u'{') {
+                    count(m_shape.styleRules);
+                    if (m_over) {
+                        ++m_pos;
+                        break;
+                    }
+                }
+            } else {
+                break;
+            }
+            ++m_pos;
+        }
+        out.truncate(n);
+        m_space = space;
     }
 
     bool inTableBetweenCells() const

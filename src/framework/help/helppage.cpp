@@ -51,15 +51,19 @@ QString helpShapeRefusal(const QString& name, const HtmlShape& shape)
     return {};
 }
 
-QString decodeHelpPage(const QString& path, const QByteArray& bytes, QString* html)
+QString decodeHelpPage(const QString& path, const QByteArray& bytes, QString* html, HelpHtmlText* text,
+                       const QString& helpFolder)
 {
     QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
-    QString text = decoder.isValid() ? decoder.decode(bytes) : QString::fromUtf8(bytes);
-    const QString refusal = helpShapeRefusal(quotedHelpFileName(path), scanHelpHtml(text));
-    if (!refusal.isEmpty())
-        return refusal;
-    *html = std::move(text);
-    return {};
+    if (decoder.isValid()) {
+        // Into the block `html` has, when it is large enough.
+        html->resize(decoder.requiredSpace(bytes.size()));
+        const QChar* end = decoder.appendToBuffer(html->data(), bytes);
+        html->truncate(end - html->constData());
+    } else {
+        *html = QString::fromUtf8(bytes);
+    }
+    return helpShapeRefusal(quotedHelpFileName(path), readHelpHtml(*html, text, helpFolder, path));
 }
 
 QString readHelpPage(const QString& path, QString* html)
@@ -68,7 +72,11 @@ QString readHelpPage(const QString& path, QString* html)
     const QString refusal = readHelpFile(path, &bytes);
     if (!refusal.isEmpty())
         return refusal;
-    return decodeHelpPage(path, bytes, html);
+    QString text;
+    const QString refused = decodeHelpPage(path, bytes, &text);
+    if (refused.isEmpty())
+        *html = std::move(text);
+    return refused;
 }
 
 HelpPageDocument::HelpPageDocument(QString helpFolder, const QString& pagePath, QObject* parent)

@@ -73,9 +73,15 @@ HtmlShape scanHelpHtml(QStringView html);
 // Why a page of this shape is not shown (`name` in quotes first), or empty.
 QString helpShapeRefusal(const QString& name, const HtmlShape& shape);
 
+struct HelpHtmlText;
+
 // A page's bytes decoded as the text browser decodes a page (its byte order mark or meta charset, else
-// UTF-8) into `html`, and scanned; empty when Qt may read it, else why not (`path` names the page).
-QString decodeHelpPage(const QString& path, const QByteArray& bytes, QString* html);
+// UTF-8) into `html` (in the block it has, when that is large enough), and scanned; empty when Qt may read
+// it, else why not (`path` names the page). When `text` is given, the page's words are read into it in the
+// same pass (readHelpHtml, framework/help/helphtmltext.h), its pictures and style sheets looked for in
+// `helpFolder`.
+QString decodeHelpPage(const QString& path, const QByteArray& bytes, QString* html,
+                       HelpHtmlText* text = nullptr, const QString& helpFolder = {});
 
 // Reads a help page: the file through readHelpFile's rules, decoded as the text browser decodes a
 // page (its byte order mark or meta charset, else UTF-8), and scanned. Empty when it may be read

@@ -15,30 +15,72 @@ HelpPageTexts::HelpPageTexts(QString helpFolder, qint64 keptBound)
 {
 }
 
-QString HelpPageTexts::readText(const QString& path)
+namespace {
+
+// `from` with every run of blanks as one space and none at either end, as QString::simplified gives it,
+// into the block `to` has when that is large enough.
+void simplifyInto(QStringView from, QString& to)
 {
+    to.resize(from.size());
+    char16_t* out = reinterpret_cast<char16_t*>(to.data());
+    qsizetype n = 0;
+    bool blank = false;
+    const char16_t* end = from.utf16() + from.size();
+    for (const char16_t* at = from.utf16(); at != end; ++at) {
+        const char16_t c = *at;
+        const bool space =
+            c <= 0x20 ? c == 0x20 || (c >= 0x09 && c <= 0x0d) : c >= 0x80 && QChar::isSpace(char32_t(c));
+        if (space) {
+            blank = n > 0;
+            continue;
+        }
+        if (blank) {
+            out[n++] = u' ';
+            blank = false;
+        }
+        out[n++] = c;
+    }
+    to.truncate(n);
+}
+
+// A buffer kept from one page to the next, unless a large page left it larger than pages usually are.
+void release(QString& buffer)
+{
+    if (buffer.capacity() > 1024 * 1024)
+        buffer = QString();
+}
+
+} // namespace
+
+bool HelpPageTexts::readText(const QString& path)
+{
+    release(m_text);
+    m_text.truncate(0);
     const HelpFileKind kind = helpFileKind(QFileInfo(path).fileName());
     if (kind != HelpFileKind::Html && kind != HelpFileKind::Text)
-        return {};
+        return false;
     QByteArray bytes;
     if (!readHelpFile(path, &bytes).isEmpty())
-        return {};
-    if (kind == HelpFileKind::Text)
-        return QString::fromUtf8(bytes);
-    // Read and checked as it is shown: decoded and scanned, then its words read from the HTML, or, when
-    // that reading is not sure of the page, read into a document and checked.
-    QString html;
-    if (!decodeHelpPage(path, bytes, &html).isEmpty())
-        return {};
+        return false;
+    if (kind == HelpFileKind::Text) {
+        simplifyInto(QString::fromUtf8(bytes), m_text);
+        return true;
+    }
+    // Read and checked as it is shown: decoded and scanned, its words read from the HTML in the same pass,
+    // or, when that reading is not sure of the page, read into a document and checked.
+    if (!decodeHelpPage(path, bytes, &m_html, &m_words, m_helpFolder).isEmpty())
+        return false;
     bytes = QByteArray();
-    HelpHtmlText quick = readHelpHtmlText(m_helpFolder, path, html);
-    if (quick.sure)
-        return std::move(quick.text);
+    if (m_words.sure) {
+        simplifyInto(m_words.text, m_text);
+        return true;
+    }
     ++m_documentsRead;
     HelpPageDocument document(m_helpFolder, path);
-    if (!parseHelpPage(path, html, document).isEmpty())
-        return {};
-    return document.toPlainText();
+    if (!parseHelpPage(path, m_html, document).isEmpty())
+        return false;
+    simplifyInto(document.toPlainText(), m_text);
+    return true;
 }
 
 qint64 HelpPageTexts::cost(const QString& path, const Kept& kept)
@@ -51,6 +93,7 @@ QString HelpPageTexts::text(const QString& path, bool* read)
 {
     if (read)
         *read = false;
+    keepReadText();
     const QFileInfo info(path);
     const qint64 size = info.size();
     const QDateTime modified = info.lastModified();
@@ -64,24 +107,38 @@ QString HelpPageTexts::text(const QString& path, bool* read)
     if (read)
         *read = true;
     ++m_filesRead;
-    const QString text = readText(path).simplified();
-    // A text is compressed only while there may be room for it, as the texts kept so far compressed (or
-    // to a third of its size).
-    const qint64 expected = m_textsKept > 0 ? text.size() * m_compressedKept / m_textsKept : text.size() / 3;
-    if (m_keptBound - m_keptBytes < expected + path.size() * 2 + 128)
-        return text;
-    const QByteArray utf8 = text.toUtf8();
-    Kept entry{size, modified, qCompress(utf8)};
+    readText(path);
+    for (QString* buffer : {&m_html, &m_words.text})
+        release(*buffer);
+    // A text is kept only while there may be room for it, as the texts kept so far compressed (or to a
+    // third of its size).
+    const qsizetype length = m_text.size();
+    const qint64 expected = m_textsKept > 0 ? length * m_compressedKept / m_textsKept : length / 3;
+    if (m_keptBound - m_keptBytes >= expected + path.size() * 2 + 128) {
+        m_toKeep = ToKeep{path, size, modified, m_text.toUtf8(), length};
+        // A short text is compressed at once (in well under a millisecond), a long one when asked.
+        if (length <= kHelpTextKeptAtOnce)
+            keepReadText();
+    }
+    return m_text;
+}
+
+bool HelpPageTexts::keepReadText()
+{
+    if (m_toKeep.path.isEmpty())
+        return false;
+    ToKeep read = std::exchange(m_toKeep, ToKeep{});
+    Kept entry{read.size, read.modified, qCompress(read.utf8, kHelpTextCompression)};
     // qCompress leaves its result in a block as large as the text it was given.
     entry.text.squeeze();
-    const qint64 bytes = cost(path, entry);
+    const qint64 bytes = cost(read.path, entry);
     if (m_keptBytes + bytes <= m_keptBound) {
         m_keptBytes += bytes;
-        m_textsKept += text.size();
+        m_textsKept += read.length;
         m_compressedKept += entry.text.size();
-        m_kept.insert(path, std::move(entry));
+        m_kept.insert(read.path, std::move(entry));
     }
-    return text;
+    return true;
 }
 
 } // namespace quorvel::fw

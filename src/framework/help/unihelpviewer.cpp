@@ -434,6 +434,12 @@ bool UniHelpViewer::searching() const
 
 void UniHelpViewer::searchSome()
 {
+    // The text of a page read in the turn before is compressed and kept in a turn of its own: reading a
+    // large page and compressing its text take some milliseconds each.
+    if (m_pageTexts->keepReadText()) {
+        m_searchTurn->start();
+        return;
+    }
     // One turn of the event loop reads one page at most (a page read into a document of Qt's takes tens of
     // milliseconds), and looks through a bounded amount of what was read before: two large pages, some
     // milliseconds.
@@ -486,7 +492,7 @@ void UniHelpViewer::searchSome()
     // are laid out now, and drawn and hit as soon as they are found.
     if (added > 0)
         m_results->doItemsLayout();
-    if (m_searchNext < m_book.contents.size())
+    if (m_searchNext < m_book.contents.size() || m_pageTexts->hasTextToKeep())
         m_searchTurn->start();
 }
 
