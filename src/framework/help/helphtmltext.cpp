@@ -323,13 +323,20 @@ QStringView lowered(QStringView raw, QString& buffer)
         buffer = raw.toString().toLower();
         return buffer;
     }
-    buffer.resize(raw.size());
+    if (buffer.size() < raw.size())
+        buffer.resize(std::max<qsizetype>(raw.size(), 32));
     char16_t* out = reinterpret_cast<char16_t*>(buffer.data());
     for (qsizetype i = 0; i < raw.size(); ++i) {
         const char16_t c = raw[i].unicode();
         out[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
     }
-    return buffer;
+    return QStringView(out, raw.size());
+}
+
+// Whether `s` holds `c` (for the short words of a tag, without a search's setting up).
+bool holds(QStringView s, char16_t c)
+{
+    return std::any_of(s.begin(), s.end(), [c](QChar x) { return x.unicode() == c; });
 }
 
 bool isSpace(char16_t c)
@@ -348,10 +355,12 @@ class HtmlReader {
     {
         if (text) {
             m_base = QUrl::fromLocalFile(pagePath);
-            text->text.truncate(0);
-            text->text.reserve(html.size() + 16);
+            // The text is written into the block the text has, grown when it is full.
+            text->text.resize(std::max(text->text.capacity(), html.size() + 16));
+            m_to = reinterpret_cast<char16_t*>(text->text.data());
+            m_room = text->text.size();
             // Qt's own rich text keeps its blanks by other rules.
-            m_sure = !m_html.contains("qrichtext"_L1, Qt::CaseInsensitive);
+            m_sure = !richText(m_html);
         }
     }
 
@@ -390,6 +399,7 @@ class HtmlReader {
         }
         popTo(-1);
         if (m_out) {
+            m_out->text.truncate(m_sure ? m_length : 0);
             if (m_sure)
                 finish();
             m_out->sure = m_sure && !over();
@@ -425,7 +435,52 @@ class HtmlReader {
         }
     };
 
-    QString& text() { return m_out->text; }
+    // Room for `n` more characters of the text.
+    void makeRoom(qsizetype n)
+    {
+        if (m_length + n <= m_room)
+            return;
+        m_out->text.resize(std::max(m_length + n, 2 * m_room));
+        m_to = reinterpret_cast<char16_t*>(m_out->text.data());
+        m_room = m_out->text.size();
+    }
+    void add(char16_t c)
+    {
+        makeRoom(1);
+        m_to[m_length++] = c;
+    }
+
+    // Whether a page holds "qrichtext" in any letter case (no letter of it is the folded case of a
+    // letter past ASCII, so only ASCII letters are compared), looked for a window at a time.
+    static bool richText(QStringView html)
+    {
+        static constexpr char16_t mark[] = u"qrichtext";
+        constexpr qsizetype length = std::size(mark) - 1;
+        const auto folded = [](char16_t c) { return c < 0x80 ? char16_t(c | 0x20) : c; };
+        // How far the window moves when its last character is `c`: to the last place of `c` in the mark
+        // before its own last character.
+        const auto step = [&](char16_t c) {
+            for (qsizetype i = length - 2; i >= 0; --i)
+                if (mark[i] == c)
+                    return length - 1 - i;
+            return length;
+        };
+        qsizetype steps[128];
+        for (char16_t c = 0; c < 128; ++c)
+            steps[c] = step(c);
+        for (qsizetype end = length - 1; end < html.size();) {
+            const char16_t last = folded(html[end].unicode());
+            if (last == mark[length - 1]) {
+                qsizetype i = 0;
+                while (i < length - 1 && folded(html[end - length + 1 + i].unicode()) == mark[i])
+                    ++i;
+                if (i == length - 1)
+                    return true;
+            }
+            end += last < 128 ? steps[last] : length;
+        }
+        return false;
+    }
 
     // The shape --------------------------------------------------------------------------------------
 
@@ -499,35 +554,37 @@ class HtmlReader {
     // once, each run of blanks as one. (Nothing preformatted is open, so no line end is markup.)
     void words()
     {
-        QString& out = text();
-        qsizetype n = out.size();
-        out.resize(n + (m_len - m_pos));
-        QChar* to = out.data();
-        bool space = false;
-        while (m_pos < m_len) {
-            const char16_t u = m_html[m_pos].unicode();
-            if (u == u' ' || u == u'\n' || u == u'\t' || u == u'\r') {
-                space = true;
-            } else if (u > 0x20 && u < 0x7f && u != u'<' && u != u'&') {
-                if (space) {
-                    to[n++] = u' ';
-                    space = false;
-                }
-                to[n++] = QChar(u);
+        makeRoom(m_len - m_pos);
+        char16_t* to = m_to;
+        qsizetype n = m_length;
+        const char16_t* from = m_html.utf16();
+        qsizetype at = m_pos;
+        qsizetype space = 0;
+        while (at < m_len) {
+            const char16_t u = from[at];
+            if (u > 0x20 && u < 0x7f) {
+                if (u == u'<' || u == u'&')
+                    break;
+                to[n] = u' ';
+                n += space;
+                space = 0;
+                to[n++] = u;
+                ++at;
                 if (u == u'{') {
                     count(m_shape.styleRules);
-                    if (m_over) {
-                        ++m_pos;
+                    if (m_over)
                         break;
-                    }
                 }
+            } else if (u == u' ' || u == u'\n' || u == u'\t' || u == u'\r') {
+                space = 1;
+                ++at;
             } else {
                 break;
             }
-            ++m_pos;
         }
-        out.truncate(n);
-        m_space = space;
+        m_pos = at;
+        m_length = n;
+        m_space = space != 0;
     }
 
     bool inTableBetweenCells() const
@@ -551,8 +608,8 @@ class HtmlReader {
                 // Qt goes on with the block of a division that ended, by rules of blanks of its own.
                 m_sure = m_sure && !m_closedDivision;
             }
-            if (!text().isEmpty() && !text().endsWith(u'\n')) {
-                text() += u'\n';
+            if (m_length > 0 && m_to[m_length - 1] != u'\n') {
+                add(u'\n');
                 ++m_separators;
             }
             m_state = State::InBlock;
@@ -560,10 +617,10 @@ class HtmlReader {
             m_space = false;
         }
         if (m_space) {
-            text() += u' ';
+            add(u' ');
             m_space = false;
         }
-        text() += c;
+        add(c.unicode());
     }
 
     // A line break (a br element, or a line end of preformatted text, which begins a block).
@@ -578,7 +635,7 @@ class HtmlReader {
         m_blocks += block ? 1 : 0;
         m_spacesDropped += m_space ? 1 : 0;
         // A line break stays in its block, as Qt keeps it: where a line may break depends on it.
-        text() += block ? QChar(u'\n') : QChar(QChar::LineSeparator);
+        add(block ? u'\n' : char16_t(QChar::LineSeparator));
         m_state = State::InBlock;
         m_space = false;
     }
@@ -802,7 +859,7 @@ class HtmlReader {
         }
         // A name written with an entity is read as some element not known here: it may nest anywhere and
         // no end tag closes it.
-        const int id = name.contains(u'&') ? m_names.add(QString(QChar(0)).append(name)) : m_names.add(name);
+        const int id = holds(name, u'&') ? m_names.add(QString(QChar(0)).append(name)) : m_names.add(name);
         const ElementName& element = m_names[id];
         if (element.picture)
             count(m_shape.pictures);
@@ -835,11 +892,14 @@ class HtmlReader {
     void endTag()
     {
         const QStringView name = lowered(word(), m_name);
-        const qsizetype end = m_html.indexOf(u'>', m_pos);
+        qsizetype end = m_pos;
+        while (end < m_len && m_html[end] != u'>')
+            ++end;
+        end = end < m_len ? end : -1;
         m_sure = m_sure && plainName(name) && end >= 0 && m_html.mid(m_pos, end - m_pos).trimmed().isEmpty();
         m_pos = end >= 0 ? end + 1 : m_len;
         const QStringView trimmed = name.trimmed();
-        if (trimmed.isEmpty() || trimmed.contains(u'&'))
+        if (trimmed.isEmpty() || holds(trimmed, u'&'))
             return;
         const int id = m_names.find(trimmed);
         // The reading keeps no link element open: a link's end tag closes nothing to it.
@@ -1136,6 +1196,9 @@ class HtmlReader {
     qsizetype m_len;
     qsizetype m_pos = 0;
     HelpHtmlText* m_out;
+    char16_t* m_to = nullptr; // the text's block, of m_room characters, m_length of them written
+    qsizetype m_room = 0;
+    qsizetype m_length = 0;
     // Whether the text is being read, and sure so far.
     bool m_sure;
     const QString& m_helpFolder;

@@ -28,16 +28,13 @@ void simplifyInto(QStringView from, QString& to)
     const char16_t* end = from.utf16() + from.size();
     for (const char16_t* at = from.utf16(); at != end; ++at) {
         const char16_t c = *at;
-        const bool space =
-            c <= 0x20 ? c == 0x20 || (c >= 0x09 && c <= 0x0d) : c >= 0x80 && QChar::isSpace(char32_t(c));
-        if (space) {
+        if (c <= 0x20 ? c == 0x20 || (c >= 0x09 && c <= 0x0d) : c >= 0x80 && QChar::isSpace(char32_t(c))) {
             blank = n > 0;
             continue;
         }
-        if (blank) {
-            out[n++] = u' ';
-            blank = false;
-        }
+        out[n] = u' ';
+        n += blank ? 1 : 0;
+        blank = false;
         out[n++] = c;
     }
     to.truncate(n);

@@ -1170,6 +1170,36 @@ TEST_F(HelpViewerTest, KeptTextsStayWithinTheirBoundAndPagesDroppedAreReadAgain)
     }
 }
 
+// A long page's text is compressed and kept in the turn after the one that read it (reading a large page
+// and compressing its text take some milliseconds each); when the search ends every text is kept, and a
+// second search reads no page.
+TEST_F(HelpViewerTest, ALongPagesTextIsKeptInATurnOfItsOwn)
+{
+    constexpr int count = 6;
+    LargeHelpFolder folder(count, 2000); // 76,000 characters a page
+    createHelpEngine(folder.dir.path());
+    runHelpGuide();
+    UniHelpViewer* v = onlyViewer();
+    ASSERT_NE(v, nullptr);
+    const std::shared_ptr<fw::HelpPageTexts> texts = UniHelpGlobals::UniHelp->pageTexts();
+    v->search(QStringLiteral("wave"));
+    int readAndKept = 0;
+    while (v->searching()) {
+        const qint64 read = texts->filesRead();
+        const qsizetype kept = texts->keptTexts();
+        QApplication::processEvents();
+        readAndKept += texts->filesRead() > read && texts->keptTexts() > kept ? 1 : 0;
+    }
+    EXPECT_EQ(readAndKept, 1) << "only the short introduction is read and kept in one turn";
+    const qint64 files = count + 1;
+    EXPECT_EQ(texts->filesRead(), files);
+    EXPECT_EQ(texts->keptTexts(), files);
+    EXPECT_EQ(resultNames(v), LargeHelpFolder::pagesOf(count, true));
+    searchFor(v, QStringLiteral("calm"));
+    EXPECT_EQ(texts->filesRead(), files);
+    EXPECT_EQ(resultNames(v), LargeHelpFolder::pagesOf(count, false));
+}
+
 // While a search with many results runs, the results found so far are drawn in the list, in the order of
 // the contents, and a click on one opens its page at once; the search goes on.
 TEST_F(HelpViewerTest, ResultsAreShownAndOpenWhileTheSearchRuns)
