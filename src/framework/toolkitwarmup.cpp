@@ -1,6 +1,7 @@
 #include "framework/toolkitwarmup.h"
 
 #include <QBuffer>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontDatabase>

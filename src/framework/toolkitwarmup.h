@@ -18,8 +18,6 @@
 //
 // Nothing is made here that the toolkit would not make itself, and nothing differently: only sooner.
 
-#include <QByteArray>
-
 #include <thread>
 
 namespace quorvel::fw {
