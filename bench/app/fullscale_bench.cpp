@@ -51,6 +51,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -886,6 +887,36 @@ void BM_FullScale_Files(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FullScale_Files)->Iterations(1);
+
+// Not a timing: with QUORVEL_BENCH_HOLD set to a number of seconds, shows the full-scale windows, the
+// plot on top, writes to the standard output where on the screen the middle of the forward line fit of
+// layer 91 lies ("line X Y") and the process's id ("pid N"), and leaves the event loop to itself for that
+// long: a drag of that line can then be driven from outside under X (xdotool) while xping times how
+// the windows answer.
+void BM_FullScale_Hold(benchmark::State& state)
+{
+    const double seconds = qEnvironmentVariable("QUORVEL_BENCH_HOLD").toDouble();
+    for (auto _ : state) {
+        if (seconds <= 0)
+            continue;
+        FullScale w;
+        w.plot->raise();
+        w.plot->activateWindow();
+        SectionCanvas& c = w.plotCanvas();
+        const LineThing& line = *c.mLines[2 * 91 - 1];
+        const QPoint at = c.mapToGlobal(QPoint(line.x, line.y));
+        std::printf("pid %lld\nline %d %d\n", static_cast<long long>(QCoreApplication::applicationPid()),
+                    at.x(), at.y());
+        std::fflush(stdout);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (elapsed.elapsed() < static_cast<qint64>(seconds * 1000))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (!c.isChanged)
+            state.SkipWithError("the line was not dragged");
+    }
+}
+BENCHMARK(BM_FullScale_Hold)->Iterations(1);
 
 } // namespace
 } // namespace quorvel::bench
