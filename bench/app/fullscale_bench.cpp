@@ -32,6 +32,7 @@
 #include "core/files/preferencesfile.h"
 #include "core/model/constants.h"
 #include "framework/commandturn.h"
+#include "framework/imagememory.h"
 #include "framework/listbox.h"
 #include "framework/scripteddialogs.h"
 
@@ -333,6 +334,8 @@ void reportMemory(benchmark::State& state, const FullScale& w)
     state.counters["hwm_loaded_mb"] = w.loaded.most;
     state.counters["rss_after_mb"] = after.now;
     state.counters["hwm_after_mb"] = after.most;
+    // Of it, the memory of window images freed and kept for the next ones.
+    state.counters["images_kept_mb"] = static_cast<double>(fw::reusableImageBytesKept()) / (1 << 20);
 }
 
 // The longest turn of the interaction and the memory held before and after it.
