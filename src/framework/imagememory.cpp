@@ -32,6 +32,16 @@ constexpr std::size_t kMaxKeptBlocks = 6;
 constexpr std::size_t kMaxKeptBytes = std::size_t{128} << 20;
 constexpr std::size_t kMostRoomPerByte = 2;
 
+// A block from the heap, all of it counted as written.
+Block heapBlock(std::size_t bytes)
+{
+    Block b;
+    b.data = new (std::nothrow) unsigned char[bytes];
+    b.capacity = b.data ? bytes : 0;
+    b.written = b.capacity;
+    return b;
+}
+
 #ifdef __linux__
 // A window's image grows in place: its block is an address range reserved far beyond the image,
 // of which only the part written is memory, so an image a few pixels larger than the freed one
@@ -48,22 +58,14 @@ std::size_t pageSize()
 
 Block allocate(std::size_t bytes)
 {
-    Block b;
     if (bytes >= kReserveFrom) {
         const std::size_t size = std::max(kReserved, 2 * bytes);
         void* range =
             mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (range != MAP_FAILED) {
-            b.data = static_cast<unsigned char*>(range);
-            b.capacity = size;
-            b.mapped = true;
-            return b;
-        }
+        if (range != MAP_FAILED)
+            return Block{static_cast<unsigned char*>(range), size, 0, true};
     }
-    b.data = new (std::nothrow) unsigned char[bytes];
-    b.capacity = b.data ? bytes : 0;
-    b.written = b.capacity;
-    return b;
+    return heapBlock(bytes);
 }
 
 void release(const Block& b)
@@ -85,11 +87,7 @@ void trim(Block& b, std::size_t bytes)
 #else
 Block allocate(std::size_t bytes)
 {
-    Block b;
-    b.data = new (std::nothrow) unsigned char[bytes];
-    b.capacity = b.data ? bytes : 0;
-    b.written = b.capacity;
-    return b;
+    return heapBlock(bytes);
 }
 
 void release(const Block& b)
