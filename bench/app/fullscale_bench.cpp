@@ -37,6 +37,7 @@
 #include "framework/scripteddialogs.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -164,6 +165,7 @@ class TurnClock {
         fw::setCommandTurnObserver({});
         stretchOver();
     }
+    double longest() const { return m_longestCpu; }
     void report(benchmark::State& state)
     {
         state.counters["longest_turn_ms"] = m_longestCpu;
@@ -911,10 +913,20 @@ void BM_FullScale_Hold(benchmark::State& state)
         std::printf("pid %lld\nline %d %d\n", static_cast<long long>(QCoreApplication::applicationPid()),
                     at.x(), at.y());
         std::fflush(stdout);
+        // Each pass of the event loop that works more than 8 ms of processor time is written out with
+        // the wall-clock time it ended at, to set beside the answers xping times.
         QElapsedTimer elapsed;
         elapsed.start();
-        while (elapsed.elapsed() < static_cast<qint64>(seconds * 1000))
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        TurnClock clock;
+        while (elapsed.elapsed() < static_cast<qint64>(seconds * 1000)) {
+            const double before = clock.longest();
+            clock.turn([] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50); });
+            if (clock.longest() > before && clock.longest() > 8)
+                std::printf("turn %.3f %.2f ms\n",
+                            static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000, clock.longest());
+        }
+        std::printf("longest turn %.2f ms\n", clock.longest());
+        std::fflush(stdout);
         if (!c.isChanged)
             state.SkipWithError("the line was not dragged");
     }
