@@ -17,7 +17,7 @@ bench=$1
 platforms=${PLATFORMS:-xcb offscreen}
 runs=${RUNS:-1}
 names=$("$bench" --benchmark_list_tests --benchmark_filter="FullScale_.*${FILTER:-}" |
-  sed 's|/.*||' | grep -v -e Snapshots -e Files | sort -u)
+  sed 's|/.*||' | grep -v -e Snapshots -e Files -e Hold | sort -u)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 

@@ -32,10 +32,12 @@
 #include "core/files/preferencesfile.h"
 #include "core/model/constants.h"
 #include "framework/commandturn.h"
+#include "framework/imagememory.h"
 #include "framework/listbox.h"
 #include "framework/scripteddialogs.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -51,6 +53,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -162,6 +165,7 @@ class TurnClock {
         fw::setCommandTurnObserver({});
         stretchOver();
     }
+    double longest() const { return m_longestCpu; }
     void report(benchmark::State& state)
     {
         state.counters["longest_turn_ms"] = m_longestCpu;
@@ -332,6 +336,8 @@ void reportMemory(benchmark::State& state, const FullScale& w)
     state.counters["hwm_loaded_mb"] = w.loaded.most;
     state.counters["rss_after_mb"] = after.now;
     state.counters["hwm_after_mb"] = after.most;
+    // Of it, the memory of window images freed and kept for the next ones.
+    state.counters["images_kept_mb"] = static_cast<double>(fw::reusableImageBytesKept()) / (1 << 20);
 }
 
 // The longest turn of the interaction and the memory held before and after it.
@@ -886,6 +892,46 @@ void BM_FullScale_Files(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FullScale_Files)->Iterations(1);
+
+// Not a timing: with QUORVEL_BENCH_HOLD set to a number of seconds, shows the full-scale windows, the
+// plot on top, writes to the standard output where on the screen the middle of the forward line fit of
+// layer 91 lies ("line X Y") and the process's id ("pid N"), and leaves the event loop to itself for that
+// long: a drag of that line can then be driven from outside under X (xdotool) while xping times how
+// the windows answer.
+void BM_FullScale_Hold(benchmark::State& state)
+{
+    const double seconds = qEnvironmentVariable("QUORVEL_BENCH_HOLD").toDouble();
+    for (auto _ : state) {
+        if (seconds <= 0)
+            continue;
+        FullScale w;
+        w.plot->raise();
+        w.plot->activateWindow();
+        SectionCanvas& c = w.plotCanvas();
+        const LineThing& line = *c.mLines[2 * 91 - 1];
+        const QPoint at = c.mapToGlobal(QPoint(line.x, line.y));
+        std::printf("pid %lld\nline %d %d\n", static_cast<long long>(QCoreApplication::applicationPid()),
+                    at.x(), at.y());
+        std::fflush(stdout);
+        // Each pass of the event loop that works more than 8 ms of processor time is written out with
+        // the wall-clock time it ended at, to set beside the answers xping times.
+        QElapsedTimer elapsed;
+        elapsed.start();
+        TurnClock clock;
+        while (elapsed.elapsed() < static_cast<qint64>(seconds * 1000)) {
+            const double before = clock.longest();
+            clock.turn([] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50); });
+            if (clock.longest() > before && clock.longest() > 8)
+                std::printf("turn %.3f %.2f ms\n",
+                            static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000, clock.longest());
+        }
+        std::printf("longest turn %.2f ms\n", clock.longest());
+        std::fflush(stdout);
+        if (!c.isChanged)
+            state.SkipWithError("the line was not dragged");
+    }
+}
+BENCHMARK(BM_FullScale_Hold)->Iterations(1);
 
 } // namespace
 } // namespace quorvel::bench

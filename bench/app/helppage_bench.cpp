@@ -23,6 +23,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,12 +85,18 @@ void showPage(benchmark::State& state, const QByteArray& page, const QByteArray&
                                 .c_str());
 }
 
-// Registered before main runs its benchmarks: one benchmark per page.
+// Registered before main runs its benchmarks: one benchmark per page. The pages (tens of MB in all) are
+// made again when one of them runs, not held by the program from its start: the other benchmarks report
+// the memory the program they drive holds.
 const bool registered = [] {
-    for (test::HelpPageCase& c : test::helpPageCases())
-        benchmark::RegisterBenchmark(
-            ("HelpPage/" + c.what.toStdString()).c_str(),
-            [page = c.page, picture = c.picture](benchmark::State& state) { showPage(state, page, picture); })
+    const std::vector<test::HelpPageCase> cases = test::helpPageCases();
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        benchmark::RegisterBenchmark(("HelpPage/" + cases[i].what.toStdString()).c_str(),
+                                     [i](benchmark::State& state) {
+                                         static const std::vector<test::HelpPageCase> pages =
+                                             test::helpPageCases();
+                                         showPage(state, pages[i].page, pages[i].picture);
+                                     })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(2);
     QDirIterator corpus(QStringLiteral(QUORVEL_FUZZ_CORPUS_DIR "/helppage"), QDir::Files);

@@ -111,6 +111,7 @@ void CanvasWidget::open()
 
 void CanvasWidget::Refresh(bool)
 {
+    ++m_changes;
     m_fullPaintPending = true;
     m_composedAhead = false;
     // A long full paint is composed in a turn of its own; the screen keeps what it shows meanwhile.
@@ -208,6 +209,12 @@ void CanvasWidget::composeAheadLater()
         return;
     m_composeQueued = true;
     QTimer::singleShot(0, this, [this] {
+        // Asked for again in a turn the composition under way gives: that one is still good unless
+        // something changed, and then it asks again itself once it is over.
+        if (m_composing) {
+            m_composeQueued = false;
+            return;
+        }
         // The window system is answered before each long stretch: what came while the picture
         // shown before was put back, then what came while the new one was drawn.
         const QPointer<CanvasWidget> self(this);
@@ -217,8 +224,14 @@ void CanvasWidget::composeAheadLater()
         m_composeQueued = false;
         if (!m_fullPaintPending)
             return; // painted in full meanwhile
+        const int changes = m_changes;
+        m_composing = true;
         Event_ComposeAhead();
-        m_composedAhead = true;
+        if (!self)
+            return;
+        m_composing = false;
+        // Resized or changed in a turn the composition gave: what it drew is not what to show.
+        m_composedAhead = m_changes == changes;
         answerWindowSystem();
         if (!self || !m_fullPaintPending)
             return;
@@ -238,6 +251,7 @@ void CanvasWidget::showEvent(QShowEvent* event)
 void CanvasWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    ++m_changes;
     m_fullPaintPending = true;
     m_composedAhead = false;
 }

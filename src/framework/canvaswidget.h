@@ -89,6 +89,9 @@ class CanvasWidget : public QWidget {
     virtual bool Event_PaintWhileComposing(Graphics&) { return false; }
     // The full paint under way comes after Event_ComposeAhead, and nothing asked for one since.
     bool composedAhead() const { return m_composedAhead; }
+    // Counts the full paints asked for and the resizes: Event_ComposeAhead may give the event loop a
+    // turn (answerWindowSystem) halfway, and what it drew is shown only when this has not changed.
+    int changeCount() const { return m_changes; }
     virtual bool Event_MouseDown(int, int) { return false; }
     virtual void Event_MouseDrag(int, int) {}
     virtual void Event_MouseUp(int, int) {}
@@ -111,7 +114,9 @@ class CanvasWidget : public QWidget {
     bool m_fullPaintPending = true;
     bool m_composeQueued = false; // Event_ComposeAhead is asked for the next turn
     bool m_composedAhead = false;
-    bool m_tracking = false; // the last press was accepted: drags and the release follow
+    bool m_composing = false; // in Event_ComposeAhead
+    int m_changes = 0;        // full paints asked for and resizes, counted
+    bool m_tracking = false;  // the last press was accepted: drags and the release follow
     Qt::KeyboardModifiers m_eventModifiers;
     bool m_inEvent = false;
 };

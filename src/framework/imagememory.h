@@ -15,6 +15,11 @@ namespace quorvel::fw {
 
 QImage reusableImage(int width, int height, QImage::Format format);
 
+// Makes the pages of a range of the program's memory resident in one call where the system can,
+// instead of a page fault at the first write of each (for an image the size of a window, tens of
+// milliseconds on a virtual machine). The contents are left as they are.
+void makeResident(const void* data, std::size_t bytes);
+
 // The bytes held for images that are not in use, for tests.
 std::size_t reusableImageBytesKept();
 

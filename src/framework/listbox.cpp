@@ -802,6 +802,13 @@ void ListBox::mousePressEvent(QMouseEvent* event)
 
 void ListBox::divideColumnWidths()
 {
+    // A box being built or hidden gets its columns, headings and size in many steps: its headings are
+    // laid out once, when it is shown.
+    if (!isVisible()) {
+        m_divisionPending = true;
+        return;
+    }
+    m_divisionPending = false;
     const int n = m_model->m_columns;
     const int width = viewport()->width();
     if (n <= 0 || width <= 0 || (m_columnsResizable && m_userResized))
@@ -885,8 +892,24 @@ void ListBox::resizeEvent(QResizeEvent* event)
     divideColumnWidths();
 }
 
+void ListBox::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    if (m_geometriesPending)
+        updateGeometries();
+    if (m_divisionPending)
+        divideColumnWidths();
+}
+
 void ListBox::updateGeometries()
 {
+    // The places of the heading row and the scroll bars, and the heading row's height (which takes the
+    // headings' fonts), are worked out for a hidden box once, when it is shown.
+    if (!isVisible()) {
+        m_geometriesPending = true;
+        return;
+    }
+    m_geometriesPending = false;
     QTableView::updateGeometries();
     // The vertical scroll bar comes and goes with the rows, narrowing or widening the viewport
     // without a resize of the table itself; the columns are then shared out over the new width.

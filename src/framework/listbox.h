@@ -179,6 +179,7 @@ class ListBox : public QTableView {
     void updateGeometries() override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
   private:
@@ -208,6 +209,9 @@ class ListBox : public QTableView {
     bool m_columnsResizable = false;
     bool m_userResized = false;
     bool m_dividing = false;
+    // A change of the columns, headings or width while the box is hidden: shared out when it is shown.
+    bool m_divisionPending = false;
+    bool m_geometriesPending = false;
     int m_dividedWidth = -1; // the viewport width the columns were last shared out over
     QPointer<const QValidator> m_cellValidator;
     QPointer<QWidget> m_editor;

@@ -2,6 +2,7 @@
 
 #include "framework/afterclick.h"
 #include "framework/application.h"
+#include "framework/imagememory.h"
 #include "framework/menubar.h"
 #include "framework/menuhandlernames.h"
 
@@ -323,29 +324,41 @@ void Window::settleBackingStore()
     store->endPaint();
 }
 
-void Window::keepRoomToGrow(const QSize& size)
+void Window::keepRoomToGrow(const QSize& size, bool growing)
 {
     // The window system's image behind a window is made anew whenever the window grows past it
     // or shrinks to half of it. Memory just made is slow to write the first time, which a resize
-    // does to all of it before it answers again: made a little larger than the window, the same
-    // image serves the resizes that follow, and only the part a growth reaches is new.
+    // does to all of it before it answers again: made larger than the window, the same image
+    // serves the resizes that follow, and only the part a growth reaches is new. A window that
+    // grows past its image gets one of nearly twice its area (the growth goes on, as a window's
+    // corner is dragged out); one shown or shrunk gets an eighth more each way, which serves it
+    // from a little larger down to much smaller.
     QBackingStore* store = backingStore();
     if (store == nullptr || size.isEmpty())
         return;
     const qint64 area = static_cast<qint64>(size.width()) * size.height();
     const qint64 room = static_cast<qint64>(m_storeRoom.width()) * m_storeRoom.height();
-    if (size.width() <= m_storeRoom.width() && size.height() <= m_storeRoom.height() && 2 * area > room)
-        return;
-    m_storeRoom = QSize(size.width() + size.width() / 8, size.height() + size.height() / 8);
-    store->resize(m_storeRoom);
+    if (size.width() > m_storeRoom.width() || size.height() > m_storeRoom.height() || 2 * area <= room) {
+        const int eighths = growing ? 3 : 1;
+        m_storeRoom =
+            QSize(size.width() + size.width() * eighths / 8, size.height() + size.height() * eighths / 8);
+        store->resize(m_storeRoom);
+    }
     store->resize(size);
+    // The pages of the image that are new to it made memory in one call: first written by the
+    // paint that follows, each would cost a fault of its own.
+    if (QPaintDevice* device = store->paintDevice();
+        device != nullptr && device->devType() == QInternal::Image) {
+        const auto* image = static_cast<const QImage*>(device);
+        makeResident(image->constBits(), static_cast<std::size_t>(image->sizeInBytes()));
+    }
 }
 
 void Window::showEvent(QShowEvent* event)
 {
     ensureMenuBar();
     open();
-    keepRoomToGrow(size());
+    keepRoomToGrow(size(), false);
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
         if (Application* app = Application::instance())
@@ -478,7 +491,10 @@ void Window::hideEvent(QHideEvent* event)
 void Window::resizeEvent(QResizeEvent* event)
 {
     if (isVisible()) {
-        keepRoomToGrow(event->size());
+        const QSize old = event->oldSize();
+        keepRoomToGrow(event->size(),
+                       old.isValid() && static_cast<qint64>(event->size().width()) * event->size().height() >
+                                            static_cast<qint64>(old.width()) * old.height());
         settleBackingStoreLater();
     }
     QMainWindow::resizeEvent(event);

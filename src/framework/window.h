@@ -160,7 +160,7 @@ class Window : public QMainWindow {
   private:
     void ensureMenuBar();
     void fitFrameWhenKnown();
-    void keepRoomToGrow(const QSize& size);
+    void keepRoomToGrow(const QSize& size, bool growing);
     void settleBackingStoreLater();
     void settleBackingStore();
 

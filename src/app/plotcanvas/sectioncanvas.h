@@ -115,6 +115,9 @@ class SectionCanvas : public ScrollableCanvas {
     // Every full paint composed in a turn of its own, however quick (for tests; otherwise only
     // those whose last one took a fifth of a frame).
     static inline bool composeAheadAlways = false;
+    // A plot of at least this many points composed in a turn of its own gives the event loop a turn
+    // halfway through its points (the window system is answered); tests lower it.
+    static inline std::size_t turnInComposeFrom = 8192;
     std::function<void(bool)> onResize; // True: the y range is not valid
     std::function<void(LineThing&)> onLinesChanged;
     std::function<void(const CanvasMessage&)> onMessage;
@@ -185,8 +188,10 @@ class SectionCanvas : public ScrollableCanvas {
 
     // A new 32-bit picture (null when it cannot be made); tests make it fail.
     virtual QImage newPicture(int width, int height) const;
-    // DrawPlot at the given size into offscreenPicture; false when there is no memory for it.
-    bool composePicture(int width, int height);
+    // DrawPlot at the given size into offscreenPicture; false when there is no memory for it. With
+    // `withTurn`, a large plot gives the event loop a turn halfway through its points; when the canvas
+    // is resized or asked to paint again in it, the picture is not kept (offscreenPicture is then null).
+    bool composePicture(int width, int height, bool withTurn = false);
     // How long the last composePicture took, in ms.
     double m_lastComposeMs = 0;
 
@@ -261,6 +266,7 @@ class SectionCanvas : public ScrollableCanvas {
     // size: memory written for the first time costs a page fault a page, tens of ms for an image
     // the size of a screen, which the first drag-out would otherwise spend in one turn.
     QImage m_sketchMemory;
+    bool m_turnHalfway = false; // stampPoints gives a turn halfway (composePicture)
     int m_sketchRowsWritten = 0;
     QTimer* m_sketchWriter = nullptr;
 };

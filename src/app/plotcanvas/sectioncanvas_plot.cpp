@@ -5,6 +5,7 @@
 #include "app/plotcanvas/canvasdrawing.h"
 #include "app/plotcanvas/markerstamps.h"
 #include "app/shell/utilities.h"
+#include "framework/commandturn.h"
 #include "framework/graphics.h"
 
 #include <algorithm>
@@ -303,10 +304,22 @@ void SectionCanvas::drawErrorBarWithin(fw::Graphics& g, int x, int y, int halfLe
 void SectionCanvas::stampPoints(QImage& image, std::size_t n)
 {
     const PlotMapping map = mapping();
-    const PlotPoints& data = *points;
+    // Held: the turn halfway may see the owner give the canvas other points.
+    const std::shared_ptr<const PlotPoints> held = points;
+    const PlotPoints& data = *held;
     const RasterPixels raster(image);
     static MarkerStamps stamps;
-    stamps.trim();
+    // Stamps in use by a stamping that gave a turn stay: a canvas that composes in that turn adds
+    // its own to them.
+    static int stampings = 0;
+    if (stampings == 0)
+        stamps.trim();
+    struct Stamping {
+        Stamping() { ++stampings; }
+        ~Stamping() { --stampings; }
+        Stamping(const Stamping&) = delete;
+        Stamping& operator=(const Stamping&) = delete;
+    } const stamping;
     // The stamps of this paint by marker kind and fill (ColorVis, ColorSel).
     const MarkerStamps::Stamp* used[8][2] = {};
 
@@ -322,7 +335,12 @@ void SectionCanvas::stampPoints(QImage& image, std::size_t n)
                    (!bar || h == o.h);
         }
     };
-    static std::vector<Draw> draws;
+    // The draws of the outermost stamping kept from paint to paint (a new vector as large as the
+    // points for every paint would be memory written for the first time); one in a turn it gives
+    // has its own.
+    static std::vector<Draw> kept;
+    std::vector<Draw> own;
+    std::vector<Draw>& draws = stampings == 1 ? kept : own;
     draws.assign(n + 2, Draw{});
     for (std::size_t i = 1; i < n; ++i) {
         if (data.pt_vis[i] == 0)
@@ -339,7 +357,18 @@ void SectionCanvas::stampPoints(QImage& image, std::size_t n)
         const int kind = data.shape[i];
         d.kind = kind >= 0 && kind <= 7 && kind != Utilities::noSymbol ? kind : 8;
     }
+    const std::size_t halfway = m_turnHalfway && n >= turnInComposeFrom ? n / 2 : n;
+    const int changes = changeCount();
     for (std::size_t i = 1; i < n; ++i) {
+        if (i == halfway) {
+            // The points so far are drawn in a picture not yet shown: the window system is answered
+            // before the rest. A canvas resized or changed in the turn draws anew; this picture is let
+            // go (composePicture).
+            m_turnHalfway = false;
+            fw::answerWindowSystem();
+            if (changeCount() != changes)
+                return;
+        }
         const Draw& d = draws[i];
         if (d.kind < 0)
             continue;

@@ -108,7 +108,8 @@ void SectionCanvas::MouseDrag(int x, int y)
         pr = dragLineStep(line, EditHandles, x, y, mLastX, mLastY);
     }
     const QRect damage = QRect(pr.left, pr.top, pr.width, pr.height).united(before).united(extent(line));
-    if (PrepareBuffer()) {
+    // Without the static plot (drawn again after a change) the full paint to come shows the step.
+    if (!offscreenPicture.isNull() && PrepareBuffer()) {
         fw::Graphics g(&mBuffer);
         Redraw(g, damage.x(), damage.y(), damage.width(), damage.height());
     }

@@ -47,10 +47,10 @@ bool SectionCanvas::PaintWhileComposing(fw::Graphics& g)
 void SectionCanvas::ComposeAhead()
 {
     if (limitsValid())
-        composePicture(width(), height());
+        composePicture(width(), height(), true);
 }
 
-bool SectionCanvas::composePicture(int width, int height)
+bool SectionCanvas::composePicture(int width, int height, bool withTurn)
 {
     // The picture of the last paint is drawn anew in place when nothing else holds it, which
     // spares a fresh allocation of the whole canvas at every paint.
@@ -68,14 +68,20 @@ bool SectionCanvas::composePicture(int width, int height)
     QElapsedTimer clock;
     clock.start();
     fillMargins(pic);
+    const int changes = changeCount();
     {
         fw::Graphics pg(&pic);
+        m_turnHalfway = withTurn;
         DrawPlot(pg);
+        m_turnHalfway = false;
         if (onPaint)
             onPaint(pg);
     }
-    offscreenPicture = std::move(pic);
     m_lastComposeMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    // Resized or changed in the turn the points gave: the picture is drawn again, whole.
+    if (changeCount() != changes)
+        return true;
+    offscreenPicture = std::move(pic);
     return true;
 }
 
@@ -274,7 +280,8 @@ QRect SectionCanvas::labelDiscRect(const LineThing& line) const
 
 void SectionCanvas::RefreshLine(const LineThing& line)
 {
-    if (mBuffer.isNull())
+    // Without the static plot (drawn again after a change) the full paint to come shows the line.
+    if (mBuffer.isNull() || offscreenPicture.isNull())
         return;
     const PixelRect pr = refreshRect(line, EditHandles[1].get());
     const QRect r = QRect(pr.left, pr.top, pr.width, pr.height).united(labelDiscRect(line));

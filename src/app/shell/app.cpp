@@ -19,12 +19,15 @@ namespace {
 
 // The three bars and the caution picture live for the whole run, longer than an application
 // object: marks, texts and enabling set by the windows of one, and the picture it loaded, are not
-// carried into the next, nor left once it has gone.
+// carried into the next, nor left once it has gone. The plot's and the data's bars are built when
+// their windows first open; one not built yet is as built.
 void startClean()
 {
     Menu::instance().restoreAsBuilt();
-    MenuPlot::instance().restoreAsBuilt();
-    MenuData::instance().restoreAsBuilt();
+    if (MenuPlot* bar = MenuPlot::ifBuilt())
+        bar->restoreAsBuilt();
+    if (MenuData* bar = MenuData::ifBuilt())
+        bar->restoreAsBuilt();
     Utilities::forgetCaution();
 }
 

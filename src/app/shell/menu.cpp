@@ -11,16 +11,31 @@ Menu& Menu::instance()
     return *bar;
 }
 
+namespace {
+MenuPlot* s_plotBar = nullptr;
+MenuData* s_dataBar = nullptr;
+} // namespace
+
 MenuPlot& MenuPlot::instance()
 {
-    static MenuPlot* bar = new MenuPlot;
+    static MenuPlot* bar = s_plotBar = new MenuPlot;
     return *bar;
+}
+
+MenuPlot* MenuPlot::ifBuilt()
+{
+    return s_plotBar;
 }
 
 MenuData& MenuData::instance()
 {
-    static MenuData* bar = new MenuData;
+    static MenuData* bar = s_dataBar = new MenuData;
     return *bar;
+}
+
+MenuData* MenuData::ifBuilt()
+{
+    return s_dataBar;
 }
 
 Menu::Menu() : StandardMenuBar(Variant::Model) {}

@@ -38,6 +38,8 @@ class Menu : public StandardMenuBar {
 class MenuPlot : public StandardMenuBar {
   public:
     static MenuPlot& instance();
+    // The bar if a window has used it, else null (it is built at its first use).
+    static MenuPlot* ifBuilt();
 
   private:
     MenuPlot();
@@ -46,6 +48,8 @@ class MenuPlot : public StandardMenuBar {
 class MenuData : public StandardMenuBar {
   public:
     static MenuData& instance();
+    // The bar if a window has used it, else null (it is built at its first use).
+    static MenuData* ifBuilt();
 
   private:
     MenuData();

@@ -132,16 +132,18 @@ DataFileRead readDataFile(std::istream& in)
                     continue;
                 const char* const name = (valueFields == 4 ? fourNames : twoNames)[i];
                 double ms = 0;
-                const std::string named =
-                    (leftOut.empty() ? std::string("the ") + name + " of geophone " + std::to_string(p)
-                                     : std::string("its ") + name) +
-                    " (" + quotedText(text) + ")";
+                // Named only when it is left out: most lines of a large file name nothing.
+                const auto named = [&] {
+                    return (leftOut.empty() ? std::string("the ") + name + " of geophone " + std::to_string(p)
+                                            : std::string("its ") + name) +
+                           " (" + quotedText(text) + ")";
+                };
                 if (!readNumberText(text, ms))
-                    leftOut.push_back(named + " is not a number");
+                    leftOut.push_back(named() + " is not a number");
                 // Too small to tell from 0, it would be read as a pick nobody made.
                 else if (classifyReadNumber(text, ms, fileTimeUnit) == CellText::OutOfRange ||
                          !timeInRange(ms))
-                    leftOut.push_back(named + " is out of range");
+                    leftOut.push_back(named() + " is out of range");
                 else
                     values[i] = {false, ms};
             }

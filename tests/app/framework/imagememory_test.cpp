@@ -1,5 +1,6 @@
 // Window-sized images hand their memory on: an image made after one was freed, of the same size or
-// a little larger, is drawn in the memory the freed one used, and what is kept stays bounded.
+// larger (a window dragged larger), is drawn in the memory the freed one used, and what is kept
+// stays bounded.
 #include "framework/imagememory.h"
 
 #include <QColor>
@@ -7,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace quorvel;
 
@@ -24,8 +29,8 @@ TEST(ReusableImageTest, FreedMemoryServesTheNextImageOfAboutItsSize)
         a.fill(Qt::red);
         used = a.constBits();
     }
-    // A window grown by a few pixels each way, and shrunk again.
-    for (const QSize size : {QSize(810, 612), QSize(790, 590), QSize(800, 600)}) {
+    // A window grown by a few pixels each way, shrunk again, and grown to half as large again.
+    for (const QSize size : {QSize(810, 612), QSize(790, 590), QSize(800, 600), QSize(1200, 900)}) {
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
         QImage b = fw::reusableImage(size.width(), size.height(), kFormat);
         ASSERT_EQ(b.size(), size);
@@ -57,10 +62,25 @@ TEST(ReusableImageTest, MemoryComesBackOnlyWhenTheLastCopyIsGone)
     EXPECT_TRUE(again.constBits() == used || again.constBits() == otherUsed);
 }
 
-TEST(ReusableImageTest, AWindowShrunkFarLetsItsLargeMemoryGo)
+// The bytes of a range that are in memory (none where nothing is mapped).
+std::size_t residentBytes(const uchar* data, std::size_t bytes)
 {
-    // A canvas's three pictures at 1500 x 925, then at 500 x 350: the small ones are not drawn in
-    // the large memory (all of it written, and held as long as they live), and none of it is kept.
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const auto at = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t start = at / page * page;
+    const std::size_t pages = (bytes + (at - start) + page - 1) / page;
+    std::vector<unsigned char> in(pages);
+    if (mincore(reinterpret_cast<void*>(start), pages * page, in.data()) != 0)
+        return 0;
+    return page * static_cast<std::size_t>(
+                      std::count_if(in.begin(), in.end(), [](unsigned char c) { return c & 1; }));
+}
+
+TEST(ReusableImageTest, AWindowShrunkFarGivesItsLargeMemoryBack)
+{
+    // A canvas's three pictures at 1500 x 925, then at 500 x 350: of all the large ones wrote, no
+    // more stays in memory than the small ones need with some room, in use or kept.
+    const std::size_t largeBytes = std::size_t{4} * 1500 * 925;
     const std::size_t smallBytes = std::size_t{4} * 500 * 350;
     std::vector<const uchar*> large;
     {
@@ -75,9 +95,15 @@ TEST(ReusableImageTest, AWindowShrunkFarLetsItsLargeMemoryGo)
     for (int k = 0; k < 3; ++k) {
         small.push_back(fw::reusableImage(500, 350, kFormat));
         ASSERT_FALSE(small.back().isNull());
-        EXPECT_EQ(std::find(large.begin(), large.end(), small.back().constBits()), large.end());
+        small.back().fill(Qt::red);
     }
+    std::size_t resident = 0;
+    for (const uchar* l : large)
+        resident += residentBytes(l, largeBytes);
+    EXPECT_LE(resident, 3 * 2 * smallBytes);
     EXPECT_LE(fw::reusableImageBytesKept(), 2 * 2 * smallBytes);
+    small.clear();
+    EXPECT_LE(fw::reusableImageBytesKept(), 3 * 2 * smallBytes);
 }
 
 TEST(ReusableImageTest, KeptMemoryIsBoundedAndSizesOutOfReachGiveNullImages)

@@ -10,9 +10,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace quorvel::fw {
 namespace {
@@ -89,6 +91,45 @@ TEST(ListBoxHeadings, ColumnsShareTheRoomLeftBesideTheScrollBar)
             EXPECT_TRUE(headingsFit(box)) << rowsAtShow << " " << rows;
         }
     }
+}
+
+// A box built or changed while hidden lays its headings out once, when it is shown, and not at
+// every step of its making: no column is sized while it is hidden, and each at most once on the show.
+TEST(ListBoxHeadings, AHiddenBoxLaysOutItsHeadingsOnceWhenShown)
+{
+    ListBox box;
+    std::vector<int> resizes;
+    QObject::connect(box.horizontalHeader(), &QHeaderView::sectionResized, &box,
+                     [&](int column, int, int) { resizes.push_back(column); });
+    const auto eachColumnAtMostOnce = [&] {
+        for (int c = 0; c < box.columnCount(); ++c)
+            if (std::count(resizes.begin(), resizes.end(), c) > 1)
+                return false;
+        return true;
+    };
+
+    box.setColumnCount(4);
+    box.setInitialHeadings(QStringLiteral("Layer\tThickness (m)\tVelocity (m/s)\tAngle (\u00b0)"));
+    box.setColumnsResizable(false);
+    box.resize(498, 100);
+    EXPECT_TRUE(resizes.empty());
+    box.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(eachColumnAtMostOnce());
+    EXPECT_TRUE(headingsFit(box));
+
+    box.hide();
+    resizes.clear();
+    box.setHeading(1, QStringLiteral("Layer thickness (m)"));
+    box.setColumnCount(5);
+    box.setHeading(4, QStringLiteral("Notes"));
+    box.resize(400, 100);
+    EXPECT_TRUE(resizes.empty());
+    box.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(resizes.empty());
+    EXPECT_TRUE(eachColumnAtMostOnce());
+    EXPECT_TRUE(headingsFit(box));
 }
 
 // A change of the table's shape while a cell is being edited enters the typed text first and

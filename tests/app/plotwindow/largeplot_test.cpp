@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -318,7 +319,9 @@ TEST_F(LargePlotTest, FullPaintsAreDrawnBetweenAnswersToTheWindowSystem)
         for (int k = 0; k < 4; ++k)
             QCoreApplication::processEvents();
     };
-    const std::vector<std::string> drawnBetweenTurns{"turn", "turn", "draw", "turn", "turn"};
+    // Before the drawing, halfway through the points (a plot of thousands), and before the picture
+    // goes up.
+    const std::vector<std::string> drawnBetweenTurns{"turn", "turn", "turn", "turn", "draw", "turn", "turn"};
 
     const QSize before = c.size();
     plot->resize(plot->size() + QSize(12, 8));
@@ -341,6 +344,76 @@ TEST_F(LargePlotTest, FullPaintsAreDrawnBetweenAnswersToTheWindowSystem)
 
     watch.reset();
     EXPECT_EQ(differingPixels(zoomed, repainted()), 0);
+}
+
+// A plot of many points composed ahead answers the window system halfway through its points as
+// well. The picture is the same as one drawn in a stretch; a window resized in that turn has its
+// plot drawn again at the new size, and the picture begun at the old one is never shown.
+TEST_F(LargePlotTest, ATurnHalfwayThroughThePointsLeavesThePictureAsDrawnWhole)
+{
+    SectionCanvas& c = canvas();
+    screen();
+    const QImage whole = repainted();
+    const QImage wholePicture = c.offscreenPicture.copy();
+    std::vector<std::string> log;
+    std::function<void()> inTurn;
+    struct Watch {
+        Watch(std::vector<std::string>& log, std::function<void()>& inTurn)
+        {
+            SectionCanvas::composeAheadAlways = true;
+            SectionCanvas::turnInComposeFrom = 1;
+            fw::setCommandTurnObserver([&log, &inTurn] {
+                log.emplace_back("turn");
+                if (log.size() == 3 && inTurn)
+                    inTurn();
+            });
+        }
+        ~Watch()
+        {
+            SectionCanvas::composeAheadAlways = false;
+            SectionCanvas::turnInComposeFrom = 8192;
+            fw::setCommandTurnObserver({});
+        }
+    };
+    auto watch = std::make_unique<Watch>(log, inTurn);
+    const auto settle = [&] {
+        for (int k = 0; k < 6; ++k)
+            QCoreApplication::processEvents();
+    };
+
+    c.Refresh(true);
+    settle();
+    // Before the drawing, halfway through the points, and before the picture goes up.
+    EXPECT_EQ(log, std::vector<std::string>(6, "turn"));
+    EXPECT_EQ(differingPixels(c.offscreenPicture, wholePicture), 0);
+    EXPECT_EQ(differingPixels(screen(), whole), 0);
+
+    // Changed in that turn: resized, or its points drawn in another colour.
+    const QColor colour = c.ColorVis;
+    for (const bool resize : {true, false}) {
+        SCOPED_TRACE(resize ? "resized" : "recoloured");
+        watch.reset();
+        watch = std::make_unique<Watch>(log, inTurn);
+        log.clear();
+        const QSize before = c.size();
+        inTurn = [&] {
+            if (resize) {
+                plot->resize(plot->size() + QSize(12, 8));
+            } else {
+                c.ColorVis = QColor(Qt::green);
+                c.Refresh(true);
+            }
+        };
+        c.Refresh(true);
+        settle();
+        EXPECT_GT(log.size(), 6u); // drawn again
+        EXPECT_EQ(c.size() != before, resize);
+        EXPECT_EQ(c.offscreenPicture.size(), c.size());
+        const QImage shown = c.mBuffer.copy();
+        watch.reset();
+        EXPECT_EQ(differingPixels(shown, repainted()), 0);
+    }
+    c.ColorVis = colour;
 }
 
 } // namespace
