@@ -350,8 +350,10 @@ bool isSpace(char16_t c)
 // nothing on it that Qt reads by rules not followed here.
 class HtmlReader {
   public:
-    HtmlReader(QStringView html, HelpHtmlText* text, const QString& helpFolder, const QString& pagePath)
-        : m_html(html), m_len(html.size()), m_out(text), m_sure(text != nullptr), m_helpFolder(helpFolder)
+    HtmlReader(QStringView html, HelpHtmlText* text, const QString& helpFolder, const QString& pagePath,
+               bool simplified)
+        : m_html(html), m_len(html.size()), m_out(text), m_simplified(simplified), m_sure(text != nullptr),
+          m_helpFolder(helpFolder)
     {
         if (text) {
             m_base = QUrl::fromLocalFile(pagePath);
@@ -402,12 +404,16 @@ class HtmlReader {
             m_out->text.truncate(m_sure ? m_length : 0);
             if (m_sure)
                 finish();
-            m_out->sure = m_sure && !over();
+            m_out->sure = m_sure && !over() && !m_rawNeeded;
             if (!m_out->sure)
                 m_out->text.truncate(0);
         }
         return m_shape;
     }
+
+    // Whether the simplified text could not be read: a line of the text is too long to be measured
+    // without the text as the document has it.
+    bool rawNeeded() const { return m_rawNeeded; }
 
   private:
     struct Node {
@@ -444,9 +450,23 @@ class HtmlReader {
         m_to = reinterpret_cast<char16_t*>(m_out->text.data());
         m_room = m_out->text.size();
     }
+    // Adds a character of the text as the document has it: to the simplified text, a blank as the one
+    // blank of its run, where a character follows it.
     void add(char16_t c)
     {
-        makeRoom(1);
+        ++m_rawLength;
+        m_rawLast = c;
+        m_lineLength = c == u'\n' ? 0 : m_lineLength + 1;
+        m_longLine = m_longLine || m_lineLength > kMaxHelpWordLength;
+        if (m_simplified && isSpace(c)) {
+            m_blank = m_length > 0;
+            return;
+        }
+        makeRoom(2);
+        if (m_blank) {
+            m_to[m_length++] = u' ';
+            m_blank = false;
+        }
         m_to[m_length++] = c;
     }
 
@@ -583,6 +603,13 @@ class HtmlReader {
             }
         }
         m_pos = at;
+        // Plain letters and single blanks between them: the same in the text as the document has it.
+        if (n > m_length) {
+            m_rawLength += n - m_length;
+            m_rawLast = to[n - 1];
+            m_lineLength += n - m_length;
+            m_longLine = m_longLine || m_lineLength > kMaxHelpWordLength;
+        }
         m_length = n;
         m_space = space != 0;
     }
@@ -608,7 +635,7 @@ class HtmlReader {
                 // Qt goes on with the block of a division that ended, by rules of blanks of its own.
                 m_sure = m_sure && !m_closedDivision;
             }
-            if (m_length > 0 && m_to[m_length - 1] != u'\n') {
+            if (m_rawLength > 0 && m_rawLast != u'\n') {
                 add(u'\n');
                 ++m_separators;
             }
@@ -1147,8 +1174,14 @@ class HtmlReader {
 
     // Whether a line of the text holds a word that no line break may cut longer than kMaxHelpWordLength,
     // found as the document's check finds it.
-    bool longWord() const
+    bool longWord()
     {
+        if (m_simplified) {
+            // The lines are not kept apart: a line that may hold such a word is looked at in the text
+            // as the document has it.
+            m_rawNeeded = m_longLine;
+            return false;
+        }
         for (QStringView line : QStringView(m_out->text).tokenize(u'\n')) {
             if (line.size() <= kMaxHelpWordLength)
                 continue;
@@ -1183,7 +1216,7 @@ class HtmlReader {
         const qint64 blocks =
             1 + m_blocks + 2 * qint64(m_tables.size()) + std::max<qint64>(0, cells - m_cellTags);
         const qint64 characters =
-            m_out->text.size() - m_separators + m_spacesDropped + blocks + 2 * qint64(m_tables.size());
+            m_rawLength - m_separators + m_spacesDropped + blocks + 2 * qint64(m_tables.size());
         m_sure = m_sure && !(m_spans && deepest > 1) && !longWord() && blocks <= kMaxHelpParagraphs &&
                  characters <= kMaxHelpCharacters && cells <= kMaxHelpParagraphs &&
                  weighed <= kMaxHelpParagraphs && deepest <= kMaxHelpTableNesting &&
@@ -1196,9 +1229,18 @@ class HtmlReader {
     qsizetype m_len;
     qsizetype m_pos = 0;
     HelpHtmlText* m_out;
+    const bool m_simplified;  // the text written with every run of blanks as one blank
     char16_t* m_to = nullptr; // the text's block, of m_room characters, m_length of them written
     qsizetype m_room = 0;
     qsizetype m_length = 0;
+    bool m_blank = false; // a blank of the simplified text, written when a character follows it
+    // The text as the document has it: its length, its last character, the length of its last line, and
+    // whether a line of it is longer than the longest word.
+    qsizetype m_rawLength = 0;
+    char16_t m_rawLast = 0;
+    qsizetype m_lineLength = 0;
+    bool m_longLine = false;
+    bool m_rawNeeded = false;
     // Whether the text is being read, and sure so far.
     bool m_sure;
     const QString& m_helpFolder;
@@ -1248,7 +1290,16 @@ class HtmlReader {
 HtmlShape readHelpHtml(QStringView html, HelpHtmlText* text, const QString& helpFolder,
                        const QString& pagePath)
 {
-    return HtmlReader(html, text, helpFolder, pagePath).run();
+    const bool simplified = text != nullptr && text->simplified;
+    HtmlReader reader(html, text, helpFolder, pagePath, simplified);
+    const HtmlShape shape = reader.run();
+    if (simplified && reader.rawNeeded()) {
+        // A long line is measured in the text as the document has it, read again.
+        HtmlReader(html, text, helpFolder, pagePath, false).run();
+        if (text->sure)
+            text->text = std::move(text->text).simplified();
+    }
+    return shape;
 }
 
 HelpHtmlText readHelpHtmlText(const QString& helpFolder, const QString& pagePath, QStringView html)

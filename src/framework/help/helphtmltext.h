@@ -26,6 +26,9 @@ struct HelpHtmlText {
     // True when the page is surely shown as it is (within every bound the scan and checkHelpDocument
     // check) and its text is the one above.
     bool sure = false;
+    // Asked for by the reader of the text: the text with every run of blanks as one blank and none at
+    // either end, as QString::simplified gives it (written so at once, not made of the text above).
+    bool simplified = false;
 };
 
 // Reads `html` (a page decoded as the text browser decodes it) once: returns its shape, as scanHelpHtml

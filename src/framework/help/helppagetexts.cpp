@@ -13,6 +13,7 @@ namespace quorvel::fw {
 HelpPageTexts::HelpPageTexts(QString helpFolder, qint64 keptBound)
     : m_helpFolder(std::move(helpFolder)), m_keptBound(keptBound)
 {
+    m_words.simplified = true;
 }
 
 namespace {
@@ -69,7 +70,8 @@ bool HelpPageTexts::readText(const QString& path)
         return false;
     bytes = QByteArray();
     if (m_words.sure) {
-        simplifyInto(m_words.text, m_text);
+        // Read with its blanks run together already; the block given out before is the next one read into.
+        std::swap(m_text, m_words.text);
         return true;
     }
     ++m_documentsRead;
