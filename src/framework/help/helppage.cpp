@@ -300,15 +300,4 @@ QString parseHelpPage(const QString& path, const QString& html, QTextDocument& d
     return refusal;
 }
 
-QString helpPagePlainText(const QString& helpFolder, const QString& path)
-{
-    QString html;
-    if (!readHelpPage(path, &html).isEmpty())
-        return {};
-    HelpPageDocument document(helpFolder, path);
-    if (!parseHelpPage(path, html, document).isEmpty())
-        return {};
-    return document.toPlainText();
-}
-
 } // namespace quorvel::fw

@@ -122,7 +122,4 @@ QString checkHelpDocument(const QString& name, const QTextDocument& document);
 // Reads `html` (from readHelpPage) into `document` and checks what Qt built. Empty when it may be shown.
 QString parseHelpPage(const QString& path, const QString& html, QTextDocument& document);
 
-// The plain text of a help page for the search, or empty when the page is not shown.
-QString helpPagePlainText(const QString& helpFolder, const QString& path);
-
 } // namespace quorvel::fw
