@@ -141,8 +141,11 @@ class ModelTable : public fw::Window {
 
     // ---- model operations ----
     bool addLayer();
-    void calculateTimes();
-    void updateTimes();
+    // With `withTurn` (a command of its own, as Model from Plot) the event loop is given a turn
+    // (fw::answerWindowSystem) once the times table is written, before the other windows load the
+    // times: at full scale each half is a long stretch. False when the window went in that turn.
+    bool calculateTimes(bool withTurn = false);
+    bool updateTimes(bool withTurn = false);
     void updatePhones();
     bool checkDipsOK();
     void updateLayers();

@@ -60,8 +60,10 @@ void ModelTable::FromPlotButton_Action()
         returnToWorkPlace();
     if (!myPlotWindow->invertLines())
         return;
-    // The mark follows: a model made from the plot is held by no file.
-    calculateTimes();
+    // The mark follows: a model made from the plot is held by no file. The times of a large spread
+    // are long to write and to load into the windows: the window system is answered in between.
+    if (!calculateTimes(true))
+        return;
     if (!myDataWindow.isNull())
         myDataWindow->updateRMS();
     m_timesFrom = TimesFrom::ModelFromPlot;

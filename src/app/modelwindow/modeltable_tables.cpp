@@ -12,6 +12,7 @@
 #include "core/model/traveltimes.h"
 #include "core/text/formattedstring.h"
 #include "core/text/numbertext.h"
+#include "framework/commandturn.h"
 #include "framework/dialogs.h"
 #include "framework/imagewell.h"
 #include "framework/listbox.h"
@@ -19,6 +20,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -93,7 +95,7 @@ bool ModelTable::timesStale() const
     return !m_timesComputed || !sameBits(model, m_timesComputedFor);
 }
 
-void ModelTable::calculateTimes()
+bool ModelTable::calculateTimes(bool withTurn)
 {
     // A field or cell being edited applies its edit first. A focus change alone does not commit
     // in a window that is not active, so the pending edits are committed explicitly.
@@ -117,7 +119,8 @@ void ModelTable::calculateTimes()
     // new times (updateTimes loads the plot once, with both, and the misfit).
     if (!myDataWindow.isNull())
         myDataWindow->start(this);
-    updateTimes();
+    if (!updateTimes(withTurn))
+        return false;
     if (!myPlotWindow.isNull()) {
         // The line fits (and their notice) come before the repaint.
         myPlotWindow->resetLines();
@@ -131,6 +134,7 @@ void ModelTable::calculateTimes()
     // file, a deleted layer), not only after a typed edit.
     checkDipsOK();
     showModelState();
+    return true;
 }
 
 // ---- the times table ----
@@ -152,7 +156,7 @@ void ModelTable::writeTimesRow(int row, int i)
                                                    Utilities::significantDigits};
 }
 
-void ModelTable::updateTimes()
+bool ModelTable::updateTimes(bool withTurn)
 {
     fw::ListBox& box = *m_timesListBox;
     // The times of the last calculation, at the places they were computed for.
@@ -197,11 +201,19 @@ void ModelTable::updateTimes()
     box.setHeading(4,
                    timeUnit > 0.1 ? QStringLiteral("Reverse time (s)") : QStringLiteral("Reverse time (ms)"));
 
+    if (withTurn) {
+        // The windows stay open through the turn (their closes wait for the end of the command).
+        const QPointer<ModelTable> self(this);
+        fw::answerWindowSystem();
+        if (self.isNull())
+            return false;
+    }
     if (!myPlotWindow.isNull())
         myPlotWindow->loadModelData(*this);
     reloadSectionWindow();
     if (!myDataWindow.isNull())
         myDataWindow->updateRMS();
+    return true;
 }
 
 // ---- the layer table ----

@@ -118,6 +118,9 @@ class SectionCanvas : public ScrollableCanvas {
     // A plot of at least this many points composed in a turn of its own gives the event loop a turn
     // halfway through its points (the window system is answered); tests lower it.
     static inline std::size_t turnInComposeFrom = 8192;
+    // A section of at least this many layer polygons composed in a turn of its own gives the event
+    // loop a turn before its polygons; tests lower it.
+    static inline std::size_t turnBeforePolygonsFrom = 32;
     std::function<void(bool)> onResize; // True: the y range is not valid
     std::function<void(LineThing&)> onLinesChanged;
     std::function<void(const CanvasMessage&)> onMessage;
@@ -222,7 +225,10 @@ class SectionCanvas : public ScrollableCanvas {
     void fillMargins(QImage& pic) const;
     void stampPoints(QImage& image, std::size_t n);
     void drawErrorBarWithin(fw::Graphics& g, int x, int y, int halfLength) const;
-    void drawFigures(fw::Graphics& g, bool forPicture, int linePen);
+    // The layer polygons (with `withPolygons`) and the line fits, as a picture shows them.
+    void drawFigures(fw::Graphics& g, bool withPolygons, int linePen);
+    void drawPolygons(fw::Graphics& g);
+    std::size_t countPolygons() const;
     // The sketch is composed in m_sketchMemory when it has the sketch's size; the drag gives it
     // back (keepSketchMemory) once it has made its pixmap.
     QImage pictureSketch();

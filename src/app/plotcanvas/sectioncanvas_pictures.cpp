@@ -14,8 +14,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -24,11 +26,24 @@ namespace quorvel {
 
 using namespace canvasdraw;
 
-void SectionCanvas::drawFigures(fw::Graphics& g, bool, int linePen)
+std::size_t SectionCanvas::countPolygons() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(myPolygons.begin() + (myPolygons.empty() ? 0 : 1), myPolygons.end(),
+                      [](const std::shared_ptr<PolygonThing>& p) { return p != nullptr; }));
+}
+
+void SectionCanvas::drawPolygons(fw::Graphics& g)
 {
     for (std::size_t i = 1; i < myPolygons.size(); ++i)
         if (myPolygons[i])
             drawPolygon(g, *myPolygons[i], dpi);
+}
+
+void SectionCanvas::drawFigures(fw::Graphics& g, bool withPolygons, int linePen)
+{
+    if (withPolygons)
+        drawPolygons(g);
     g.setPenWidth(linePen);
     g.setPenHeight(linePen);
     for (std::size_t i = 1; i < mLines.size(); ++i) {
@@ -84,7 +99,8 @@ QImage SectionCanvas::pictureSketch()
     g.painter().drawImage(QPoint(0, 0), offscreenPicture);
     g.setTextFont(Utilities::fontmono);
     setTextSizeAt(g, 12, dpi);
-    drawFigures(g, true, inchesToPixels(2, dpi));
+    // The static plot holds the layers already.
+    drawFigures(g, false, inchesToPixels(2, dpi));
     const double cx = (static_cast<double>(x_bottom) + x_top) / 2;
     drawTextObject(g, Graph_Title, cx, y_bottom + 2 * ascent + 35);
     drawTextObject(g, ViewLine, cx, y_bottom + 3 * ascent + 38);

@@ -6,6 +6,7 @@
 #include "app/plotcanvas/markerstamps.h"
 #include "app/shell/utilities.h"
 #include "framework/afterclick.h"
+#include "framework/commandturn.h"
 #include "framework/dialogs.h"
 #include "framework/graphics.h"
 
@@ -77,8 +78,19 @@ bool SectionCanvas::composePicture(int width, int height, bool withTurn)
         if (onPaint)
             onPaint(pg);
     }
+    // The layers lie over the static plot and under the line fits: they are composed with it, once,
+    // and each paint copies them. Many layers are a long stretch of their own: composed ahead, the
+    // window system is answered before them.
+    if (countPolygons() > 0 && changeCount() == changes) {
+        if (withTurn && countPolygons() >= turnBeforePolygonsFrom)
+            fw::answerWindowSystem();
+        if (changeCount() == changes) {
+            fw::Graphics fg(&pic);
+            drawPolygons(fg);
+        }
+    }
     m_lastComposeMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    // Resized or changed in the turn the points gave: the picture is drawn again, whole.
+    // Resized or changed in a turn the points or the layers gave: the picture is drawn again, whole.
     if (changeCount() != changes)
         return true;
     offscreenPicture = std::move(pic);
@@ -166,16 +178,15 @@ void SectionCanvas::Redraw(fw::Graphics& g, int left, int top, int width, int he
         p.restore();
     }
 
-    // What this composition changes: the rectangle, and every figure drawn whole beyond it. A line
-    // that touches none of it would only draw its pixels over themselves and is passed over; one
-    // that does is drawn, and what it covers joins the changed area, so that every line above it
-    // is drawn again too.
+    // What this composition changes: the rectangle, and every figure drawn whole beyond it (the
+    // layers, when no composed picture holds them). A line that touches none of it would only draw
+    // its pixels over themselves and is passed over; one that does is drawn, and what it covers
+    // joins the changed area, so that every line above it is drawn again too.
     QRegion changed(r);
-    for (std::size_t i = 1; i < myPolygons.size(); ++i)
-        if (myPolygons[i]) {
-            drawPolygon(g, *myPolygons[i], dpi);
-            changed = QRect(0, 0, g.width(), g.height());
-        }
+    if (offscreenPicture.isNull() && countPolygons() > 0) {
+        drawPolygons(g);
+        changed = QRect(0, 0, g.width(), g.height());
+    }
 
     if (showLines)
         drawLineFits(g, changed);

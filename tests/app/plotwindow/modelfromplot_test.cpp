@@ -4,12 +4,19 @@
 #include "plotfixture.h"
 
 #include "app/datawindow/datawindow.h"
+#include "app/sectionwindow/sectionwindow.h"
 #include "app/shell/unixbutton.h"
 #include "framework/imagewell.h"
 
+#include <QCloseEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QWindow>
+
+#include <optional>
+#include <vector>
 
 using namespace quorvel;
 using quorvel::test::PlotWindowTest;
@@ -387,4 +394,78 @@ TEST_F(ModelFromPlot, ReadoutIsClearedWhenTheLinesAreLaidAgain)
     LineThing& line = *canvas().mLines[1];
     mouse(&canvas(), QEvent::MouseMove, line.x, line.y, Qt::NoButton, Qt::NoButton);
     EXPECT_TRUE(plot->InfoText()->text().startsWith(QStringLiteral("App. Vel.=")));
+}
+
+// A window asked to close while Model from Plot answers the window system (between the times table and
+// the other windows: by the window manager, through the window, or by a close posted to the widget)
+// stays open until the command is over: the model, its times and the plot's new lines are those of the
+// command run alone, and the window closes afterwards.
+TEST_F(ModelFromPlot, AWindowAskedToCloseDuringTheCommandClosesAfterIt)
+{
+    enum class Closing { None, PlotByWindowManager, PlotPosted, Section };
+    struct Result {
+        std::vector<double> velocities;
+        QString firstTime;
+        std::size_t lines = 0;
+        QString status;
+    };
+    std::optional<Result> alone;
+    for (const Closing closing :
+         {Closing::None, Closing::PlotByWindowManager, Closing::PlotPosted, Closing::Section}) {
+        SCOPED_TRACE(static_cast<int>(closing));
+        dippingModel();
+        openPlot();
+        const QPointer<SectionWindow> section = model->OpenSectionWindow();
+        ASSERT_FALSE(section.isNull());
+        model->CalcButton()->click();
+        clickLineAndReturn(3);
+        ASSERT_TRUE(model->FromPlotButton()->isEnabled());
+        const QPointer<QWidget> window = closing == Closing::Section ? static_cast<QWidget*>(section.data())
+                                         : closing == Closing::None  ? nullptr
+                                                                     : static_cast<QWidget*>(plot);
+        if (closing == Closing::PlotByWindowManager)
+            QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent);
+        else if (!window.isNull())
+            QCoreApplication::postEvent(window, new QCloseEvent);
+
+        model->FromPlotButton()->click();
+        EXPECT_TRUE(script.asked().empty());
+        // The command was whole, with every window it reloads still open.
+        ASSERT_FALSE(model->myPlotWindow.isNull());
+        EXPECT_TRUE(model->myPlotWindow->isVisible());
+        ASSERT_FALSE(section.isNull());
+        EXPECT_TRUE(section->isVisible());
+        Result result;
+        for (const layer& l : model->model.layers)
+            result.velocities.push_back(l.velocity);
+        result.firstTime = model->TimesListBox()->cell(0, 2);
+        result.lines = canvas().mLines.size();
+        result.status = model->StatusText()->text();
+        if (!alone)
+            alone = result;
+        EXPECT_EQ(result.velocities, alone->velocities);
+        EXPECT_EQ(result.firstTime, alone->firstTime);
+        EXPECT_EQ(result.lines, alone->lines);
+        EXPECT_EQ(result.status, alone->status);
+        EXPECT_EQ(result.lines, 7u);
+
+        for (int k = 0; k < 5; ++k)
+            QCoreApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!window.isNull()) {
+            EXPECT_FALSE(window->isVisible());
+        }
+        if (closing == Closing::None) {
+            EXPECT_TRUE(plot->isVisible());
+            EXPECT_TRUE(section->isVisible());
+        }
+        // The next case starts from windows opened afresh, as this one did.
+        for (QWidget* w : {static_cast<QWidget*>(model->myPlotWindow.data()),
+                           static_cast<QWidget*>(model->mySectionWindow.data())})
+            if (w != nullptr)
+                w->close();
+        for (int k = 0; k < 3; ++k)
+            QCoreApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }

@@ -10,6 +10,7 @@
 #include "app/shell/utilities.h"
 #include "core/model/constants.h"
 #include "framework/clipboard.h"
+#include "framework/commandturn.h"
 #include "framework/folders.h"
 #include "framework/graphics.h"
 #include "framework/listbox.h"
@@ -33,6 +34,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 using namespace quorvel;
 
@@ -845,4 +848,69 @@ TEST_F(SectionWindowTest, PicturesShowEveryLayerInItsColour)
     fw::setDialogs(nullptr);
     EXPECT_GT(QFileInfo(printed.filePath("section-print.pdf")).size(), 1000);
     test::keepFile(printed.filePath("section-print.pdf"), QStringLiteral("section-print.pdf"));
+}
+
+// A section of many layers composed ahead answers the window system before its layers. The picture is
+// the one drawn in a stretch, its layers drawn once; a window resized, or a section drawn again, in
+// that turn has its picture composed again, and the picture begun before is never shown.
+TEST_F(SectionWindowTest, ATurnBeforeTheLayersLeavesThePictureAsDrawnWhole)
+{
+    setDippingModel();
+    SectionWindow* s = open();
+    ASSERT_NE(s, nullptr);
+    SectionCanvas& c = *s->mySectionCanvas();
+    const auto screen = [&] {
+        for (int k = 0; k < 6; ++k)
+            QCoreApplication::processEvents();
+        return c.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto repainted = [&] {
+        c.Refresh(true);
+        return screen();
+    };
+    const QImage whole = repainted();
+    int turns = 0;
+    std::function<void()> inTurn;
+    struct Watch {
+        Watch(int& turns, std::function<void()>& inTurn)
+        {
+            SectionCanvas::composeAheadAlways = true;
+            SectionCanvas::turnBeforePolygonsFrom = 1;
+            fw::setCommandTurnObserver([&turns, &inTurn] {
+                // Each turn is seen as it begins and as it ends: the second is the one before the layers.
+                if (++turns == 3 && inTurn)
+                    inTurn();
+            });
+        }
+        ~Watch()
+        {
+            SectionCanvas::composeAheadAlways = false;
+            SectionCanvas::turnBeforePolygonsFrom = 32;
+            fw::setCommandTurnObserver({});
+        }
+    };
+    auto watch = std::make_unique<Watch>(turns, inTurn);
+    EXPECT_EQ(repainted(), whole);
+    // Before the drawing, before the layers, and before the picture goes up.
+    EXPECT_EQ(turns, 6);
+
+    for (const bool resize : {true, false}) {
+        SCOPED_TRACE(resize ? "resized" : "drawn again");
+        turns = 0;
+        const QSize before = c.size();
+        inTurn = [&] {
+            if (resize)
+                s->resize(s->size() + QSize(12, 8));
+            else
+                c.Refresh(true);
+        };
+        const QImage shown = repainted();
+        EXPECT_GT(turns, 6); // composed again
+        EXPECT_EQ(c.size() != before, resize);
+        EXPECT_EQ(c.offscreenPicture.size(), c.size());
+        inTurn = nullptr;
+        EXPECT_EQ(shown, repainted());
+    }
+    watch.reset();
+    EXPECT_EQ(screen(), repainted());
 }
