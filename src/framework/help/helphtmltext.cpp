@@ -903,14 +903,19 @@ class HtmlReader {
             picture(attrs);
         if (attrs.spans)
             m_spans = true;
+        // Taken before the element opens: opening it may add implied elements' names, which moves the
+        // names `element` refers to.
+        const bool lineBreak = element.lineBreak;
+        const bool picture = element.picture;
+        const bool rule = element.rule;
         open(id, element.kind, closed, colSpan, rowSpan);
         if (!m_sure)
             return;
-        if (element.lineBreak)
+        if (lineBreak)
             lineEnd(false);
-        else if (element.picture && !hidden())
+        else if (picture && !hidden())
             put(QChar::ObjectReplacementCharacter);
-        else if (element.rule)
+        else if (rule)
             emptyBlock();
     }
 
