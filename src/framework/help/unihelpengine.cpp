@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -72,6 +73,52 @@ QIcon drawIcon(int kind)
     return QIcon(pixmap);
 }
 
+// One of the pictures above, drawn when first shown: the engine's settings are made at the start,
+// before the first window, and most runs never open the help.
+class DrawnWhenShown final : public QIconEngine {
+  public:
+    explicit DrawnWhenShown(int kind) : m_kind(kind) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return drawn().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().availableSizes(mode, state);
+    }
+    bool isNull() override { return false; }
+    QIconEngine* clone() const override { return new DrawnWhenShown(*this); }
+
+  private:
+    const QIcon& drawn()
+    {
+        if (m_icon.isNull())
+            m_icon = drawIcon(m_kind);
+        return m_icon;
+    }
+
+    int m_kind;
+    QIcon m_icon;
+};
+
+QIcon drawnWhenShown(int kind)
+{
+    return QIcon(new DrawnWhenShown(kind));
+}
+
 } // namespace
 
 UniHelpEngine::UniHelpEngine(QString helpFolder, QObject* parent)
@@ -96,17 +143,17 @@ std::shared_ptr<HelpPageTexts> UniHelpEngine::pageTexts()
 
 QIcon UniHelpEngine::bookblue()
 {
-    return drawIcon(0);
+    return drawnWhenShown(0);
 }
 
 QIcon UniHelpEngine::bookblueopen()
 {
-    return drawIcon(1);
+    return drawnWhenShown(1);
 }
 
 QIcon UniHelpEngine::docwhite()
 {
-    return drawIcon(2);
+    return drawnWhenShown(2);
 }
 
 UniHelpViewer* UniHelpEngine::Run(const QString& pagePath)

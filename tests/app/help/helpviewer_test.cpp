@@ -32,6 +32,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -223,6 +224,50 @@ TEST_F(HelpViewerTest, GuideOpensTheIntroductionWithItsEntrySelectedAtTheProgram
     runHelpGuide();
     EXPECT_EQ(viewers().size(), 1u);
     EXPECT_EQ(m_terminated, 0);
+}
+
+// The contents rows show their pictures: a blue book, closed or open, for a chapter, a white sheet
+// for a page.
+TEST_F(HelpViewerTest, ContentsRowsShowTheirPictures)
+{
+    createHelpEngine(kData);
+    runHelpGuide();
+    UniHelpViewer* v = onlyViewer();
+    ASSERT_NE(v, nullptr);
+    v->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
+    QTreeWidget* contents = v->contentsList();
+    QTreeWidgetItem* page = contents->currentItem();
+    ASSERT_NE(page, nullptr);
+    QTreeWidgetItem* opened = page->parent();
+    ASSERT_NE(opened, nullptr);
+    ASSERT_TRUE(opened->isExpanded());
+    QTreeWidgetItem* closed = nullptr;
+    for (QTreeWidgetItemIterator it(contents); *it && !closed; ++it)
+        if ((*it)->childCount() > 0 && !(*it)->isExpanded() && !contents->visualItemRect(*it).isEmpty())
+            closed = *it;
+    ASSERT_NE(closed, nullptr) << "a chapter in view, closed";
+    contents->clearSelection();
+    contents->setCurrentItem(nullptr);
+
+    const QImage drawn = contents->viewport()->grab().toImage();
+    // The pixels of the picture at the start of a row.
+    const auto picture = [&](QTreeWidgetItem* item, const QColor& colour) {
+        const QRect row = contents->visualItemRect(item);
+        int count = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x < row.left() + 24 && x < drawn.width(); ++x)
+                count += drawn.pixelColor(x, y) == colour ? 1 : 0;
+        return count;
+    };
+    const QColor blue(40, 90, 190);
+    EXPECT_GT(picture(closed, blue), 40) << "a closed chapter shows a blue book";
+    EXPECT_GT(picture(opened, blue), 40) << "an opened chapter shows a blue book";
+    EXPECT_EQ(picture(page, blue), 0);
+    EXPECT_GT(picture(page, QColor(170, 170, 170)), 8) << "a page shows a ruled sheet";
+    const QImage closedBook = quorvel::fw::UniHelpEngine::bookblue().pixmap(16, 16).toImage();
+    const QImage openBook = quorvel::fw::UniHelpEngine::bookblueopen().pixmap(16, 16).toImage();
+    EXPECT_NE(closedBook, openBook);
 }
 
 TEST_F(HelpViewerTest, GuideReplacingTheOnlyWindowDoesNotEndTheProgram)
