@@ -31,7 +31,7 @@
 #include "core/files/modelfile.h"
 #include "core/files/preferencesfile.h"
 #include "core/model/constants.h"
-#include "framework/commandturn.h"
+#include "framework/inputorder.h"
 #include "framework/imagememory.h"
 #include "framework/listbox.h"
 #include "framework/scripteddialogs.h"

@@ -1,6 +1,6 @@
 #include "framework/application.h"
 
-#include "framework/afterclick.h"
+#include "framework/inputorder.h"
 #include "framework/clipboard.h"
 #include "framework/dialogs.h"
 #include "framework/menubar.h"

@@ -1,7 +1,7 @@
 #include "framework/canvaswidget.h"
 
-#include "framework/commandturn.h"
 #include "framework/graphics.h"
+#include "framework/inputorder.h"
 
 #include <QBackingStore>
 #include <QDrag>
@@ -169,7 +169,7 @@ void CanvasWidget::startDragOut(const QImage& sketch, std::function<QImage()> pi
     if (!pixmap.isNull())
         drag->setPixmap(QPixmap::fromImage(pixmap));
     // The drag runs an event loop of its own: a window closed meanwhile closes once it is over.
-    const ClosesWait closesWait;
+    const CommandLoop loop;
     drag->exec(Qt::CopyAction);
 }
 

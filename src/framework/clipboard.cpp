@@ -1,7 +1,7 @@
 #include "framework/clipboard.h"
 
-#include "framework/afterclick.h"
 #include "framework/dialogs.h"
+#include "framework/inputorder.h"
 #include "framework/menubar.h"
 #include "framework/systemclipboard.h"
 #include "framework/window.h"
@@ -29,6 +29,18 @@ QString text()
     return QGuiApplication::clipboard()->text();
 }
 
+namespace {
+
+// Why a paste got nothing from the clipboard's owner.
+QString nothingPasted(ClipboardReading::Outcome outcome)
+{
+    return outcome == ClipboardReading::Outcome::TooLarge
+               ? QStringLiteral("The clipboard's text is too large to paste; nothing was pasted.")
+               : QStringLiteral("The clipboard's owner did not answer; nothing was pasted.");
+}
+
+} // namespace
+
 std::optional<QString> pastedText(QClipboard::Mode mode)
 {
     const ClipboardReading reading = systemClipboard().readText(mode, kSilentClipboardOwnerMs);
@@ -38,15 +50,11 @@ std::optional<QString> pastedText(QClipboard::Mode mode)
     case ClipboardReading::Outcome::NoText:
         return QString();
     case ClipboardReading::Outcome::OwnerSilent:
+    case ClipboardReading::Outcome::TooLarge:
         break;
     }
-    sayOwnerSilent();
+    dialogs().messageBox(nothingPasted(reading.outcome));
     return std::nullopt;
-}
-
-void sayOwnerSilent()
-{
-    dialogs().messageBox(QStringLiteral("The clipboard's owner did not answer; nothing was pasted."));
 }
 
 void pasteInto(QLineEdit* field, QClipboard::Mode mode)
@@ -54,16 +62,22 @@ void pasteInto(QLineEdit* field, QClipboard::Mode mode)
     if (!field || field->isReadOnly())
         return;
     const ClipboardReading reading = systemClipboard().readText(mode, kSilentClipboardOwnerMs);
-    if (reading.outcome == ClipboardReading::Outcome::OwnerSilent) {
+    if (reading.outcome == ClipboardReading::Outcome::OwnerSilent ||
+        reading.outcome == ClipboardReading::Outcome::TooLarge) {
         // Not inside the key, button or menu choice that asked: the box would take the focus from the
         // field, whose edit may end (and the field go) under that handler.
         if (QCoreApplication* app = QCoreApplication::instance())
-            runAfterClick(app, [] { sayOwnerSilent(); });
+            runAfterClick(app, [outcome = reading.outcome] { dialogs().messageBox(nothingPasted(outcome)); });
         return;
     }
+    // A value copied with its line end (one cell of a spreadsheet): the field holds one line, and the line
+    // end is not part of the value.
+    QString text = reading.text;
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
     // As the field's own paste: the text replaces the selection, through the field's validator.
-    if (!reading.text.isEmpty() || field->hasSelectedText())
-        field->insert(reading.text);
+    if (!text.isEmpty() || field->hasSelectedText())
+        field->insert(text);
 }
 
 QMenu* editMenu(QLineEdit* field, const std::function<void()>& paste)

@@ -22,19 +22,18 @@ void setText(const QString& text);
 QString text();
 bool hasText();
 
-// The text to paste, asked of the clipboard's owner once, waiting at most kSilentClipboardOwnerMs. When
-// the owner does not answer (a stopped program, or one that offers text and never sends it), says so
-// and gives nothing: the paste does nothing further. Empty when the clipboard holds no text.
+// The text to paste, asked of the clipboard's owner once, waiting at most kSilentClipboardOwnerMs in all.
+// When the owner does not answer (a stopped program, or one that offers text and never sends it all) or
+// offers more than any paste can hold, says so and gives nothing: the paste does nothing further. Empty
+// when the clipboard holds no text.
 std::optional<QString> pastedText(QClipboard::Mode mode = QClipboard::Clipboard);
 // The longest a paste waits for the clipboard's owner: a clipboard that nobody owns, or an owner that
 // answers, gives its text at once.
 inline constexpr int kSilentClipboardOwnerMs = 1000;
-// The message of a paste whose owner did not answer.
-void sayOwnerSilent();
 
 // Pastes into an editable line field as its own paste would (the typed text's place, the field's
-// validator), with the clipboard read within the bound above. Nothing opens inside the caller: a
-// silent owner's message comes from the event loop.
+// validator), with the clipboard read within the bound above; line ends at the text's end are left out.
+// Nothing opens inside the caller: a silent owner's message comes from the event loop.
 void pasteInto(QLineEdit* field, QClipboard::Mode mode);
 // The edit menu that a line field shows on a right click (undo to select all), built without waiting
 // on the clipboard's owner longer than the bound above; its Paste runs `paste`.

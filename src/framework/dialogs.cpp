@@ -1,9 +1,7 @@
 #include "framework/dialogs.h"
 
-#include "framework/afterclick.h"
-#include "framework/applicationfilter.h"
 #include "framework/application.h"
-#include "framework/commandturn.h"
+#include "framework/inputorder.h"
 #include "framework/menubar.h"
 #include "framework/printing.h"
 #include "framework/window.h"
@@ -32,11 +30,6 @@
 
 #include <algorithm>
 #include <set>
-
-// Delivers a key to a window as the window system does (shortcuts first, then the window's focus): Qt's
-// own, exported for its test library.
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
-                                    const QString& text = QString(), bool autorep = false, ushort count = 1);
 
 namespace quorvel::fw {
 
@@ -261,152 +254,13 @@ class KeysBackAfterDialog {
     QPointer<QWidget> m_window;
 };
 
-// Keys typed in one batch with a question's answer reach the box as it goes (the window system gave
-// it the keys, and takes them back only later), and a command's key typed while a box is up reaches
-// the box, which has no use for it: either way the key would vanish. They are kept, and given to the
-// window that has the keys once the box is gone (or to the box that came next), as if typed then.
-class KeysAroundQuestions : public QObject {
-  public:
-    static KeysAroundQuestions& instance()
-    {
-        static QPointer<KeysAroundQuestions> keys;
-        return applicationFilter(keys);
-    }
-
-    void questionBegins() { ++m_questions; }
-    void questionOver()
-    {
-        --m_questions;
-        giveLater();
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
-            return false;
-        const auto* widget = qobject_cast<QWidget*>(watched);
-        const auto* box = widget ? qobject_cast<QDialog*>(widget->window()) : nullptr;
-        if (!box)
-            return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool going = !box->isVisible();
-        if (!going && !(event->type() == QEvent::KeyPress && box == QApplication::activeModalWidget() &&
-                        isCommandKey(*key)))
-            return false;
-        m_keys.push_back({event->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
-                          static_cast<ushort>(key->count())});
-        if (m_questions == 0)
-            giveLater();
-        return true;
-    }
-
-  private:
-    struct Key {
-        QEvent::Type type;
-        int key;
-        Qt::KeyboardModifiers modifiers;
-        QString text;
-        bool autoRepeat;
-        ushort count;
-    };
-
-    // A key of a menu command of the program, other than the editing keys that a box's fields and
-    // texts use themselves (copy, paste and the like).
-    static bool isCommandKey(const QKeyEvent& key)
-    {
-        for (const QKeySequence::StandardKey editing :
-             {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
-              QKeySequence::Redo, QKeySequence::SelectAll})
-            if (key.matches(editing))
-                return false;
-        return isCommandKey(key.modifiers(), QKeySequence(key.keyCombination()));
-    }
-
-    static bool isCommandKey(Qt::KeyboardModifiers modifiers, const QKeySequence& typed)
-    {
-        if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-            return false;
-        const Application* app = Application::instance();
-        if (!app)
-            return false;
-        std::set<const MenuBar*> bars{app->menuBar()};
-        for (const Window* w : app->windows())
-            bars.insert(w->menuBarModel());
-        for (const MenuBar* bar : bars)
-            if (bar)
-                for (const MenuItem* item : bar->allItems())
-                    if (!item->keySequence().isEmpty() && item->keySequence() == typed)
-                        return true;
-        return false;
-    }
-
-    void giveLater()
-    {
-        if (m_keys.empty() || m_questions > 0)
-            return;
-        QMetaObject::invokeMethod(
-            this, [this] { give(); }, Qt::QueuedConnection);
-    }
-
-    // To the box up now, else to the window that has the keys (or the front window).
-    void give()
-    {
-        if (m_questions > 0 && !QApplication::activeModalWidget())
-            return; // given when the question is over
-        QWidget* to = QApplication::activeModalWidget();
-        if (!to)
-            to = QApplication::activeWindow();
-        if (!to)
-            if (const Application* app = Application::instance())
-                to = app->frontWindow();
-        const std::vector<Key> keys = std::move(m_keys);
-        m_keys.clear();
-        if (!to || !to->isVisible() || !to->windowHandle())
-            return;
-        const QPointer<QWidget> target(to);
-        auto* window = qobject_cast<Window*>(to);
-        for (const Key& k : keys) {
-            if (!target || !target->windowHandle())
-                break;
-            // A command's key runs its command in the window, which may not have the keys back yet.
-            const QKeySequence sequence(QKeyCombination(k.modifiers, Qt::Key(k.key)));
-            if (isCommandKey(k.modifiers, sequence)) {
-                if (k.type != QEvent::KeyPress)
-                    continue;
-                if (!window)
-                    m_keys.push_back(k); // another question came first: after that one
-                else if (Application* app = Application::instance())
-                    app->runCommandKey(window, sequence);
-                continue;
-            }
-            qt_handleKeyEvent(target->windowHandle(), k.type, k.key, k.modifiers, k.text, k.autoRepeat,
-                              k.count);
-        }
-    }
-
-    int m_questions = 0;
-    std::vector<Key> m_keys;
-};
-
-// Counts a question as up while it lives (see above).
-class QuestionUp {
-  public:
-    QuestionUp() { KeysAroundQuestions::instance().questionBegins(); }
-    ~QuestionUp() { KeysAroundQuestions::instance().questionOver(); }
-    QuestionUp(const QuestionUp&) = delete;
-    QuestionUp& operator=(const QuestionUp&) = delete;
-};
-
-// What every modal dialog of the program holds while it shows: the closes of the program's windows
-// wait for the command that asked (a close can come in one batch with the dialog's answer), and so does
-// the work put off to after a click (the handling of a field the dialog took the keys from would
-// otherwise ask its own question inside this one); the keys are given back after it.
+// What every modal dialog of the program holds while it shows: a command runs a loop of its own, in which
+// nothing waiting in the input queue runs but the input for the dialog (a close can come in one batch with
+// the dialog's answer, and the handling of a field the dialog took the keys from would otherwise ask its own
+// question inside this one); the keys are given back after it.
 struct ModalDialogScope {
-    const QuestionUp questionUp;
-    const ClosesWait closesWait;
-    const DeferredWorkHold workWaits;
     const KeysBackAfterDialog keysBack;
+    const CommandLoop loop;
 };
 
 // A dialog asked inside a handler of Qt's own that may open none (NoDialogsHere): the test programs are

@@ -1,9 +1,9 @@
 #include "framework/listbox.h"
 
-#include "framework/afterclick.h"
 #include "framework/bandedscrollbar.h"
 #include "framework/clipboard.h"
 #include "framework/dialogs.h"
+#include "framework/inputorder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QValidator>
 
 #include <algorithm>
 #include <numeric>
@@ -226,6 +227,9 @@ class ListBoxDelegate : public QStyledItemDelegate {
             if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
                 text = QStringLiteral("\t");
             if (!text.isEmpty() && m_box->keyInEditor(qobject_cast<QWidget*>(object), text, key->modifiers()))
+                return true;
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                m_box->endEditByKey(qobject_cast<QWidget*>(object)))
                 return true;
         }
         return QStyledItemDelegate::eventFilter(object, event);
@@ -632,6 +636,31 @@ void ListBox::tabToCell(int row, int column)
         if (QLineEdit* line = activeEditor())
             line->selectAll();
     });
+}
+
+bool ListBox::endEditByKey(QWidget* editor)
+{
+    if (!editor || editor != m_editor)
+        return false;
+    // As the item delegate does: text that its validator does not take is fixed up first, else Return does
+    // nothing.
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && !line->hasAcceptableInput()) {
+        if (const QValidator* validator = line->validator()) {
+            QString text = line->text();
+            validator->fixup(text);
+            line->setText(text);
+        }
+        if (!line->hasAcceptableInput())
+            return true;
+    }
+    // The delegate would end the edit in a later turn, and keys typed meanwhile would land in the editor
+    // still open: it ends in the key's own turn, its action waiting in the input queue with the keys typed
+    // after it behind it.
+    const bool before = std::exchange(m_focusLeaving, true);
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+    m_focusLeaving = before;
+    return true;
 }
 
 bool ListBox::commitEdit()

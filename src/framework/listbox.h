@@ -191,6 +191,8 @@ class ListBox : public QTableView {
     void divideColumnWidths();
     void fitHeadingHeight();
     bool keyInEditor(QWidget* editor, const QString& key, Qt::KeyboardModifiers modifiers);
+    // Return or Enter in the editor: the edit ends now (false when `editor` is not the one open).
+    bool endEditByKey(QWidget* editor);
     // Hands pasted text to cellPaste in a later turn of the event loop; true when it goes there (the
     // editor then pastes nothing itself).
     bool pasteInEditorLater(QWidget* editor, QClipboard::Mode mode);

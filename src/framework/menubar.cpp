@@ -3,6 +3,7 @@
 #include "framework/application.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -186,6 +187,12 @@ MenuItem* MenuBar::addItem(MenuItem* menu, const QString& name, const QString& t
             // Qt flips a checkable action's mark by itself; here only the handlers set marks.
             if (action->isCheckable())
                 action->setChecked(!nowChecked);
+            // A command never runs inside another's dialog (a key that Qt still took for the window the
+            // dialog blocks, before the dialog had the keys).
+            if (QApplication::activeModalWidget()) {
+                QApplication::beep();
+                return;
+            }
             if (Application* app = Application::instance())
                 app->handleMenuItem(name);
         });

@@ -9,7 +9,10 @@
 #include <QDeadlineTimer>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <X11/Xlib.h>
 #include <xcb/xcb.h>
+
+#include <algorithm>
 
 #include <poll.h>
 
@@ -35,6 +38,10 @@ class QtClipboard final : public SystemClipboard {
         reading.outcome = offersText(mode, boundMs);
         if (reading.outcome == ClipboardReading::Outcome::Text)
             reading.text = QGuiApplication::clipboard()->mimeData(mode)->text();
+        if (reading.text.size() > kMaxPastedBytes) {
+            reading.text.clear();
+            reading.outcome = ClipboardReading::Outcome::TooLarge;
+        }
         return reading;
     }
 
@@ -64,9 +71,13 @@ struct FreeDeleter {
 };
 template <typename T> using XReply = std::unique_ptr<T, FreeDeleter>;
 
-// Reads the X selections on a connection of its own, so that the wait for an owner is ours to bound.
-// A selection that the program owns itself is read through Qt (its owner is Qt's connection, which
-// cannot answer while this one waits).
+// Reads the X selections on a connection of its own to the display Qt uses, so that the wait for an owner is
+// ours to bound. A selection that the program owns itself is read through Qt (its owner is Qt's connection,
+// which cannot answer while this one waits).
+//
+// Each read asks through a window made for it and destroyed after it: an owner that answers late, or goes on
+// sending parts after the read gave up, writes to a window that is gone, and the next read starts clean. One
+// deadline bounds the whole read, parts included, and no more than kMaxPastedBytes are taken.
 class XSelectionClipboard final : public SystemClipboard {
   public:
     // The reader, or null when no X connection can be made.
@@ -97,40 +108,42 @@ class XSelectionClipboard final : public SystemClipboard {
     {
         ClipboardReading reading;
         const QDeadlineTimer deadline(boundMs);
-        const std::optional<ClipboardReading::Outcome> owner = askOwner(mode);
-        if (owner) {
+        if (const std::optional<ClipboardReading::Outcome> owner = askOwner(mode)) {
             reading.outcome = *owner;
             return reading;
         }
-        if (ownedHere(mode)) {
+        if (ownedHere()) {
             const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
             if (data && data->hasText()) {
                 reading.text = data->text();
                 reading.outcome = ClipboardReading::Outcome::Text;
+                if (reading.text.size() > kMaxPastedBytes) {
+                    reading.text.clear();
+                    reading.outcome = ClipboardReading::Outcome::TooLarge;
+                }
             }
             return reading;
         }
+        const Requestor requestor(*this);
         const xcb_atom_t selection = selectionAtom(mode);
-        const xcb_timestamp_t time = serverTime(deadline);
+        const xcb_timestamp_t time = serverTime(requestor.window, deadline);
         // What the owner offers, best first; an owner that lists nothing is asked for text all the same.
-        Transfer targets = convert(selection, m_targets, time, deadline);
-        if (targets.silent) {
-            reading.outcome = ClipboardReading::Outcome::OwnerSilent;
+        const Transfer targets = convert(requestor.window, selection, m_targets, time, deadline);
+        if (targets.outcome != Transfer::Given && targets.outcome != Transfer::Refused) {
+            reading.outcome = outcomeOf(targets);
             return reading;
         }
-        std::vector<xcb_atom_t> candidates = textTargets(targets);
-        if (!targets.refused && candidates.empty())
-            return reading;
-        if (targets.refused)
-            candidates = {m_utf8, kString};
+        const bool refused = targets.outcome == Transfer::Refused;
+        std::vector<xcb_atom_t> candidates =
+            refused ? std::vector<xcb_atom_t>{m_utf8, kString} : textTargets(targets);
         for (const xcb_atom_t target : candidates) {
-            const Transfer text = convert(selection, target, time, deadline);
-            if (text.silent) {
-                reading.outcome = ClipboardReading::Outcome::OwnerSilent;
+            const Transfer text = convert(requestor.window, selection, target, time, deadline);
+            if (text.outcome == Transfer::Refused)
+                continue;
+            if (text.outcome != Transfer::Given) {
+                reading.outcome = outcomeOf(text);
                 return reading;
             }
-            if (text.refused)
-                continue;
             QByteArray bytes = text.data;
             while (bytes.endsWith('\0'))
                 bytes.chop(1);
@@ -146,41 +159,45 @@ class XSelectionClipboard final : public SystemClipboard {
         const QDeadlineTimer deadline(boundMs);
         if (const std::optional<ClipboardReading::Outcome> owner = askOwner(mode))
             return *owner;
-        if (ownedHere(mode)) {
+        if (ownedHere()) {
             const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
             return data && data->hasText() ? ClipboardReading::Outcome::Text
                                            : ClipboardReading::Outcome::NoText;
         }
-        const Transfer targets = convert(selectionAtom(mode), m_targets, serverTime(deadline), deadline);
-        if (targets.silent)
+        const Requestor requestor(*this);
+        const Transfer targets = convert(requestor.window, selectionAtom(mode), m_targets,
+                                         serverTime(requestor.window, deadline), deadline);
+        switch (targets.outcome) {
+        case Transfer::Silent:
             return ClipboardReading::Outcome::OwnerSilent;
-        // An owner that lists no formats may still give text when asked.
-        return targets.refused || !textTargets(targets).empty() ? ClipboardReading::Outcome::Text
-                                                                : ClipboardReading::Outcome::NoText;
+        case Transfer::Refused: // an owner that lists no formats may still give text when asked
+            return ClipboardReading::Outcome::Text;
+        default:
+            return textTargets(targets).empty() ? ClipboardReading::Outcome::NoText
+                                                : ClipboardReading::Outcome::Text;
+        }
     }
 
     bool connect()
     {
-        // The display Qt's connection is on: its name is not told, but $DISPLAY is what it opened too,
-        // unless the program was given another; the owner of a selection is then compared by its id.
+        // The display Qt's connection is on (the program may have been given one other than $DISPLAY); the
+        // owner of a selection is then compared by its id with Qt's windows.
         auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
         xcb_connection_t* qt = x11 ? x11->connection() : nullptr;
-        if (!qt)
+        Display* display = x11 ? x11->display() : nullptr;
+        if (!qt || !display)
             return false;
         const xcb_setup_t* qtSetup = xcb_get_setup(qt);
         m_qtBase = qtSetup->resource_id_base;
         m_qtMask = qtSetup->resource_id_mask;
-        m_c = xcb_connect(nullptr, nullptr);
+        m_c = xcb_connect(DisplayString(display), nullptr);
         if (xcb_connection_has_error(m_c))
             return false;
-        const xcb_setup_t* setup = xcb_get_setup(m_c);
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
         if (!screen)
             return false;
-        m_window = xcb_generate_id(m_c);
-        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, XCB_CW_EVENT_MASK, &events);
+        m_root = screen->root;
+        m_visual = screen->root_visual;
         m_clipboard = atom("CLIPBOARD");
         m_targets = atom("TARGETS");
         m_utf8 = atom("UTF8_STRING");
@@ -189,31 +206,63 @@ class XSelectionClipboard final : public SystemClipboard {
         m_text = atom("TEXT");
         m_incr = atom("INCR");
         m_property = atom("QUORVEL_PASTE");
-        xcb_flush(m_c);
         return !xcb_connection_has_error(m_c) && m_property != kNoAtom;
     }
 
   private:
     struct Transfer {
-        bool silent = false;  // no answer within the bound
-        bool refused = false; // the owner answered that it cannot give this
+        enum Outcome {
+            Given,
+            Refused,  // the owner answered that it cannot give this
+            Silent,   // no answer, or not the whole answer, within the deadline
+            TooLarge, // more than kMaxPastedBytes
+        } outcome = Given;
         xcb_atom_t type = kNoAtom;
         int format = 8;
         QByteArray data;
 
-        static Transfer silence()
+        static Transfer ended(Outcome outcome)
         {
             Transfer t;
-            t.silent = true;
-            return t;
-        }
-        static Transfer refusal()
-        {
-            Transfer t;
-            t.refused = true;
+            t.outcome = outcome;
             return t;
         }
     };
+
+    // The window a read asks through, made for it and destroyed when it is over.
+    struct Requestor {
+        explicit Requestor(XSelectionClipboard& reader) : c(reader.m_c), window(xcb_generate_id(c))
+        {
+            const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_create_window(c, XCB_COPY_FROM_PARENT, window, reader.m_root, 0, 0, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_ONLY, reader.m_visual, XCB_CW_EVENT_MASK, &events);
+            // What a read before this one left unread is of no use to it.
+            while (xcb_generic_event_t* event = xcb_poll_for_event(c))
+                std::free(event);
+        }
+        ~Requestor()
+        {
+            xcb_destroy_window(c, window);
+            xcb_flush(c);
+        }
+        Requestor(const Requestor&) = delete;
+        Requestor& operator=(const Requestor&) = delete;
+
+        xcb_connection_t* c;
+        xcb_window_t window;
+    };
+
+    static ClipboardReading::Outcome outcomeOf(const Transfer& t)
+    {
+        switch (t.outcome) {
+        case Transfer::Silent:
+            return ClipboardReading::Outcome::OwnerSilent;
+        case Transfer::TooLarge:
+            return ClipboardReading::Outcome::TooLarge;
+        default:
+            return ClipboardReading::Outcome::NoText;
+        }
+    }
 
     xcb_atom_t atom(const char* name)
     {
@@ -240,9 +289,9 @@ class XSelectionClipboard final : public SystemClipboard {
     }
 
     // The owner found by askOwner is a window of Qt's own connection: this program's clipboard.
-    bool ownedHere(QClipboard::Mode) const { return (m_owner & ~m_qtMask) == m_qtBase; }
+    bool ownedHere() const { return (m_owner & ~m_qtMask) == m_qtBase; }
 
-    // Events come only in answer to what this connection asks; an event is kept when `wanted` takes it.
+    // Events come only in answer to what this connection asks; the first that `wanted` takes is returned.
     xcb_generic_event_t* waitFor(const std::function<bool(const xcb_generic_event_t&)>& wanted,
                                  const QDeadlineTimer& deadline)
     {
@@ -255,45 +304,43 @@ class XSelectionClipboard final : public SystemClipboard {
             if (xcb_connection_has_error(m_c) || deadline.hasExpired())
                 return nullptr;
             pollfd fd{xcb_get_file_descriptor(m_c), POLLIN, 0};
-            const qint64 left = deadline.remainingTime();
-            ::poll(&fd, 1, static_cast<int>(std::min<qint64>(left < 0 ? 1000 : left, 1000)));
+            ::poll(&fd, 1, static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, 1000)));
         }
     }
 
-    void dropWaitingEvents()
-    {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(m_c))
-            std::free(event);
-    }
-
-    bool isPropertyNew(const xcb_generic_event_t& e) const
+    static bool isNewValue(const xcb_generic_event_t& e, xcb_window_t window, xcb_atom_t property)
     {
         if ((e.response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
             return false;
         const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
-        return p.window == m_window && p.atom == m_property && p.state == XCB_PROPERTY_NEW_VALUE;
+        return p.window == window && p.atom == property && p.state == XCB_PROPERTY_NEW_VALUE;
     }
 
-    // A time from the server for the requests (owners may refuse requests made at no time at all): the
-    // time of a change of this window's own property.
-    xcb_timestamp_t serverTime(const QDeadlineTimer& deadline)
+    // A time from the server for the requests (owners may refuse requests made at no time at all): the time
+    // of a change of the requesting window's property, which the window's first change makes.
+    xcb_timestamp_t serverTime(xcb_window_t window, const QDeadlineTimer& deadline)
     {
-        dropWaitingEvents();
-        xcb_change_property(m_c, XCB_PROP_MODE_APPEND, m_window, m_property, kString, 8, 0, nullptr);
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, window, m_property, kString, 8, 0, nullptr);
         xcb_flush(m_c);
-        const XReply<xcb_generic_event_t> event(
-            waitFor([this](const xcb_generic_event_t& e) { return isPropertyNew(e); }, deadline));
+        const XReply<xcb_generic_event_t> event(waitFor(
+            [this, window](const xcb_generic_event_t& e) { return isNewValue(e, window, m_property); },
+            deadline));
         return event ? reinterpret_cast<const xcb_property_notify_event_t*>(event.get())->time
                      : XCB_CURRENT_TIME;
     }
 
-    std::optional<Transfer> takeProperty()
+    // The property's value, deleted as it is read (which asks an owner sending in parts for the next part).
+    std::optional<Transfer> takeProperty(xcb_window_t window)
     {
-        const XReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            m_c, xcb_get_property(m_c, 1, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0x3fffffff),
-            nullptr));
+        const XReply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(m_c,
+                                   xcb_get_property(m_c, 1, window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                                    static_cast<uint32_t>(kMaxPastedBytes / 4 + 1)),
+                                   nullptr));
         if (!reply)
             return std::nullopt;
+        if (reply->bytes_after > 0)
+            return Transfer::ended(Transfer::TooLarge);
         Transfer t;
         t.type = reply->type;
         t.format = reply->format;
@@ -303,56 +350,57 @@ class XSelectionClipboard final : public SystemClipboard {
         return t;
     }
 
-    // Asks the owner for the selection as `target`; every wait ends by the deadline (a large text given
-    // in parts gets the whole bound again for each part, as long as parts keep coming).
-    Transfer convert(xcb_atom_t selection, xcb_atom_t target, xcb_timestamp_t time,
+    // Asks the owner for the selection as `target`, within the deadline, parts included.
+    Transfer convert(xcb_window_t window, xcb_atom_t selection, xcb_atom_t target, xcb_timestamp_t time,
                      const QDeadlineTimer& deadline)
     {
-        Transfer result;
-        dropWaitingEvents();
-        xcb_convert_selection(m_c, m_window, selection, target, m_property, time);
+        xcb_convert_selection(m_c, window, selection, target, m_property, time);
         xcb_flush(m_c);
         const XReply<xcb_generic_event_t> notified(waitFor(
             [&](const xcb_generic_event_t& e) {
                 if ((e.response_type & 0x7f) != XCB_SELECTION_NOTIFY)
                     return false;
                 const auto& n = reinterpret_cast<const xcb_selection_notify_event_t&>(e);
-                return n.requestor == m_window && n.selection == selection && n.target == target &&
-                       (n.time == time || n.time == XCB_CURRENT_TIME);
+                return n.requestor == window && n.selection == selection && n.target == target;
             },
             deadline));
         if (!notified)
-            return Transfer::silence();
+            return Transfer::ended(Transfer::Silent);
         if (reinterpret_cast<const xcb_selection_notify_event_t*>(notified.get())->property == kNoAtom)
-            return Transfer::refusal();
-        std::optional<Transfer> first = takeProperty();
+            return Transfer::ended(Transfer::Refused);
+        std::optional<Transfer> first = takeProperty(window);
         if (!first)
-            return Transfer::refusal();
+            return Transfer::ended(Transfer::Refused);
         if (first->type != m_incr)
             return *first;
         // In parts: each part is a new value of the property, deleted once read; an empty part ends it.
-        result.type = kNoAtom;
+        Transfer whole;
+        whole.type = kNoAtom;
         for (;;) {
-            const QDeadlineTimer partDeadline(std::max<qint64>(deadline.remainingTime(), 1000));
-            const XReply<xcb_generic_event_t> part(
-                waitFor([this](const xcb_generic_event_t& e) { return isPropertyNew(e); }, partDeadline));
+            const XReply<xcb_generic_event_t> part(waitFor(
+                [this, window](const xcb_generic_event_t& e) { return isNewValue(e, window, m_property); },
+                deadline));
             if (!part)
-                return Transfer::silence();
-            std::optional<Transfer> piece = takeProperty();
+                return Transfer::ended(Transfer::Silent);
+            std::optional<Transfer> piece = takeProperty(window);
             if (!piece)
-                return Transfer::refusal();
+                return Transfer::ended(Transfer::Refused);
+            if (piece->outcome != Transfer::Given)
+                return *piece;
             if (piece->data.isEmpty())
-                return result;
-            result.type = piece->type;
-            result.format = piece->format;
-            result.data += piece->data;
+                return whole;
+            if (whole.data.size() + piece->data.size() > kMaxPastedBytes)
+                return Transfer::ended(Transfer::TooLarge);
+            whole.type = piece->type;
+            whole.format = piece->format;
+            whole.data += piece->data;
         }
     }
 
     std::vector<xcb_atom_t> textTargets(const Transfer& targets) const
     {
         std::vector<xcb_atom_t> offered;
-        if (targets.refused || targets.format != 32)
+        if (targets.format != 32)
             return offered;
         const auto* atoms = reinterpret_cast<const xcb_atom_t*>(targets.data.constData());
         const int count = static_cast<int>(targets.data.size() / sizeof(xcb_atom_t));
@@ -366,7 +414,8 @@ class XSelectionClipboard final : public SystemClipboard {
     }
 
     xcb_connection_t* m_c = nullptr;
-    xcb_window_t m_window = kNoWindow;
+    xcb_window_t m_root = kNoWindow;
+    xcb_visualid_t m_visual = 0;
     xcb_window_t m_owner = kNoWindow;
     uint32_t m_qtBase = 0;
     uint32_t m_qtMask = 0;

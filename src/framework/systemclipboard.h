@@ -17,18 +17,24 @@ namespace quorvel::fw {
 
 struct ClipboardReading {
     enum class Outcome {
-        Text,       // the owner gave text (which may be empty)
-        NoText,     // nobody owns the clipboard, or its owner has no text
-        OwnerSilent // the owner did not answer within the bound
+        Text,        // the owner gave text (which may be empty)
+        NoText,      // nobody owns the clipboard, or its owner has no text
+        OwnerSilent, // the owner did not answer within the bound
+        TooLarge     // more text than any paste of the program can hold (kMaxPastedBytes)
     };
     Outcome outcome = Outcome::NoText;
     QString text;
 };
 
+// The most text a paste takes: the largest table of the program (ten thousand rows of a few values) with
+// room to spare. An owner that offers more is not read to the end.
+inline constexpr qsizetype kMaxPastedBytes = 4 * 1024 * 1024;
+
 class SystemClipboard {
   public:
     virtual ~SystemClipboard() = default;
-    // The clipboard's text, asked of its owner once, waiting at most `boundMs` in all.
+    // The clipboard's text, asked of its owner once, waiting at most `boundMs` in all (a text sent in parts
+    // included).
     virtual ClipboardReading readText(QClipboard::Mode mode, int boundMs) = 0;
     // Whether the clipboard offers text (its formats only, not the text itself), within the bound.
     virtual ClipboardReading::Outcome offersText(QClipboard::Mode mode, int boundMs) = 0;

@@ -1,8 +1,8 @@
 #include "framework/window.h"
 
-#include "framework/afterclick.h"
 #include "framework/application.h"
 #include "framework/imagememory.h"
+#include "framework/inputorder.h"
 #include "framework/menubar.h"
 #include "framework/menuhandlernames.h"
 
@@ -514,17 +514,14 @@ void Window::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (event->spontaneous()) {
-        // The window system's close (the close box): its question runs from the event loop, not inside
-        // Qt's handling of the close. A second close that comes while the question is up then reaches
-        // this window (and waits for the question's end) instead of being taken by Qt as part of this
-        // one, which would put the window off the screen whatever the answer. Keys that came after the
-        // close wait for its question, and answer it.
+    if (event->spontaneous() || commandLoopRunning()) {
+        // The window system's close (the close box) takes its turn behind the input that came before it, and
+        // its question runs from the event loop, not inside Qt's handling of the close: a second close that
+        // comes while the question is up then waits for the question's end instead of being taken by Qt as
+        // part of this one. A close asked while a command runs a loop of its own (a dialog, a turn) waits for
+        // the command: the command may count on its windows until it is over.
         event->ignore();
-        runLater(this, [this] {
-            QCloseEvent close;
-            QCoreApplication::sendEvent(this, &close);
-        });
+        closeInItsTurn(this);
         return;
     }
     if (closeWindow())

@@ -12,7 +12,7 @@
 #include "core/files/datafile.h"
 #include "core/files/textlines.h"
 #include "core/model/spreadedits.h"
-#include "framework/commandturn.h"
+#include "framework/inputorder.h"
 #include "framework/dialogs.h"
 #include "framework/listbox.h"
 #include "framework/savefile.h"

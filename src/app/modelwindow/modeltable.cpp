@@ -13,7 +13,7 @@
 #include "core/files/preferencesfile.h"
 #include "core/model/constants.h"
 #include "core/text/numbertext.h"
-#include "framework/afterclick.h"
+#include "framework/inputorder.h"
 #include "framework/application.h"
 #include "framework/dialogs.h"
 #include "framework/imagewell.h"

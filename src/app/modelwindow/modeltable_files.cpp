@@ -12,7 +12,7 @@
 #include "core/model/modellimits.h"
 #include "core/model/spreadedits.h"
 #include "core/text/numbertext.h"
-#include "framework/commandturn.h"
+#include "framework/inputorder.h"
 #include "framework/dialogs.h"
 #include "framework/listbox.h"
 #include "framework/savefile.h"

@@ -12,7 +12,7 @@
 #include "core/model/traveltimes.h"
 #include "core/text/formattedstring.h"
 #include "core/text/numbertext.h"
-#include "framework/commandturn.h"
+#include "framework/inputorder.h"
 #include "framework/dialogs.h"
 #include "framework/imagewell.h"
 #include "framework/listbox.h"

@@ -5,7 +5,7 @@
 #include "app/plotcanvas/canvasdrawing.h"
 #include "app/plotcanvas/markerstamps.h"
 #include "app/shell/utilities.h"
-#include "framework/commandturn.h"
+#include "framework/inputorder.h"
 #include "framework/graphics.h"
 
 #include <algorithm>

@@ -5,8 +5,7 @@
 #include "app/plotcanvas/canvasdrawing.h"
 #include "app/plotcanvas/markerstamps.h"
 #include "app/shell/utilities.h"
-#include "framework/afterclick.h"
-#include "framework/commandturn.h"
+#include "framework/inputorder.h"
 #include "framework/dialogs.h"
 #include "framework/graphics.h"
 

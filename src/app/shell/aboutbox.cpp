@@ -2,7 +2,7 @@
 
 #include "app/modelwindow/modeltable.h"
 #include "app/shell/utilities.h"
-#include "framework/afterclick.h"
+#include "framework/inputorder.h"
 #include "framework/application.h"
 #include "framework/dialogs.h"
 

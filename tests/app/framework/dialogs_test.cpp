@@ -1,10 +1,10 @@
 // The scripted dialog service, the page-setup string, the turns a command gives the event loop and the
 // work put off to a later turn.
-#include "framework/afterclick.h"
-#include "framework/commandturn.h"
 #include "framework/dialogs.h"
+#include "framework/inputorder.h"
 #include "framework/printing.h"
 #include "framework/scripteddialogs.h"
+#include "framework/window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,6 +18,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -241,56 +242,58 @@ TEST(PrinterSetup, PageSetupWarnsOfNothingAndTakesTheChoice)
         << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
-// A window asked to close while a command gives the event loop turns stays open through every turn
-// of the command and closes after it; a close that comes outside such a turn is not held up, and
-// a window that declines its close keeps declining it when the close is made again.
+// A window of the program asked to close while a command gives the event loop turns (or runs a dialog
+// between two of them) stays open through the whole command and is asked after it; a close that comes
+// outside a command is not held up, and a window that declines its close keeps declining it.
 TEST(CommandTurn, ClosesWaitForTheEndOfTheCommand)
 {
-    class Window : public QWidget {
+    int asked = 0;
+    bool agrees = false;
+    class Window : public fw::Window {
       public:
-        bool agrees = true;
-        int asked = 0;
+        Window(int& asked, bool& agrees) : m_asked(asked), m_agrees(agrees) {}
 
       protected:
-        void closeEvent(QCloseEvent* event) override
+        bool Event_CancelClose(bool) override
         {
-            ++asked;
-            event->setAccepted(agrees);
+            ++m_asked;
+            return !m_agrees;
         }
+
+      private:
+        int& m_asked;
+        bool& m_agrees;
     };
-    Window window;
-    window.show();
-    QCoreApplication::postEvent(&window, new QCloseEvent);
+    const QPointer<Window> window(new Window(asked, agrees));
+    window->show();
+    QCoreApplication::postEvent(window, new QCloseEvent);
     fw::answerWindowSystem();
-    EXPECT_TRUE(window.isVisible());
-    // Between two turns of the command, a loop of its own (a message box shown for a while).
-    QEventLoop box;
-    QTimer::singleShot(60, &box, &QEventLoop::quit);
-    box.exec();
-    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window->isVisible());
+    {
+        // Between two turns of the command, a dialog of its own shown for a while.
+        const fw::CommandLoop dialog;
+        QEventLoop box;
+        QTimer::singleShot(60, &box, &QEventLoop::quit);
+        box.exec();
+    }
+    EXPECT_TRUE(window->isVisible());
     fw::answerWindowSystem();
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.asked, 0);
-    // The command is over.
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(asked, 0);
+    // The command is over: the window is asked, and declines.
     for (int k = 0; k < 3; ++k)
         QCoreApplication::processEvents();
-    EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(window.asked, 1);
+    EXPECT_EQ(asked, 1);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
 
-    window.show();
-    window.agrees = false;
-    QCoreApplication::postEvent(window.windowHandle(), new QCloseEvent);
-    fw::answerWindowSystem();
+    agrees = true;
+    QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent);
     for (int k = 0; k < 3; ++k)
         QCoreApplication::processEvents();
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.asked, 2);
-
-    window.agrees = true;
-    QCoreApplication::postEvent(window.windowHandle(), new QCloseEvent);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(window.asked, 3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(window.isNull());
 }
 
 // The platform's dialogs asked inside a handler of Qt's own that may open none (a key's or a focus

@@ -164,10 +164,10 @@ TEST(ListBoxEditing, ColumnAndRowChangesFinishTheEditFirst)
     EXPECT_FALSE(box.commitEdit());
 }
 
-// Return in a cell's editor ends the edit in a later turn (Qt puts the editor's end off until the key
-// has been handled). An edit entered before that turn (by a command, a dialog's question) is over by
-// then: the late end finds nothing to close, says nothing, and does not run the cell's action twice.
-TEST(ListBoxEditing, AnEditEnteredBeforeItsReturnIsHandledEndsOnce)
+// Return in a cell's editor ends the edit in the key's own turn (Qt's delegate would end it in a later
+// one, and keys typed meanwhile would land in the editor still open): the cell's action runs once, from the
+// event loop, and an edit begun right after it stays open.
+TEST(ListBoxEditing, ReturnEndsTheEditInItsOwnTurnAndItsActionRunsOnce)
 {
     static QStringList warnings;
     warnings.clear();
@@ -194,7 +194,8 @@ TEST(ListBoxEditing, AnEditEnteredBeforeItsReturnIsHandledEndsOnce)
     ASSERT_NE(box.activeEditor(), nullptr);
     box.activeEditor()->setText(QStringLiteral("7"));
     QTest::keyClick(box.activeEditor(), Qt::Key_Return);
-    EXPECT_TRUE(box.commitEdit()) << "the edit is entered at once";
+    EXPECT_FALSE(box.isEditing()) << "Return ends the edit in its own turn";
+    EXPECT_FALSE(box.commitEdit()) << "nothing is left to enter";
     box.editCell(2, 1); // and the next one begun
     ASSERT_NE(box.activeEditor(), nullptr);
     for (int k = 0; k < 3; ++k)

@@ -177,31 +177,38 @@ TEST_F(QuestionsOnX, EscapeRightAfterTheCloseBoxAnswersTheQuestionItAsks)
     EXPECT_TRUE(model->isVisible());
 }
 
-// The close box clicked while the save question is up, then Escape: the close is carried out after the
-// question, which asks again; Escape there keeps the window.
-TEST_F(QuestionsOnX, AWindowSystemCloseDuringTheSaveQuestionIsCarriedOutAfterIt)
+// The event loop runs for `ms` whatever happens.
+void runFor(int ms)
+{
+    runUntil([] { return false; }, ms);
+}
+
+// The close box clicked while the save question is plainly up does nothing, as Qt has it for a window a
+// modal box blocks; Escape then answers the one question and keeps the window.
+TEST_F(QuestionsOnX, AWindowSystemCloseDuringTheSaveQuestionIsRefused)
 {
     const unsigned long window = model->winId();
     Answers answers({[window](QWidget* box) {
-                         test::closeAsWindowManager(window);
-                         // Once the close has reached the program, behind it, the answer.
-                         const QPointer<QWidget> question(box);
-                         QTimer::singleShot(300, question, [question] {
-                             if (question)
-                                 queueKey(question->windowHandle(), Qt::Key_Escape);
-                         });
-                     },
-                     [](QWidget* box) { queueKey(box->windowHandle(), Qt::Key_Escape); }});
+        test::closeAsWindowManager(window);
+        const QPointer<QWidget> question(box);
+        QTimer::singleShot(300, question, [question] {
+            if (question)
+                queueKey(question->windowHandle(), Qt::Key_Escape);
+        });
+    }});
     test::closeAsWindowManager(window);
-    EXPECT_TRUE(runUntil([&] { return answers.asked().size() == 2 && !QApplication::activeModalWidget(); }));
-    EXPECT_EQ(answers.asked(), (QStringList{saveQuestion(), saveQuestion()}));
+    EXPECT_TRUE(runUntil([&] { return answers.asked().size() == 1 && !QApplication::activeModalWidget(); }));
+    runFor(500);
+    EXPECT_EQ(answers.asked(), QStringList{saveQuestion()});
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     ASSERT_FALSE(model.isNull());
     EXPECT_TRUE(model->isVisible());
 }
 
-// A close and Ctrl+Q that come while a paste waits on a clipboard owner that never sends its text reach
-// the program while the paste's message is up: they are carried out once the message is answered.
-TEST_F(QuestionsOnX, ACloseOrAQuitDuringTheWaitForTheClipboardIsCarriedOutAfterTheMessage)
+// A close and Ctrl+Q that reach the program while the message of a paste whose owner never sent its text
+// is up (they came during the wait) are refused, as input for a window that a box blocks: once the message
+// is answered the window stays and the program runs on.
+TEST_F(QuestionsOnX, ACloseOrAQuitThatReachesTheProgramWhileAMessageIsUpIsRefused)
 {
     for (const bool quitKey : {false, true}) {
         SCOPED_TRACE(quitKey ? "Ctrl+Q" : "the close box");
@@ -231,11 +238,15 @@ TEST_F(QuestionsOnX, ACloseOrAQuitDuringTheWaitForTheClipboardIsCarriedOutAfterT
             });
         }});
         QTest::keyClick(table.activeEditor(), Qt::Key_V, Qt::ControlModifier);
-        EXPECT_TRUE(runUntil([&] { return quitKey ? quits > 0 : data.isNull() || !data->isVisible(); }));
+        EXPECT_TRUE(
+            runUntil([&] { return answers.asked().size() == 1 && !QApplication::activeModalWidget(); }));
+        runFor(500);
         EXPECT_EQ(answers.asked(), QStringList{"The clipboard's owner did not answer; nothing was pasted."});
         EXPECT_GE(owner.textRequests(), 1);
-        if (quitKey)
-            break; // the program has quit
+        EXPECT_EQ(quits, 0);
+        ASSERT_FALSE(data.isNull());
+        EXPECT_TRUE(data->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 }
 

@@ -10,7 +10,7 @@
 #include "app/shell/utilities.h"
 #include "core/model/constants.h"
 #include "framework/clipboard.h"
-#include "framework/commandturn.h"
+#include "framework/inputorder.h"
 #include "framework/folders.h"
 #include "framework/graphics.h"
 #include "framework/listbox.h"

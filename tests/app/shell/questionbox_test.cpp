@@ -2,7 +2,7 @@
 #include "app/shell/alertwindow.h"
 #include "app/shell/editnumberfield.h"
 #include "app/shell/unixbutton.h"
-#include "framework/afterclick.h"
+#include "framework/inputorder.h"
 #include "framework/dialogs.h"
 #include "framework/scripteddialogs.h"
 #include "support/screenshot.h"

@@ -8,7 +8,7 @@
 #include "app/plotwindow/plotwindow.h"
 #include "app/shell/unixbutton.h"
 #include "core/model/layeredits.h"
-#include "framework/afterclick.h"
+#include "framework/inputorder.h"
 #include "framework/clipboard.h"
 #include "framework/listbox.h"
 #include "framework/menubar.h"

@@ -17,7 +17,7 @@
 #include "app/shell/unixbutton.h"
 #include "app/shell/utilities.h"
 #include "core/model/layeredits.h"
-#include "framework/afterclick.h"
+#include "framework/inputorder.h"
 #include "framework/clipboard.h"
 #include "framework/listbox.h"
 #include "framework/menubar.h"
