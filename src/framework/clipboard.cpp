@@ -230,12 +230,6 @@ void leavePastesToOwner(QLineEdit* field)
         field->setProperty(kOwnerPastes, true);
 }
 
-bool hasText()
-{
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && data->hasText();
-}
-
 void setPicture(const QImage& image)
 {
     QGuiApplication::clipboard()->setImage(image);

@@ -20,7 +20,6 @@ namespace quorvel::fw::Clipboard {
 
 void setText(const QString& text);
 QString text();
-bool hasText();
 
 // The text to paste, asked of the clipboard's owner once, waiting at most kSilentClipboardOwnerMs in all.
 // When the owner does not answer (a stopped program, or one that offers text and never sends it all) or

@@ -59,6 +59,19 @@ QString FileType::filter() const
     return name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
+SaveFileChoice fileOfType(const std::vector<FileType>& types, const QString& path, int chosen)
+{
+    const QString name = QFileInfo(path).fileName();
+    for (std::size_t i = 0; i < types.size(); ++i)
+        for (const QString& ext : types[i].extensions)
+            if (ext.startsWith(QLatin1Char('.')) && name.endsWith(ext, Qt::CaseInsensitive))
+                return {path, static_cast<int>(i)};
+    if (chosen < 0 || static_cast<std::size_t>(chosen) >= types.size())
+        return {path, chosen};
+    const QString ext = types[static_cast<std::size_t>(chosen)].extensions.value(0);
+    return {ext.startsWith(QLatin1Char('.')) ? path + ext : path, chosen};
+}
+
 namespace {
 
 QString filters(const std::vector<FileType>& types)
@@ -73,24 +86,46 @@ QString filters(const std::vector<FileType>& types)
 // Qt's own save dialog reads a typed name holding double quotes as a list of quoted names and saves under
 // one of them ("my "quoted" model.txt" would become "quoted"). Here the text typed is the name, as it is
 // where the platform's native dialog is used (that one has no name field of Qt's and is left alone).
+// Offered several types, it asks before replacing a file about the file that will be written (fileOfType):
+// Qt's own question would name "survey.2024" where "survey.2024.pdf" is written.
 class ExactNameSaveDialog final : public QFileDialog {
   public:
     using QFileDialog::QFileDialog;
 
-    // Set when the typed name was taken as it stands.
+    // The types offered, the first chosen; the type list of the dialog chooses another.
+    void offerTypes(const std::vector<fw::FileType>& types)
+    {
+        m_types = types;
+        choose(0);
+        connect(this, &QFileDialog::filterSelected, this, [this](const QString& f) {
+            for (std::size_t i = 0; i < m_types.size(); ++i)
+                if (m_types[i].filter() == f)
+                    choose(static_cast<int>(i));
+        });
+    }
+    // The type chosen in the dialog ("All files" keeps the one chosen before it).
+    int chosenType() const { return m_chosen; }
+
+    // Set when the dialog took the name itself, and asked about that file.
     const QString& exactPath() const { return m_exactPath; }
 
     void accept() override
     {
         const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (!edit || !edit->text().contains(QLatin1Char('"'))) {
+        const bool quoted = edit && edit->text().contains(QLatin1Char('"'));
+        if (!quoted && m_types.empty()) {
             QFileDialog::accept();
             return;
         }
-        QString path = QDir(directory().absolutePath()).absoluteFilePath(edit->text());
-        // As Qt's own path does: a name without an extension gets the chosen type's.
-        if (!defaultSuffix().isEmpty() && !QFileInfo(path).fileName().contains(QLatin1Char('.')))
-            path += QLatin1Char('.') + defaultSuffix();
+        // Qt's own reading of the name (a row chosen in the list, else the name typed), but for the quotes.
+        QString path = quoted ? QDir(directory().absolutePath()).absoluteFilePath(edit->text())
+                              : selectedFiles().value(0);
+        if (!quoted && (path.isEmpty() || QFileInfo(path).isDir())) {
+            QFileDialog::accept(); // a folder is gone into, as Qt does
+            return;
+        }
+        if (!m_types.empty())
+            path = fileOfType(m_types, path, m_chosen).path;
         const QFileInfo info(path);
         if (info.isDir()) {
             setDirectory(path);
@@ -108,6 +143,16 @@ class ExactNameSaveDialog final : public QFileDialog {
     }
 
   private:
+    // As Qt's own road does, a name typed without an extension gets the chosen type's.
+    void choose(int type)
+    {
+        m_chosen = type;
+        const QString ext = m_types[static_cast<std::size_t>(type)].extensions.value(0);
+        setDefaultSuffix(ext.startsWith(QLatin1Char('.')) ? ext.mid(1) : QString());
+    }
+
+    std::vector<fw::FileType> m_types;
+    int m_chosen = 0;
     QString m_exactPath;
 };
 
@@ -393,9 +438,8 @@ class QtDialogs final : public Dialogs {
         return choice;
     }
 
-    // The save dialog. With `chosenType`, a name typed without an extension gets the extension of the type
-    // chosen in the dialog, before the dialog asks about replacing a file, and that type is told; "All
-    // files" keeps the type chosen before it.
+    // The save dialog. With `chosenType`, the types are offered for a choice: the file is the one that
+    // fileOfType names for the type chosen, and `chosenType` its type.
     std::optional<QString> saveDialog(const std::vector<FileType>& types, const QString& defaultName,
                                       int* chosenType)
     {
@@ -405,32 +449,22 @@ class QtDialogs final : public Dialogs {
         ExactNameSaveDialog dialog(nullptr, QString(), QString(), filters(types));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        int type = 0;
-        if (chosenType && !types.empty()) {
-            const auto choose = [&dialog, &types, &type](int i) {
-                type = i;
-                const QString ext = types[static_cast<std::size_t>(i)].extensions.value(0);
-                dialog.setDefaultSuffix(ext.startsWith(QLatin1Char('.')) ? ext.mid(1) : QString());
-            };
-            choose(0);
-            QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                             [&types, choose](const QString& f) {
-                                 for (std::size_t i = 0; i < types.size(); ++i)
-                                     if (types[i].filter() == f)
-                                         choose(static_cast<int>(i));
-                             });
-        }
+        if (chosenType && !types.empty())
+            dialog.offerTypes(types);
         dialog.selectFile(defaultName);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        if (chosenType)
-            *chosenType = type;
         QString path = dialog.exactPath();
         if (path.isEmpty()) {
             const QStringList files = dialog.selectedFiles();
             if (files.isEmpty() || files.front().isEmpty())
                 return std::nullopt;
             path = files.front();
+        }
+        if (chosenType) {
+            const SaveFileChoice file = fileOfType(types, path, dialog.chosenType());
+            path = file.path;
+            *chosenType = file.type;
         }
         m_lastFolder = QFileInfo(path).absolutePath();
         return path;

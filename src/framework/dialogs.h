@@ -41,12 +41,16 @@ struct FileType {
     QString filter() const;
 };
 
-// A file chosen in a save dialog that offers several types, and the type chosen there: an index into the
-// types offered.
+// A file chosen in a save dialog that offers several types, and its type: an index into the types offered.
 struct SaveFileChoice {
     QString path;
     int type = 0;
 };
+
+// The file that a save dialog of several types writes for the name given, the type `chosen` in the dialog: a
+// name that ends in an extension of one of the types is of that type; any other, one with a dot in it
+// ("survey.2024") too, gets the chosen type's first extension.
+SaveFileChoice fileOfType(const std::vector<FileType>& types, const QString& path, int chosen);
 
 // The three-button message dialog. Empty cancel / alternate captions hide those buttons.
 struct MessageDialog {
@@ -72,8 +76,8 @@ class Dialogs {
     virtual std::optional<QString> getOpenFile(const std::vector<FileType>& types) = 0;
     virtual std::optional<QString> getSaveFile(const std::vector<FileType>& types,
                                                const QString& defaultName) = 0;
-    // A save dialog that offers several types, the first chosen at first. A name typed without an
-    // extension may come back without one: the caller gives it the chosen type's.
+    // A save dialog that offers several types, the first chosen at first. It gives the file that will be
+    // written (fileOfType), and asks before replacing a file about that very file.
     virtual std::optional<SaveFileChoice> getSaveFileOfType(const std::vector<FileType>& types,
                                                             const QString& defaultName) = 0;
     // The page-setup dialog on a printer setup; True when confirmed (the setup string then

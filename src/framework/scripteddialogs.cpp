@@ -157,12 +157,12 @@ std::optional<SaveFileChoice> ScriptedDialogs::getSaveFileOfType(const std::vect
                                                                  const QString& defaultName)
 {
     Asked asked{Kind::SaveFile, defaultName, {}, {}, {}, {}};
-    SaveFileChoice choice;
-    const std::optional<QString> path = nextFile(asked, types, &choice.type);
+    int chosen = 0;
+    const std::optional<QString> path = nextFile(asked, types, &chosen);
     if (!path)
         return std::nullopt;
-    choice.path = *path;
-    return choice;
+    // The scripted name is the one typed: the file written is the one the platform's dialog gives for it.
+    return fileOfType(types, *path, chosen);
 }
 
 bool ScriptedDialogs::pageSetup(PrinterSetup& setup)

@@ -5,7 +5,8 @@
 //   fw::ScriptedDialogs script;                  // installs itself; uninstalls when destroyed
 //   script.answerButton("Don't Save");           // next message dialog / modal dialog
 //   script.answerFile("/tmp/model.txt");         // next open or save dialog
-//   script.answerFile("/tmp/plot", 1);           // ... a save dialog of several types, the second chosen
+//   script.answerFile("/tmp/plot", 1);           // ... a save dialog of several types, the second chosen:
+//                                                //     "/tmp/plot" typed, the file of that type given
 //   script.answerCancel();                       // next dialog of any kind is cancelled
 //   script.answerOk();                           // next message box / page setup confirmed
 //   script.answerPrint(300);                     // next print dialog confirmed, printer at 300 dpi

@@ -84,11 +84,21 @@ TEST(ModelFile, ReaderConventions)
                                         "ShotOffset,7\r\n"
                                         "GeophoneSpacing,-2.5\r\n"
                                         "Layer,3,9e10,4100,0\r\n"
-                                        "Layer,2,6\r\n");
+                                        "Layer,2,6\r\n"
+                                        "Layer,-0,1,1,1\r\n"
+                                        "Layer,-1e400,1,1,1\r\n");
     ASSERT_TRUE(read.ok) << read.error;
-    ASSERT_EQ(read.notices.size(), 2u);
-    EXPECT_EQ(read.notices[0], "Line 12: layer 3 replaces that of line 2.");
-    EXPECT_EQ(read.notices[1], "A layer line was too short and was ignored");
+    // Each line left out is named, as the file has it; the replaced line is the one not used.
+    EXPECT_EQ(read.notices,
+              (std::vector<std::string>{
+                  "Line 6: \"0\" is no layer's number (layers start at 1); the line was ignored.",
+                  "Line 7: \"-4\" is no layer's number (layers start at 1); the line was ignored.",
+                  "Line 2: layer 3 is given again on line 12, which is used in its place.",
+                  "A layer line was too short and was ignored",
+                  "Line 14: \"-0\" is no layer's number (layers start at 1); the line was ignored.",
+                  "Line 15: \"-1e400\" is no layer's number (layers start at 1); the line was "
+                  "ignored.",
+              }));
     const ModelFile& f = read.file;
     EXPECT_EQ(f.numGeophone, 12);
     EXPECT_EQ(f.shotOffset, 7);
@@ -133,9 +143,12 @@ TEST(ModelFile, RefusesMalformedFiles)
         std::string error;
     } cases[] = {
         {"huge layer number", spread + "Layer,2000000000,1,1,1\n",
-         "Line 4: layer number 2000000000 is out of range; a model has at most 100 layers."},
+         "Line 4: the layer number \"2000000000\" is out of range; a model has at most 100 layers."},
         {"101 layers", spread + "Layer,101,1,1,1\n",
-         "Line 4: layer number 101 is out of range; a model has at most 100 layers."},
+         "Line 4: the layer number \"101\" is out of range; a model has at most 100 layers."},
+        // Beyond any integer: the file's own text, not the integer it was cut to.
+        {"layer number 1e400", spread + "Layer,1e400,1,1,1\n",
+         "Line 4: the layer number \"1e400\" is out of range; a model has at most 100 layers."},
         // A layer number with a fraction is not cut to the layer it starts with.
         {"layer number 1.7", spread + "Layer,1,10,1000,0\nLayer,1.7,20,1500,0\nLayer,2,9e10,2000,0\n",
          "Line 5: the layer number \"1.7\" is not a whole number."},

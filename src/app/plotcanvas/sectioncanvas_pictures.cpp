@@ -283,21 +283,12 @@ bool SectionCanvas::exportPicture(const fw::Picture& picture, const QString& def
     const std::optional<fw::SaveFileChoice> choice = fw::dialogs().getSaveFileOfType(types, defaultName);
     if (!choice)
         return false;
-    const std::size_t chosen =
-        static_cast<std::size_t>(std::clamp(choice->type, 0, static_cast<int>(types.size()) - 1));
-    QString path = choice->path;
-    Format format = formats[chosen];
-    // A name that ends in the extension of one of the types is written in that type; any other name, one
-    // with a dot in it ("survey.2024") too, gets the chosen type's extension.
-    const QString suffix = QLatin1Char('.') + QFileInfo(path).suffix().toLower();
-    bool named = false;
-    for (std::size_t i = 0; i < types.size(); ++i)
-        if (types[i].extensions.front() == suffix) {
-            format = formats[i];
-            named = true;
-        }
-    if (!named)
-        path += types[chosen].extensions.front();
+    // The dialog gave the file that will be written, with its type: a name that ends in the extension of one
+    // of the types is written in that type, any other (one with a dot in it, "survey.2024", too) got the
+    // chosen type's extension before the dialog asked about replacing a file.
+    const QString& path = choice->path;
+    const Format format =
+        formats[static_cast<std::size_t>(std::clamp(choice->type, 0, static_cast<int>(types.size()) - 1))];
     // Written whole beside the chosen file and renamed over it: a failed save keeps the old file.
     QString error;
     if (!picture.save(path, format, error)) {

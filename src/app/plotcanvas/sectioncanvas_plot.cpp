@@ -304,7 +304,9 @@ void SectionCanvas::drawErrorBarWithin(fw::Graphics& g, int x, int y, int halfLe
 void SectionCanvas::stampPoints(QImage& image, std::size_t n)
 {
     const PlotMapping map = mapping();
-    // Held: the turn halfway may see the owner give the canvas other points.
+    // Every point is read into `draws` below before the turn halfway, and none after it: in that turn
+    // the owner may rebuild its points in place or give the canvas others, and a change made there
+    // drops this picture (changeCount). The points are held only for the reads before the turn.
     const std::shared_ptr<const PlotPoints> held = points;
     const PlotPoints& data = *held;
     const RasterPixels raster(image);

@@ -4,6 +4,7 @@
 #include "core/files/textlines.h"
 #include "core/model/constants.h"
 #include "core/text/numbertext.h"
+#include "core/text/quotedtext.h"
 
 #include <cmath>
 #include <string_view>
@@ -42,11 +43,16 @@ ModelFileRead readModelFile(std::istream& in)
         // A layer number with a fraction ("1.7") is never cut to the layer it starts with.
         if (std::string refusal = notAWholeNumberRefusal("the layer number", fields[1]); !refusal.empty())
             return refusal;
+        // Named as the file has it: "1e400" is no integer to show.
         const int k = toInteger(textToNumber(fields[1]));
-        if (k < 1)
+        if (k < 1) {
+            result.notices.push_back(lineMessage(
+                lineNumber,
+                quotedText(fields[1]) + " is no layer's number (layers start at 1); the line was ignored."));
             return {};
+        }
         if (k > maxLayerCount)
-            return "layer number " + std::to_string(k) + " is out of range; a model has at most " +
+            return "the layer number " + quotedText(fields[1]) + " is out of range; a model has at most " +
                    std::to_string(maxLayerCount) + " layers.";
         // A value that is not one number is never read as the number it starts with, nor as 0.
         static const char* const names[] = {"thickness", "velocity", "dip"};
@@ -67,11 +73,12 @@ ModelFileRead readModelFile(std::istream& in)
         if (!(std::fabs(l.dip) < 90))
             return which + " has a dip of " + numberToText(l.dip) +
                    " degrees; a dip must lie between -90 and 90.";
-        // The later line wins; the one it replaces is named, as no layer is lost unsaid.
+        // The later line wins; the notice names the line it replaces, the one not used, as no layer is lost
+        // unsaid.
         if (layerLine[k] != 0)
-            result.notices.push_back(lineMessage(lineNumber, "layer " + std::to_string(k) +
-                                                                 " replaces that of line " +
-                                                                 std::to_string(layerLine[k]) + "."));
+            result.notices.push_back(
+                lineMessage(layerLine[k], "layer " + std::to_string(k) + " is given again on line " +
+                                              std::to_string(lineNumber) + ", which is used in its place."));
         layers[k] = l;
         layerLine[k] = lineNumber;
         highest = std::max(highest, k);

@@ -38,13 +38,14 @@ struct ModelFileRead {
     std::string error; // when refused: what is wrong, naming the line ("Line 5: ...")
     ModelFile file;    // when ok
     std::vector<std::string>
-        notices; // messages to show in order (illegal count, short and replaced layer lines)
+        notices; // messages to show in order (illegal count, short, unnumbered and replaced layer lines)
 };
 
 // Reads a model file into a new value. Lines may come in any order; keys are compared without regard to case;
 // unknown keys and empty lines are skipped (a data file's "FirstGeophone" and "Time" lines among them); a
-// later line overrides an earlier one (a "Layer" line one with the same number, with a notice naming both
-// lines); fields after the fifth of a "Layer" line are ignored, and one with a number below 1 is skipped.
+// later line overrides an earlier one (a "Layer" line one with the same number, with a notice naming the line
+// not used and the one used); fields after the fifth of a "Layer" line are ignored, and one with a number
+// below 1 is skipped with a notice.
 // Thickness and velocity are read as absolute values. Refused, with a message naming the line: a layer number
 // that is not a whole number or is above 100, a velocity of 0, a dip of 90 degrees or more either way, a
 // value that is not finite, more than 10,000 geophones, a gap in the layer numbers; and a file without any

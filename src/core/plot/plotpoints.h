@@ -2,7 +2,9 @@
 
 // What a plot canvas draws of its owner's data: the points, in parallel arrays used from index 1
 // (index 0 is never used), and the rows of the legend above the plot. The owner builds them and
-// hands the canvas a reference; the canvas draws them as they are and keeps no copy.
+// shares them with the canvas through a shared pointer (the plot window rebuilds its own in place
+// at each load, the section window gives a new one); the canvas draws them as they are and keeps
+// no copy.
 //
 //   auto points = std::make_shared<PlotPoints>();
 //   points->xd_Data = {0, 10}; points->yd_Data = {0, 1.25}; points->shape = {0, 1};

@@ -107,7 +107,6 @@ TEST(Graphics, PictureRendersToImageSvgAndPdf)
 TEST(Clipboard, TextAndPictureRoundTrip)
 {
     fw::Clipboard::setText("a\tb\n1\t2");
-    EXPECT_TRUE(fw::Clipboard::hasText());
     EXPECT_EQ(fw::Clipboard::text(), "a\tb\n1\t2");
 
     QImage img(8, 6, QImage::Format_ARGB32);

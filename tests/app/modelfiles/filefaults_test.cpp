@@ -388,11 +388,30 @@ TEST_F(FileFaults, ModelFilesHoldOnlyWhatTheEditorsAccept)
     script.clear();
     open(m, "twice.txt", spread + "Layer,1,10,1000,0\nLayer,1,20,1500,0\nLayer,2,9e10,2000,0\n",
          [&] { script.answerOk(); });
-    EXPECT_EQ(messages(), QStringList{"Line 5: layer 1 replaces that of line 4."});
+    EXPECT_EQ(messages(),
+              QStringList{"Line 4: layer 1 is given again on line 5, which is used in its place."});
     ASSERT_EQ(m->model.layerCount(), 2);
     EXPECT_EQ(m->model.layers[1].thickness, 20);
     EXPECT_EQ(m->model.layers[1].velocity, 1500);
     EXPECT_EQ(m->title(), "twice.txt");
+
+    // More notices than boxes: one box lists them under a heading that says they were not used, and the
+    // replaced line is the one listed (line 4), not the line that replaced it.
+    script.clear();
+    open(m, "many.txt",
+         spread + "Layer,1,10,1000,0\nLayer,1,20,1500,0\nLayer,0,1,1,1\nLayer,-1,1,1,1\nLayer,-0,1,1,1\n"
+                  "Layer,-2,1,1,1\nLayer,3\nLayer,2,9e10,2000,0\n",
+         [&] { script.answerOk(); });
+    EXPECT_EQ(messages(),
+              QStringList{"These lines of the file had problems and were not used:\n"
+                          "Line 4: layer 1 is given again on line 5, which is used in its place.\n"
+                          "Line 6: \"0\" is no layer's number (layers start at 1); the line was ignored.\n"
+                          "Line 7: \"-1\" is no layer's number (layers start at 1); the line was ignored.\n"
+                          "Line 8: \"-0\" is no layer's number (layers start at 1); the line was ignored.\n"
+                          "Line 9: \"-2\" is no layer's number (layers start at 1); the line was ignored.\n"
+                          "A layer line was too short and was ignored"});
+    ASSERT_EQ(m->model.layerCount(), 2);
+    EXPECT_EQ(m->model.layers[1].velocity, 1500);
 
     // With a byte-order mark before a layer line the file loads, and saved it reads back asking nothing.
     script.clear();

@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -324,6 +325,120 @@ TEST_F(PictureSaves, QtsSaveDialogGivesANameTheChosenTypesExtension)
     EXPECT_TRUE(seen);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("chosen.pdf")});
     EXPECT_TRUE(contents(dir.filePath(QStringLiteral("chosen.pdf"))).startsWith("%PDF-"));
+}
+
+// Qt's own save dialog, a type chosen and a name typed that has a dot but none of the types' extensions
+// ("survey.2024"): the file written is "survey.2024.pdf", and the dialog's question about replacing a file
+// is asked about that file, before anything is written, whether or not a file of the typed name exists.
+TEST_F(PictureSaves, QtsSaveDialogAsksAboutTheFileThatWillBeWritten)
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    fw::setDialogs(&fw::platformDialogs());
+    struct Restore {
+        fw::ScriptedDialogs* script;
+        ~Restore()
+        {
+            fw::setDialogs(script);
+            QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
+        }
+    } restore{&script};
+    const QByteArray old("the old file\n");
+    const struct {
+        const char* name;
+        const char* existing;               // the file there before the save
+        const char* typed;                  // into the dialog's name field, "PDF document" chosen
+        QMessageBox::StandardButton answer; // to the replace question; NoButton: none is to come
+        QStringList after;                  // the folder's files after the save
+        const char* pdf;                    // the file that then holds the picture; "" none
+    } cases[] = {
+        {"the file the name gives exists, kept",
+         "survey.2024.pdf",
+         "survey.2024",
+         QMessageBox::No,
+         {"survey.2024.pdf"},
+         ""},
+        {"the file the name gives exists, replaced",
+         "survey.2024.pdf",
+         "survey.2024",
+         QMessageBox::Yes,
+         {"survey.2024.pdf"},
+         "survey.2024.pdf"},
+        {"only the file named as typed exists",
+         "x.2024",
+         "x.2024",
+         QMessageBox::NoButton,
+         {"x.2024", "x.2024.pdf"},
+         "x.2024.pdf"},
+    };
+    for (const Saver& saver : savers())
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << saver.name << ", " << c.name);
+            QTemporaryDir dir;
+            {
+                QFile f(dir.filePath(QLatin1String(c.existing)));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(old);
+            }
+            bool seen = false;
+            QStringList questions; // the replace questions asked, as they read
+            QTimer::singleShot(0, [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                seen = true;
+                dialog->setDirectory(dir.path());
+                auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+                if (types && edit && buttons && buttons->button(QDialogButtonBox::Save)) {
+                    dialog->activateWindow();
+                    (void)QTest::qWaitForWindowActive(dialog);
+                    // As a person picks the second type of the list with the keyboard.
+                    types->setFocus();
+                    QTest::keyClick(types, Qt::Key_Down);
+                    EXPECT_EQ(types->currentText(), "PDF document (*.pdf)");
+                    edit->setFocus();
+                    edit->clear();
+                    QTest::keyClicks(edit, dir.filePath(QLatin1String(c.typed)));
+                    // The question, if one comes, is answered; one that should not come is refused.
+                    QTimer::singleShot(0, [&, answer = c.answer] {
+                        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                        if (!box)
+                            return;
+                        questions << box->text();
+                        box->button(answer == QMessageBox::NoButton ? QMessageBox::No : answer)->click();
+                    });
+                    buttons->button(QDialogButtonBox::Save)->click();
+                } else {
+                    ADD_FAILURE() << "the dialog's type list, name field or Save button is missing";
+                }
+                // Whatever happened, the dialog does not stay open under the test.
+                QTimer::singleShot(0, [dialog = QPointer<QFileDialog>(dialog)] {
+                    if (dialog && dialog->isVisible())
+                        dialog->reject();
+                });
+            });
+            saver.window->bringToFront();
+            const bool saved = app->handleMenuItem(QStringLiteral("FileSaveModel"));
+            EXPECT_TRUE(seen);
+            if (c.answer == QMessageBox::NoButton) {
+                EXPECT_TRUE(questions.isEmpty()) << questions.join(" | ").toStdString();
+            } else {
+                EXPECT_EQ(questions,
+                          QStringList{QLatin1String(c.existing) +
+                                      QStringLiteral(" already exists.\nDo you want to replace it?")});
+            }
+            EXPECT_EQ(saved, *c.pdf != 0);
+            QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+            EXPECT_EQ(files, c.after);
+            for (const QString& file : files) {
+                const QByteArray bytes = contents(dir.filePath(file));
+                if (file == QLatin1String(c.pdf))
+                    EXPECT_TRUE(bytes.startsWith("%PDF-")) << file.toStdString();
+                else
+                    EXPECT_EQ(bytes, old) << file.toStdString() << " is left as it was";
+            }
+        }
 }
 
 // Print with the print dialog's "Print to File": the file is one more picture of the window, written
