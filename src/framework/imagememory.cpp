@@ -235,4 +235,16 @@ std::size_t reusableImageBytesKept()
     return keptBytes(p.free);
 }
 
+void releaseKeptImageMemory()
+{
+    Pool& p = pool();
+    std::vector<Block> kept;
+    {
+        const std::lock_guard<std::mutex> lock(p.mutex);
+        kept.swap(p.free);
+    }
+    for (const Block& b : kept)
+        release(b);
+}
+
 } // namespace quorvel::fw

@@ -22,5 +22,8 @@ void makeResident(const void* data, std::size_t bytes);
 
 // The bytes held for images that are not in use, for tests.
 std::size_t reusableImageBytesKept();
+// Lets go of the memory held for images that are not in use (images in use keep theirs), so that
+// a test starts from an empty pool.
+void releaseKeptImageMemory();
 
 } // namespace quorvel::fw

@@ -278,6 +278,18 @@ bool Window::runMenuHandler(const QString& name)
 
 bool Window::event(QEvent* event)
 {
+    // A window manager that frames the window late moves, resizes, activates or exposes it as it does.
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ActivationChange:
+    case QEvent::WindowStateChange:
+    case QEvent::Paint:
+        watchFrameAgain();
+        break;
+    default:
+        break;
+    }
     // A command that changes what several windows show leaves each of them a repaint to do, all
     // in one pass of posted events; at full scale each takes most of a frame. One window repaints
     // per turn, the others in the turns after it, in the order they asked, so that the window
@@ -400,6 +412,22 @@ void Window::keepFrameOnScreen()
     m_frameLooks = 0;
     m_placedSize = size();
     m_lastSeen = QRect();
+    m_frameUnseen = true;
+    m_frameSeen = false;
+    m_frameWatch->start();
+}
+
+void Window::watchFrameAgain()
+{
+    if (!m_frameUnseen || m_frameWatch == nullptr || m_frameWatch->isActive())
+        return;
+    // One look: while there is no frame (no manager, or one that has not come to the window yet)
+    // nothing is followed.
+    const FrameReport seen = reportedFrame();
+    if (!seen.visible || seen.frame == seen.client)
+        return;
+    m_frameLooks = 0;
+    m_lastSeen = QRect();
     m_frameWatch->start();
 }
 
@@ -412,6 +440,10 @@ void Window::fitFrameWhenKnown()
     // watch never sees framed) has been given another place and keeps it.
     if (++m_frameLooks > kFrameLooks) {
         m_frameWatch->stop();
+        // Framed at another size: given another place. Never framed: the manager, if there is one, is
+        // late, and the window's next events start the watch again.
+        if (m_frameSeen)
+            m_frameUnseen = false;
         return;
     }
     const FrameReport seen = reportedFrame();
@@ -419,6 +451,8 @@ void Window::fitFrameWhenKnown()
     const QRect outer = seen.frame;
     const QRect lastSeen = m_lastSeen;
     m_lastSeen = client;
+    if (seen.visible && outer != client)
+        m_frameSeen = true;
     if (!seen.visible || outer == client || client.size() != m_placedSize)
         return;
     // The manager may still be moving the window where it was asked to: the place is taken once it
@@ -428,6 +462,7 @@ void Window::fitFrameWhenKnown()
     const QScreen* s = screen();
     if (!s || isMinimized() || isMaximized() || isFullScreen()) {
         m_frameWatch->stop();
+        m_frameUnseen = false;
         return;
     }
     const int left = client.left() - outer.left();
@@ -440,6 +475,7 @@ void Window::fitFrameWhenKnown()
     const QRect fitted = fitFrameOnScreen(client, frame, s->availableGeometry(), minimumSize());
     if (fitted == client) {
         m_frameWatch->stop();
+        m_frameUnseen = false;
         return;
     }
     // Moved in, the window is followed on until the manager has framed it at its new place.

@@ -95,8 +95,10 @@ class Window : public QMainWindow {
     // frames a window only once it is shown, and a title bar or border added around one placed at
     // the screen's edge would stand off the screen: the watch follows the window (for up to three
     // seconds) until the manager has framed it at the size it was placed at, then fits the frame onto
-    // the screen and follows it to its new place. A window resized meanwhile has been given another
-    // place, and keeps it.
+    // the screen and follows it to its new place. A manager that has not framed the window by then
+    // (a busy one) is looked for again at the window's next move, resize, activation or repaint, one
+    // of which its framing brings, and followed as before once it is there. A window resized meanwhile has
+    // been given another place, and keeps it.
     void keepFrameOnScreen();
     // What the window system reports of a window: its content rectangle and its frame (the same
     // rectangle while the window has no frame), and whether it is shown. The watch of
@@ -160,6 +162,7 @@ class Window : public QMainWindow {
   private:
     void ensureMenuBar();
     void fitFrameWhenKnown();
+    void watchFrameAgain();
     void keepRoomToGrow(const QSize& size, bool growing);
     void settleBackingStoreLater();
     void settleBackingStore();
@@ -171,6 +174,9 @@ class Window : public QMainWindow {
 
     QTimer* m_frameWatch = nullptr;
     int m_frameLooks = 0;
+    // Placed, and not yet seen in a frame of the manager's.
+    bool m_frameUnseen = false;
+    bool m_frameSeen = false;
     QSize m_placedSize;
     QRect m_lastSeen;
 

@@ -14,7 +14,8 @@ void ModelTable::OpenDataWindow()
     myDataWindow = window;
     // Placed before it is first shown, so the window manager frames it where it belongs.
     placeWindow(*window, dataWinLimits);
-    window->show();
+    // Shown in front with the keys, as every window a command opens.
+    window->bringToFront();
     if (!window->start(this))
         myDataWindow = nullptr;
 }

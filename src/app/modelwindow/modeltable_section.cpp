@@ -17,7 +17,8 @@ SectionWindow* ModelTable::OpenSectionWindow()
     w->open();
     // Placed before it is first shown, so the window manager frames it where it belongs.
     placeWindow(*w, sectionWinLimits);
-    w->show();
+    // Shown in front with the keys, as every window a command opens.
+    w->bringToFront();
     if (!w->loadModelData(this))
         return nullptr; // the window stays open, but this model window keeps no hold on it
     mySectionWindow = w;

@@ -154,7 +154,7 @@ bool App::_FileOpenModel_Action()
     if (created) {
         target = new ModelTable();
         target->open();
-        target->show();
+        target->bringToFront();
     }
     if (target->OpenModel(*path, *text))
         return true;

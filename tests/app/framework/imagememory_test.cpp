@@ -20,7 +20,13 @@ namespace {
 
 const QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
 
-TEST(ReusableImageTest, FreedMemoryServesTheNextImageOfAboutItsSize)
+// Each case starts from an empty pool: what an earlier test freed would otherwise serve its images.
+class ReusableImageTest : public testing::Test {
+  protected:
+    void SetUp() override { fw::releaseKeptImageMemory(); }
+};
+
+TEST_F(ReusableImageTest, FreedMemoryServesTheNextImageOfAboutItsSize)
 {
     const uchar* used = nullptr;
     {
@@ -46,7 +52,7 @@ TEST(ReusableImageTest, FreedMemoryServesTheNextImageOfAboutItsSize)
     }
 }
 
-TEST(ReusableImageTest, MemoryComesBackOnlyWhenTheLastCopyIsGone)
+TEST_F(ReusableImageTest, MemoryComesBackOnlyWhenTheLastCopyIsGone)
 {
     QImage a = fw::reusableImage(640, 480, kFormat);
     const uchar* used = a.constBits();
@@ -76,7 +82,7 @@ std::size_t residentBytes(const uchar* data, std::size_t bytes)
                       std::count_if(in.begin(), in.end(), [](unsigned char c) { return c & 1; }));
 }
 
-TEST(ReusableImageTest, AWindowShrunkFarGivesItsLargeMemoryBack)
+TEST_F(ReusableImageTest, AWindowShrunkFarGivesItsLargeMemoryBack)
 {
     // A canvas's three pictures at 1500 x 925, then at 500 x 350: of all the large ones wrote, no
     // more stays in memory than the small ones need with some room, in use or kept.
@@ -106,7 +112,7 @@ TEST(ReusableImageTest, AWindowShrunkFarGivesItsLargeMemoryBack)
     EXPECT_LE(fw::reusableImageBytesKept(), 3 * 2 * smallBytes);
 }
 
-TEST(ReusableImageTest, KeptMemoryIsBoundedAndSizesOutOfReachGiveNullImages)
+TEST_F(ReusableImageTest, KeptMemoryIsBoundedAndSizesOutOfReachGiveNullImages)
 {
     {
         std::vector<QImage> many;

@@ -143,3 +143,43 @@ TEST_F(WindowPlacementTest, AWindowResizedBeforeItIsFramedKeepsItsPlace)
     QTest::qWait(400);
     EXPECT_EQ(w->geometry(), chosen);
 }
+
+// A manager too busy to frame a placed window within the watch's first seconds: once it frames the
+// window at last (and the window is exposed, repainted), the frame is still fitted onto the screen.
+TEST_F(WindowPlacementTest, AWindowFramedAfterTheFirstWatchEndedIsStillFittedOnTheScreen)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QMargins openbox(1, 20, 1, 5);
+    const int side = 300;
+    const QByteArray corner = QByteArray::number(available.height() - side) + ',' +
+                              QByteArray::number(available.width() - side) + ',' + QByteArray::number(side) +
+                              ',' + QByteArray::number(side);
+    writePrefs("plotWindow," + corner + "\nsectionWindow," + corner + '\n');
+    app->start();
+    ModelTable* m = ModelTable::existingDefaultWindow();
+    ASSERT_NE(m, nullptr);
+
+    const QRect placed(available.width() - side, available.height() - side, side, side);
+    const QRect fitted =
+        placed.translated(-openbox.left() - openbox.right(), -openbox.top() - openbox.bottom());
+    for (const char* item : {"WindowPlot", "WindowSection"}) {
+        SCOPED_TRACE(item);
+        bool framed = false;
+        fw::Window::setFrameReporter([&](const fw::Window& w) -> fw::Window::FrameReport {
+            const QRect now = w.geometry();
+            return {now, framed ? now.marginsAdded(openbox) : now, w.isVisible()};
+        });
+        const QPointer<fw::Window> w = openFromMenu(m, item);
+        ASSERT_FALSE(w.isNull());
+        QTest::qWait(3500); // longer than the first watch
+        EXPECT_EQ(w->geometry(), placed);
+        framed = true;
+        w->update(); // the manager maps the window in its frame
+        QElapsedTimer clock;
+        clock.start();
+        while (w->geometry() != fitted && clock.elapsed() < 3000)
+            QTest::qWait(20);
+        fw::Window::setFrameReporter({});
+        EXPECT_EQ(w->geometry(), fitted);
+    }
+}

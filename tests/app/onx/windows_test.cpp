@@ -1,0 +1,78 @@
+// Windows opened or shown again by a menu command come to the front, on X: the one the last command named
+// has the keys and heads the window list, whatever window the command before opened.
+#include "app/datawindow/datawindow.h"
+#include "app/modelwindow/modeltable.h"
+#include "app/plotwindow/plotwindow.h"
+#include "app/preferences/prefswindow.h"
+#include "app/sectionwindow/sectionwindow.h"
+#include "support/menuclicks.h"
+#include "support/programtest.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace quorvel {
+namespace {
+
+using WindowsOnX = test::ProgramTest;
+
+struct Command {
+    const char* menu;
+    const char* item;
+};
+
+// The window a command names: the one it opens, or shows again.
+fw::Window* windowOf(ModelTable& m, const Command& c)
+{
+    const QString item = QLatin1String(c.item);
+    if (item == QLatin1String("WindowPlot"))
+        return m.myPlotWindow;
+    if (item == QLatin1String("WindowSection"))
+        return m.mySectionWindow;
+    if (item == QLatin1String("WindowData"))
+        return m.myDataWindow;
+    if (item == QLatin1String("WindowModel"))
+        return &m;
+    return PrefsWindow::existingInstance();
+}
+
+// The command chosen with the mouse in the front window's menu bar; then the window system has its say
+// until the window the command named has the keys, or for a second.
+fw::Window* choose(App& app, ModelTable& m, const Command& c)
+{
+    fw::Window* front = app.frontWindow();
+    // A window without a bar of its own (the preferences) uses the model window's.
+    if (test::barOf(front) == nullptr || !front->isVisible())
+        front = &m;
+    test::choose(test::openMenu(front, QLatin1String(c.menu)), QLatin1String(c.item));
+    fw::Window* named = windowOf(m, c);
+    QElapsedTimer waited;
+    waited.start();
+    while (QApplication::activeWindow() != named && waited.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return named;
+}
+
+TEST_F(WindowsOnX, TheWindowACommandOpensOrShowsAgainComesToTheFront)
+{
+    const Command plot{"WindowMenu", "WindowPlot"}, section{"WindowMenu", "WindowSection"},
+        data{"WindowMenu", "WindowData"}, prefs{"EditMenu", "EditPreferences"},
+        modelWindow{"WindowMenu", "WindowModel"};
+    // Each command after the first, in turn: a new window after another new one, a window shown
+    // again while another is in front.
+    for (const Command& c : {plot, section, data, prefs, plot, section, modelWindow, data}) {
+        SCOPED_TRACE(c.item);
+        const QPointer<fw::Window> named = choose(*app, *model, c);
+        ASSERT_FALSE(named.isNull());
+        EXPECT_TRUE(named->isVisible());
+        EXPECT_EQ(QApplication::activeWindow(), named.data());
+        EXPECT_EQ(app->frontWindow(), named.data());
+    }
+}
+
+} // namespace
+} // namespace quorvel
