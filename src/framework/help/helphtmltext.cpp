@@ -530,6 +530,16 @@ class HtmlReader {
         }
     }
     bool hidden() const { return m_hidden > 0; }
+    // Whether the open elements are all html elements, and nothing of the body has been read yet: the
+    // place of the head.
+    bool atTop() const
+    {
+        return !m_bodySeen && m_rawLength == 0 && m_blocks == 0 &&
+               std::all_of(m_stack.begin(), m_stack.end(),
+                           [this](const Node& n) { return m_names[n.name].html; });
+    }
+    // Whether the innermost open element is the head, at its place.
+    bool inHead() const { return !m_stack.empty() && m_names[m_stack.back().name].head && m_hidden == 1; }
     bool isLink(const Node& n) const { return m_names[n.name].link; }
 
     // Text -------------------------------------------------------------------------------------------
@@ -547,6 +557,8 @@ class HtmlReader {
         if (hidden()) {
             if (m_inStyle)
                 m_style += c;
+            // Text of the head's own Qt puts where the reading does not follow.
+            m_sure = m_sure && !(inHead() && !c.isSpace());
             return;
         }
         if (m_pre > 0) {
@@ -648,6 +660,7 @@ class HtmlReader {
             m_space = false;
         }
         add(c.unicode());
+        m_blockEnded = false;
     }
 
     // A line break (a br element, or a line end of preformatted text, which begins a block).
@@ -665,12 +678,14 @@ class HtmlReader {
         add(block ? u'\n' : char16_t(QChar::LineSeparator));
         m_state = State::InBlock;
         m_space = false;
+        m_blockEnded = false;
     }
 
     void blockBoundary(bool begins)
     {
         if (hidden())
             return;
+        m_blockEnded = !begins;
         if (begins) {
             ++m_blocks;
             m_state = State::BlockBegun;
@@ -1035,8 +1050,13 @@ class HtmlReader {
             m_tables.back().depth = m_tablesOpen + 1;
             m_openTables.push_back(node.table);
         }
+        // A head, title, style sheet or script at the top of the page, before anything of its body, and
+        // the title, style sheets and scripts right inside the head. Anywhere else Qt hides what follows
+        // them, or joins what follows to the block before, by rules of its own.
+        const bool inPlace = kind != Kind::Hidden || (m_hidden == 0 ? atTop() : !element.head && inHead());
         // The page's own html and body elements around everything are no level; any further one is.
         node.frame = (element.html && m_htmlOpen == 0) || (element.body && m_bodyOpen == 0);
+        m_bodySeen = m_bodySeen || element.body;
         m_htmlOpen += element.html ? 1 : 0;
         m_bodyOpen += element.body ? 1 : 0;
         m_headOpen += element.head ? 1 : 0;
@@ -1052,9 +1072,7 @@ class HtmlReader {
         if (!m_sure)
             return;
         if (kind == Kind::Hidden) {
-            // The title, style sheets and scripts inside the head; any other hidden element inside a
-            // hidden one is read by rules of Qt's own.
-            m_sure = m_hidden == 0 || (!element.head && m_hidden == 1 && m_headOpen > 0);
+            m_sure = inPlace;
             ++m_hidden;
             if (element.style && m_hidden == 1) {
                 m_inStyle = true;
@@ -1103,6 +1121,17 @@ class HtmlReader {
 
     void open(int id, Kind kind, bool closed, qint64 colSpan, qint64 rowSpan)
     {
+        if (m_sure) {
+            const ElementName& element = m_names[id];
+            if (hidden()) {
+                // Inside the head only what a head holds; inside a title, style sheet or script nothing.
+                m_sure = inHead() && (kind == Kind::Hidden || element.link || element.name == u"meta");
+            } else if (m_blockEnded && !beginsBlock(kind) && !element.rule) {
+                // After a block that ended, Qt begins a block at each element inside another, and goes on
+                // with the block before after an element without text.
+                m_sure = false;
+            }
+        }
         int parent = int(m_stack.size()) - 1;
         // Cells and rows outside a table get one (and a row) made for them.
         if (kind == Kind::Cell && nearest(parent, Kind::Tr) < 0) {
@@ -1265,6 +1294,7 @@ class HtmlReader {
     int m_htmlOpen = 0;
     int m_bodyOpen = 0;
     int m_headOpen = 0;
+    bool m_bodySeen = false; // a body element has been opened
     int m_tablesOpen = 0;
     int m_openPre = 0; // open pre elements, hidden or not
 
@@ -1278,6 +1308,7 @@ class HtmlReader {
     qint64 m_cellTags = 0;
     bool m_spans = false;
     bool m_closedDivision = false; // the block that ended last is a div element
+    bool m_blockEnded = false;     // a block ended, and neither text nor a block followed it
     int m_hidden = 0;
     int m_pre = 0; // open pre elements that are shown
     bool m_inStyle = false;
