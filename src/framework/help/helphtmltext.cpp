@@ -21,7 +21,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// What an element is to the text: where Qt's reader puts it in the tree (as readHelpPage's scan follows
+// What an element is to the text: where Qt's reader puts it in the tree (as the shape follows
 // it), whether it begins a block, and whether its content is shown.
 enum class Kind { Other, Table, Tr, Cell, Section, Dd, Dt, Dl, P, Li, Void, Block, Hidden };
 
@@ -243,6 +243,8 @@ struct ElementName {
     bool picture = false;
     bool lineBreak = false;
     bool rule = false; // hr
+    bool meta = false;
+    bool caption = false;
 };
 
 // The names of a page's elements, each kept once: an element on the stack is its name's number.
@@ -282,6 +284,8 @@ class ElementNames {
         e.picture = name == u"img";
         e.lineBreak = name == u"br";
         e.rule = name == u"hr";
+        e.meta = name == u"meta";
+        e.caption = name == u"caption";
         m_names.push_back(std::move(e));
         place(int(m_names.size()) - 1);
         return int(m_names.size()) - 1;
@@ -635,6 +639,9 @@ class HtmlReader {
     // Adds a shown character.
     void put(QChar c)
     {
+        // A blank that does not run together with others, right after a block that ended, Qt leaves out;
+        // text after a head of some content, before a block begins, it hides.
+        m_sure = m_sure && !(m_blockEnded && c.isSpace()) && !m_afterHead;
         if (m_state != State::InBlock) {
             // Text in a list but in none of its items Qt puts where the reading does not follow.
             for (auto n = m_stack.rbegin(); n != m_stack.rend(); ++n)
@@ -668,6 +675,7 @@ class HtmlReader {
     {
         if (hidden())
             return;
+        m_sure = m_sure && !m_afterHead;
         if (m_state == State::AfterBlock) {
             ++m_blocks;
             m_sure = m_sure && !m_closedDivision;
@@ -1081,8 +1089,10 @@ class HtmlReader {
         }
         if (element.pre && !hidden())
             ++m_pre;
-        if (beginsBlock(kind))
+        if (beginsBlock(kind)) {
             blockBoundary(true);
+            m_afterHead = false;
+        }
     }
 
     // Closes every element above index `keep` (-1 closes all).
@@ -1102,6 +1112,7 @@ class HtmlReader {
             m_htmlOpen -= element.html ? 1 : 0;
             m_bodyOpen -= element.body ? 1 : 0;
             m_headOpen -= element.head ? 1 : 0;
+            m_afterHead = m_afterHead || element.head;
             m_tablesOpen -= node.kind == Kind::Table ? 1 : 0;
             m_levels -= node.frame ? 0 : 1;
             m_openPre -= element.pre ? 1 : 0;
@@ -1125,7 +1136,11 @@ class HtmlReader {
             const ElementName& element = m_names[id];
             if (hidden()) {
                 // Inside the head only what a head holds; inside a title, style sheet or script nothing.
-                m_sure = inHead() && (kind == Kind::Hidden || element.link || element.name == u"meta");
+                m_sure = inHead() && (kind == Kind::Hidden || element.link || element.meta);
+            } else if (element.meta || element.caption) {
+                // A meta element in the body drops the blanks around it; a caption outside its place in a
+                // table Qt joins to the blocks around it.
+                m_sure = element.meta && atTop();
             } else if (m_blockEnded && !beginsBlock(kind) && !element.rule) {
                 // After a block that ended, Qt begins a block at each element inside another, and goes on
                 // with the block before after an element without text.
@@ -1150,11 +1165,11 @@ class HtmlReader {
         if ((kind == Kind::P || kind == Kind::Li) && parent >= 0) {
             if (m_stack[std::size_t(parent)].kind == kind) {
                 --parent;
-            } else if (m_sure && isLink(m_stack[std::size_t(parent)])) {
-                // Inside a link left open, which the text does not keep open: beside one of its kind
-                // to the text, nested to the shape.
+            } else if (m_sure) {
+                // Inside elements that begin no block (a link left open, bold type), inside one of its
+                // kind: Qt may put it beside that one, by rules of its own.
                 int below = parent;
-                while (below >= 0 && isLink(m_stack[std::size_t(below)]))
+                while (below >= 0 && !beginsBlock(m_stack[std::size_t(below)].kind))
                     --below;
                 m_sure = !(below >= 0 && m_stack[std::size_t(below)].kind == kind);
             }
@@ -1294,7 +1309,8 @@ class HtmlReader {
     int m_htmlOpen = 0;
     int m_bodyOpen = 0;
     int m_headOpen = 0;
-    bool m_bodySeen = false; // a body element has been opened
+    bool m_bodySeen = false;  // a body element has been opened
+    bool m_afterHead = false; // a head ended, and no block has begun since
     int m_tablesOpen = 0;
     int m_openPre = 0; // open pre elements, hidden or not
 

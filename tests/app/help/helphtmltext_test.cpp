@@ -129,6 +129,11 @@ TEST(HelpHtmlText, HiddenTextEntitiesBlanksAndBreaksAreReadAsShown)
         {"<blockquote>ve</blockquote><img src=\"none.png\">", false},
         {"<p>x</p>y<b>z</b>", true},
         {"<p>x</p><hr><b>y<i>z</i></b>", false},
+        {"<head><title>T</title></head>hidden after the head", false},
+        {"<p>a<b><p>beside the first</p></b>b</p>c", false},
+        {"<p>a</p>&nbsp;<img src=\"none.png\">", false},
+        {"<b><meta> b</b>", false},
+        {"<table><caption>c</caption><tr><td>x</table>", false},
         {"<tr>text after an empty table</table>x", false},
         // Markup not written the plain way: Qt reads it by rules of its own.
         {"one <!x> two", false},
