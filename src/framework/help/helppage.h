@@ -21,7 +21,6 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
-#include <QStringView>
 #include <QTextDocument>
 
 namespace quorvel::fw {
