@@ -21,7 +21,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// What an element is to the text: where Qt's reader puts it in the tree (as readHelpPage's scan follows
+// What an element is to the text: where Qt's reader puts it in the tree (as the shape follows
 // it), whether it begins a block, and whether its content is shown.
 enum class Kind { Other, Table, Tr, Cell, Section, Dd, Dt, Dl, P, Li, Void, Block, Hidden };
 
@@ -243,6 +243,8 @@ struct ElementName {
     bool picture = false;
     bool lineBreak = false;
     bool rule = false; // hr
+    bool meta = false;
+    bool caption = false;
 };
 
 // The names of a page's elements, each kept once: an element on the stack is its name's number.
@@ -282,6 +284,8 @@ class ElementNames {
         e.picture = name == u"img";
         e.lineBreak = name == u"br";
         e.rule = name == u"hr";
+        e.meta = name == u"meta";
+        e.caption = name == u"caption";
         m_names.push_back(std::move(e));
         place(int(m_names.size()) - 1);
         return int(m_names.size()) - 1;
@@ -530,6 +534,16 @@ class HtmlReader {
         }
     }
     bool hidden() const { return m_hidden > 0; }
+    // Whether the open elements are all html elements, and nothing of the body has been read yet: the
+    // place of the head.
+    bool atTop() const
+    {
+        return !m_bodySeen && m_rawLength == 0 && m_blocks == 0 &&
+               std::all_of(m_stack.begin(), m_stack.end(),
+                           [this](const Node& n) { return m_names[n.name].html; });
+    }
+    // Whether the innermost open element is the head, at its place.
+    bool inHead() const { return !m_stack.empty() && m_names[m_stack.back().name].head && m_hidden == 1; }
     bool isLink(const Node& n) const { return m_names[n.name].link; }
 
     // Text -------------------------------------------------------------------------------------------
@@ -547,6 +561,8 @@ class HtmlReader {
         if (hidden()) {
             if (m_inStyle)
                 m_style += c;
+            // Text of the head's own Qt puts where the reading does not follow.
+            m_sure = m_sure && !(inHead() && !c.isSpace());
             return;
         }
         if (m_pre > 0) {
@@ -623,6 +639,9 @@ class HtmlReader {
     // Adds a shown character.
     void put(QChar c)
     {
+        // A blank that does not run together with others, right after a block that ended, Qt leaves out;
+        // text after a head of some content, before a block begins, it hides.
+        m_sure = m_sure && !(m_blockEnded && c.isSpace()) && !m_afterHead;
         if (m_state != State::InBlock) {
             // Text in a list but in none of its items Qt puts where the reading does not follow.
             for (auto n = m_stack.rbegin(); n != m_stack.rend(); ++n)
@@ -648,6 +667,7 @@ class HtmlReader {
             m_space = false;
         }
         add(c.unicode());
+        m_blockEnded = false;
     }
 
     // A line break (a br element, or a line end of preformatted text, which begins a block).
@@ -655,6 +675,7 @@ class HtmlReader {
     {
         if (hidden())
             return;
+        m_sure = m_sure && !m_afterHead;
         if (m_state == State::AfterBlock) {
             ++m_blocks;
             m_sure = m_sure && !m_closedDivision;
@@ -665,12 +686,14 @@ class HtmlReader {
         add(block ? u'\n' : char16_t(QChar::LineSeparator));
         m_state = State::InBlock;
         m_space = false;
+        m_blockEnded = false;
     }
 
     void blockBoundary(bool begins)
     {
         if (hidden())
             return;
+        m_blockEnded = !begins;
         if (begins) {
             ++m_blocks;
             m_state = State::BlockBegun;
@@ -1035,8 +1058,13 @@ class HtmlReader {
             m_tables.back().depth = m_tablesOpen + 1;
             m_openTables.push_back(node.table);
         }
+        // A head, title, style sheet or script at the top of the page, before anything of its body, and
+        // the title, style sheets and scripts right inside the head. Anywhere else Qt hides what follows
+        // them, or joins what follows to the block before, by rules of its own.
+        const bool inPlace = kind != Kind::Hidden || (m_hidden == 0 ? atTop() : !element.head && inHead());
         // The page's own html and body elements around everything are no level; any further one is.
         node.frame = (element.html && m_htmlOpen == 0) || (element.body && m_bodyOpen == 0);
+        m_bodySeen = m_bodySeen || element.body;
         m_htmlOpen += element.html ? 1 : 0;
         m_bodyOpen += element.body ? 1 : 0;
         m_headOpen += element.head ? 1 : 0;
@@ -1052,9 +1080,7 @@ class HtmlReader {
         if (!m_sure)
             return;
         if (kind == Kind::Hidden) {
-            // The title, style sheets and scripts inside the head; any other hidden element inside a
-            // hidden one is read by rules of Qt's own.
-            m_sure = m_hidden == 0 || (!element.head && m_hidden == 1 && m_headOpen > 0);
+            m_sure = inPlace;
             ++m_hidden;
             if (element.style && m_hidden == 1) {
                 m_inStyle = true;
@@ -1063,8 +1089,10 @@ class HtmlReader {
         }
         if (element.pre && !hidden())
             ++m_pre;
-        if (beginsBlock(kind))
+        if (beginsBlock(kind)) {
             blockBoundary(true);
+            m_afterHead = false;
+        }
     }
 
     // Closes every element above index `keep` (-1 closes all).
@@ -1084,6 +1112,7 @@ class HtmlReader {
             m_htmlOpen -= element.html ? 1 : 0;
             m_bodyOpen -= element.body ? 1 : 0;
             m_headOpen -= element.head ? 1 : 0;
+            m_afterHead = m_afterHead || element.head;
             m_tablesOpen -= node.kind == Kind::Table ? 1 : 0;
             m_levels -= node.frame ? 0 : 1;
             m_openPre -= element.pre ? 1 : 0;
@@ -1103,6 +1132,21 @@ class HtmlReader {
 
     void open(int id, Kind kind, bool closed, qint64 colSpan, qint64 rowSpan)
     {
+        if (m_sure) {
+            const ElementName& element = m_names[id];
+            if (hidden()) {
+                // Inside the head only what a head holds; inside a title, style sheet or script nothing.
+                m_sure = inHead() && (kind == Kind::Hidden || element.link || element.meta);
+            } else if (element.meta || element.caption) {
+                // A meta element in the body drops the blanks around it; a caption outside its place in a
+                // table Qt joins to the blocks around it.
+                m_sure = element.meta && atTop();
+            } else if (m_blockEnded && !beginsBlock(kind) && !element.rule) {
+                // After a block that ended, Qt begins a block at each element inside another, and goes on
+                // with the block before after an element without text.
+                m_sure = false;
+            }
+        }
         int parent = int(m_stack.size()) - 1;
         // Cells and rows outside a table get one (and a row) made for them.
         if (kind == Kind::Cell && nearest(parent, Kind::Tr) < 0) {
@@ -1121,11 +1165,11 @@ class HtmlReader {
         if ((kind == Kind::P || kind == Kind::Li) && parent >= 0) {
             if (m_stack[std::size_t(parent)].kind == kind) {
                 --parent;
-            } else if (m_sure && isLink(m_stack[std::size_t(parent)])) {
-                // Inside a link left open, which the text does not keep open: beside one of its kind
-                // to the text, nested to the shape.
+            } else if (m_sure) {
+                // Inside elements that begin no block (a link left open, bold type), inside one of its
+                // kind: Qt may put it beside that one, by rules of its own.
                 int below = parent;
-                while (below >= 0 && isLink(m_stack[std::size_t(below)]))
+                while (below >= 0 && !beginsBlock(m_stack[std::size_t(below)].kind))
                     --below;
                 m_sure = !(below >= 0 && m_stack[std::size_t(below)].kind == kind);
             }
@@ -1265,6 +1309,8 @@ class HtmlReader {
     int m_htmlOpen = 0;
     int m_bodyOpen = 0;
     int m_headOpen = 0;
+    bool m_bodySeen = false;  // a body element has been opened
+    bool m_afterHead = false; // a head ended, and no block has begun since
     int m_tablesOpen = 0;
     int m_openPre = 0; // open pre elements, hidden or not
 
@@ -1278,6 +1324,7 @@ class HtmlReader {
     qint64 m_cellTags = 0;
     bool m_spans = false;
     bool m_closedDivision = false; // the block that ended last is a div element
+    bool m_blockEnded = false;     // a block ended, and neither text nor a block followed it
     int m_hidden = 0;
     int m_pre = 0; // open pre elements that are shown
     bool m_inStyle = false;

@@ -10,8 +10,11 @@
 // where the text is concerned, the elements whose content is not shown (head, title, script, style),
 // entities as Qt resolves them, blanks run together, a line end between blocks and at each line break, a
 // picture as one object character. Whatever it cannot follow as surely (style sheets that hide, space or
-// size the text, lengths near Qt's bounds, text in a table between its cells), and every page near a bound
-// of what the viewer shows, it leaves to the document: then the text is not `sure`.
+// size the text, lengths near Qt's bounds, text in a table between its cells, a head, title, style sheet,
+// script or meta element out of its place, an element after a block that ended, which Qt may join to
+// that block or begin a block at), and every page near a bound of what the viewer shows, it leaves to the
+// document: then the text is not `sure`. Its words are compared with the document's over the program's
+// pages and large generated ones (tests/app/help/helphtmltext_test.cpp).
 #include "framework/help/helppage.h"
 
 #include <QString>
@@ -31,10 +34,12 @@ struct HelpHtmlText {
     bool simplified = false;
 };
 
-// Reads `html` (a page decoded as the text browser decodes it) once: returns its shape, as scanHelpHtml
-// gives it, and, when `text` is given, reads the words of the page at `pagePath` (inside `helpFolder`)
-// into it. The pictures the page shows are looked at (their size only), as the page's document would load
-// them. `text->text` keeps its block, so that one text may be read page after page without a new one.
+// Reads `html` (a page decoded as the text browser decodes it) once: returns its shape (following Qt's
+// tokenizer and tree building; it stops early when a bound is passed, so it takes time in proportion to
+// the page's length) and, when `text` is given, reads the words of the page at `pagePath` (inside
+// `helpFolder`) into it. The pictures the page shows are looked at (their size only), as the page's document
+// would load them. `text->text` keeps its block, so that one text may be read page after page without a new
+// one.
 HtmlShape readHelpHtml(QStringView html, HelpHtmlText* text = nullptr, const QString& helpFolder = {},
                        const QString& pagePath = {});
 

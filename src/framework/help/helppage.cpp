@@ -21,11 +21,6 @@
 
 namespace quorvel::fw {
 
-HtmlShape scanHelpHtml(QStringView html)
-{
-    return readHelpHtml(html);
-}
-
 QString helpShapeRefusal(const QString& name, const HtmlShape& shape)
 {
     if (shape.tableDepth > kMaxHelpTableNesting)

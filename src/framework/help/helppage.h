@@ -6,10 +6,10 @@
 // reads (pages nested thousands deep take it minutes), its layout recurses once per nested table (and
 // overflows the stack on thousands) and takes time that grows with the square of an unbroken word. So a
 // page goes through two checks before anything of it is laid out or shown:
-//  1. scanHelpHtml follows the text the way Qt's reader tokenizes it (comments, quoted attribute values,
-//     end tags that close nothing, the elements it closes or nests by itself when they repeat) and bounds
-//     the tree it would build, before Qt reads a byte of it (the one reading of a page's HTML,
-//     framework/help/helphtmltext.h, which reads the page's words for the search in the same pass);
+//  1. readHelpHtml (framework/help/helphtmltext.h) follows the text the way Qt's reader tokenizes it
+//     (comments, quoted attribute values, end tags that close nothing, the elements it closes or nests by
+//     itself when they repeat) and bounds the tree it would build, before Qt reads a byte of it; the
+//     search reads the page's words in the same pass;
 //  2. checkHelpDocument measures the document Qt built (tables, paragraphs, characters, the longest
 //     unbroken word, its pictures) before it is laid out.
 //
@@ -21,7 +21,6 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
-#include <QStringView>
 #include <QTextDocument>
 
 namespace quorvel::fw {
@@ -55,7 +54,7 @@ inline constexpr qint64 kMaxHelpPagePicturePixels = 24'000'000;
 // points: Qt's layout counts in fixed point and runs for ever past some tens of millions.
 inline constexpr double kMaxHelpLength = 100000;
 
-// What the scan found, each count stopped once it is over its bound.
+// What readHelpHtml found of a page, each count stopped once it is over its bound.
 struct HtmlShape {
     int markup = 0;               // tags, preformatted line ends, entities
     int styleRules = 0;           // "{" of the text (style elements)
@@ -65,10 +64,6 @@ struct HtmlShape {
     int tableDepth = 0; // deepest table nesting
     qint64 tableCells = 0; // cells of the tables' grids (at most this many)
 };
-
-// Follows Qt's HTML tokenizer and tree building over `html` (readHelpHtml without the text); stops early
-// when a bound is passed, so it takes time in proportion to the page's length.
-HtmlShape scanHelpHtml(QStringView html);
 
 // Why a page of this shape is not shown (`name` in quotes first), or empty.
 QString helpShapeRefusal(const QString& name, const HtmlShape& shape);

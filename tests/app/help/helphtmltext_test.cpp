@@ -14,7 +14,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <random>
+#include <string_view>
 
 using namespace quorvel;
 
@@ -26,10 +29,14 @@ struct Verdict {
     bool scanned = false; // passed readHelpPage
     bool sure = false;
     bool shown = false;
+    bool agrees = true; // sure of a page the viewer shows, with its words, or not sure and without words
+    QString read;       // the words as read, and as the document shows them
+    QString document;
 };
 
-// Reads the page both ways and checks that they agree where the reading is sure.
-Verdict compare(const QString& help, const QString& path, const std::string& what)
+// Reads the page both ways and checks that they agree where the reading is sure (each disagreement a
+// failure of its own, unless `quiet`).
+Verdict compare(const QString& help, const QString& path, const std::string& what, bool quiet = false)
 {
     Verdict v;
     QString html;
@@ -41,6 +48,11 @@ Verdict compare(const QString& help, const QString& path, const std::string& wha
     const QString refusal = fw::parseHelpPage(path, html, document);
     v.sure = quick.sure;
     v.shown = refusal.isEmpty();
+    v.read = quick.text.simplified();
+    v.document = document.toPlainText().simplified();
+    v.agrees = quick.sure ? v.shown && v.read == v.document : quick.text.isEmpty();
+    if (quiet)
+        return v;
     if (quick.sure) {
         EXPECT_TRUE(v.shown) << what << ": sure of a page the viewer refuses: " << refusal.toStdString();
         EXPECT_EQ(quick.text.simplified().toStdString(), document.toPlainText().simplified().toStdString())
@@ -94,7 +106,7 @@ TEST(HelpHtmlText, HiddenTextEntitiesBlanksAndBreaksAreReadAsShown)
         {"<html><head><title>Hidden title</title><style>p { color: red }</style>"
          "<script>var hidden = 1;</script></head><body><p>shown</p></body></html>",
          true},
-        {"<title>never closed<p>inside the title", true},
+        {"<title>never closed<p>inside the title", false}, // an element inside a hidden one
         {"<!DOCTYPE html>one<!-- a comment --> two<!-- -->three", true},
         {"&amp; &lt;tag&gt; &nbsp;x&nbsp;y &#8364; &#x41; &#150; &bogus; & alone &amp &copy", true},
         {"word&nbsp;joined", true},
@@ -106,6 +118,22 @@ TEST(HelpHtmlText, HiddenTextEntitiesBlanksAndBreaksAreReadAsShown)
         {"<div>a<div>b</div></div><p>c</p>d<hr>e<h1>f</h1>g<blockquote>h</blockquote>i<ul><li>j</ul>k", true},
         {"<div>a<div>b</div>c</div>", false}, // Qt goes on with the block of a division
         {"<div>a</div> <b>b</b>", false},     // and drops the blank before an element
+        // A head opened inside the body hides what follows it; an inline element after a block that ended
+        // begins a block, and so does each element inside it; an element after one joins the block before.
+        {"<p>start <head><title>T</title></head> end</p>", false},
+        {"<p>start <head><title>T</title></head><textarea>ta</textarea> end</p>", false},
+        {"<p>start <head><title>T</title></head><iframe>fr</iframe> end</p>", false},
+        {"<p>m</p> <b>bold ve<i>loc</i>ity", false},
+        {"<p>al</p><style>p { color: red }</style><tt>tt</tt>", false},
+        {"<p>al</p><span></span>tt", false},
+        {"<blockquote>ve</blockquote><img src=\"none.png\">", false},
+        {"<p>x</p>y<b>z</b>", true},
+        {"<p>x</p><hr><b>y<i>z</i></b>", false},
+        {"<head><title>T</title></head>hidden after the head", false},
+        {"<p>a<b><p>beside the first</p></b>b</p>c", false},
+        {"<p>a</p>&nbsp;<img src=\"none.png\">", false},
+        {"<b><meta> b</b>", false},
+        {"<table><caption>c</caption><tr><td>x</table>", false},
         {"<tr>text after an empty table</table>x", false},
         // Markup not written the plain way: Qt reads it by rules of its own.
         {"one <!x> two", false},
@@ -164,6 +192,98 @@ TEST(HelpHtmlText, PagesNearEveryBoundAreReadWithoutADocument)
         const Verdict v = compare(folder.help, path, "near the bounds " + std::to_string(n));
         EXPECT_TRUE(v.sure);
     }
+}
+
+// Generated pages: pieces of markup, words and blanks in any order, and trees of elements of every kind
+// the reading knows and some it does not, in and out of their places, with words and blanks between
+// them and some end tags left out. Where the reading is sure of a page, its words are the document's.
+TEST(HelpHtmlText, GeneratedPagesAreReadAsShown)
+{
+    static const char* const elements[] = {
+        "p",      "div",      "b",      "i",       "tt",         "span",    "head",   "title", "style",
+        "script", "textarea", "iframe", "table",   "tr",         "td",      "th",     "ul",    "ol",
+        "li",     "pre",      "h1",     "h3",      "blockquote", "center",  "font",   "a",     "html",
+        "body",   "dl",       "dt",     "dd",      "code",       "em",      "strong", "small", "big",
+        "u",      "s",        "sub",    "sup",     "nobr",       "address", "q",      "cite",  "kbd",
+        "var",    "thead",    "tbody",  "caption", "unknown",    "img",     "br",     "hr",    "meta"};
+    static const char* const opening[] = {"<p style=\"margin: 4px\">",
+                                          "<font size=\"4\">",
+                                          "<a href=\"x.htm\">",
+                                          "<a name=\"n\">",
+                                          "<img src=\"x.png\">",
+                                          "<td colspan=\"2\">",
+                                          "<table border=\"1\">",
+                                          "<!-- note -->",
+                                          "<!DOCTYPE html>"};
+    static const char* const words[] = {"word", "ve",    "loc",    "ity",       "al",
+                                        "tt",   "&amp;", "&nbsp;", "&lt;x&gt;", "p { color: red }",
+                                        " ",    "\n",    "  ",     " a b ",     "\t"};
+    const auto isVoid = [](std::string_view e) {
+        return e == "img" || e == "br" || e == "hr" || e == "meta";
+    };
+    std::mt19937 random(20261214);
+    const auto pick = [&random](const auto& list) { return list[random() % std::size(list)]; };
+    // Pieces in any order.
+    const auto pieces = [&] {
+        QByteArray page;
+        for (int n = 2 + int(random() % 12); n > 0; --n) {
+            switch (random() % 4) {
+            case 0:
+                page += QByteArray("<") + pick(elements) + ">";
+                break;
+            case 1:
+                page += QByteArray("</") + pick(elements) + ">";
+                break;
+            case 2:
+                page += pick(opening);
+                break;
+            default:
+                page += pick(words);
+                break;
+            }
+        }
+        return page;
+    };
+    // A tree.
+    std::function<void(QByteArray&, int)> tree = [&](QByteArray& page, int depth) {
+        for (int n = 1 + int(random() % 4); n > 0; --n) {
+            if (depth > 4 || random() % 3 == 0) {
+                page += pick(words);
+                continue;
+            }
+            const char* element = pick(elements);
+            page += random() % 8 == 0 ? QByteArray(pick(opening)) : QByteArray("<") + element + ">";
+            if (isVoid(element))
+                continue;
+            if (random() % 3 == 0)
+                page += pick(words);
+            tree(page, depth + 1);
+            if (random() % 6 != 0)
+                page += QByteArray("</") + element + ">";
+            if (random() % 3 == 0)
+                page += pick(words);
+        }
+    };
+    Folder folder;
+    folder.write(QStringLiteral("x.png"), test::pngPicture(4, 4));
+    constexpr int count = 8000;
+    int sure = 0;
+    int disagree = 0;
+    for (int n = 0; n < 2 * count; ++n) {
+        QByteArray page;
+        if (n < count)
+            page = pieces();
+        else
+            tree(page, 0);
+        const QString path = folder.write(QStringLiteral("page.htm"), page);
+        const Verdict v = compare(folder.help, path, {}, true);
+        sure += v.sure ? 1 : 0;
+        if (!v.agrees && ++disagree <= 10)
+            ADD_FAILURE() << page.toStdString() << "\n  read:     " << v.read.toStdString()
+                          << "\n  document: " << v.document.toStdString();
+    }
+    EXPECT_EQ(disagree, 0);
+    EXPECT_GT(sure, 2 * count / 10); // the others are read into a document
 }
 
 // Pages made of the pieces the help page fuzzer puts together, and the pages it found.

@@ -18,6 +18,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,6 +38,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -580,6 +582,60 @@ TEST_F(HelpViewerTest, SearchOfTheProgramsHelpFindsPagesForPhrasesOfSeveralWords
     EXPECT_TRUE(
         found("line fits  Model from Plot").contains(QStringLiteral("Line fits and Model from Plot")));
     EXPECT_TRUE(found("reduction velocity xyzzy").isEmpty());
+}
+
+// The search finds the words a page shows, and only those, on pages where Qt's HTML engine shows the text
+// otherwise than it is written: a head opened inside the body hides what follows it, an inline element
+// after a block that ended begins a block of its own, and a hidden element after one joins what follows
+// to it.
+TEST_F(HelpViewerTest, SearchFindsTheWordsThePageShows)
+{
+    LargeHelpFolder folder(0, 0);
+    const std::pair<const char*, const char*> pages[] = {
+        {"Head page", "<p>start <head><title>Heading</title></head> ending</p>"},
+        {"Textarea page", "<p>start <head><title>T</title></head><textarea>areaword</textarea> ending</p>"},
+        {"Iframe page", "<p>start <head><title>T</title></head><iframe>frameword</iframe> ending</p>"},
+        {"Bold page", "<p>m</p> <b>bold ve<i>loc</i>ity"},
+        {"Style page", "<p>al</p><style>p { color: red }</style><tt>tt</tt>"},
+    };
+    QByteArray toc = "<?xml version=\"1.0\"?>\n<helpbook>\n";
+    for (int n = 0; n < int(std::size(pages)); ++n) {
+        toc += QByteArray("<page name=\"") + pages[n].first + "\" source=\"p" + QByteArray::number(n) +
+               ".htm\"/>\n";
+        folder.write(QStringLiteral("p%1.htm").arg(n), pages[n].second);
+    }
+    folder.write(QStringLiteral("uhtoc.xml"), toc + "</helpbook>\n");
+    createHelpEngine(folder.dir.path());
+    runHelpGuide();
+    UniHelpViewer* v = onlyViewer();
+    ASSERT_NE(v, nullptr);
+    // What the viewer shows of each page, its blanks run together.
+    QHash<QString, QString> shown;
+    for (int n = 0; n < int(std::size(pages)); ++n) {
+        ASSERT_TRUE(v->openSource(QStringLiteral("p%1.htm").arg(n)));
+        shown.insert(QString::fromUtf8(pages[n].first), v->page()->document()->toPlainText().simplified());
+    }
+    const std::pair<const char*, QStringList> cases[] = {
+        {"start",
+         {QStringLiteral("Head page"), QStringLiteral("Textarea page"), QStringLiteral("Iframe page")}},
+        {"ending", {QStringLiteral("Textarea page"), QStringLiteral("Iframe page")}},
+        {"heading", {}},
+        {"areaword", {}},
+        {"frameword", {}},
+        {"velocity", {}},
+        {"ve locity", {QStringLiteral("Bold page")}},
+        {"altt", {QStringLiteral("Style page")}},
+    };
+    for (const auto& [text, expected] : cases) {
+        searchFor(v, QString::fromUtf8(text));
+        EXPECT_EQ(resultNames(v), expected) << text;
+        // Found exactly where the viewer shows the text.
+        for (const auto& [name, page] : pages)
+            EXPECT_EQ(
+                resultNames(v).contains(QString::fromUtf8(name)),
+                shown.value(QString::fromUtf8(name)).contains(QString::fromUtf8(text), Qt::CaseInsensitive))
+                << text << " on " << name;
+    }
 }
 
 TEST_F(HelpViewerTest, FailuresOpenNoWindow)
