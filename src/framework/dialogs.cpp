@@ -302,8 +302,10 @@ class KeysBackAfterDialog {
 // What every modal dialog of the program holds while it shows: a command runs a loop of its own, in which
 // nothing waiting in the input queue runs but the input for the dialog (a close can come in one batch with
 // the dialog's answer, and the handling of a field the dialog took the keys from would otherwise ask its own
-// question inside this one); the keys are given back after it.
+// question inside this one); what reached the program before the dialog showed is read first, into the
+// queue; the keys are given back after it.
 struct ModalDialogScope {
+    ModalDialogScope() { takeInputBeforeDialog(); }
     const KeysBackAfterDialog keysBack;
     const CommandLoop loop;
 };

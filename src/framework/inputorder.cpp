@@ -469,6 +469,14 @@ CommandLoop::~CommandLoop()
         order.passLater();
 }
 
+void takeInputBeforeDialog()
+{
+    if (!QCoreApplication::instance() || InputOrder::instance().loops == 0)
+        return;
+    QCoreApplication::processEvents();
+    InputOrder::instance().passLater();
+}
+
 void answerWindowSystem()
 {
     if (!QCoreApplication::instance())

@@ -56,6 +56,12 @@ class CommandLoop {
     CommandLoop& operator=(const CommandLoop&) = delete;
 };
 
+// Called by a modal dialog about to show, inside its CommandLoop: the input that reached the program before
+// the dialog showed (typed while the program was busy) is read now, into the queue, and is handed on once the
+// dialog's loop runs, to the dialog as if typed once it showed. Qt would drop what reaches a window the dialog
+// blocks.
+void takeInputBeforeDialog();
+
 // A turn of the event loop given in the middle of a command, so that the program keeps answering the window
 // system (its pings, the exposures of what a dialog uncovered) during a long command:
 //

@@ -22,6 +22,7 @@
 #include "framework/listbox.h"
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
+#include "support/dialogshown.h"
 #include "support/fulldisk.h"
 #include "support/screenshot.h"
 #include "support/textrecorder.h"
@@ -91,7 +92,7 @@ class DataWin : public test::DataWindowTest {
     {
         seen = false;
         fw::setDialogs(&fw::platformDialogs());
-        QTimer::singleShot(0, [this, &seen, answer = std::move(answer)] {
+        test::whenADialogShows([this, &seen, answer = std::move(answer)] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             seen = true;
@@ -880,7 +881,7 @@ TEST_F(DataWin, OpenFileThroughQtsDialogLetsTheDialogGoBeforeTheRead)
     QPointer<QFileDialog> dialogSeen;
     bool popupShown = false;
     QObject receiver;
-    QTimer::singleShot(0, [&] {
+    test::whenADialogShows([&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         dialogSeen = dialog;
@@ -923,7 +924,7 @@ TEST_F(DataWin, OpenFileThroughQtsDialogLetsTheDialogGoBeforeTheRead)
     // Cancelled, the dialog goes the same way and nothing is read.
     QString nameShown = QStringLiteral("-");
     QString folderShown;
-    QTimer::singleShot(0, [&] {
+    test::whenADialogShows([&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         dialogSeen = dialog;

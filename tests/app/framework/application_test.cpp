@@ -3,6 +3,7 @@
 #include "framework/dialogs.h"
 #include "framework/menubar.h"
 #include "framework/window.h"
+#include "support/dialogshown.h"
 
 #include <QAction>
 #include <QApplication>
@@ -135,7 +136,7 @@ TEST_F(ApplicationTest, TheWindowActiveBeforeADialogOrAClosedWindowIsActiveAgain
 
     // Each dialog of the platform's service, closed as soon as it is up.
     const auto closeTheDialog = [] {
-        QTimer::singleShot(0, [] {
+        test::whenADialogShows([] {
             if (QWidget* dialog = QApplication::activeModalWidget())
                 dialog->close();
         });

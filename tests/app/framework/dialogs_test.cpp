@@ -5,6 +5,7 @@
 #include "framework/printing.h"
 #include "framework/scripteddialogs.h"
 #include "framework/window.h"
+#include "support/dialogshown.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -130,7 +131,7 @@ TEST(PlatformDialogs, AMessageWithALongListShowsItInAFieldThatScrolls)
                      "time (\"abc\") is not a number; they were left out.")
                      .arg(i);
     bool seen = false;
-    QTimer::singleShot(0, [&] {
+    test::whenADialogShows([&] {
         QWidget* box = QApplication::activeModalWidget();
         if (!box)
             return;
@@ -217,7 +218,7 @@ TEST(PrinterSetup, PageSetupWarnsOfNothingAndTakesTheChoice)
     for (const bool confirm : {false, true}) {
         SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
         bool seen = false;
-        QTimer::singleShot(0, [&] {
+        test::whenADialogShows([&] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             seen = true;
@@ -364,8 +365,18 @@ TEST(DeferredWork, KeysTypedAheadReachTheMessageTheWorkOpensAndThenTheWindow)
             return true;
         }
     } handler;
+    // The box shows, however briefly.
+    struct SeesTheBox : QObject {
+        bool& shown;
+        explicit SeesTheBox(bool& s) : shown(s) { qApp->installEventFilter(this); }
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isModal())
+                shown = true;
+            return false;
+        }
+    } seesTheBox(boxShown);
     handler.work = [&] {
-        QTimer::singleShot(0, [&] { boxShown = boxShown || QApplication::activeModalWidget() != nullptr; });
         fw::dialogs().messageBox(QStringLiteral("Refused."));
         fieldDuringWork = field->text();
     };

@@ -6,6 +6,7 @@
 #include "app/datawindow/datawindow.h"
 #include "framework/dialogs.h"
 #include "framework/listbox.h"
+#include "support/dialogshown.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -236,7 +237,7 @@ TEST_F(HostileFiles, SaveModelKeepsANameWithDoubleQuotesAsTyped)
     // Types the name into the save dialog once it shows, then Return; `replace` answers the question that
     // follows when the file exists.
     const auto typeName = [&](const QString& name, QMessageBox::StandardButton replace) {
-        QTimer::singleShot(0, [=, this] {
+        quorvel::test::whenADialogShows([=, this] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             dialog->setDirectory(dir.path());

@@ -4,12 +4,14 @@
 #include "app/datawindow/datawindow.h"
 #include "app/modelwindow/modeltable.h"
 #include "app/onx/clipboardowner.h"
+#include "app/plotwindow/plotwindow.h"
 #include "framework/dialogs.h"
 #include "framework/listbox.h"
 #include "support/programtest.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -134,7 +136,7 @@ TEST_F(QuestionsOnX, AQuitTypedWithTheAnswerToTheQuitQuestionIsCarriedOutAfterIt
     EXPECT_TRUE(model->isVisible());
 }
 
-// The texts of the message boxes shown, however briefly.
+// The dialogs shown, however briefly: a message box's text, another dialog's class.
 class ShownBoxes : public QObject {
   public:
     ShownBoxes() { qApp->installEventFilter(this); }
@@ -143,15 +145,26 @@ class ShownBoxes : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show)
-            if (const auto* box = qobject_cast<QMessageBox*>(watched))
-                m_texts << box->text();
+        if (event->type() == QEvent::Show && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isModal()) {
+            const auto* box = qobject_cast<QMessageBox*>(watched);
+            m_texts << (box ? box->text() : QString::fromLatin1(watched->metaObject()->className()));
+        }
         return false;
     }
 
   private:
     QStringList m_texts;
 };
+
+// Closes a dialog left up (so that the tests after this one start clean); true when there was one.
+bool closeDialogLeftUp()
+{
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog)
+        dialog->reject();
+    return dialog != nullptr;
+}
 
 // The close box and Escape in one batch: the close's question comes before the key, which answers it.
 TEST_F(QuestionsOnX, EscapeRightAfterTheCloseBoxAnswersTheQuestionItAsks)
@@ -205,10 +218,10 @@ TEST_F(QuestionsOnX, AWindowSystemCloseDuringTheSaveQuestionIsRefused)
     EXPECT_TRUE(model->isVisible());
 }
 
-// A close and Ctrl+Q that reach the program while the message of a paste whose owner never sent its text
-// is up (they came during the wait) are refused, as input for a window that a box blocks: once the message
-// is answered the window stays and the program runs on.
-TEST_F(QuestionsOnX, ACloseOrAQuitThatReachesTheProgramWhileAMessageIsUpIsRefused)
+// A close and Ctrl+Q that come while a paste waits on a clipboard owner that never sends its text: they
+// reached the program before the paste's message showed. The close is carried out once the message is
+// answered; Ctrl+Q goes to the message, as if typed once it showed, and is refused there.
+TEST_F(QuestionsOnX, ACloseOrAQuitDuringTheWaitForTheClipboardMeetsTheMessage)
 {
     for (const bool quitKey : {false, true}) {
         SCOPED_TRACE(quitKey ? "Ctrl+Q" : "the close box");
@@ -244,9 +257,13 @@ TEST_F(QuestionsOnX, ACloseOrAQuitThatReachesTheProgramWhileAMessageIsUpIsRefuse
         EXPECT_EQ(answers.asked(), QStringList{"The clipboard's owner did not answer; nothing was pasted."});
         EXPECT_GE(owner.textRequests(), 1);
         EXPECT_EQ(quits, 0);
-        ASSERT_FALSE(data.isNull());
-        EXPECT_TRUE(data->isVisible());
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        if (quitKey) {
+            ASSERT_FALSE(data.isNull());
+            EXPECT_TRUE(data->isVisible());
+        } else {
+            EXPECT_TRUE(data.isNull() || !data->isVisible()) << "the close did not follow the message";
+        }
+        EXPECT_FALSE(closeDialogLeftUp());
     }
 }
 
@@ -272,6 +289,176 @@ TEST_F(QuestionsOnX, AboutChosenAgainAsItsBoxClosesShowsItAgain)
     EXPECT_FALSE(warnings.contains(QStringLiteral("QDialog::exec: Recursive call detected")));
     EXPECT_EQ(quits, 0);
 }
+
+// The text a key types: a letter's, a blank's, none for the others or with Ctrl or Alt held.
+QString keyText(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier))
+        return {};
+    if (key == Qt::Key_Space)
+        return QStringLiteral(" ");
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return QString(QChar(u'a' + (key - Qt::Key_A)));
+    return {};
+}
+
+// The window system's keys for `w`, pressed and released, queued in this order.
+void queueKeys(QWindow* w, const std::vector<std::pair<int, Qt::KeyboardModifiers>>& keys)
+{
+    for (const auto& [key, modifiers] : keys)
+        queueKey(w, key, modifiers, keyText(key, modifiers));
+}
+
+class CommandKeysOnX : public QuestionsOnX, public ::testing::WithParamInterface<bool> {
+  protected:
+    bool inOneBatch() const { return GetParam(); }
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(QuestionsOnX::SetUp());
+        model->activateWindow();
+        ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == model; }));
+        // A dialog that nothing closes would hold the test in its loop: it is shut after a while, and the
+        // test fails.
+        QObject::connect(&m_stuck, &QTimer::timeout, [] {
+            if (closeDialogLeftUp())
+                ADD_FAILURE() << "a dialog stayed up";
+        });
+        m_stuck.start(4000);
+    }
+
+    void TearDown() override
+    {
+        m_stuck.stop();
+        closeDialogLeftUp();
+        QuestionsOnX::TearDown();
+    }
+
+  private:
+    QTimer m_stuck;
+};
+
+// Ctrl+O, then Ctrl+O or Ctrl+Q while the Open dialog is up, then Escape, at an ordinary pace and in one
+// batch (typed while the program was busy, before the dialog showed): one Open dialog, which the Escape
+// closes; the second command key is refused; no question, and nothing left up.
+TEST_P(CommandKeysOnX, ACommandKeyWhileTheOpenDialogIsUpIsRefused)
+{
+    for (const int second : {int(Qt::Key_O), int(Qt::Key_Q)}) {
+        SCOPED_TRACE(second == Qt::Key_O ? "Ctrl+O again" : "Ctrl+Q");
+        const ShownBoxes shown;
+        // At an ordinary pace the keys after Ctrl+O are typed once the dialog is up, from its own loop.
+        std::vector<Answers::Step> steps;
+        if (!inOneBatch())
+            steps.push_back([second](QWidget* box) {
+                queueKey(box->windowHandle(), second, Qt::ControlModifier);
+                runFor(300);
+                if (QApplication::activeModalWidget() == box)
+                    queueKey(box->windowHandle(), Qt::Key_Escape);
+            });
+        const Answers answers(std::move(steps));
+        if (inOneBatch())
+            queueKeys(
+                model->windowHandle(),
+                {{Qt::Key_O, Qt::ControlModifier}, {second, Qt::ControlModifier}, {Qt::Key_Escape, {}}});
+        else
+            queueKey(model->windowHandle(), Qt::Key_O, Qt::ControlModifier);
+        EXPECT_TRUE(
+            runUntil([&] { return !shown.texts().isEmpty() && !QApplication::activeModalWidget(); }, 5000));
+        runFor(500);
+        EXPECT_EQ(shown.texts(), QStringList{"QFileDialog"});
+        EXPECT_FALSE(closeDialogLeftUp()) << "a dialog was left up";
+        EXPECT_EQ(quits, 0);
+        ASSERT_FALSE(model.isNull());
+        EXPECT_TRUE(model->isVisible());
+    }
+}
+
+// With the About box or a message up: Escape, then the Window menu's Alt key and an item's letter. The keys
+// after the Escape reach the box as it goes, and go on to the window as the box is gone: the item is chosen.
+TEST_P(CommandKeysOnX, AnAltKeyMenuCommandRightAfterTheKeyThatAnswersABoxIsCarriedOut)
+{
+    for (const bool about : {true, false}) {
+        SCOPED_TRACE(about ? "the About box" : "a message");
+        if (model->myPlotWindow)
+            model->myPlotWindow->hide();
+        model->activateWindow();
+        ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == model; }));
+        const bool batch = inOneBatch();
+        Answers answers({[batch](QWidget* box) {
+            if (batch)
+                queueKeys(box->windowHandle(),
+                          {{Qt::Key_Escape, {}}, {Qt::Key_W, Qt::AltModifier}, {Qt::Key_P, {}}});
+            else
+                queueKey(box->windowHandle(), Qt::Key_Escape);
+        }});
+        QMetaObject::invokeMethod(
+            app.get(),
+            [this, about] {
+                if (about)
+                    app->handleMenuItem(QStringLiteral("AppleQuorvelModelII"));
+                else
+                    fw::dialogs().messageBox(QStringLiteral("Refused."));
+            },
+            Qt::QueuedConnection);
+        if (!batch) {
+            ASSERT_TRUE(
+                runUntil([&] { return answers.asked().size() == 1 && !QApplication::activeModalWidget(); }));
+            runFor(300);
+            queueKey(model->windowHandle(), Qt::Key_W, Qt::AltModifier);
+            ASSERT_TRUE(runUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+            queueKey(QApplication::activePopupWidget()->windowHandle(), Qt::Key_P, {}, QStringLiteral("p"));
+        }
+        EXPECT_TRUE(runUntil([&] { return model->myPlotWindow && model->myPlotWindow->isVisible(); }, 5000))
+            << "the plot window did not open";
+        EXPECT_EQ(answers.asked().size(), 1);
+        EXPECT_FALSE(closeDialogLeftUp());
+    }
+}
+
+// Ctrl+Q while the About box is plainly up is refused; the keys after it (Escape, Tab, Tab, space, as for
+// the save question) go to the box and then the window, as typed at an ordinary pace: the program runs on,
+// with no question asked.
+TEST_P(CommandKeysOnX, AQuitWhileTheAboutBoxIsUpIsRefused)
+{
+    const ShownBoxes shown;
+    const bool batch = inOneBatch();
+    const std::vector<std::pair<int, Qt::KeyboardModifiers>> keys = {{Qt::Key_Q, Qt::ControlModifier},
+                                                                     {Qt::Key_Escape, {}},
+                                                                     {Qt::Key_Tab, {}},
+                                                                     {Qt::Key_Tab, {}},
+                                                                     {Qt::Key_Space, {}}};
+    Answers answers({[batch, keys](QWidget* box) {
+        if (batch) {
+            queueKeys(box->windowHandle(), keys);
+            return;
+        }
+        // At an ordinary pace: Ctrl+Q, then Escape once it has been refused.
+        queueKeys(box->windowHandle(), {keys[0]});
+        QTimer::singleShot(300, box, [box] { queueKey(box->windowHandle(), Qt::Key_Escape); });
+    }});
+    QMetaObject::invokeMethod(
+        app.get(), [this] { app->handleMenuItem(QStringLiteral("AppleQuorvelModelII")); },
+        Qt::QueuedConnection);
+    if (!batch) {
+        ASSERT_TRUE(
+            runUntil([&] { return answers.asked().size() == 1 && !QApplication::activeModalWidget(); }));
+        for (std::size_t k = 2; k < keys.size(); ++k) {
+            runFor(300);
+            queueKeys(model->windowHandle(), {keys[k]});
+        }
+    }
+    EXPECT_TRUE(
+        runUntil([&] { return answers.asked().size() == 1 && !QApplication::activeModalWidget(); }, 5000));
+    runFor(800);
+    EXPECT_EQ(shown.texts(), QStringList{"quorvel::AboutWindow"});
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(closeDialogLeftUp());
+    ASSERT_FALSE(model.isNull());
+    EXPECT_TRUE(model->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(AtAnOrdinaryPaceAndInOneBatch, CommandKeysOnX, ::testing::Bool(),
+                         [](const auto& road) { return road.param ? "InOneBatch" : "AtAnOrdinaryPace"; });
 
 } // namespace
 } // namespace quorvel

@@ -6,6 +6,7 @@
 
 #include "app/sectionwindow/sectionwindow.h"
 #include "framework/picture.h"
+#include "support/dialogshown.h"
 #include "support/fulldisk.h"
 #include "support/readonlyfolder.h"
 #include "support/screenshot.h"
@@ -291,7 +292,7 @@ TEST_F(PictureSaves, QtsSaveDialogGivesANameTheChosenTypesExtension)
     } restore{&script};
     QTemporaryDir dir;
     bool seen = false;
-    QTimer::singleShot(0, [&] {
+    test::whenADialogShows([&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
@@ -381,7 +382,7 @@ TEST_F(PictureSaves, QtsSaveDialogAsksAboutTheFileThatWillBeWritten)
             }
             bool seen = false;
             QStringList questions; // the replace questions asked, as they read
-            QTimer::singleShot(0, [&] {
+            test::whenADialogShows([&] {
                 auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
                 if (!dialog)
                     return;

@@ -5,6 +5,7 @@
 #include "framework/inputorder.h"
 #include "framework/dialogs.h"
 #include "framework/scripteddialogs.h"
+#include "support/dialogshown.h"
 #include "support/screenshot.h"
 
 #include <QApplication>
@@ -132,11 +133,11 @@ TEST(AlertWindow, AQuestionAskedWhileAnotherShowsHasABoxOfItsOwn)
     bool secondAnswer = true;
     bool workRanMeanwhile = false, workRan = false;
     QObject context;
-    QTimer::singleShot(0, [&] {
+    test::whenADialogShows([&] {
         firstBox = qobject_cast<AlertWindow*>(QApplication::activeModalWidget());
         ASSERT_NE(firstBox, nullptr);
         fw::runAfterClick(&context, [&] { workRan = true; });
-        QTimer::singleShot(0, [&] {
+        test::whenTheNextDialogShows([&] {
             secondBox = qobject_cast<AlertWindow*>(QApplication::activeModalWidget());
             firstTextMeanwhile = firstBox->StaticText1()->text();
             workRanMeanwhile = workRan;
