@@ -154,16 +154,21 @@ TEST(DataFile, ReaderConventions)
                                        "Time,0,1,1\r\n" // places below 1 are skipped
                                        "Time,-2,1,1\r\n"
                                        "Time,2.9,7,7\r\n" // as is a place with a fraction
-                                       "Time,1, , ,7, \r\n");
+                                       "Time,1, , ,7, \r\n"
+                                       "Time,-0,1,1\r\n" // named as the file has them
+                                       "Time,-1e400,1,1\r\n");
     ASSERT_TRUE(read.ok) << read.error;
     EXPECT_EQ(read.notices,
               (std::vector<std::string>{
-                  "Line 9: the times of geophone 3 replace those of line 8.",
+                  "Line 8: the times of geophone 3 are given again on line 9, which is used in their place; "
+                  "this line's errors are still used.",
                   "Line 11: the forward time of geophone 4 (\"nan\") is not a number; it was left out.",
                   "Line 12: the reverse time of geophone 6 (\"12abc\") is not a number; it was left out.",
                   "Line 13: \"0\" is no geophone's place (they start at 1); the line was ignored.",
                   "Line 14: \"-2\" is no geophone's place (they start at 1); the line was ignored.",
-                  "Line 15: the geophone number \"2.9\" is not a whole number; the line was ignored."}));
+                  "Line 15: the geophone number \"2.9\" is not a whole number; the line was ignored.",
+                  "Line 17: \"-0\" is no geophone's place (they start at 1); the line was ignored.",
+                  "Line 18: \"-1e400\" is no geophone's place (they start at 1); the line was ignored."}));
     const DataFile& f = read.file;
     EXPECT_EQ(f.numGeophone, 7);
     EXPECT_EQ(f.shotOffset, 2.5);
@@ -206,6 +211,61 @@ TEST(DataFile, ReaderConventions)
     EXPECT_FALSE(readText("NumberGeophones,3\nTime,1,1,2\n").file.hasErrors);
 }
 
+// Of several "Time" lines for one place the later wins, field by field: each notice names the line, or the
+// part of it, that is not used, and the line used in its place.
+TEST(DataFile, APlaceGivenAgainNamesTheLineNotUsed)
+{
+    const std::string again = " of geophone 3 are given again on line ";
+    const struct {
+        const char* name;
+        const char* lines;
+        std::vector<std::string> notices;
+        const char* values; // of place 3: ft|fe|rt|re, "" for none
+    } cases[] = {
+        {"times twice",
+         "Time,3,1,2\nTime,3,5,6\n",
+         {"Line 1: the times" + again + "2, which is used in their place."},
+         "5||6|"},
+        {"three times",
+         "Time,3,1,2\nTime,3,3,4\nTime,3,5,6\n",
+         {"Line 1: the times" + again + "2, which is used in their place.",
+          "Line 2: the times" + again + "3, which is used in their place."},
+         "5||6|"},
+        {"times and errors twice",
+         "Time,3,1,0.1,2,0.2\nTime,3,5,0.5,6,0.6\n",
+         {"Line 1: the times and errors" + again + "2, which is used in their place."},
+         "5|0.5|6|0.6"},
+        {"errors given only by the first line",
+         "Time,3,1,0.1,2,0.2\nTime,3,5,6,7\n",
+         {"Line 1: the times" + again +
+          "2, which is used in their place; this line's errors are still used."},
+         "5|0.1|6|0.2"},
+        {"errors given only by the second line",
+         "Time,3,1,2\nTime,3,5,0.5,6,0.6\n",
+         {"Line 1: the times" + again + "2, which is used in their place."},
+         "5|0.5|6|0.6"},
+        {"errors given by the first and third",
+         "Time,3,1,0.1,2,0.2\nTime,3,3,4\nTime,3,5,0.5,6,0.6\n",
+         {"Line 1: the times" + again + "2, which is used in their place; this line's errors are still used.",
+          "Line 1: the errors" + again + "3, which is used in their place.",
+          "Line 2: the times" + again + "3, which is used in their place."},
+         "5|0.5|6|0.6"},
+    };
+    for (const auto& c : cases) {
+        const DataFileRead read = readText(c.lines);
+        ASSERT_TRUE(read.ok) << c.name << ": " << read.error;
+        EXPECT_EQ(read.notices, c.notices) << c.name;
+        const auto shown = [](const DataFileValue& v) {
+            return v.blank ? std::string() : numberToText(v.ms);
+        };
+        const DataFilePlace& g = *read.file.place(3);
+        EXPECT_EQ(shown(g.forwardTime) + '|' + shown(g.forwardError) + '|' + shown(g.reverseTime) + '|' +
+                      shown(g.reverseError),
+                  c.values)
+            << c.name;
+    }
+}
+
 TEST(DataFile, NoticesAndRefusals)
 {
     const DataFileRead noticed =
@@ -219,25 +279,30 @@ TEST(DataFile, NoticesAndRefusals)
         const char* text;
         const char* error;
     } refused[] = {
+        // A number out of range is named as the file has it, never as the integer it was cut to.
         {"NumberGeophones,3\nNumberGeophones,10001\n",
-         "Line 2: the file has 10001 geophones; at most 10000 are allowed."},
+         "Line 2: the number of geophones \"10001\" is out of range; at most 10000 are allowed."},
+        {"NumberGeophones,1e400\n",
+         "Line 1: the number of geophones \"1e400\" is out of range; at most 10000 are allowed."},
         {"Time,1,1,1\nTime,10001,1,1\n",
-         "Line 2: geophone 10001 is out of range; at most 10000 geophones are allowed."},
+         "Line 2: the geophone place \"10001\" is out of range; at most 10000 geophones are allowed."},
         {"Time,1e300,1,1\n",
-         "Line 1: geophone 2147483647 is out of range; at most 10000 geophones are allowed."},
-        {"FirstGeophone,1000000001\n", "Line 1: the first geophone number is out of range."},
-        {"FirstGeophone,-1e99\n", "Line 1: the first geophone number is out of range."},
+         "Line 1: the geophone place \"1e300\" is out of range; at most 10000 geophones are allowed."},
+        {"Time,1e400,1,1\n",
+         "Line 1: the geophone place \"1e400\" is out of range; at most 10000 geophones are allowed."},
+        {"FirstGeophone,1000000001\n", "Line 1: the first geophone number \"1000000001\" is out of range."},
+        {"FirstGeophone,-1e99\n", "Line 1: the first geophone number \"-1e99\" is out of range."},
         {"FirstGeophone,5x\n", "Line 1: the first geophone number \"5x\" is not a number."},
         {"FirstGeophone,0.7\n", "Line 1: the first geophone number \"0.7\" is not a whole number."},
         {"NumberGeophones,10.9\n", "Line 1: the number of geophones \"10.9\" is not a whole number."},
         {"NumberGeophones,1e0.5\n", "Line 1: the number of geophones \"1e0.5\" is not a number."},
-        {"ShotOffset,1e999\n", "Line 1: the shot offset is out of range."},
+        {"ShotOffset,1e999\n", "Line 1: the shot offset \"1e999\" is out of range."},
         {"ShotOffset,-40\n", "Line 1: the shot offset is -40 m; it must be above 0."},
         {"ShotOffset,0\n", "Line 1: the shot offset is 0 m; it must be above 0."},
         {"GeophoneSpacing,0\n", "Line 1: the geophone spacing is 0 m; it must be above 0."},
         {"NumberGeophones,3\nShotOffset,1e308\nGeophoneSpacing,1e308\nTime,1,1,1\n",
          "Line 3: the spread of 3 geophones, shot offset 1e+308 m and spacing 1e+308 m is too long."},
-        {"GeophoneSpacing,-1e999\n", "Line 1: the geophone spacing is out of range."},
+        {"GeophoneSpacing,-1e999\n", "Line 1: the geophone spacing \"-1e999\" is out of range."},
     };
     for (const auto& c : refused) {
         const DataFileRead read = readText(c.text);

@@ -86,8 +86,9 @@ DataFileRead readDataFile(std::istream& in)
                 !refusal.empty())
                 return refusal;
             const int first = toInteger(textToNumber(field(fields, 2)));
+            // Named as the file has it: "1e400" is no integer to show.
             if (std::abs(static_cast<long long>(first)) > maxFirstGeophone)
-                return "the first geophone number is out of range.";
+                return "the first geophone number " + quotedText(field(fields, 2)) + " is out of range.";
             file.firstGeophone = first;
         } else if (keyEquals(key, "Time")) {
             if (fields.size() < 4) {
@@ -111,7 +112,7 @@ DataFileRead readDataFile(std::istream& in)
                 return {};
             }
             if (p > maxGeophoneCount)
-                return "geophone " + std::to_string(p) + " is out of range; at most " +
+                return "the geophone place " + quotedText(fields[1]) + " is out of range; at most " +
                        std::to_string(maxGeophoneCount) + " geophones are allowed.";
             // A field of blanks, or an empty one (an editor may strip the blank at the end of a line), is no
             // observation. Any other field that is not a time (no number, or a number out of range) is left
@@ -155,14 +156,25 @@ DataFileRead readDataFile(std::istream& in)
                 result.notices.push_back(lineMessage(lineNumber, what));
             }
             DataFilePlace entry = file.place(p) ? file.places[static_cast<std::size_t>(p)] : DataFilePlace{};
-            // The later line wins; the one it replaces is named, as no pick is lost unsaid.
-            if (entry.given)
+            // The later line wins, field by field: each notice names the line whose times or errors are not
+            // used, and the line used in their place, as no pick is lost unsaid. A line without errors
+            // leaves those of an earlier line in use.
+            const bool withErrors = fields.size() >= 6;
+            const std::string again = " of geophone " + std::to_string(p) + " are given again on line " +
+                                      std::to_string(lineNumber) + ", which is used in their place";
+            if (withErrors && entry.errorLine != 0 && entry.errorLine != entry.line)
+                result.notices.push_back(lineMessage(entry.errorLine, "the errors" + again + "."));
+            if (entry.given) {
+                const bool sameLineErrors = entry.errorLine == entry.line;
                 result.notices.push_back(lineMessage(
-                    lineNumber, "the times of geophone " + std::to_string(p) + " replace those of line " +
-                                    std::to_string(entry.line) + "."));
+                    entry.line, !sameLineErrors ? "the times" + again + "."
+                                : withErrors    ? "the times and errors" + again + "."
+                                             : "the times" + again + "; this line's errors are still used."));
+            }
             entry.given = true;
             entry.line = lineNumber;
-            if (fields.size() >= 6) {
+            if (withErrors) {
+                entry.errorLine = lineNumber;
                 entry.forwardTime = values[0];
                 entry.forwardError = values[1];
                 entry.reverseTime = values[2];

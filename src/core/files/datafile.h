@@ -51,6 +51,7 @@ struct DataFileValue {
 struct DataFilePlace {
     bool given = false; // a "Time" line for this place was read
     int line = 0;       // the number of the last such line
+    int errorLine = 0;  // the number of the last such line with errors (6 or more fields), 0 when none
     DataFileValue forwardTime;
     DataFileValue forwardError;
     DataFileValue reverseTime;
@@ -79,16 +80,17 @@ struct DataFileRead {
 
 // Reads a data file into a new value. Lines may come in any order; keys are compared without regard to case;
 // unknown keys, empty lines and "Layer" lines are skipped; a later line overrides an earlier one (of two
-// "Time" lines for one place, each field comes from the later line that carries it, with a notice naming both
-// lines). A "Time" line of fewer than 4 fields gives shortTimeLineMessage and one whose place is below 1 or
-// not a whole number a notice naming the line, and both are ignored. A time or error field that is neither
-// blank (or empty) nor a time (no number: "-", "nan", "12abc"; or out of range: not finite, or too small to
-// tell from 0, see timeInRange) is left out, as a blank field is, with a notice that names the line, the
-// geophone and each such field; the line's other values are read. A count below 1 gives
-// illegalGeophoneCountMessage; reading goes on. A leading byte-order mark is skipped. Refused, with a message
-// naming the line: more than 10,000 geophones, a place above 10,000, a first-geophone value beyond
-// +-maxFirstGeophone, and a spread the spread fields would refuse (see readSpreadLine), a count or
-// first-geophone value that is not a whole number. A refused file leaves nothing for the caller to apply.
+// "Time" lines for one place, each field comes from the later line that carries it, with a notice naming the
+// earlier line, what of it is not used, and the later line). A "Time" line of fewer than 4 fields gives
+// shortTimeLineMessage and one whose place is below 1 or not a whole number a notice naming the line, and
+// both are ignored. A time or error field that is neither blank (or empty) nor a time (no number: "-", "nan",
+// "12abc"; or out of range: not finite, or too small to tell from 0, see timeInRange) is left out, as a blank
+// field is, with a notice that names the line, the geophone and each such field; the line's other values are
+// read. A count below 1 gives illegalGeophoneCountMessage; reading goes on. A leading byte-order mark is
+// skipped. Refused, with a message naming the line and quoting the value as the file has it: more than 10,000
+// geophones, a place above 10,000, a first-geophone value beyond +-maxFirstGeophone, and a spread the spread
+// fields would refuse (see readSpreadLine), a count or first-geophone value that is not a whole number. A
+// refused file leaves nothing for the caller to apply.
 DataFileRead readDataFile(std::istream& in);
 
 // The questions about the file's spread (see fileSpreadQuestions), an illegal count among them.

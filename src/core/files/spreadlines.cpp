@@ -5,6 +5,7 @@
 #include "core/model/constants.h"
 #include "core/model/spreadedits.h"
 #include "core/text/numbertext.h"
+#include "core/text/quotedtext.h"
 
 #include <cmath>
 
@@ -27,9 +28,10 @@ SpreadLine readSpreadLine(const std::vector<std::string_view>& fields, SpreadVal
         }
     if (keyEquals(key, "NumberGeophones")) {
         const int count = toInteger(textToNumber(field(fields, 2)));
+        // Named as the file has it: "1e400" is no integer to show.
         if (count > maxGeophoneCount) {
-            refusal = "the file has " + std::to_string(count) + " geophones; at most " +
-                      std::to_string(maxGeophoneCount) + " are allowed.";
+            refusal = "the number of geophones " + quotedText(field(fields, 2)) +
+                      " is out of range; at most " + std::to_string(maxGeophoneCount) + " are allowed.";
             return SpreadLine::Refused;
         }
         values.numGeophone = count;
@@ -40,7 +42,7 @@ SpreadLine readSpreadLine(const std::vector<std::string_view>& fields, SpreadVal
     if (keyEquals(key, "ShotOffset")) {
         const double offset = textToNumber(field(fields, 2));
         if (!std::isfinite(offset)) {
-            refusal = "the shot offset is out of range.";
+            refusal = "the shot offset " + quotedText(field(fields, 2)) + " is out of range.";
             return SpreadLine::Refused;
         }
         // As the shot offset field: a shot lies off the spread, never on or inside it.
@@ -54,7 +56,7 @@ SpreadLine readSpreadLine(const std::vector<std::string_view>& fields, SpreadVal
     if (keyEquals(key, "GeophoneSpacing")) {
         const double spacing = std::fabs(textToNumber(field(fields, 2)));
         if (!std::isfinite(spacing)) {
-            refusal = "the geophone spacing is out of range.";
+            refusal = "the geophone spacing " + quotedText(field(fields, 2)) + " is out of range.";
             return SpreadLine::Refused;
         }
         if (!(spacing > 0)) {

@@ -29,7 +29,8 @@ enum class SpreadLine {
     Other,   // not a spread line: the reader deals with it
     Read,    // taken into the values (a count below 1 also adds illegalGeophoneCountMessage to notices)
     Refused, // a count above maxGeophoneCount, an offset or spacing that is not finite or not above 0 (the
-             // spread fields refuse them too); `refusal` says why
+             // spread fields refuse them too); `refusal` says why, a value out of range quoted as the file
+             // has it
 };
 
 // Reads the line split into `fields` when its key is one of the spread lines.

@@ -98,16 +98,26 @@ TEST_F(FileFaults, DataFilesShowWhatTheyHoldAndNeverInventAPick)
                               "out:\n") +
                notices.join(QLatin1Char('\n'));
     };
-    QByteArray sevenBad = spread + exactLine(1);
-    QStringList sevenNotices;
-    for (int p = 2; p <= 8; ++p) {
-        sevenBad += "Time," + QByteArray::number(p) + ",-," + QByteArray::number(1.25 * (11 - p)) + "\n";
-        sevenNotices << QStringLiteral(
-                            "Line %1: the forward time of geophone %2 (\"-\") is not a number; it was "
-                            "left out.")
-                            .arg(p + 3)
-                            .arg(p);
-    }
+    // Seven lines with a field left out, after `before` lines of times.
+    const auto sevenBad = [&](const QByteArray& before) {
+        QByteArray text = spread + before;
+        QStringList notices;
+        const int first = 4 + static_cast<int>(before.count('\n'));
+        for (int p = 2; p <= 8; ++p) {
+            text += "Time," + QByteArray::number(p) + ",-," + QByteArray::number(1.25 * (11 - p)) + "\n";
+            notices << QStringLiteral(
+                           "Line %1: the forward time of geophone %2 (\"-\") is not a number; it was "
+                           "left out.")
+                           .arg(first + p - 2)
+                           .arg(p);
+        }
+        return std::pair{text, notices};
+    };
+    const auto [sevenText, sevenNotices] = sevenBad(exactLine(1));
+    // The line listed is the one not used (line 4), not the line that replaced it.
+    const auto [replacedText, replacedNotices] = sevenBad("Time,1,2,2\n" + exactLine(1));
+    const QString replaced = QStringLiteral(
+        "Line 4: the times of geophone 1 are given again on line 5, which is used in their place.");
 
     const struct Case {
         const char* name;
@@ -161,15 +171,21 @@ TEST_F(FileFaults, DataFilesShowWhatTheyHoldAndNeverInventAPick)
          {"1.25", "2.5", "3.75", "5"},
          {"12.5", "11.25", "10", "8.75"},
          "RMS Misfit = 0 ms"},
-        {"a second line for a place names the line whose times it replaces",
+        {"a second line for a place: the notice names the line whose times are not used",
          spread + "Time,1,2,2\n" + exactLine(1),
-         {"Line 5: the times of geophone 1 replace those of line 4."},
+         {replaced},
          {"1.25", "", "", ""},
          {"12.5", "", "", ""},
          "RMS Misfit = 0 ms"},
         {"seven lines with a field left out, every one named",
-         sevenBad,
+         sevenText,
          {listed(sevenNotices)},
+         {"1.25", "", "", ""},
+         {"12.5", "11.25", "10", "8.75"},
+         "RMS Misfit = 0 ms"},
+        {"a replaced line among many, listed as the line not used",
+         replacedText,
+         {listed(QStringList{replaced} + replacedNotices)},
          {"1.25", "", "", ""},
          {"12.5", "11.25", "10", "8.75"},
          "RMS Misfit = 0 ms"},
