@@ -102,6 +102,15 @@ class PastesOnX : public test::ProgramTest {
         return text;
     }
 
+    // The texts of the dialogs asked so far.
+    QStringList askedTexts() const
+    {
+        QStringList texts;
+        for (const auto& asked : script.asked())
+            texts << asked.text;
+        return texts;
+    }
+
     // A paste from an owner that answers at once pastes at once, and says nothing; as often as asked.
     void expectPromptPastes(int pastes)
     {
@@ -113,7 +122,7 @@ class PastesOnX : public test::ProgramTest {
             QString pasted;
             EXPECT_LT(timed([&] { pasted = pasteIntoLayerCell(); }), kAnswerWithinMs);
             EXPECT_EQ(pasted, "4321");
-            EXPECT_TRUE(script.asked().empty());
+            EXPECT_EQ(askedTexts(), QStringList());
         }
     }
 
@@ -343,8 +352,7 @@ TEST_F(PastesOnX, AnOwnerThatAnswersTooLateSpoilsNoLaterPaste)
             QString pasted;
             EXPECT_LT(timed([&] { pasted = pasteIntoLayerCell(); }), kAnswerWithinMs);
             EXPECT_EQ(pasted, layers().cell(0, 2));
-            ASSERT_EQ(script.asked().size(), 1u);
-            EXPECT_EQ(script.asked()[0].text, kOwnerSilent);
+            EXPECT_EQ(askedTexts(), QStringList{kOwnerSilent});
             // Its late answers reach the program before the next owner takes the clipboard.
             EXPECT_TRUE(QTest::qWaitFor([&] { return owner.answersGiven() >= late.answers; }, 5000));
         }
@@ -374,8 +382,7 @@ TEST_F(PastesOnX, TextSentInSlowPartsHoldsAPasteAboutASecondInAll)
             QString pasted;
             EXPECT_LT(timed([&] { pasted = pasteIntoLayerCell(); }), kAnswerWithinMs);
             EXPECT_EQ(pasted, layers().cell(0, 2));
-            ASSERT_EQ(script.asked().size(), 1u);
-            EXPECT_EQ(script.asked()[0].text, kOwnerSilent);
+            EXPECT_EQ(askedTexts(), QStringList{kOwnerSilent});
         }
         expectPromptPastes(2);
     }
@@ -385,31 +392,44 @@ TEST_F(PastesOnX, TextSentInSlowPartsHoldsAPasteAboutASecondInAll)
 // of it, or the table's rows made of it, in memory.
 TEST_F(PastesOnX, AHugeTextIsRefusedOnceAPastesWorthHasCome)
 {
-    constexpr qsizetype kHuge = 50 * 1024 * 1024; // 800 parts of 64 KiB
-    QByteArray huge;
-    huge.reserve(kHuge);
-    while (huge.size() < kHuge)
-        huge += "12.5\t13.5\t0.5\t14.5\t0.5\n";
-    huge.truncate(kHuge);
-    ClipboardOwner owner(ClipboardOwner::Options().giving(huge).inParts(64 * 1024, 0));
-    ASSERT_TRUE(owner.owns());
-    fw::ListBox& table = dataTable();
-    table.setCurrentIndex(table.model()->index(2, 1));
-    script.clear();
-    script.answerOk();
-    ASSERT_TRUE(forgetPeakMemory());
-    const Memory before = memoryNow();
-    const qint64 took = timed([&] { app->handleMenuItem(QStringLiteral("EditPaste")); });
-    const Memory after = memoryNow();
-    EXPECT_LT(took, kAnswerWithinMs);
-    RecordProperty("pasteMs", static_cast<int>(took));
-    RecordProperty("peakGrowthKiB", static_cast<int>((after.peak - before.resident) / 1024));
-    ASSERT_EQ(script.asked().size(), 1u);
-    EXPECT_EQ(script.asked()[0].text, kTooLarge);
-    EXPECT_EQ(table.cell(2, 1), "");
-    // Asked for little more than a paste's worth, and never more than that held at once.
-    EXPECT_LE(owner.bytesGiven(), fw::kMaxPastedBytes + 2 * 64 * 1024);
-    EXPECT_LT(after.peak - before.resident, 32 * 1024 * 1024);
+    constexpr qsizetype kMiB = 1024 * 1024;
+    const struct {
+        const char* owner;
+        qsizetype size;
+        qsizetype part;
+    } hugeTexts[] = {
+        {"50 MiB in 800 parts of 64 KiB", 50 * kMiB, 64 * 1024},
+        {"5 MiB at once", 5 * kMiB, 8 * kMiB},
+    };
+    for (const auto& text : hugeTexts) {
+        SCOPED_TRACE(text.owner);
+        QByteArray huge;
+        huge.reserve(text.size);
+        while (huge.size() < text.size)
+            huge += "12.5\t13.5\t0.5\t14.5\t0.5\n";
+        huge.truncate(text.size);
+        ClipboardOwner owner(ClipboardOwner::Options().giving(huge).inParts(text.part, 0));
+        ASSERT_TRUE(owner.owns());
+        fw::ListBox& table = dataTable();
+        table.setCurrentIndex(table.model()->index(2, 1));
+        script.clear();
+        script.answerOk();
+        ASSERT_TRUE(forgetPeakMemory());
+        const Memory before = memoryNow();
+        const qint64 took = timed([&] { app->handleMenuItem(QStringLiteral("EditPaste")); });
+        const Memory after = memoryNow();
+        EXPECT_LT(took, kAnswerWithinMs);
+        RecordProperty(std::string("pasteMs ") + text.owner, static_cast<int>(took));
+        RecordProperty(std::string("peakGrowthKiB ") + text.owner,
+                       static_cast<int>((after.peak - before.resident) / 1024));
+        EXPECT_EQ(askedTexts(), QStringList{kTooLarge});
+        EXPECT_EQ(table.cell(2, 1), "");
+        // Never more than a paste's worth held at once, and in parts, little more asked for.
+        EXPECT_LT(after.peak - before.resident, 32 * kMiB);
+        if (text.part < text.size) {
+            EXPECT_LE(owner.bytesGiven(), fw::kMaxPastedBytes + 2 * text.part);
+        }
+    }
 }
 
 // The clipboard pasted is the one of the display the program shows on, whatever $DISPLAY names. Run so by
@@ -426,7 +446,7 @@ TEST_F(PastesOnX, TheClipboardIsTheOneOfTheDisplayTheProgramShowsOn)
     EXPECT_EQ(pasteIntoLayerCell(), "4321");
     EXPECT_EQ(fw::Clipboard::pastedText(), QStringLiteral("4321"));
     EXPECT_EQ(elsewhere.textRequests(), 0);
-    EXPECT_TRUE(script.asked().empty());
+    EXPECT_EQ(askedTexts(), QStringList());
 }
 
 } // namespace
