@@ -336,11 +336,12 @@ TEST_F(PastesOnX, AnOwnerThatAnswersTooLateSpoilsNoLaterPaste)
     const struct {
         const char* owner;
         ClipboardOwner::Options options;
-        int answers; // all it answers, late: its formats, and its text when that was asked for in time
     } lateOwners[] = {
-        {"formats 1.1 s late", ClipboardOwner::Options().giving("111").answeringLate(1100, 0), 1},
-        // Formats in time and the text too late: one read meets more than one late answer.
-        {"each request 0.6 s late", ClipboardOwner::Options().giving("111").answeringLate(600, 600), 2},
+        {"formats 1.1 s late", ClipboardOwner::Options().giving("111").answeringLate(1100, 0)},
+        // Each answer late, the formats still within the bound and the text not: a read meets more than
+        // one late answer. (Half a second each would bring the text a few milliseconds after the bound: a
+        // busy machine could see it in time.)
+        {"each request 0.6 s late", ClipboardOwner::Options().giving("111").answeringLate(600, 600)},
     };
     for (const auto& late : lateOwners) {
         SCOPED_TRACE(late.owner);
@@ -353,8 +354,10 @@ TEST_F(PastesOnX, AnOwnerThatAnswersTooLateSpoilsNoLaterPaste)
             EXPECT_LT(timed([&] { pasted = pasteIntoLayerCell(); }), kAnswerWithinMs);
             EXPECT_EQ(pasted, layers().cell(0, 2));
             EXPECT_EQ(askedTexts(), QStringList{kOwnerSilent});
-            // Its late answers reach the program before the next owner takes the clipboard.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return owner.answersGiven() >= late.answers; }, 5000));
+            // Its late answers (its formats, and its text if that was asked for) reach the program before
+            // the next owner takes the clipboard.
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return owner.answersGiven() >= 1 + owner.textRequests(); }, 5000));
         }
         expectPromptPastes(4);
     }
