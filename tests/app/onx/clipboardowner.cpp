@@ -1,5 +1,9 @@
 #include "app/onx/clipboardowner.h"
 
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -7,7 +11,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace quorvel::test {
 
@@ -22,132 +25,20 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-} // namespace
-
-ClipboardOwner::ClipboardOwner(Answers answers, QByteArray text) : m_answers(answers), m_text(std::move(text))
+xcb_connection_t* connectTo(const QByteArray& display)
 {
-    m_c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(m_c))
-        return;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
-    m_window = xcb_generate_id(m_c);
-    xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
-    m_clipboard = atom(m_c, "CLIPBOARD");
-    m_targets = atom(m_c, "TARGETS");
-    m_utf8 = atom(m_c, "UTF8_STRING");
-    // The selection too, which the middle button pastes.
-    xcb_set_selection_owner(m_c, m_window, m_clipboard, XCB_CURRENT_TIME);
-    xcb_set_selection_owner(m_c, m_window, XCB_ATOM_PRIMARY, XCB_CURRENT_TIME);
-    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(m_c, xcb_get_selection_owner(m_c, m_clipboard), nullptr), &std::free);
-    m_owns = owner && owner->owner == m_window;
-    m_thread = std::thread([this] { answer(); });
+    return xcb_connect(display.constData(), nullptr);
 }
 
-ClipboardOwner::~ClipboardOwner()
+// Waits until the server has done what this connection asked.
+void sync(xcb_connection_t* c)
 {
-    m_stop = true;
-    if (m_thread.joinable())
-        m_thread.join();
-    if (m_c) {
-        // The clipboard has no owner again, as the server knows before this returns (its owner gone, as a
-        // program that quits, the time it was taken stays the time of its last change).
-        xcb_destroy_window(m_c, m_window);
-        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
-        xcb_disconnect(m_c);
-    }
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
-void ClipboardOwner::answer()
+void closeAsWindowManagerOn(const QByteArray& display, unsigned long window)
 {
-    while (!m_stop && !xcb_connection_has_error(m_c)) {
-        pollfd fd{xcb_get_file_descriptor(m_c), POLLIN, 0};
-        ::poll(&fd, 1, 20);
-        while (xcb_generic_event_t* event = xcb_poll_for_event(m_c)) {
-            if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
-                const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event);
-                const bool formats = request->target == m_targets;
-                if (!formats) {
-                    ++m_textRequests;
-                    if (const unsigned long window = m_quitKeyOnRequest)
-                        typeControlKey(window, 'q');
-                    if (const unsigned long window = m_closeOnRequest)
-                        closeAsWindowManager(window);
-                }
-                const bool answers =
-                    m_answers == Answers::Everything || (m_answers == Answers::FormatsOnly && formats);
-                if (answers) {
-                    xcb_atom_t property = request->property;
-                    if (formats) {
-                        const xcb_atom_t offered[] = {m_targets, m_utf8};
-                        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request->requestor, property,
-                                            XCB_ATOM_ATOM, 32, 2, offered);
-                    } else if (request->target == m_utf8 && m_text.size() > kPart) {
-                        // In parts, as owners give a large text: the size first, then a part each time the
-                        // requestor has taken the one before (deleted the property), and an empty part.
-                        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-                        xcb_change_window_attributes(m_c, request->requestor, XCB_CW_EVENT_MASK, &events);
-                        const auto size = static_cast<uint32_t>(m_text.size());
-                        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request->requestor, property,
-                                            atom(m_c, "INCR"), 32, 1, &size);
-                        m_partsTo = request->requestor;
-                        m_partsProperty = property;
-                        m_partsSent = 0;
-                    } else if (request->target == m_utf8) {
-                        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request->requestor, property, m_utf8,
-                                            8, static_cast<uint32_t>(m_text.size()), m_text.constData());
-                    } else {
-                        property = XCB_ATOM_NONE; // refused
-                    }
-                    xcb_selection_notify_event_t notify{};
-                    notify.response_type = XCB_SELECTION_NOTIFY;
-                    notify.time = request->time;
-                    notify.requestor = request->requestor;
-                    notify.selection = request->selection;
-                    notify.target = request->target;
-                    notify.property = property;
-                    char sent[32] = {}; // every event goes out in 32 bytes
-                    std::memcpy(sent, &notify, sizeof notify);
-                    xcb_send_event(m_c, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT, sent);
-                    xcb_flush(m_c);
-                }
-            }
-            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && m_partsTo) {
-                const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-                if (change->window == m_partsTo && change->atom == m_partsProperty &&
-                    change->state == XCB_PROPERTY_DELETE) {
-                    const qsizetype part = std::min<qsizetype>(kPart, m_text.size() - m_partsSent);
-                    xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_partsTo, m_partsProperty, m_utf8, 8,
-                                        static_cast<uint32_t>(part), m_text.constData() + m_partsSent);
-                    m_partsSent += part;
-                    if (part == 0)
-                        m_partsTo = 0; // the empty part ends it
-                    xcb_flush(m_c);
-                }
-            }
-            std::free(event);
-        }
-    }
-}
-
-bool clipboardHasOwner()
-{
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    bool owned = false;
-    if (!xcb_connection_has_error(c)) {
-        std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom(c, "CLIPBOARD")), nullptr),
-            &std::free);
-        owned = owner && owner->owner != XCB_WINDOW_NONE;
-    }
-    xcb_disconnect(c);
-    return owned;
-}
-
-void closeAsWindowManager(unsigned long window)
-{
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    xcb_connection_t* c = connectTo(display);
     if (!xcb_connection_has_error(c)) {
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
@@ -159,16 +50,14 @@ void closeAsWindowManager(unsigned long window)
         char sent[32] = {};
         std::memcpy(sent, &message, sizeof message);
         xcb_send_event(c, 0, message.window, XCB_EVENT_MASK_NO_EVENT, sent);
-        xcb_flush(c);
-        // The server has it before the connection goes.
-        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        sync(c); // the server has it before the connection goes
     }
     xcb_disconnect(c);
 }
 
-void typeControlKey(unsigned long window, unsigned keysym)
+void typeControlKeyOn(const QByteArray& display, unsigned long window, unsigned keysym)
 {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    xcb_connection_t* c = connectTo(display);
     if (!xcb_connection_has_error(c)) {
         const xcb_setup_t* setup = xcb_get_setup(c);
         const int count = setup->max_keycode - setup->min_keycode + 1;
@@ -198,9 +87,203 @@ void typeControlKey(unsigned long window, unsigned keysym)
                            type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
                            sent);
         }
-        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        sync(c);
     }
     xcb_disconnect(c);
+}
+
+} // namespace
+
+// A text being given in parts: to whom, and how much of it so far.
+struct ClipboardOwner::Parts {
+    xcb_window_t requestor = XCB_WINDOW_NONE;
+    xcb_atom_t property = XCB_ATOM_NONE;
+    qsizetype given = 0;
+    bool ended = false; // the empty part that ends it was given
+};
+
+ClipboardOwner::ClipboardOwner(Answers answers, QByteArray text)
+    : ClipboardOwner(Options().giving(std::move(text)))
+{
+    m_options.answers = answers;
+}
+
+ClipboardOwner::ClipboardOwner(Options options) : m_options(std::move(options))
+{
+    if (m_options.display.isEmpty())
+        m_options.display = programDisplay();
+    m_c = connectTo(m_options.display);
+    if (xcb_connection_has_error(m_c))
+        return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
+    m_window = xcb_generate_id(m_c);
+    xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+    m_clipboard = atom(m_c, "CLIPBOARD");
+    m_targets = atom(m_c, "TARGETS");
+    m_utf8 = atom(m_c, "UTF8_STRING");
+    m_incr = atom(m_c, "INCR");
+    // The selection too, which the middle button pastes.
+    xcb_set_selection_owner(m_c, m_window, m_clipboard, XCB_CURRENT_TIME);
+    xcb_set_selection_owner(m_c, m_window, XCB_ATOM_PRIMARY, XCB_CURRENT_TIME);
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(m_c, xcb_get_selection_owner(m_c, m_clipboard), nullptr), &std::free);
+    m_owns = owner && owner->owner == m_window;
+    m_thread = std::thread([this] { answer(); });
+}
+
+ClipboardOwner::~ClipboardOwner()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_c) {
+        // The clipboard has no owner again, as the server knows before this returns (its owner gone, as a
+        // program that quits, the time it was taken stays the time of its last change).
+        xcb_destroy_window(m_c, m_window);
+        sync(m_c);
+        xcb_disconnect(m_c);
+    }
+}
+
+void ClipboardOwner::later(int ms, std::function<void()> work)
+{
+    if (ms <= 0) {
+        work();
+        return;
+    }
+    m_due.emplace_back(Clock::now() + std::chrono::milliseconds(ms), std::move(work));
+}
+
+void ClipboardOwner::answer()
+{
+    while (!m_stop && !xcb_connection_has_error(m_c)) {
+        // Until the next event, or the next answer due.
+        auto wait = std::chrono::milliseconds(20);
+        for (const auto& due : m_due)
+            wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(due.first - Clock::now()),
+                              std::chrono::milliseconds(0), wait);
+        pollfd fd{xcb_get_file_descriptor(m_c), POLLIN, 0};
+        ::poll(&fd, 1, static_cast<int>(wait.count()));
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_c)) {
+            if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST)
+                answerRequest(*reinterpret_cast<const xcb_selection_request_event_t*>(event));
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && m_parts && !m_parts->ended) {
+                const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+                // The requestor took what was there: the next part is due.
+                if (change->window == m_parts->requestor && change->atom == m_parts->property &&
+                    change->state == XCB_PROPERTY_DELETE)
+                    later(m_options.partAfterMs, [this, parts = m_parts] { givePart(parts); });
+            }
+            std::free(event);
+        }
+        // What is due, in the order it was put off.
+        const Clock::time_point now = Clock::now();
+        std::vector<std::function<void()>> dueNow;
+        for (auto it = m_due.begin(); it != m_due.end();) {
+            if (it->first <= now) {
+                dueNow.push_back(std::move(it->second));
+                it = m_due.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (const auto& work : dueNow)
+            work();
+    }
+}
+
+void ClipboardOwner::answerRequest(const xcb_selection_request_event_t& request)
+{
+    const bool formats = request.target == m_targets;
+    if (!formats) {
+        ++m_textRequests;
+        if (const unsigned long window = m_quitKeyOnRequest)
+            typeControlKeyOn(m_options.display, window, 'q');
+        if (const unsigned long window = m_closeOnRequest)
+            closeAsWindowManagerOn(m_options.display, window);
+    }
+    const bool answers =
+        m_options.answers == Answers::Everything || (m_options.answers == Answers::FormatsOnly && formats);
+    if (!answers)
+        return;
+    later(formats ? m_options.formatsAfterMs : m_options.textAfterMs, [this, request] {
+        xcb_atom_t property = request.property;
+        if (request.target == m_targets) {
+            const xcb_atom_t offered[] = {m_targets, m_utf8};
+            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32, 2,
+                                offered);
+        } else if (request.target == m_utf8 && m_options.text.size() > m_options.partBytes) {
+            // In parts, as owners give a large text: the size first, then a part each time the requestor
+            // has taken the one before (deleted the property), and an empty part.
+            const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_change_window_attributes(m_c, request.requestor, XCB_CW_EVENT_MASK, &events);
+            const auto size = static_cast<uint32_t>(m_options.text.size());
+            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request.requestor, property, m_incr, 32, 1,
+                                &size);
+            m_parts = std::make_shared<Parts>(Parts{request.requestor, property});
+        } else if (request.target == m_utf8) {
+            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request.requestor, property, m_utf8, 8,
+                                static_cast<uint32_t>(m_options.text.size()), m_options.text.constData());
+            m_bytesGiven += m_options.text.size();
+        } else {
+            property = XCB_ATOM_NONE; // refused
+        }
+        xcb_selection_notify_event_t notify{};
+        notify.response_type = XCB_SELECTION_NOTIFY;
+        notify.time = request.time;
+        notify.requestor = request.requestor;
+        notify.selection = request.selection;
+        notify.target = request.target;
+        notify.property = property;
+        char sent[32] = {}; // every event goes out in 32 bytes
+        std::memcpy(sent, &notify, sizeof notify);
+        xcb_send_event(m_c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, sent);
+        xcb_flush(m_c);
+        ++m_answersGiven;
+    });
+}
+
+void ClipboardOwner::givePart(const std::shared_ptr<Parts>& parts)
+{
+    const qsizetype part = std::min(m_options.partBytes, m_options.text.size() - parts->given);
+    xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, parts->requestor, parts->property, m_utf8, 8,
+                        static_cast<uint32_t>(part), m_options.text.constData() + parts->given);
+    xcb_flush(m_c);
+    parts->given += part;
+    parts->ended = part == 0;
+    m_bytesGiven += part;
+}
+
+QByteArray programDisplay()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display* display = x11 ? x11->display() : nullptr;
+    return display ? QByteArray(DisplayString(display)) : qgetenv("DISPLAY");
+}
+
+bool clipboardHasOwner()
+{
+    xcb_connection_t* c = connectTo(programDisplay());
+    bool owned = false;
+    if (!xcb_connection_has_error(c)) {
+        std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom(c, "CLIPBOARD")), nullptr),
+            &std::free);
+        owned = owner && owner->owner != XCB_WINDOW_NONE;
+    }
+    xcb_disconnect(c);
+    return owned;
+}
+
+void closeAsWindowManager(unsigned long window)
+{
+    closeAsWindowManagerOn(programDisplay(), window);
+}
+
+void typeControlKey(unsigned long window, unsigned keysym)
+{
+    typeControlKeyOn(programDisplay(), window, keysym);
 }
 
 } // namespace quorvel::test

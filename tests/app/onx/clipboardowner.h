@@ -2,17 +2,25 @@
 
 // Another program on the X display that owns the clipboard (and the selection), on a connection of its own,
 // answering the requests for it as told: a program that has stopped answers nothing; one that offers text and
-// never sends it answers only the question for its formats; a sound one gives its text.
+// never sends it answers only the question for its formats; a sound one gives its text. Its answers may come
+// late, and a long text comes in parts, as slowly as told.
 //
 //   ClipboardOwner owner(ClipboardOwner::Answers::FormatsOnly);
+//   ClipboardOwner slow(ClipboardOwner::Options().giving("1234567890").inParts(1, 900));
 //   ... paste ...;  owner.textRequests();   // how often the text was asked for
 
 #include <QByteArray>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 struct xcb_connection_t;
+struct xcb_selection_request_event_t;
 
 namespace quorvel::test {
 
@@ -20,6 +28,43 @@ class ClipboardOwner {
   public:
     enum class Answers { Nothing, FormatsOnly, Everything };
 
+    // What it gives and how:  ClipboardOwner::Options().giving("12").answeringLate(1100, 0)
+    struct Options {
+        Answers answers = Answers::Everything;
+        QByteArray text = "9";
+        int formatsAfterMs = 0; // the list of formats is given this long after it was asked for
+        int textAfterMs = 0;    // and the text (or the news that it comes in parts)
+        // A longer text is given in parts of this size, each one this long after the one before was taken.
+        qsizetype partBytes = 64 * 1024;
+        int partAfterMs = 0;
+        // The X display it owns the clipboard of; empty: the one the program shows on.
+        QByteArray display;
+
+        Options& giving(QByteArray given)
+        {
+            text = std::move(given);
+            return *this;
+        }
+        Options& answeringLate(int formatsMs, int textMs)
+        {
+            formatsAfterMs = formatsMs;
+            textAfterMs = textMs;
+            return *this;
+        }
+        Options& inParts(qsizetype bytes, int afterMs)
+        {
+            partBytes = bytes;
+            partAfterMs = afterMs;
+            return *this;
+        }
+        Options& on(QByteArray otherDisplay)
+        {
+            display = std::move(otherDisplay);
+            return *this;
+        }
+    };
+
+    explicit ClipboardOwner(Options options);
     explicit ClipboardOwner(Answers answers, QByteArray text = "9");
     ~ClipboardOwner();
     ClipboardOwner(const ClipboardOwner&) = delete;
@@ -29,6 +74,10 @@ class ClipboardOwner {
     bool owns() const { return m_owns; }
     // Requests for the text (not for the list of formats) seen so far.
     int textRequests() const { return m_textRequests; }
+    // Answers given so far, late ones included (whether or not their asker was still there).
+    int answersGiven() const { return m_answersGiven; }
+    // Bytes of the text given so far, parts included.
+    qsizetype bytesGiven() const { return m_bytesGiven; }
     // At each request for the text (while the program waits for it), the window manager's close of
     // this window is sent.
     void closeOnTextRequest(unsigned long window) { m_closeOnRequest = window; }
@@ -36,29 +85,38 @@ class ClipboardOwner {
     void quitKeyOnTextRequest(unsigned long window) { m_quitKeyOnRequest = window; }
 
   private:
-    void answer();
+    using Clock = std::chrono::steady_clock;
+    struct Parts; // a text being given in parts
 
-    Answers m_answers;
-    QByteArray m_text;
+    void answer();
+    void answerRequest(const xcb_selection_request_event_t& request);
+    void givePart(const std::shared_ptr<Parts>& parts);
+    // Runs `work` on the owner's thread `ms` from now (at once for 0).
+    void later(int ms, std::function<void()> work);
+
+    Options m_options;
     xcb_connection_t* m_c = nullptr;
     unsigned m_window = 0;
     unsigned m_clipboard = 0;
     unsigned m_targets = 0;
     unsigned m_utf8 = 0;
+    unsigned m_incr = 0;
     bool m_owns = false;
-    // A text longer than a part is given in parts.
-    static constexpr qsizetype kPart = 64 * 1024;
-    unsigned m_partsTo = 0; // the requestor being given parts
-    unsigned m_partsProperty = 0;
-    qsizetype m_partsSent = 0;
+    std::shared_ptr<Parts> m_parts; // the text being given in parts, if any
+    std::vector<std::pair<Clock::time_point, std::function<void()>>> m_due; // the owner's thread only
     std::atomic<int> m_textRequests{0};
+    std::atomic<int> m_answersGiven{0};
+    std::atomic<qsizetype> m_bytesGiven{0};
     std::atomic<unsigned long> m_closeOnRequest{0};
     std::atomic<unsigned long> m_quitKeyOnRequest{0};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
 
-// Somebody owns the clipboard, as the X server knows.
+// The X display the program shows on: the one Qt was given, which need not be $DISPLAY.
+QByteArray programDisplay();
+
+// Somebody owns the clipboard, as the program's X server knows.
 bool clipboardHasOwner();
 
 // Asks the window to close as a window manager does when its close box is clicked (a client message

@@ -1,23 +1,27 @@
 // Pasting on X, with the clipboard owned by another client of the display: an owner that answers
-// nothing (a stopped program), one that lists its formats and never sends its text, and a sound one.
+// nothing (a stopped program), one that lists its formats and never sends its text, one that answers late
+// or sends its text in slow parts, one that offers far more than a paste can hold, and a sound one.
 // Qt's own reads wait five seconds for each question to such an owner, with every window frozen.
 #include "app/datawindow/datawindow.h"
 #include "app/modelwindow/modeltable.h"
 #include "app/onx/clipboardowner.h"
 #include "framework/clipboard.h"
 #include "framework/listbox.h"
+#include "framework/systemclipboard.h"
 #include "support/programtest.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace quorvel {
 namespace {
@@ -29,6 +33,39 @@ using test::ClipboardOwner;
 constexpr qint64 kAnswerWithinMs = 3000;
 
 const QString kOwnerSilent = QStringLiteral("The clipboard's owner did not answer; nothing was pasted.");
+const QString kTooLarge = QStringLiteral("The clipboard's text is too large to paste; nothing was pasted.");
+
+// This process's memory, in bytes, as the kernel counts it: its peak resident size since the peak was
+// last forgotten, and its resident size now.
+struct Memory {
+    qint64 peak = 0;
+    qint64 resident = 0;
+};
+
+Memory memoryNow()
+{
+    Memory memory;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return memory;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() == 3 && fields[2] == "kB") {
+            if (fields[0] == "VmHWM:")
+                memory.peak = fields[1].toLongLong() * 1024;
+            if (fields[0] == "VmRSS:")
+                memory.resident = fields[1].toLongLong() * 1024;
+        }
+    }
+    return memory;
+}
+
+// The peak resident size starts again from the present one.
+bool forgetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
 
 class PastesOnX : public test::ProgramTest {
   protected:
@@ -48,6 +85,45 @@ class PastesOnX : public test::ProgramTest {
         if (editor)
             editor->selectAll();
         return editor;
+    }
+
+    // Ctrl+V in the half-space's velocity cell being edited: what the cell's editor then holds. The edit is
+    // given up, so that the cell keeps what it held.
+    QString pasteIntoLayerCell()
+    {
+        QLineEdit* editor = editLayerVelocity();
+        if (!editor) {
+            ADD_FAILURE() << "no layer cell being edited";
+            return {};
+        }
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        const QString text = editor->text();
+        layers().cancelEdit();
+        return text;
+    }
+
+    // The texts of the dialogs asked so far.
+    QStringList askedTexts() const
+    {
+        QStringList texts;
+        for (const auto& asked : script.asked())
+            texts << asked.text;
+        return texts;
+    }
+
+    // A paste from an owner that answers at once pastes at once, and says nothing; as often as asked.
+    void expectPromptPastes(int pastes)
+    {
+        ClipboardOwner prompt(ClipboardOwner::Answers::Everything, "4321");
+        ASSERT_TRUE(prompt.owns());
+        for (int i = 0; i < pastes; ++i) {
+            SCOPED_TRACE("paste " + std::to_string(i + 1) + " from an owner that answers at once");
+            script.clear();
+            QString pasted;
+            EXPECT_LT(timed([&] { pasted = pasteIntoLayerCell(); }), kAnswerWithinMs);
+            EXPECT_EQ(pasted, "4321");
+            EXPECT_EQ(askedTexts(), QStringList());
+        }
     }
 
     fw::ListBox& dataTable()
@@ -251,6 +327,129 @@ TEST_F(PastesOnX, TextFromAnAnsweringOwnerOrTheProgramItselfIsPasted)
     EXPECT_LT(timed([&] { own = fw::Clipboard::pastedText(); }), kAnswerWithinMs);
     EXPECT_EQ(own, QStringLiteral("77"));
     EXPECT_TRUE(script.asked().empty());
+}
+
+// An owner that answers after the paste gave up on it spoils no later paste: the next owner's text is
+// pasted at once, every time.
+TEST_F(PastesOnX, AnOwnerThatAnswersTooLateSpoilsNoLaterPaste)
+{
+    const struct {
+        const char* owner;
+        ClipboardOwner::Options options;
+    } lateOwners[] = {
+        {"formats 1.1 s late", ClipboardOwner::Options().giving("111").answeringLate(1100, 0)},
+        // Each answer late, the formats still within the bound and the text not: a read meets more than
+        // one late answer. (Half a second each would bring the text a few milliseconds after the bound: a
+        // busy machine could see it in time.)
+        {"each request 0.6 s late", ClipboardOwner::Options().giving("111").answeringLate(600, 600)},
+    };
+    for (const auto& late : lateOwners) {
+        SCOPED_TRACE(late.owner);
+        {
+            ClipboardOwner owner(late.options);
+            ASSERT_TRUE(owner.owns());
+            script.clear();
+            script.answerOk();
+            QString pasted;
+            EXPECT_LT(timed([&] { pasted = pasteIntoLayerCell(); }), kAnswerWithinMs);
+            EXPECT_EQ(pasted, layers().cell(0, 2));
+            EXPECT_EQ(askedTexts(), QStringList{kOwnerSilent});
+            // Its late answers (its formats, and its text if that was asked for) reach the program before
+            // the next owner takes the clipboard.
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return owner.answersGiven() >= 1 + owner.textRequests(); }, 5000));
+        }
+        expectPromptPastes(4);
+    }
+}
+
+// A text sent in slow parts holds a paste about a second in all, not for each part; the next owner's text
+// is pasted.
+TEST_F(PastesOnX, TextSentInSlowPartsHoldsAPasteAboutASecondInAll)
+{
+    const struct {
+        const char* owner;
+        ClipboardOwner::Options options;
+    } slowOwners[] = {
+        {"10 bytes in 10 parts 0.9 s apart", ClipboardOwner::Options().giving("1234567890").inParts(1, 900)},
+        {"a byte every 0.9 s, for as long as it is read",
+         ClipboardOwner::Options().giving(QByteArray(40, '7')).inParts(1, 900)},
+    };
+    for (const auto& slow : slowOwners) {
+        SCOPED_TRACE(slow.owner);
+        {
+            ClipboardOwner owner(slow.options);
+            ASSERT_TRUE(owner.owns());
+            script.clear();
+            script.answerOk();
+            QString pasted;
+            EXPECT_LT(timed([&] { pasted = pasteIntoLayerCell(); }), kAnswerWithinMs);
+            EXPECT_EQ(pasted, layers().cell(0, 2));
+            EXPECT_EQ(askedTexts(), QStringList{kOwnerSilent});
+        }
+        expectPromptPastes(2);
+    }
+}
+
+// Far more text than a paste can hold is refused once a paste's worth has come, without holding the whole
+// of it, or the table's rows made of it, in memory.
+TEST_F(PastesOnX, AHugeTextIsRefusedOnceAPastesWorthHasCome)
+{
+    constexpr qsizetype kMiB = 1024 * 1024;
+    const struct {
+        const char* owner;
+        qsizetype size;
+        qsizetype part;
+    } hugeTexts[] = {
+        {"50 MiB in 800 parts of 64 KiB", 50 * kMiB, 64 * 1024},
+        {"5 MiB at once", 5 * kMiB, 8 * kMiB},
+    };
+    for (const auto& text : hugeTexts) {
+        SCOPED_TRACE(text.owner);
+        QByteArray huge;
+        huge.reserve(text.size);
+        while (huge.size() < text.size)
+            huge += "12.5\t13.5\t0.5\t14.5\t0.5\n";
+        huge.truncate(text.size);
+        ClipboardOwner owner(ClipboardOwner::Options().giving(huge).inParts(text.part, 0));
+        ASSERT_TRUE(owner.owns());
+        fw::ListBox& table = dataTable();
+        table.setCurrentIndex(table.model()->index(2, 1));
+        script.clear();
+        script.answerOk();
+        ASSERT_TRUE(forgetPeakMemory());
+        const Memory before = memoryNow();
+        const qint64 took = timed([&] { app->handleMenuItem(QStringLiteral("EditPaste")); });
+        const Memory after = memoryNow();
+        EXPECT_LT(took, kAnswerWithinMs);
+        RecordProperty(std::string("pasteMs ") + text.owner, static_cast<int>(took));
+        RecordProperty(std::string("peakGrowthKiB ") + text.owner,
+                       static_cast<int>((after.peak - before.resident) / 1024));
+        EXPECT_EQ(askedTexts(), QStringList{kTooLarge});
+        EXPECT_EQ(table.cell(2, 1), "");
+        // Never more than a paste's worth held at once, and in parts, little more asked for.
+        EXPECT_LT(after.peak - before.resident, 32 * kMiB);
+        if (text.part < text.size) {
+            EXPECT_LE(owner.bytesGiven(), fw::kMaxPastedBytes + 2 * text.part);
+        }
+    }
+}
+
+// The clipboard pasted is the one of the display the program shows on, whatever $DISPLAY names. Run so by
+// a test entry of its own, which gives the program its display with -display and sets $DISPLAY to another.
+TEST_F(PastesOnX, TheClipboardIsTheOneOfTheDisplayTheProgramShowsOn)
+{
+    const QByteArray other = qgetenv("DISPLAY");
+    if (other == test::programDisplay())
+        GTEST_SKIP() << "$DISPLAY names the program's own display";
+    ClipboardOwner here(ClipboardOwner::Answers::Everything, "4321");
+    ClipboardOwner elsewhere(ClipboardOwner::Options().giving("666").on(other));
+    ASSERT_TRUE(here.owns());
+    ASSERT_TRUE(elsewhere.owns());
+    EXPECT_EQ(pasteIntoLayerCell(), "4321");
+    EXPECT_EQ(fw::Clipboard::pastedText(), QStringLiteral("4321"));
+    EXPECT_EQ(elsewhere.textRequests(), 0);
+    EXPECT_EQ(askedTexts(), QStringList());
 }
 
 } // namespace
