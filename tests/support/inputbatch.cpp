@@ -1,5 +1,6 @@
 #include "support/inputbatch.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -75,6 +76,12 @@ void InputBatch::press(QWidget* w, QPoint pos, Qt::MouseButton button)
 void InputBatch::release(QWidget* w, QPoint pos, Qt::MouseButton button)
 {
     postMouse(w, QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
+}
+
+void InputBatch::close(QWidget* w)
+{
+    // As Qt hands on the window system's close: the window's widget gets a spontaneous close event.
+    post(w, new QCloseEvent);
 }
 
 void InputBatch::run()

@@ -8,6 +8,7 @@
 //   batch.type(table, "7\t3100\n");                 // keys to the window of `table`
 //   batch.click(table->viewport(), cellCenter);       // a press and its release
 //   batch.key(table, Qt::Key_V, Qt::ControlModifier); // a chord
+//   batch.close(window);                               // the close box, after all the above
 //   batch.run();                                       // only now does the program see them
 
 #include <QEvent>
@@ -34,6 +35,8 @@ class InputBatch {
     void click(QWidget* w, QPoint pos, Qt::MouseButton button = Qt::LeftButton);
     void press(QWidget* w, QPoint pos, Qt::MouseButton button = Qt::LeftButton);
     void release(QWidget* w, QPoint pos, Qt::MouseButton button = Qt::LeftButton);
+    // The window system's close of w's window (its close box clicked), behind what was queued before it.
+    void close(QWidget* w);
     // Handles everything queued, and whatever it leads to, until the program is idle again.
     static void run();
 

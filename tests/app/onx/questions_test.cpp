@@ -4,6 +4,7 @@
 #include "app/datawindow/datawindow.h"
 #include "app/modelwindow/modeltable.h"
 #include "app/onx/clipboardowner.h"
+#include "app/onx/queuedinput.h"
 #include "app/plotwindow/plotwindow.h"
 #include "framework/dialogs.h"
 #include "framework/listbox.h"
@@ -24,70 +25,13 @@
 #include <utility>
 #include <vector>
 
-// Qt's queue of the window system's input (its platform interface, whose header Qt keeps for its
-// platform plugins): an event handed in here waits for the next turn of the event loop, as one that came
-// from the X server does.
-class QWindowSystemInterface {
-  public:
-    struct AsynchronousDelivery;
-    template <typename Delivery> static bool handleCloseEvent(QWindow* window);
-    template <typename Delivery>
-    static bool handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
-                               const QString& text = QString(), bool autorep = false, ushort count = 1);
-};
-
 namespace quorvel {
 namespace {
 
-// A key pressed and released in `window`, queued behind whatever came before it.
-void queueKey(QWindow* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-              const QString& text = {})
-{
-    using Queue = QWindowSystemInterface::AsynchronousDelivery;
-    QWindowSystemInterface::handleKeyEvent<Queue>(window, QEvent::KeyPress, key, modifiers, text);
-    QWindowSystemInterface::handleKeyEvent<Queue>(window, QEvent::KeyRelease, key, modifiers, text);
-}
-
-// Answers the program's question boxes as they come up, one step for each box in turn.
-class Answers : public QObject {
-  public:
-    using Step = std::function<void(QWidget* box)>;
-    explicit Answers(std::vector<Step> steps) : m_steps(std::move(steps))
-    {
-        connect(&m_look, &QTimer::timeout, this, [this] {
-            QWidget* box = QApplication::activeModalWidget();
-            if (!box || box == m_last || !box->isVisible())
-                return;
-            m_last = box;
-            const auto* message = qobject_cast<QMessageBox*>(box);
-            m_asked << (message ? message->text() : box->windowTitle());
-            // Not inside this timer's own call, which a box opened by the step would keep from firing.
-            if (m_asked.size() <= static_cast<qsizetype>(m_steps.size()))
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, step = m_steps[static_cast<std::size_t>(m_asked.size() - 1)], box] { step(box); },
-                    Qt::QueuedConnection);
-        });
-        m_look.start(20);
-    }
-    const QStringList& asked() const { return m_asked; }
-
-  private:
-    std::vector<Step> m_steps;
-    QTimer m_look;
-    QPointer<QWidget> m_last;
-    QStringList m_asked;
-};
-
-// The event loop runs until `done` holds, or for at most `ms`.
-bool runUntil(const std::function<bool()>& done, int ms = 10000)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using test::Answers;
+using test::queueKey;
+using test::runFor;
+using test::runUntil;
 
 class QuestionsOnX : public test::ProgramTest {
   protected:
@@ -188,12 +132,6 @@ TEST_F(QuestionsOnX, EscapeRightAfterTheCloseBoxAnswersTheQuestionItAsks)
     EXPECT_EQ(shown.texts(), QStringList{saveQuestion()});
     ASSERT_FALSE(model.isNull());
     EXPECT_TRUE(model->isVisible());
-}
-
-// The event loop runs for `ms` whatever happens.
-void runFor(int ms)
-{
-    runUntil([] { return false; }, ms);
 }
 
 // The close box clicked while the save question is plainly up does nothing, as Qt has it for a window a

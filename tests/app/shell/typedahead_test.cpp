@@ -8,10 +8,11 @@
 #include "app/plotwindow/plotwindow.h"
 #include "app/shell/unixbutton.h"
 #include "core/model/layeredits.h"
-#include "framework/inputorder.h"
 #include "framework/clipboard.h"
+#include "framework/inputorder.h"
 #include "framework/listbox.h"
 #include "framework/menubar.h"
+#include "framework/window.h"
 #include "support/inputbatch.h"
 
 #include <QApplication>
@@ -19,6 +20,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Readable cell texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace quorvel {
 namespace {
@@ -274,6 +285,341 @@ TEST_P(MenuWithAnEditPending, TheTimeIsEnteredAndTheKeysAfterGoToTheMenu)
 
 INSTANTIATE_TEST_SUITE_P(ByClickOrAltKey, MenuWithAnEditPending, ::testing::Bool(),
                          [](const auto& road) { return road.param ? "ByClick" : "ByAltKey"; });
+
+// ---- a key that ends an edit, more typing after it, and a close of the window ----
+
+enum class Table { Layers, Data };
+enum class Ending { Return, Enter, Tab, Backtab, Escape };
+
+QString tableName(Table table)
+{
+    return table == Table::Layers ? QStringLiteral("Layers") : QStringLiteral("Data");
+}
+
+// Every cell's text, row by row.
+std::vector<QString> cellsOf(const fw::ListBox& box)
+{
+    std::vector<QString> cells;
+    for (int row = 0; row < box.rowCount(); ++row)
+        for (int column = 0; column < box.columnCount(); ++column)
+            cells.push_back(box.cell(row, column));
+    return cells;
+}
+
+// What the close found: its question comes once the keys typed before it have done all they do.
+struct AtTheQuestion {
+    bool asked = false;
+    bool editing = true;
+    std::vector<QString> cells;
+};
+
+struct EndingRoad {
+    Table table;
+    Ending ending;
+    bool pasted; // the first value pasted with Ctrl+V, not typed
+    bool slowly;
+};
+
+class EndingKeyThenTyping : public BatchedInput, public ::testing::WithParamInterface<EndingRoad> {
+  protected:
+    static void end(test::InputBatch& batch, fw::ListBox* table, Ending ending)
+    {
+        switch (ending) {
+        case Ending::Return:
+            batch.type(table, QStringLiteral("\n"));
+            break;
+        case Ending::Enter:
+            batch.key(table, Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"));
+            break;
+        case Ending::Tab:
+            batch.type(table, QStringLiteral("\t"));
+            break;
+        case Ending::Backtab:
+            batch.backtab(table);
+            break;
+        case Ending::Escape:
+            batch.type(table, QStringLiteral("\x1b"));
+            break;
+        }
+    }
+};
+
+// A value typed or pasted into a cell, a key that ends the edit, a second value and Return, and the
+// window's close box, all in one batch: the first value stays whole in its cell (or is dropped, by
+// Escape), the second lands where the ending key leads (Tab and Shift+Tab: the next or previous cell;
+// Return, Enter and Escape: no cell), and the close asks its save question only after all of it. The
+// layer table (one layer over the half-space) starts at layer 1's velocity, the data table at forward
+// time 1.
+TEST_P(EndingKeyThenTyping, TheSecondValueNeverJoinsTheFirstAndTheCloseAsksAfterBoth)
+{
+    const EndingRoad road = GetParam();
+    fw::Window* window = nullptr;
+    fw::ListBox* table = nullptr;
+    TableCell start{};
+    QString first;
+    QString second;
+    TableCell secondLands{-1, -1};
+    QString question;
+    QString cancel;
+    if (road.table == Table::Layers) {
+        model->AddLayerButton()->click();
+        ASSERT_EQ(layers().rowCount(), 2);
+        window = model;
+        table = &layers();
+        start = {0, 2};
+        first = QStringLiteral("2000");
+        second = QStringLiteral("30"); // a dip or a thickness, where Tab or Shift+Tab lead
+        if (road.ending == Ending::Tab)
+            secondLands = {0, 3};
+        else if (road.ending == Ending::Backtab)
+            secondLands = {0, 1};
+        question = QStringLiteral("Do you want to save changes to the model before closing?");
+        cancel = QStringLiteral("Cancel Quit");
+    } else {
+        DataWindow* data = openData();
+        ASSERT_NE(data, nullptr);
+        data->changed = true; // the close asks, whatever the road leaves
+        window = data;
+        table = data->DataListBox();
+        start = {0, 1};
+        first = QStringLiteral("12.5");
+        second = QStringLiteral("7");
+        if (road.ending == Ending::Tab)
+            secondLands = {1, 1};
+        else if (road.ending == Ending::Backtab)
+            secondLands = {table->rowCount() - 1, 2};
+        question = QStringLiteral("Do you want to save changes to the data before closing?");
+        cancel = QStringLiteral("Cancel");
+    }
+    const double velocityBefore = model->model.layers[1].velocity;
+    std::vector<QString> expected = cellsOf(*table);
+    const auto cellAt = [&](TableCell c) -> QString& {
+        return expected[static_cast<std::size_t>(c.row * table->columnCount() + c.column)];
+    };
+    if (road.ending != Ending::Escape)
+        cellAt(start) = first;
+    if (secondLands.row >= 0)
+        cellAt(secondLands) = second;
+
+    AtTheQuestion atQuestion;
+    script.whileAsking([&](const fw::ScriptedDialogs::Asked&) {
+        atQuestion.asked = true;
+        atQuestion.editing = table->isEditing();
+        atQuestion.cells = cellsOf(*table);
+    });
+    script.answerButton(cancel);
+    if (road.pasted)
+        fw::Clipboard::setText(first);
+    table->editCell(start.row, start.column);
+    ASSERT_NE(table->activeEditor(), nullptr);
+
+    test::InputBatch batch(road.slowly);
+    batch.key(table, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    if (road.pasted)
+        batch.key(table, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    else
+        batch.type(table, first);
+    end(batch, table, road.ending);
+    batch.type(table, second + QStringLiteral("\n"));
+    batch.close(window);
+    test::InputBatch::run();
+
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text, question);
+    EXPECT_TRUE(atQuestion.asked);
+    EXPECT_FALSE(atQuestion.editing) << "the close asked while the second value was still being typed";
+    EXPECT_EQ(atQuestion.cells, expected) << "the close asked before the keys typed ahead of it";
+    EXPECT_EQ(cellsOf(*table), expected);
+    EXPECT_FALSE(table->isEditing());
+    if (road.table == Table::Layers) {
+        EXPECT_EQ(model->model.layers[1].velocity, road.ending == Ending::Escape ? velocityBefore : 2000);
+        if (road.ending == Ending::Tab) {
+            EXPECT_EQ(model->model.layers[1].dip, 30);
+        }
+        if (road.ending == Ending::Backtab) {
+            EXPECT_EQ(model->model.layers[1].thickness, 30);
+        }
+    }
+    EXPECT_TRUE(window->isVisible()) << "the close was cancelled";
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(fw::inputHeldBack());
+}
+
+std::vector<EndingRoad> endingRoads()
+{
+    std::vector<EndingRoad> roads;
+    for (const Table table : {Table::Layers, Table::Data})
+        for (const Ending ending :
+             {Ending::Return, Ending::Enter, Ending::Tab, Ending::Backtab, Ending::Escape})
+            for (const bool pasted : {false, true})
+                for (const bool slowly : {false, true})
+                    roads.push_back({table, ending, pasted, slowly});
+    return roads;
+}
+
+std::string endingRoadName(const ::testing::TestParamInfo<EndingRoad>& named)
+{
+    const EndingRoad& road = named.param;
+    static const char* const endings[] = {"Return", "Enter", "Tab", "Backtab", "Escape"};
+    return tableName(road.table).toStdString() + "_" + endings[static_cast<int>(road.ending)] +
+           (road.pasted ? "_AfterAPaste" : "_Typed") + (road.slowly ? "_Slowly" : "_InOneBatch");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothTablesEveryEndingKey, EndingKeyThenTyping, ::testing::ValuesIn(endingRoads()),
+                         endingRoadName);
+
+// ---- a close of the window, or Ctrl+Q, typed right after the keys ----
+
+struct CloseRoad {
+    bool returnTyped; // the velocity ended with Return before the close
+    bool quitKey;     // Ctrl+Q in place of the close box
+    bool slowly;
+};
+
+class CloseAfterTyping : public BatchedInput, public ::testing::WithParamInterface<CloseRoad> {};
+
+// One layer over the half-space, layer 1's thickness edited and selected; then `7`, Tab, `3100` (and
+// Return) and the close box or Ctrl+Q: the save question comes after the keys, with the thickness and the
+// velocity entered, and after Cancel Quit the layer has both values typed.
+TEST_P(CloseAfterTyping, TheSaveQuestionComesAfterTheKeysTypedBeforeIt)
+{
+    const CloseRoad road = GetParam();
+    model->AddLayerButton()->click();
+    fw::ListBox& table = layers();
+    table.editCell(0, 1);
+    ASSERT_NE(table.activeEditor(), nullptr);
+    table.activeEditor()->selectAll();
+
+    struct {
+        bool asked = false;
+        double thickness = 0;
+        double velocity = 0;
+        bool editing = true;
+    } atQuestion;
+    script.whileAsking([&](const fw::ScriptedDialogs::Asked&) {
+        atQuestion.asked = true;
+        atQuestion.thickness = model->model.layers[1].thickness;
+        atQuestion.velocity = model->model.layers[1].velocity;
+        atQuestion.editing = table.isEditing();
+    });
+    script.answerButton(QStringLiteral("Cancel Quit"));
+
+    test::InputBatch batch(road.slowly);
+    batch.type(&table, road.returnTyped ? QStringLiteral("7\t3100\n") : QStringLiteral("7\t3100"));
+    if (road.quitKey)
+        batch.key(&table, Qt::Key_Q, Qt::ControlModifier, QStringLiteral("\x11"));
+    else
+        batch.close(model);
+    test::InputBatch::run();
+
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text, "Do you want to save changes to the model before closing?");
+    EXPECT_TRUE(atQuestion.asked);
+    EXPECT_EQ(atQuestion.thickness, 7);
+    EXPECT_EQ(atQuestion.velocity, 3100) << "the question came before the velocity typed ahead of it";
+    if (road.returnTyped) {
+        EXPECT_FALSE(atQuestion.editing) << "the Return typed before the close had not ended the edit";
+    }
+    EXPECT_EQ(model->model.layers[1].thickness, 7);
+    EXPECT_EQ(model->model.layers[1].velocity, 3100);
+    EXPECT_EQ(number(table.cell(0, 1)), 7);
+    EXPECT_EQ(number(table.cell(0, 2)), 3100);
+    EXPECT_TRUE(model->isVisible());
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(fw::inputHeldBack());
+}
+
+std::vector<CloseRoad> closeRoads()
+{
+    std::vector<CloseRoad> roads;
+    for (const bool returnTyped : {false, true})
+        for (const bool quitKey : {false, true})
+            for (const bool slowly : {false, true})
+                roads.push_back({returnTyped, quitKey, slowly});
+    return roads;
+}
+
+INSTANTIATE_TEST_SUITE_P(CloseBoxOrQuitKey, CloseAfterTyping, ::testing::ValuesIn(closeRoads()),
+                         [](const auto& named) {
+                             const CloseRoad& road = named.param;
+                             return std::string(road.returnTyped ? "ThenReturn" : "Typed") +
+                                    (road.quitKey ? "_CtrlQ" : "_CloseBox") +
+                                    (road.slowly ? "_Slowly" : "_InOneBatch");
+                         });
+
+// ---- one value pasted with its line end ----
+
+enum class PasteKey { CtrlV, ShiftInsert };
+
+struct LineEndPaste {
+    Table table;
+    PasteKey paste;
+    bool slowly;
+};
+
+class ValueWithItsLineEnd : public BatchedInput, public ::testing::WithParamInterface<LineEndPaste> {};
+
+// "7.5" and CR LF on the clipboard, as a spreadsheet copies one cell, pasted into the half-space's
+// velocity or forward time 1 by the paste keys, and Return: the cell takes 7.5. (The cell menu's Paste and
+// the middle button, with another program's text, are tried on X: there a popup menu does not take the
+// window's activation, as every window shown does here.)
+TEST_P(ValueWithItsLineEnd, IsTakenAsTheValue)
+{
+    const LineEndPaste road = GetParam();
+    fw::ListBox* table = &layers();
+    TableCell at{0, 2};
+    if (road.table == Table::Data) {
+        DataWindow* data = openData();
+        ASSERT_NE(data, nullptr);
+        table = data->DataListBox();
+        at = {0, 1};
+    }
+    fw::Clipboard::setText(QStringLiteral("7.5\r\n"));
+    table->editCell(at.row, at.column);
+    ASSERT_NE(table->activeEditor(), nullptr);
+    table->activeEditor()->selectAll();
+
+    test::InputBatch batch(road.slowly);
+    switch (road.paste) {
+    case PasteKey::CtrlV:
+        batch.key(table, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+        break;
+    case PasteKey::ShiftInsert:
+        batch.key(table, Qt::Key_Insert, Qt::ShiftModifier);
+        break;
+    }
+    batch.type(table, QStringLiteral("\n"));
+    test::InputBatch::run();
+
+    EXPECT_FALSE(table->isEditing());
+    EXPECT_EQ(table->cell(at.row, at.column), "7.5");
+    if (road.table == Table::Layers) {
+        EXPECT_EQ(model->model.layers[1].velocity, 7.5);
+    }
+    EXPECT_TRUE(script.asked().empty());
+    EXPECT_EQ(script.beeps(), 0);
+}
+
+std::vector<LineEndPaste> lineEndPastes()
+{
+    std::vector<LineEndPaste> roads;
+    for (const Table table : {Table::Layers, Table::Data})
+        for (const PasteKey paste : {PasteKey::CtrlV, PasteKey::ShiftInsert})
+            for (const bool slowly : {false, true})
+                roads.push_back({table, paste, slowly});
+    return roads;
+}
+
+std::string lineEndPasteName(const ::testing::TestParamInfo<LineEndPaste>& named)
+{
+    const LineEndPaste& road = named.param;
+    static const char* const pastes[] = {"CtrlV", "ShiftInsert"};
+    return tableName(road.table).toStdString() + "_" + pastes[static_cast<int>(road.paste)] +
+           (road.slowly ? "_Slowly" : "_InOneBatch");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPasteRoad, ValueWithItsLineEnd, ::testing::ValuesIn(lineEndPastes()),
+                         lineEndPasteName);
 
 } // namespace
 } // namespace quorvel

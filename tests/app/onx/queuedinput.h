@@ -1,0 +1,92 @@
+#pragma once
+
+// Input queued for the program on X as the window system queues it, and the program's question boxes
+// answered by keys as a user answers them: a busy program finds the input of a whole road waiting at once.
+//
+//   test::queueKey(window->windowHandle(), Qt::Key_Escape);   // waits for the next turn of the event loop
+//   test::Answers answers({[](QWidget* box) { test::queueKey(box->windowHandle(), Qt::Key_Escape); }});
+//   EXPECT_TRUE(test::runUntil([&] { return answers.asked().size() == 1; }));
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+// Qt's queue of the window system's input (its platform interface, whose header Qt keeps for its
+// platform plugins): an event handed in here waits for the next turn of the event loop, as one that came
+// from the X server does.
+class QWindowSystemInterface {
+  public:
+    struct AsynchronousDelivery;
+    template <typename Delivery> static bool handleCloseEvent(QWindow* window);
+    template <typename Delivery>
+    static bool handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                               const QString& text = QString(), bool autorep = false, ushort count = 1);
+};
+
+namespace quorvel::test {
+
+// A key pressed and released in `window`, queued behind whatever came before it.
+inline void queueKey(QWindow* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                     const QString& text = {})
+{
+    using Queue = QWindowSystemInterface::AsynchronousDelivery;
+    QWindowSystemInterface::handleKeyEvent<Queue>(window, QEvent::KeyPress, key, modifiers, text);
+    QWindowSystemInterface::handleKeyEvent<Queue>(window, QEvent::KeyRelease, key, modifiers, text);
+}
+
+// Answers the program's question boxes as they come up, one step for each box in turn.
+class Answers : public QObject {
+  public:
+    using Step = std::function<void(QWidget* box)>;
+    explicit Answers(std::vector<Step> steps) : m_steps(std::move(steps))
+    {
+        connect(&m_look, &QTimer::timeout, this, [this] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || box == m_last || !box->isVisible())
+                return;
+            m_last = box;
+            const auto* message = qobject_cast<QMessageBox*>(box);
+            m_asked << (message ? message->text() : box->windowTitle());
+            // Not inside this timer's own call, which a box opened by the step would keep from firing.
+            if (m_asked.size() <= static_cast<qsizetype>(m_steps.size()))
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, step = m_steps[static_cast<std::size_t>(m_asked.size() - 1)], box] { step(box); },
+                    Qt::QueuedConnection);
+        });
+        m_look.start(20);
+    }
+    const QStringList& asked() const { return m_asked; }
+
+  private:
+    std::vector<Step> m_steps;
+    QTimer m_look;
+    QPointer<QWidget> m_last;
+    QStringList m_asked;
+};
+
+// The event loop runs until `done` holds, or for at most `ms`.
+inline bool runUntil(const std::function<bool()>& done, int ms = 10000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// The event loop runs for `ms` whatever happens.
+inline void runFor(int ms)
+{
+    runUntil([] { return false; }, ms);
+}
+
+} // namespace quorvel::test
