@@ -84,6 +84,12 @@ TEST(BandedScrollBar, ShowsTheThumbHeldDown)
         ASSERT_TRUE(bar->isSliderDown());
     }
     EXPECT_EQ(look(ours), look(qts));
+    // Let go, as the user does: a button left down holds back what waits for its release in the tests after.
+    for (QScrollBar* bar : {static_cast<QScrollBar*>(&ours), &qts}) {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), bar->mapToGlobal(QPointF(1, 1)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &release);
+    }
 }
 
 // Qt's own painting of a tall bar hands its fills to the global thread pool and waits for them.
