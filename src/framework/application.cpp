@@ -1,14 +1,15 @@
 #include "framework/application.h"
 
-#include "framework/inputorder.h"
 #include "framework/clipboard.h"
 #include "framework/dialogs.h"
+#include "framework/inputorder.h"
 #include "framework/menubar.h"
 #include "framework/menuhandlernames.h"
 #include "framework/window.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -43,8 +44,6 @@ Application::Application()
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(this);
     forgetHeldButtons();
-    // Every line field pastes within a bounded wait for the clipboard's owner.
-    Clipboard::guardLineFieldPastes();
 }
 
 Application::~Application()
@@ -342,6 +341,11 @@ void Application::enterEditsBeforeMenu(Window* w, QMenuBar* bar, const QEvent& e
 bool Application::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::Polish:
+        // Every line field pastes within a bounded wait for the clipboard's owner.
+        if (auto* field = qobject_cast<QLineEdit*>(watched))
+            Clipboard::guardPastes(field);
+        break;
     case QEvent::ShortcutOverride: {
         // A disabled action swallows its shortcut, so bring the items up to date, for the window
         // the keys are typed in, before Qt looks the shortcut up.

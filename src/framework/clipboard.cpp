@@ -189,39 +189,18 @@ class LineFieldPastes : public QObject {
     }
 };
 
-// Puts the guard above on every line field as it is first shown.
-class LineFieldWatcher : public QObject {
-  public:
-    static void install()
-    {
-        // Lives as long as the QApplication it watches (a parentless one per run of the tests).
-        static QPointer<LineFieldWatcher> watcher;
-        if (!watcher) {
-            watcher = new LineFieldWatcher;
-            watcher->setParent(QCoreApplication::instance());
-            QCoreApplication::instance()->installEventFilter(watcher);
-        }
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Polish)
-            if (auto* field = qobject_cast<QLineEdit*>(watched))
-                field->installEventFilter(&m_guard);
-        return false;
-    }
-
-  private:
-    LineFieldPastes m_guard;
-};
-
 } // namespace
 
-void guardLineFieldPastes()
+void guardPastes(QLineEdit* field)
 {
-    if (QCoreApplication::instance())
-        LineFieldWatcher::install();
+    // One guard for every field, living as long as the QApplication (a parentless one per run of the tests).
+    static QPointer<LineFieldPastes> guard;
+    if (!guard) {
+        guard = new LineFieldPastes;
+        guard->setParent(QCoreApplication::instance());
+    }
+    if (field)
+        field->installEventFilter(guard);
 }
 
 void leavePastesToOwner(QLineEdit* field)

@@ -37,10 +37,10 @@ void pasteInto(QLineEdit* field, QClipboard::Mode mode);
 // The edit menu that a line field shows on a right click (undo to select all), built without waiting
 // on the clipboard's owner longer than the bound above; its Paste runs `paste`.
 QMenu* editMenu(QLineEdit* field, const std::function<void()>& paste);
-// From now on, every editable line field of the program pastes through pasteInto (the paste keys, the
-// middle button, its menu's Paste), unless its owner handles its pastes itself (below). Installed by
-// the application object.
-void guardLineFieldPastes();
+// The field pastes through pasteInto (the paste keys, the middle button, its menu's Paste), unless its
+// owner handles its pastes itself (below). The application object guards every line field as it is first
+// shown.
+void guardPastes(QLineEdit* field);
 // The field's pastes are its owner's (a cell whose table takes pasted blocks): left alone above.
 void leavePastesToOwner(QLineEdit* field);
 
