@@ -371,7 +371,7 @@ TEST_F(PastesOnX, TextSentInSlowPartsHoldsAPasteAboutASecondInAll)
         const char* owner;
         ClipboardOwner::Options options;
     } slowOwners[] = {
-        {"10 bytes in 10 parts 0.9 s apart", ClipboardOwner::Options().giving("1234567890").inParts(1, 900)},
+        {"10 bytes, a part of one every 900 ms", ClipboardOwner::Options().giving("1234567890").inParts(1, 900)},
         {"a byte every 0.9 s, for as long as it is read",
          ClipboardOwner::Options().giving(QByteArray(40, '7')).inParts(1, 900)},
     };
