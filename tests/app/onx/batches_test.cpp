@@ -44,25 +44,14 @@ using test::runUntil;
 // Slowly: each key handled, with all it leads to, before the next one comes.
 constexpr int kSlowlyMs = 150;
 
-class BatchesOnX : public test::ProgramTest {
+class BatchesOnX : public test::ProgramOnX {
   protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(ProgramTest::SetUp());
-        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+        ASSERT_NO_FATAL_FAILURE(ProgramOnX::SetUp());
         model->bringToFront();
         // The user works in the model window: it has the keys.
         ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == model; }));
-    }
-
-    void TearDown() override
-    {
-        fw::setDialogs(&script);
-        if (model)
-            model->setChanged(false);
-        if (model && model->myDataWindow)
-            model->myDataWindow->changed = false;
-        ProgramTest::TearDown();
     }
 
     fw::ListBox& layers() { return *model->ListBox1(); }

@@ -329,51 +329,25 @@ TEST_F(PastesOnX, TextFromAnAnsweringOwnerOrTheProgramItselfIsPasted)
     EXPECT_TRUE(script.asked().empty());
 }
 
-// An owner that answers after the paste gave up on it spoils no later paste: the next owner's text is
-// pasted at once, every time.
-TEST_F(PastesOnX, AnOwnerThatAnswersTooLateSpoilsNoLaterPaste)
+// An owner that does not give its whole text within the bound, whether it answers late or sends its text in
+// slow parts: the paste says so about a second after it was asked, in all (not for each part), and the
+// owner spoils no later paste: the next owner's text is pasted at once, every time.
+TEST_F(PastesOnX, AnOwnerThatDoesNotFinishInTimeHoldsAPasteAboutASecondAndSpoilsNoLaterOne)
 {
     const struct {
         const char* owner;
         ClipboardOwner::Options options;
-    } lateOwners[] = {
-        {"formats 1.1 s late", ClipboardOwner::Options().giving("111").answeringLate(1100, 0)},
+        bool answersLate; // its late answers reach the program before the next owner takes the clipboard
+    } slowOwners[] = {
+        {"formats 1.1 s late", ClipboardOwner::Options().giving("111").answeringLate(1100, 0), true},
         // Each answer late, the formats still within the bound and the text not: a read meets more than
         // one late answer. (Half a second each would bring the text a few milliseconds after the bound: a
         // busy machine could see it in time.)
-        {"each request 0.6 s late", ClipboardOwner::Options().giving("111").answeringLate(600, 600)},
-    };
-    for (const auto& late : lateOwners) {
-        SCOPED_TRACE(late.owner);
-        {
-            ClipboardOwner owner(late.options);
-            ASSERT_TRUE(owner.owns());
-            script.clear();
-            script.answerOk();
-            QString pasted;
-            EXPECT_LT(timed([&] { pasted = pasteIntoLayerCell(); }), kAnswerWithinMs);
-            EXPECT_EQ(pasted, layers().cell(0, 2));
-            EXPECT_EQ(askedTexts(), QStringList{kOwnerSilent});
-            // Its late answers (its formats, and its text if that was asked for) reach the program before
-            // the next owner takes the clipboard.
-            EXPECT_TRUE(
-                QTest::qWaitFor([&] { return owner.answersGiven() >= 1 + owner.textRequests(); }, 5000));
-        }
-        expectPromptPastes(4);
-    }
-}
-
-// A text sent in slow parts holds a paste about a second in all, not for each part; the next owner's text
-// is pasted.
-TEST_F(PastesOnX, TextSentInSlowPartsHoldsAPasteAboutASecondInAll)
-{
-    const struct {
-        const char* owner;
-        ClipboardOwner::Options options;
-    } slowOwners[] = {
-        {"10 bytes, a part of one every 900 ms", ClipboardOwner::Options().giving("1234567890").inParts(1, 900)},
+        {"each request 0.6 s late", ClipboardOwner::Options().giving("111").answeringLate(600, 600), true},
+        {"10 bytes, a part of one every 900 ms",
+         ClipboardOwner::Options().giving("1234567890").inParts(1, 900), false},
         {"a byte every 0.9 s, for as long as it is read",
-         ClipboardOwner::Options().giving(QByteArray(40, '7')).inParts(1, 900)},
+         ClipboardOwner::Options().giving(QByteArray(40, '7')).inParts(1, 900), false},
     };
     for (const auto& slow : slowOwners) {
         SCOPED_TRACE(slow.owner);
@@ -386,8 +360,12 @@ TEST_F(PastesOnX, TextSentInSlowPartsHoldsAPasteAboutASecondInAll)
             EXPECT_LT(timed([&] { pasted = pasteIntoLayerCell(); }), kAnswerWithinMs);
             EXPECT_EQ(pasted, layers().cell(0, 2));
             EXPECT_EQ(askedTexts(), QStringList{kOwnerSilent});
+            if (slow.answersLate) {
+                EXPECT_TRUE(
+                    QTest::qWaitFor([&] { return owner.answersGiven() >= 1 + owner.textRequests(); }, 5000));
+            }
         }
-        expectPromptPastes(2);
+        expectPromptPastes(slow.answersLate ? 4 : 2);
     }
 }
 

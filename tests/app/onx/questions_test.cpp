@@ -33,25 +33,14 @@ using test::queueKey;
 using test::runFor;
 using test::runUntil;
 
-class QuestionsOnX : public test::ProgramTest {
+class QuestionsOnX : public test::ProgramOnX {
   protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(ProgramTest::SetUp());
-        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+        ASSERT_NO_FATAL_FAILURE(ProgramOnX::SetUp());
         // The real boxes, answered by the keys queued below.
         fw::setDialogs(&fw::platformDialogs());
         model->setChanged(true);
-    }
-
-    void TearDown() override
-    {
-        fw::setDialogs(&script);
-        if (model)
-            model->setChanged(false);
-        if (model && model->myDataWindow)
-            model->myDataWindow->changed = false;
-        ProgramTest::TearDown();
     }
 
     static const QString& saveQuestion()

@@ -7,6 +7,10 @@
 //   test::Answers answers({[](QWidget* box) { test::queueKey(box->windowHandle(), Qt::Key_Escape); }});
 //   EXPECT_TRUE(test::runUntil([&] { return answers.asked().size() == 1; }));
 
+#include "app/datawindow/datawindow.h"
+#include "framework/dialogs.h"
+#include "support/programtest.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -88,5 +92,26 @@ inline void runFor(int ms)
 {
     runUntil([] { return false; }, ms);
 }
+
+// The program on X, its question boxes the real ones wherever a test puts them in place of the script's:
+// the script, and no unsaved work, are put back after each test.
+class ProgramOnX : public ProgramTest {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ProgramTest::SetUp());
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    }
+
+    void TearDown() override
+    {
+        fw::setDialogs(&script);
+        if (model)
+            model->setChanged(false);
+        if (model && model->myDataWindow)
+            model->myDataWindow->changed = false;
+        ProgramTest::TearDown();
+    }
+};
 
 } // namespace quorvel::test

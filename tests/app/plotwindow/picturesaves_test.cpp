@@ -129,6 +129,42 @@ struct DiskFault {
     bool moved = false; // the folder, with the old file, is then elsewhere
 };
 
+// In Qt's save dialog, up now: `folder` is shown, the second type of its list picked with the keyboard as a
+// person picks it, and `name` typed; `beforeSave` runs (a question the save may ask is answered from there),
+// then Save is clicked. Whatever happens, the dialog does not stay open under the test. False when no such
+// dialog is up.
+bool saveAsPdfInQtsDialog(const QString& folder, const QString& name,
+                          const std::function<void()>& beforeSave = {})
+{
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog)
+        return false;
+    dialog->setDirectory(folder);
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    if (types && edit && buttons && buttons->button(QDialogButtonBox::Save)) {
+        dialog->activateWindow();
+        (void)QTest::qWaitForWindowActive(dialog);
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+        EXPECT_EQ(types->currentText(), "PDF document (*.pdf)");
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, name);
+        if (beforeSave)
+            beforeSave();
+        buttons->button(QDialogButtonBox::Save)->click();
+    } else {
+        ADD_FAILURE() << "the dialog's type list, name field or Save button is missing";
+    }
+    QTimer::singleShot(0, [dialog = QPointer<QFileDialog>(dialog)] {
+        if (dialog && dialog->isVisible())
+            dialog->reject();
+    });
+    return true;
+}
+
 // A full disk and a folder that may not be written into.
 std::vector<DiskFault> fullOrLockedFolder()
 {
@@ -292,35 +328,7 @@ TEST_F(PictureSaves, QtsSaveDialogGivesANameTheChosenTypesExtension)
     } restore{&script};
     QTemporaryDir dir;
     bool seen = false;
-    test::whenADialogShows([&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        seen = true;
-        dialog->setDirectory(dir.path());
-        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-        if (types && edit && buttons && buttons->button(QDialogButtonBox::Save)) {
-            dialog->activateWindow();
-            (void)QTest::qWaitForWindowActive(dialog);
-            // As a person picks the second type of the list with the keyboard, then types the name.
-            types->setFocus();
-            QTest::keyClick(types, Qt::Key_Down);
-            EXPECT_EQ(types->currentText(), "PDF document (*.pdf)");
-            edit->setFocus();
-            edit->clear();
-            QTest::keyClicks(edit, QStringLiteral("chosen"));
-            buttons->button(QDialogButtonBox::Save)->click();
-        } else {
-            ADD_FAILURE() << "the dialog's type list, name field or Save button is missing";
-        }
-        // Whatever happened, the dialog does not stay open under the test.
-        QTimer::singleShot(0, [dialog = QPointer<QFileDialog>(dialog)] {
-            if (dialog && dialog->isVisible())
-                dialog->reject();
-        });
-    });
+    test::whenADialogShows([&] { seen = saveAsPdfInQtsDialog(dir.path(), QStringLiteral("chosen")); });
     plot->bringToFront();
     EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileSaveModel")));
     EXPECT_TRUE(seen);
@@ -383,41 +391,17 @@ TEST_F(PictureSaves, QtsSaveDialogAsksAboutTheFileThatWillBeWritten)
             bool seen = false;
             QStringList questions; // the replace questions asked, as they read
             test::whenADialogShows([&] {
-                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                if (!dialog)
-                    return;
-                seen = true;
-                dialog->setDirectory(dir.path());
-                auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-                if (types && edit && buttons && buttons->button(QDialogButtonBox::Save)) {
-                    dialog->activateWindow();
-                    (void)QTest::qWaitForWindowActive(dialog);
-                    // As a person picks the second type of the list with the keyboard.
-                    types->setFocus();
-                    QTest::keyClick(types, Qt::Key_Down);
-                    EXPECT_EQ(types->currentText(), "PDF document (*.pdf)");
-                    edit->setFocus();
-                    edit->clear();
-                    QTest::keyClicks(edit, dir.filePath(QLatin1String(c.typed)));
-                    // The question, if one comes, is answered; one that should not come is refused.
-                    QTimer::singleShot(0, [&, answer = c.answer] {
-                        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                        if (!box)
-                            return;
-                        questions << box->text();
-                        box->button(answer == QMessageBox::NoButton ? QMessageBox::No : answer)->click();
+                seen = saveAsPdfInQtsDialog(
+                    dir.path(), dir.filePath(QLatin1String(c.typed)), [&, answer = c.answer] {
+                        // The question, if one comes, is answered; one that should not come is refused.
+                        QTimer::singleShot(0, [&, answer] {
+                            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                            if (!box)
+                                return;
+                            questions << box->text();
+                            box->button(answer == QMessageBox::NoButton ? QMessageBox::No : answer)->click();
+                        });
                     });
-                    buttons->button(QDialogButtonBox::Save)->click();
-                } else {
-                    ADD_FAILURE() << "the dialog's type list, name field or Save button is missing";
-                }
-                // Whatever happened, the dialog does not stay open under the test.
-                QTimer::singleShot(0, [dialog = QPointer<QFileDialog>(dialog)] {
-                    if (dialog && dialog->isVisible())
-                        dialog->reject();
-                });
             });
             saver.window->bringToFront();
             const bool saved = app->handleMenuItem(QStringLiteral("FileSaveModel"));
