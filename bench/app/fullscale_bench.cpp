@@ -32,6 +32,7 @@
 #include "core/files/preferencesfile.h"
 #include "core/model/constants.h"
 #include "framework/inputorder.h"
+#include "framework/window.h"
 #include "framework/imagememory.h"
 #include "framework/listbox.h"
 #include "framework/scripteddialogs.h"

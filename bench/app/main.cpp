@@ -1,10 +1,21 @@
 // Window benchmarks need one QApplication; run them with QT_QPA_PLATFORM=offscreen.
+#include "benchrun.h"
 #include "framework/application.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
+
+namespace {
+bool boundsKept = true;
+} // namespace
+
+bool quorvel::bench::timeBoundsKept()
+{
+    return boundsKept;
+}
 
 int main(int argc, char** argv)
 {
@@ -15,7 +26,17 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_FONTDIR", "/usr/share/fonts/truetype");
     QApplication app(argc, argv);
     quorvel::fw::paintOnOneThread(); // as the program paints
-    ::benchmark::Initialize(&argc, argv);
+    // --each_once: every benchmark once, for the least time, its bounds on time reported only.
+    std::vector<char*> args(argv, argv + argc);
+    static char leastTime[] = "--benchmark_min_time=0";
+    for (char*& arg : args)
+        if (std::strcmp(arg, "--each_once") == 0) {
+            boundsKept = false;
+            arg = leastTime;
+        }
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    ::benchmark::Initialize(&count, args.data());
     // A benchmark that ends with an error (a help page past the one second) fails the program. The
     // runs are shown by the reporter that --benchmark_format chose, as without a reporter of our own.
     struct FailureWatch : ::benchmark::BenchmarkReporter {

@@ -43,7 +43,7 @@ Application::Application()
     // Quitting is ours: only document windows and the help viewer keep the program alive.
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(this);
-    forgetHeldButtons();
+    clearInputQueue();
 }
 
 Application::~Application()

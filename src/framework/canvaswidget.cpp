@@ -2,6 +2,7 @@
 
 #include "framework/graphics.h"
 #include "framework/inputorder.h"
+#include "framework/window.h"
 
 #include <QBackingStore>
 #include <QDrag>

@@ -114,6 +114,7 @@ class ExactNameSaveDialog final : public QFileDialog {
         const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         const bool quoted = edit && edit->text().contains(QLatin1Char('"'));
         if (!quoted && m_types.empty()) {
+            const DialogLoop question(TypeAhead::Refused); // Qt's own question before a file is replaced
             QFileDialog::accept();
             return;
         }
@@ -121,6 +122,7 @@ class ExactNameSaveDialog final : public QFileDialog {
         QString path = quoted ? QDir(directory().absolutePath()).absoluteFilePath(edit->text())
                               : selectedFiles().value(0);
         if (!quoted && (path.isEmpty() || QFileInfo(path).isDir())) {
+            const DialogLoop question(TypeAhead::Refused);
             QFileDialog::accept(); // a folder is gone into, as Qt does
             return;
         }
@@ -131,13 +133,15 @@ class ExactNameSaveDialog final : public QFileDialog {
             setDirectory(path);
             return;
         }
-        // The dialog's own question before a file is replaced.
-        if (info.exists() &&
-            QMessageBox::warning(
-                this, windowTitle(),
-                QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
-                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-            return;
+        // The dialog's own question before a file is replaced: no key typed before it showed replaces.
+        if (info.exists()) {
+            const DialogLoop question(TypeAhead::Refused);
+            if (QMessageBox::warning(
+                    this, windowTitle(),
+                    QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+                return;
+        }
         m_exactPath = path;
         QDialog::accept();
     }
@@ -170,6 +174,8 @@ class ExactNameOpenDialog final : public QFileDialog {
 
     void accept() override
     {
+        // Qt's dialog, or this one, may say that the file is not there: a box of its own loop.
+        const DialogLoop notFound;
         QLineEdit* edit = nameField();
         const QString text = edit ? edit->text() : QString();
         if (text.isEmpty()) {
@@ -267,49 +273,6 @@ class PageChoicesDialog final : public QDialog {
     QRadioButton* m_landscape = nullptr;
 };
 
-// Without a window manager nobody gives the keys back when a modal dialog closes: the window that had them
-// before the dialog gets them again (under a window manager it gets them anyway).
-// A question asked at once after another finds no window active yet (the window system gives the keys
-// back later): it gives them back to the window the question before it owed them to.
-class KeysBackAfterDialog {
-  public:
-    KeysBackAfterDialog() : m_window(QApplication::activeWindow())
-    {
-        if (m_window)
-            owed() = nullptr;
-        else
-            m_window = owed();
-    }
-    ~KeysBackAfterDialog()
-    {
-        if (m_window && m_window->isVisible() && QApplication::activeWindow() != m_window) {
-            m_window->activateWindow();
-            owed() = m_window;
-        }
-    }
-    KeysBackAfterDialog(const KeysBackAfterDialog&) = delete;
-    KeysBackAfterDialog& operator=(const KeysBackAfterDialog&) = delete;
-
-  private:
-    static QPointer<QWidget>& owed()
-    {
-        static QPointer<QWidget> window;
-        return window;
-    }
-    QPointer<QWidget> m_window;
-};
-
-// What every modal dialog of the program holds while it shows: a command runs a loop of its own, in which
-// nothing waiting in the input queue runs but the input for the dialog (a close can come in one batch with
-// the dialog's answer, and the handling of a field the dialog took the keys from would otherwise ask its own
-// question inside this one); what reached the program before the dialog showed is read first, into the
-// queue; the keys are given back after it.
-struct ModalDialogScope {
-    ModalDialogScope() { takeInputBeforeDialog(); }
-    const KeysBackAfterDialog keysBack;
-    const CommandLoop loop;
-};
-
 // A dialog asked inside a handler of Qt's own that may open none (NoDialogsHere): the test programs are
 // told and fail the test that asked (the dialog is then not opened: nobody would answer it), and a debug
 // build stops there. A release build opens it, as it always did.
@@ -332,7 +295,7 @@ class QtDialogs final : public Dialogs {
     {
         if (askedInsideHandler(text))
             return;
-        const ModalDialogScope modal;
+        const DialogLoop modal;
         // A message with a long list (every line of a file that had problems) shows the list in a field
         // that scrolls, under its first line: the box stays on the screen and every line can be read.
         if (const QStringList lines = text.split(QLatin1Char('\n')); lines.size() > kLinesInAMessageBox) {
@@ -362,7 +325,9 @@ class QtDialogs final : public Dialogs {
     {
         if (askedInsideHandler(d.message))
             return MessageDialog::Button::Cancel;
-        const ModalDialogScope modal;
+        // The alternate button discards (Don't Save, Overwrite): no key typed before the question showed
+        // answers it.
+        const DialogLoop modal(d.alternateButton.isEmpty() ? TypeAhead::Taken : TypeAhead::Refused);
         QMessageBox box;
         box.setText(d.message);
         box.setInformativeText(d.explanation);
@@ -401,7 +366,7 @@ class QtDialogs final : public Dialogs {
             return std::nullopt;
         QString path;
         {
-            const ModalDialogScope modal;
+            const DialogLoop modal;
             // Made anew for every use: a dialog kept from one use to the next listed the sizes of its
             // first look at a folder.
             ExactNameOpenDialog dialog(nullptr, QString(), QString(), filters(types));
@@ -447,7 +412,7 @@ class QtDialogs final : public Dialogs {
     {
         if (askedInsideHandler(defaultName))
             return std::nullopt;
-        const ModalDialogScope modal;
+        const DialogLoop modal;
         ExactNameSaveDialog dialog(nullptr, QString(), QString(), filters(types));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -476,7 +441,7 @@ class QtDialogs final : public Dialogs {
     {
         if (askedInsideHandler(QStringLiteral("page setup")))
             return false;
-        const ModalDialogScope modal;
+        const DialogLoop modal;
         // Qt's page setup works only on a printer of the system's own (and warns on any other): one is
         // used when a printer queue exists, with the setup's page layout handed in and out.
         QPrinter native;
@@ -500,7 +465,7 @@ class QtDialogs final : public Dialogs {
     {
         if (askedInsideHandler(QStringLiteral("print")))
             return false;
-        const ModalDialogScope modal;
+        const DialogLoop modal;
         QPrintDialog dialog(&setup.printer());
         if (dialog.exec() != QDialog::Accepted)
             return false;
@@ -527,7 +492,7 @@ class QtDialogs final : public Dialogs {
             const QDialog* dialog;
             ~Over() { running.erase(dialog); }
         } over{m_running, &dialog};
-        const ModalDialogScope modal;
+        const DialogLoop modal;
         return dialog.exec();
     }
 

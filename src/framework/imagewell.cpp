@@ -1,5 +1,7 @@
 #include "framework/imagewell.h"
 
+#include "framework/inputorder.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -37,7 +39,8 @@ void ImageWell::paintEvent(QPaintEvent* event)
 void ImageWell::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
-        emit mouseDown();
+        // What it leads to may ask a question: from the queue, once the button is up, not inside the press.
+        runAfterClick(this, [this] { emit mouseDown(); });
         event->accept();
         return;
     }
@@ -48,7 +51,7 @@ void ImageWell::keyPressEvent(QKeyEvent* event)
 {
     // The keyboard's way of clicking it.
     if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        emit mouseDown();
+        runAfterClick(this, [this] { emit mouseDown(); });
         return;
     }
     QFrame::keyPressEvent(event);

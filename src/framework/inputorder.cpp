@@ -1,9 +1,5 @@
 #include "framework/inputorder.h"
 
-#include "framework/application.h"
-#include "framework/menubar.h"
-#include "framework/window.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -16,8 +12,8 @@
 #include <deque>
 #include <memory>
 #include <optional>
-#include <set>
 #include <utility>
+#include <vector>
 
 namespace quorvel::fw {
 
@@ -42,46 +38,65 @@ bool isMouse(QEvent::Type type)
     }
 }
 
-// A key of a menu command of the program, other than the editing keys that a dialog's fields use themselves.
-bool isCommandKey(const QKeyEvent& key)
-{
-    if (!(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-        return false;
-    for (const QKeySequence::StandardKey editing :
-         {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo,
-          QKeySequence::SelectAll})
-        if (key.matches(editing))
-            return false;
-    const Application* app = Application::instance();
-    if (!app)
-        return false;
-    const QKeySequence typed(key.keyCombination());
-    std::set<const MenuBar*> bars{app->menuBar()};
-    for (const Window* w : app->windows())
-        bars.insert(w->menuBarModel());
-    for (const MenuBar* bar : bars)
-        if (bar)
-            for (const MenuItem* item : bar->allItems())
-                if (!item->keySequence().isEmpty() && item->keySequence() == typed)
-                    return true;
-    return false;
-}
-
 QWidget* widgetOf(const QWindow* window)
 {
+    if (!window)
+        return nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->windowHandle() == window)
             return w;
     return nullptr;
 }
 
-// The dialog up now (the modal widget, and a popup it opened) is what this window shows.
-bool isTheDialogUp(const QWindow* window)
+// A key event like `key`, of `type` (a press, its release), not spontaneous.
+std::unique_ptr<QKeyEvent> keyLike(const QKeyEvent& key, QEvent::Type type)
 {
-    const QWidget* popup = QApplication::activePopupWidget();
-    const QWidget* modal = QApplication::activeModalWidget();
-    return window &&
-           ((popup && popup->windowHandle() == window) || (modal && modal->windowHandle() == window));
+    auto copy = std::make_unique<QKeyEvent>(type, key.key(), key.modifiers(), key.nativeScanCode(),
+                                            key.nativeVirtualKey(), key.nativeModifiers(), key.text(),
+                                            key.isAutoRepeat(), static_cast<quint16>(key.count()), key.device());
+    copy->setTimestamp(key.timestamp());
+    return copy;
+}
+
+// The program's windows, the one that last had the keys or was shown first (Qt forgets the active window
+// while a dialog has the keys, and without a window manager nobody may have given them yet).
+std::vector<QPointer<QWidget>>& recentWindows()
+{
+    static std::vector<QPointer<QWidget>> windows;
+    return windows;
+}
+
+void noteRecent(QWidget* w)
+{
+    auto& windows = recentWindows();
+    windows.erase(std::remove_if(windows.begin(), windows.end(),
+                                 [w](const QPointer<QWidget>& each) { return !each || each == w; }),
+                  windows.end());
+    windows.insert(windows.begin(), w);
+}
+
+QWidget* lastKeysWindow()
+{
+    for (const QPointer<QWidget>& w : recentWindows())
+        if (w && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// Gives the keys to `top` now: the window system is asked, and Qt's own idea of the active window, which
+// decides whose shortcuts and menu keys answer, follows at once (without a window manager the window system
+// would give them only later, or never, after a dialog).
+void giveKeysTo(QWidget* top)
+{
+    if (!top || !top->isVisible() || top->isActiveWindow() || QApplication::activePopupWidget())
+        return;
+    top->activateWindow();
+    if (!top->isActiveWindow()) {
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        QApplication::setActiveWindow(top);
+        QT_WARNING_POP
+    }
 }
 
 class InputOrder : public QObject {
@@ -99,7 +114,9 @@ class InputOrder : public QObject {
     }
 
     Qt::MouseButtons held = Qt::NoButton;
-    int loops = 0; // CommandLoop objects alive
+    int commandLoops = 0; // CommandLoop objects alive
+
+    // ---- what comes in ----
 
     void addWork(QObject* context, std::function<void()> fn, bool afterRelease)
     {
@@ -108,7 +125,8 @@ class InputOrder : public QObject {
         entry.context = context;
         entry.work = std::move(fn);
         entry.afterRelease = afterRelease;
-        // Put off by the entry being handled: before what came after that entry.
+        entry.dialogDepth = depthOf(context);
+        // Rule 1: put off by the entry being handled, before what came after that entry.
         if (m_handling > 0) {
             m_insertAt = std::min(m_insertAt, m_queue.size());
             m_queue.insert(m_queue.begin() + static_cast<std::ptrdiff_t>(m_insertAt++), std::move(entry));
@@ -120,6 +138,13 @@ class InputOrder : public QObject {
 
     void addClose(QWidget* window)
     {
+        // Rule 5: one close of a window waiting, or being carried out and not yet asked about, answers for
+        // both. One that comes once its question has shown was given after it was seen: it is carried out.
+        if (std::any_of(m_closing.begin(), m_closing.end(),
+                        [window](const Closing& c) { return c.window == window && !c.asked; }) ||
+            std::any_of(m_queue.begin(), m_queue.end(),
+                        [window](const Entry& e) { return e.kind == Entry::Close && e.closing == window; }))
+            return;
         Entry entry;
         entry.kind = Entry::Close;
         entry.closing = window;
@@ -127,16 +152,48 @@ class InputOrder : public QObject {
         passLater();
     }
 
+    void dialogBegins(TypeAhead typeAhead)
+    {
+        QWidget* up = QApplication::activeModalWidget();
+        if (m_dialogs.empty())
+            m_keysBack = QApplication::activeWindow() ? QApplication::activeWindow() : lastKeysWindow();
+        // Rule 4: the input that reached the program before the dialog is read now, into the queue; nothing
+        // of the queue is handed on meanwhile.
+        ++m_reading;
+        QCoreApplication::processEvents();
+        --m_reading;
+        m_dialogs.push_back(DialogLevel{up, nullptr, typeAhead});
+        passLater();
+    }
+
+    void dialogEnds()
+    {
+        if (m_dialogs.empty())
+            return;
+        m_dialogs.pop_back();
+        // Rule 6: the lists the dialog opened go with it (a completion list left up would take the keys).
+        if (QApplication::activeModalWidget() == (m_dialogs.empty() ? nullptr : m_dialogs.back().dialog.data()))
+            while (QWidget* popup = QApplication::activePopupWidget()) {
+                if (!popup->close())
+                    break;
+            }
+        if (m_dialogs.empty() && !QApplication::activeModalWidget())
+            giveKeysTo(m_keysBack);
+        passLater();
+    }
+
+    bool loopsRunning() const { return commandLoops > 0 || !m_dialogs.empty(); }
+
     bool inputWaits() const
     {
-        return std::any_of(m_queue.begin(), m_queue.end(),
-                           [](const Entry& e) { return e.kind == Entry::Input; });
+        return std::any_of(m_queue.begin(), m_queue.end(), [](const Entry& e) { return e.kind == Entry::Input; });
     }
 
     void forgetAll()
     {
         held = Qt::NoButton;
         m_queue.clear();
+        m_closing.clear();
     }
 
     void passLater()
@@ -165,6 +222,18 @@ class InputOrder : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if ((type == QEvent::WindowActivate || type == QEvent::Show) && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (!w->isWindow() || (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog))
+                return false; // a list, a menu, a tip
+            if (!w->isModal())
+                noteRecent(w);
+            // The dialog of the innermost dialog loop, as it shows.
+            if (type == QEvent::Show && w->isModal() && !m_dialogs.empty() && !m_dialogs.back().dialog &&
+                w != m_dialogs.back().under)
+                dialogShows(w);
+            return false;
+        }
         if (type == QEvent::ShortcutOverride)
             return watched->isWindowType() &&
                    shortcutOverride(static_cast<QWindow*>(watched), *static_cast<QKeyEvent*>(event));
@@ -172,15 +241,11 @@ class InputOrder : public QObject {
             return false;
         // Input is taken where it reaches a window, before Qt hands it to a widget; the buttons are followed
         // as the widgets hear of them too.
-        if (!watched->isWindowType()) {
+        if (!watched->isWindowType() || event == m_delivering) {
             noteButtonsOf(*event);
             return false;
         }
         auto* window = static_cast<QWindow*>(watched);
-        if (event == m_delivering) {
-            noteButtonsOf(*event);
-            return false;
-        }
         if (!window->isVisible()) {
             // A dialog answered in the same batch: the keys typed after the answer go where the keys go now.
             if (isKey(type)) {
@@ -189,18 +254,7 @@ class InputOrder : public QObject {
             }
             return false;
         }
-        if (isTheDialogUp(window)) {
-            if (isKey(type) && QApplication::activeModalWidget() &&
-                isCommandKey(*static_cast<QKeyEvent*>(event)))
-                return true; // refused (heard at the shortcut look-up)
-            if (firstWaitingIsInput()) {
-                hold(window, *event);
-                return true;
-            }
-            noteButtonsOf(*event);
-            return false;
-        }
-        if (mustWait(type)) {
+        if (mustHold(window, type)) {
             hold(window, *event);
             return true;
         }
@@ -215,6 +269,7 @@ class InputOrder : public QObject {
         QPointer<QObject> context;
         std::function<void()> work;
         bool afterRelease = false;
+        std::size_t dialogDepth = 0; // dialog loops running when it was put off
         // Input: the window it reached (none: where the keys go when it is handed on)
         QPointer<QWindow> window;
         std::unique_ptr<QEvent> event;
@@ -222,47 +277,159 @@ class InputOrder : public QObject {
         QPointer<QWidget> closing;
     };
 
-    // Qt looks up the shortcuts of a key from the window system at its window before the key reaches the
-    // window. Nothing runs from a key that must wait; a command key is refused while a dialog is up.
-    bool shortcutOverride(QWindow* window, QKeyEvent& key)
+    // A dialog loop that runs: the modal dialog that was up before its own showed, and its own once shown.
+    struct DialogLevel {
+        QPointer<QWidget> under;
+        QPointer<QWidget> dialog;
+        TypeAhead typeAhead = TypeAhead::Taken;
+    };
+
+    // Rule 4: the dialog of the innermost loop shows. A question that can discard work drops what was typed
+    // before it showed.
+    void dialogShows(QWidget* dialog)
     {
-        bool taken = false;
-        if (isTheDialogUp(window)) {
-            if (QApplication::activeModalWidget() && isCommandKey(key)) {
-                QApplication::beep();
-                taken = true;
-            } else {
-                taken = firstWaitingIsInput();
-            }
-        } else {
-            taken = !window->isVisible() || mustWait(QEvent::KeyPress);
-        }
-        // Taken by the focus, as it were: no shortcut runs now, and the key itself comes next.
-        if (taken)
-            key.accept();
-        return taken;
+        DialogLevel& level = m_dialogs.back();
+        level.dialog = dialog;
+        for (Closing& c : m_closing)
+            c.asked = true;
+        if (level.typeAhead != TypeAhead::Refused)
+            return;
+        const auto typedAhead = [](const Entry& e) { return e.kind == Entry::Input; };
+        if (std::any_of(m_queue.begin(), m_queue.end(), typedAhead))
+            QApplication::beep();
+        m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(), typedAhead), m_queue.end());
     }
 
-    bool firstWaitingIsInput() const { return !m_queue.empty() && m_queue.front().kind == Entry::Input; }
+    std::size_t dialogDepth() const { return m_dialogs.size(); }
 
-    // Input for the program's windows waits: behind what is waiting, or for the command's loop.
-    bool mustWait(QEvent::Type type) const
+    // Rule 2: work put off for a widget of a dialog that is up belongs to that dialog's loop (a paste into
+    // its field that fails); any other waits for the command's end (the handling of a field the dialog took
+    // the keys from).
+    std::size_t depthOf(const QObject* context) const
     {
-        if (loops > 0)
-            return true;
-        if (m_queue.empty())
+        const auto* w = qobject_cast<const QWidget*>(context);
+        for (std::size_t level = m_dialogs.size(); w && level > 0; --level) {
+            const QWidget* dialog = m_dialogs[level - 1].dialog;
+            if (dialog && (dialog == w || dialog->isAncestorOf(w)))
+                return level;
+        }
+        return 0;
+    }
+
+    // The dialog that the innermost dialog loop shows, if it is up now.
+    QWidget* dialogUp() const
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return nullptr;
+        if (!m_dialogs.empty() && modal == m_dialogs.back().under)
+            return nullptr; // its own has not shown yet, or has gone
+        return modal;
+    }
+
+    // ---- the rules, each once ----
+
+    // Rule 2: what may be handled now, were it first.
+    bool mayRun(const Entry& e) const
+    {
+        if (m_reading > 0 || commandLoops > 0)
             return false;
-        // Work waiting for a button's release lets the mouse through, or the release would never come.
-        const Entry& first = m_queue.front();
-        return !(isMouse(type) && first.kind == Entry::Work && first.afterRelease && held != Qt::NoButton);
+        switch (e.kind) {
+        case Entry::Work:
+            return !waitsForRelease(e) && e.dialogDepth >= dialogDepth() &&
+                   (e.dialogDepth > 0 || !QApplication::activeModalWidget());
+        case Entry::Close:
+            return m_dialogs.empty() && !QApplication::activeModalWidget();
+        case Entry::Input:
+            return m_dialogs.empty() || dialogUp();
+        }
+        return false;
+    }
+
+    // Rule 3: `later` may be handled before `ahead`, which came first.
+    bool mayPass(const Entry& ahead, bool laterIsInput, QEvent::Type laterType) const
+    {
+        if (ahead.kind == Entry::Input)
+            return false;
+        if (laterIsInput && isMouse(laterType) && waitsForRelease(ahead))
+            return true;
+        // Held for the end of a dialog's command: input reaches the dialog, and work put off inside it runs.
+        return dialogUp() && !mayRun(ahead);
+    }
+
+    bool waitsForRelease(const Entry& e) const
+    {
+        return e.kind == Entry::Work && e.afterRelease && held != Qt::NoButton;
+    }
+
+    // The entry to handle now, if any: the first that may run and may pass all those before it. Nothing
+    // passes input that must wait, so the look ends there.
+    std::optional<std::size_t> next() const
+    {
+        for (std::size_t i = 0; i < m_queue.size(); ++i) {
+            const Entry& e = m_queue[i];
+            const bool input = e.kind == Entry::Input;
+            const QEvent::Type type = input ? e.event->type() : QEvent::None;
+            if (mayRun(e) && std::all_of(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(i),
+                                         [&](const Entry& ahead) { return mayPass(ahead, input, type); }))
+                return i;
+            if (input)
+                return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    // Input that comes now waits in the queue unless it would be handled at once there: rules 2 to 4.
+    bool mustHold(QWindow* window, QEvent::Type type) const
+    {
+        if (blockedByDialog(window) && isKey(type))
+            return true; // for the dialog
+        Entry probe;
+        probe.kind = Entry::Input;
+        return !mayRun(probe) || !std::all_of(m_queue.begin(), m_queue.end(), [&](const Entry& ahead) {
+            return mayPass(ahead, true, type);
+        });
+    }
+
+    // A window of the program that the dialog up blocks (Qt gives it no input of the window system).
+    static bool blockedByDialog(const QWindow* window)
+    {
+        const QWidget* modal = QApplication::activeModalWidget();
+        const QWidget* popup = QApplication::activePopupWidget();
+        return window && modal && modal->windowHandle() != window &&
+               !(popup && popup->windowHandle() == window);
+    }
+
+    // Qt looks up the shortcuts of a key from the window system at its window before the key reaches the
+    // window, and gives a window that a dialog blocks only this look-up. Nothing runs from a key that must
+    // wait; one that reached a blocked window is kept for the dialog (rule 4), its release with it.
+    bool shortcutOverride(QWindow* window, QKeyEvent& key)
+    {
+        if (!window->isVisible() || mustHold(window, QEvent::KeyPress)) {
+            if (blockedByDialog(window)) {
+                // Qt drops the release too; one that comes after all, once the dialog is gone, finds no
+                // press to end.
+                holdEvent(window, keyLike(key, QEvent::KeyPress));
+                holdEvent(window, keyLike(key, QEvent::KeyRelease));
+            }
+            // Taken by the focus, as it were: no shortcut runs now, and the key itself comes next.
+            key.accept();
+            return true;
+        }
+        return false;
     }
 
     void hold(QWindow* window, const QEvent& event)
     {
+        holdEvent(window, std::unique_ptr<QEvent>(event.clone()));
+    }
+
+    void holdEvent(QWindow* window, std::unique_ptr<QEvent> event)
+    {
         Entry entry;
         entry.kind = Entry::Input;
         entry.window = window;
-        entry.event.reset(event.clone());
+        entry.event = std::move(event);
         m_queue.push_back(std::move(entry));
         passLater();
     }
@@ -278,36 +445,6 @@ class InputOrder : public QObject {
         default:
             break;
         }
-    }
-
-    bool waitsForRelease(const Entry& entry) const
-    {
-        return entry.kind == Entry::Work && entry.afterRelease && held != Qt::NoButton;
-    }
-
-    // The entry to handle now, if any: the first one, unless a command's loop keeps it waiting (input then
-    // goes only to a dialog that is up). Work that waits for a button's release lets the mouse input that
-    // came after it through, or the release would never come.
-    std::optional<std::size_t> next() const
-    {
-        const bool dialogUp = QApplication::activeModalWidget() || QApplication::activePopupWidget();
-        const bool inputMayGo = loops == 0 || dialogUp;
-        std::size_t i = 0;
-        while (i < m_queue.size() && waitsForRelease(m_queue[i]))
-            ++i;
-        if (i == m_queue.size())
-            return std::nullopt;
-        const Entry& entry = m_queue[i];
-        if (i > 0) {
-            if (entry.kind == Entry::Input && isMouse(entry.event->type()) && inputMayGo)
-                return i;
-            return std::nullopt;
-        }
-        if (entry.kind == Entry::Input)
-            return inputMayGo ? std::optional<std::size_t>(0) : std::nullopt;
-        if (loops > 0 || QApplication::activeModalWidget())
-            return std::nullopt;
-        return 0;
     }
 
     void pass()
@@ -333,8 +470,10 @@ class InputOrder : public QObject {
             break;
         case Entry::Close:
             if (entry.closing && entry.closing->isVisible()) {
+                m_closing.push_back(Closing{entry.closing});
                 QCloseEvent close;
                 QCoreApplication::sendEvent(entry.closing, &close);
+                m_closing.pop_back();
             }
             break;
         case Entry::Input:
@@ -343,8 +482,8 @@ class InputOrder : public QObject {
         }
     }
 
-    // Where keys go now: the dialog up, else the window they were typed in while it shows, else the window
-    // that has the keys (or the front window).
+    // Rule 4: where keys go now. The dialog up (the list it has open), else the window they were typed in
+    // while it shows, else the window that last had the keys.
     QWindow* keysWindow(QWindow* typedIn) const
     {
         if (QWidget* popup = QApplication::activePopupWidget())
@@ -355,8 +494,7 @@ class InputOrder : public QObject {
             return typedIn;
         QWidget* to = QApplication::activeWindow();
         if (!to)
-            if (const Application* app = Application::instance())
-                to = app->frontWindow();
+            to = lastKeysWindow();
         return to && to->isVisible() ? to->windowHandle() : nullptr;
     }
 
@@ -365,42 +503,22 @@ class InputOrder : public QObject {
     {
         QEvent* event = entry.event.get();
         QWindow* window = entry.window;
+        std::unique_ptr<QKeyEvent> key;
         if (isKey(event->type())) {
             window = keysWindow(window);
-            const auto* k = static_cast<const QKeyEvent*>(event);
-            if (event->type() == QEvent::KeyPress && QApplication::activeModalWidget() && isCommandKey(*k)) {
-                QApplication::beep();
-                return;
-            }
             if (!window)
                 return;
-            // The window's shortcuts (menu keys, the menu bar's Alt keys) answer only while it has the keys:
-            // without a window manager, one that a dialog gave back gets them only later from the server.
-            if (QWidget* top = widgetOf(window);
-                top && !top->isActiveWindow() && !QApplication::activePopupWidget()) {
-                QT_WARNING_PUSH
-                QT_WARNING_DISABLE_DEPRECATED
-                QApplication::setActiveWindow(top);
-                QT_WARNING_POP
-            }
-        } else if (!window ||
-                   (!isTheDialogUp(window) && (QApplication::activeModalWidget() || !window->isVisible()))) {
+            // The window's shortcuts (menu keys, the menu bar's Alt keys) answer only while it has the keys.
+            giveKeysTo(widgetOf(window));
+            // Sent, not spontaneous: the focus widget then sees it through the program's shortcuts first, as
+            // a key that came from the window system does.
+            key = keyLike(*static_cast<const QKeyEvent*>(event), event->type());
+            event = key.get();
+        } else if (!window || !window->isVisible() || blockedByDialog(window)) {
             // A click on a window that a dialog blocks meanwhile, or one gone, goes nowhere, as Qt has it; a
             // release still lets go of its button.
             noteButtonsOf(*event);
             return;
-        }
-        std::unique_ptr<QKeyEvent> key;
-        if (isKey(event->type())) {
-            // Sent, not spontaneous: the focus widget then sees it through the program's shortcuts first, as
-            // a key that came from the window system does.
-            const auto* k = static_cast<const QKeyEvent*>(event);
-            key =
-                std::make_unique<QKeyEvent>(k->type(), k->key(), k->modifiers(), k->nativeScanCode(),
-                                            k->nativeVirtualKey(), k->nativeModifiers(), k->text(),
-                                            k->isAutoRepeat(), static_cast<quint16>(k->count()), k->device());
-            key->setTimestamp(k->timestamp());
-            event = key.get();
         }
         const QEvent* before = std::exchange(m_delivering, event);
         QCoreApplication::sendEvent(window, event);
@@ -408,17 +526,19 @@ class InputOrder : public QObject {
     }
 
     std::deque<Entry> m_queue;
-    int m_handling = 0;         // entries being handled (one inside another's dialog counts twice)
-    std::size_t m_insertAt = 0; // where work put off by the entry being handled goes
+    std::vector<DialogLevel> m_dialogs; // dialog loops running, innermost last
+    QPointer<QWidget> m_keysBack;       // had the keys before the outermost dialog
+    struct Closing {
+        QPointer<QWidget> window;
+        bool asked = false; // a dialog has shown since its close began
+    };
+    std::vector<Closing> m_closing; // windows whose close is being carried out
+    int m_reading = 0;                  // the input before a dialog is being read
+    int m_handling = 0;                 // entries being handled (one inside another's dialog counts twice)
+    std::size_t m_insertAt = 0;         // where work put off by the entry being handled goes
     bool m_passPosted = false;
     const QEvent* m_delivering = nullptr;
 };
-
-std::function<void()>& turnObserver()
-{
-    static std::function<void()> f;
-    return f;
-}
 
 } // namespace
 
@@ -442,22 +562,13 @@ void closeInItsTurn(QWidget* window)
 
 bool commandLoopRunning()
 {
-    return QCoreApplication::instance() && InputOrder::instance().loops > 0;
-}
-
-bool inputHeldBack()
-{
-    return QCoreApplication::instance() && InputOrder::instance().inputWaits();
+    return QCoreApplication::instance() && InputOrder::instance().loopsRunning();
 }
 
 CommandLoop::CommandLoop()
 {
-    if (!QCoreApplication::instance())
-        return;
-    InputOrder& order = InputOrder::instance();
-    ++order.loops;
-    // A dialog that shows in the loop gets the input that waits for it.
-    order.passLater();
+    if (QCoreApplication::instance())
+        ++InputOrder::instance().commandLoops;
 }
 
 CommandLoop::~CommandLoop()
@@ -465,42 +576,20 @@ CommandLoop::~CommandLoop()
     if (!QCoreApplication::instance())
         return;
     InputOrder& order = InputOrder::instance();
-    if (order.loops > 0 && --order.loops == 0)
+    if (order.commandLoops > 0 && --order.commandLoops == 0)
         order.passLater();
 }
 
-void takeInputBeforeDialog()
+DialogLoop::DialogLoop(TypeAhead typeAhead)
 {
-    if (!QCoreApplication::instance() || InputOrder::instance().loops == 0)
-        return;
-    QCoreApplication::processEvents();
-    InputOrder::instance().passLater();
+    if (QCoreApplication::instance())
+        InputOrder::instance().dialogBegins(typeAhead);
 }
 
-void answerWindowSystem()
+DialogLoop::~DialogLoop()
 {
-    if (!QCoreApplication::instance())
-        return;
-    if (turnObserver())
-        turnObserver()();
-    {
-        const CommandLoop loop;
-        // The window system first: the windows' repaints wait for the passes after the turn.
-        repaintAfterAnswering();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    if (turnObserver())
-        turnObserver()();
-}
-
-void setCommandTurnObserver(std::function<void()> observer)
-{
-    turnObserver() = std::move(observer);
-}
-
-bool mouseButtonHeld()
-{
-    return QCoreApplication::instance() && InputOrder::instance().held != Qt::NoButton;
+    if (QCoreApplication::instance())
+        InputOrder::instance().dialogEnds();
 }
 
 void forgetReleasedButtons()
@@ -512,10 +601,22 @@ void forgetReleasedButtons()
     order.passLater();
 }
 
-void forgetHeldButtons()
+void clearInputQueue()
 {
     if (QCoreApplication::instance())
         InputOrder::instance().forgetAll();
+}
+
+// For the tests (declared in their support): input waits in the queue; a mouse button is held down, as the
+// program's windows last heard of it.
+bool inputHeldBack()
+{
+    return QCoreApplication::instance() && InputOrder::instance().inputWaits();
+}
+
+bool mouseButtonHeld()
+{
+    return QCoreApplication::instance() && InputOrder::instance().held != Qt::NoButton;
 }
 
 } // namespace quorvel::fw

@@ -2,7 +2,7 @@
 
 // The order of the user's input: one queue, in the order things reached the program, of the work that input
 // puts off, the input that comes while work waits or a command runs a loop of its own, and the closes of the
-// program's windows that come meanwhile.
+// program's windows that come meanwhile. Every rule of that order is written here, in inputorder.cpp.
 //
 // A handler of Qt's own (a key, a click, a focus change) opens no modal dialog: what may ask a question (the
 // handling of a cell or field that was left, a paste, the entry of a value before a menu opens) it puts off,
@@ -12,19 +12,27 @@
 //   fw::runLater(this, [this] { pasteNow(); });                      // in the next turn
 //
 // The rules the queue keeps:
-// - Work put off by the handling of an entry goes before the entries that came after that entry: a key typed
-//   after Tab reaches the editor that Tab's walk opens, a key typed after a click on a cell that cell's
-//   editor. Work is dropped when its `context` is destroyed first; work that a command needs at once is run
-//   by its owner directly (and then finds nothing left to do when it comes here).
-// - A command that runs a loop of its own (a modal dialog, a turn given to the window system) holds the queue
-//   (CommandLoop): no work and no close of a window runs inside it, and input for the program's windows
-//   waits. Input that waits goes to a dialog that is up, as if typed once it showed (an Escape typed ahead
-//   closes it); a close, and what came after it, waits for the command's end.
-// - A key of a menu command that comes while a dialog is up is refused with a beep, not remembered.
-// - Keys that reach a dialog as it goes (typed in one batch with its answer) go, in order, where the keys go
-//   once it is gone: to the next dialog, else to the window that has the keys.
+// 1. Entries are handled in the order they came, one at a time. Work put off by the handling of an entry goes
+//    before the entries that came after that entry: a key typed after Tab reaches the editor that Tab's walk
+//    opens. Work is dropped when its `context` is destroyed first.
+// 2. A command that runs a loop of its own holds the queue: no work put off before the loop began and no
+//    close of a window runs inside it (the command may count on its windows until it is over). A loop that
+//    shows a dialog (DialogLoop) lets input through to the dialog, and the work put off by that input runs in
+//    it; a loop of any other kind (CommandLoop, window.h's answerWindowSystem) lets nothing through.
+// 3. Input never passes input: keys keep their order. It passes the work and closes that rule 2 holds, to
+//    reach the dialog that is up; and the mouse passes work that waits for a button's release.
+// 4. Keys go to the dialog that is up (the list it has open, if any), also those that reached a window the
+//    dialog blocks (typed before it had the keys); keys that reach a dialog as it goes go where keys go once
+//    it is gone. A dialog takes the input that reached the program before it showed as if typed once it
+//    showed, unless it is a question that can discard work (TypeAhead::Refused): that one takes none of it,
+//    and waits for an answer given once it is seen.
+// 5. Two closes of one window that come before the first is done ask once.
+// 6. When a dialog's loop ends, the keys go back to the window that had them before it; the lists it opened
+//    go with it.
 // Waiting input is handed on with QCoreApplication::sendEvent, as input that is not spontaneous: Qt then
-// looks up the program's shortcuts for a key, as it does for one from the window system.
+// looks up the program's shortcuts for a key, as it does for one from the window system. A command is never
+// carried out inside another's dialog: Qt takes no shortcut of a window that a dialog blocks, and the menu
+// bar refuses the rest (menubar.cpp).
 
 #include <QObject>
 
@@ -43,11 +51,8 @@ void closeInItsTurn(QWidget* window);
 // A command runs a loop of its own: closes of the program's windows wait (see closeInItsTurn).
 bool commandLoopRunning();
 
-// Input waits in the queue (none when the program is idle).
-bool inputHeldBack();
-
-// While one lives, a command runs a loop of its own (see above). Put around every modal dialog and any other
-// event loop a command runs; answerWindowSystem holds one itself.
+// While one lives, a command runs a loop of its own that shows no dialog (rule 2). answerWindowSystem
+// (window.h) holds one itself.
 class CommandLoop {
   public:
     CommandLoop();
@@ -56,29 +61,28 @@ class CommandLoop {
     CommandLoop& operator=(const CommandLoop&) = delete;
 };
 
-// Called by a modal dialog about to show, inside its CommandLoop: the input that reached the program before
-// the dialog showed (typed while the program was busy) is read now, into the queue, and is handed on once the
-// dialog's loop runs, to the dialog as if typed once it showed. Qt would drop what reaches a window the dialog
-// blocks.
-void takeInputBeforeDialog();
+// What a dialog does with the input that reached the program before it showed (rule 4).
+enum class TypeAhead {
+    Taken,   // as if typed once it showed: a message, a notice, a file dialog
+    Refused, // a question that can discard work (the save question, a question before a file is replaced)
+};
 
-// A turn of the event loop given in the middle of a command, so that the program keeps answering the window
-// system (its pings, the exposures of what a dialog uncovered) during a long command:
-//
-//   fw::answerWindowSystem();   // between two halves of the command
-//
-// The window system is answered before any window repaints; the user's input waits, and so do work put off
-// and the closes of the program's windows: the command may count on its windows after the turn.
-void answerWindowSystem();
-// Called as each such turn begins and again as it ends (nobody by default): a measurement can then time the
-// stretches of a command between its turns one by one.
-void setCommandTurnObserver(std::function<void()> observer);
+// Put around every modal dialog of the program, made before the dialog shows and kept until its loop has
+// returned. Making one gives the event loop a full turn (QCoreApplication::processEvents: the window system's
+// input, and the posted events and timers that are due) in which nothing of the queue is handed on: the input
+// that reached the program before the dialog shows is read into the queue, to be handed to the dialog once
+// it shows (or, Refused, dropped). Ending one gives the keys back (rule 6).
+class DialogLoop {
+  public:
+    explicit DialogLoop(TypeAhead typeAhead = TypeAhead::Taken);
+    ~DialogLoop();
+    DialogLoop(const DialogLoop&) = delete;
+    DialogLoop& operator=(const DialogLoop&) = delete;
+};
 
-// A mouse button is held down (as the program's windows last heard of it).
-bool mouseButtonHeld();
 // Starts again from no button held and nothing waiting (a new application object: a press whose release never
 // came, or input for windows gone, belongs to what went before).
-void forgetHeldButtons();
+void clearInputQueue();
 // Forgets the buttons that are no longer down as the window system knows them: a modal box that was up when
 // one was released took its release from the program's windows.
 void forgetReleasedButtons();

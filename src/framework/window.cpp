@@ -513,6 +513,13 @@ void Window::changeEvent(QEvent* event)
 void Window::hideEvent(QHideEvent* event)
 {
     QMainWindow::hideEvent(event);
+    // Its open menus go with it: an item chosen from the menu of a window gone would still run.
+    for (int open = 0; open < 8; ++open) {
+        QWidget* popup = QApplication::activePopupWidget();
+        const QMenuBar* bar = menuWidget() ? qobject_cast<const QMenuBar*>(menuWidget()) : nullptr;
+        if (!popup || !(isAncestorOf(popup) || (bar && bar->activeAction())) || !popup->close())
+            break;
+    }
     // The active window hidden or closed: a window manager would give the keys to another window, but
     // without one nobody does. They go to the front-most window shown, the one active before this one.
     const bool hadKeys = m_active || QApplication::activeWindow() == this;
@@ -564,6 +571,35 @@ void Window::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
+}
+
+namespace {
+std::function<void()>& turnObserver()
+{
+    static std::function<void()> f;
+    return f;
+}
+} // namespace
+
+void answerWindowSystem()
+{
+    if (!QCoreApplication::instance())
+        return;
+    if (turnObserver())
+        turnObserver()();
+    {
+        const CommandLoop loop;
+        // The window system first: the windows' repaints wait for the passes after the turn.
+        repaintAfterAnswering();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (turnObserver())
+        turnObserver()();
+}
+
+void setCommandTurnObserver(std::function<void()> observer)
+{
+    turnObserver() = std::move(observer);
 }
 
 } // namespace quorvel::fw

@@ -49,6 +49,18 @@ namespace quorvel::fw {
 // them rather than after it.
 void repaintAfterAnswering();
 
+// A turn of the event loop given in the middle of a command, so that the program keeps answering the window
+// system (its pings, the exposures of what a dialog uncovered) during a long command:
+//
+//   fw::answerWindowSystem();   // between two halves of the command
+//
+// The window system is answered before any window repaints; the user's input waits, and so do work put off
+// and the closes of the program's windows: the command may count on its windows after the turn.
+void answerWindowSystem();
+// Called as each such turn begins and again as it ends (nobody by default): a measurement can then time the
+// stretches of a command between its turns one by one.
+void setCommandTurnObserver(std::function<void()> observer);
+
 // Where a window of content rectangle `client`, drawn with `frame` around it, stands wholly inside
 // `available`: moved in by as much as its frame sticks out, and shrunk (not below `minimum`) when the frame
 // is larger than the area. A frame that fits gives `client` back unchanged.

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -86,9 +87,11 @@ void InputBatch::close(QWidget* w)
 
 void InputBatch::run()
 {
-    // Every turn the road's events lead to (work put off, the input held for it), until none is left.
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
+    // Every turn the road's events lead to (work put off, the input held for it), until a turn finds nothing
+    // to do. (Bounded, so that a road that never settles fails its test rather than hanging it.)
+    QEventLoop loop;
+    for (int turns = 0; turns < 100000 && loop.processEvents(QEventLoop::AllEvents); ++turns) {
+    }
 }
 
 } // namespace quorvel::test

@@ -13,6 +13,7 @@
 #include "core/model/spreadedits.h"
 #include "core/text/numbertext.h"
 #include "framework/inputorder.h"
+#include "framework/window.h"
 #include "framework/dialogs.h"
 #include "framework/listbox.h"
 #include "framework/savefile.h"

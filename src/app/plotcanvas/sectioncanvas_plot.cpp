@@ -6,6 +6,7 @@
 #include "app/plotcanvas/markerstamps.h"
 #include "app/shell/utilities.h"
 #include "framework/inputorder.h"
+#include "framework/window.h"
 #include "framework/graphics.h"
 
 #include <algorithm>

@@ -16,6 +16,7 @@
 #include "core/data/rmsmisfit.h"
 #include "core/text/numbertext.h"
 #include "framework/inputorder.h"
+#include "framework/window.h"
 #include "framework/clipboard.h"
 #include "framework/dialogs.h"
 #include "framework/graphics.h"

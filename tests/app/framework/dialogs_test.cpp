@@ -5,6 +5,7 @@
 #include "framework/printing.h"
 #include "framework/scripteddialogs.h"
 #include "framework/window.h"
+#include "support/inputqueue.h"
 #include "support/dialogshown.h"
 
 #include <QApplication>
@@ -246,7 +247,7 @@ TEST(PrinterSetup, PageSetupWarnsOfNothingAndTakesTheChoice)
 // A window of the program asked to close while a command gives the event loop turns (or runs a dialog
 // between two of them) stays open through the whole command and is asked after it; a close that comes
 // outside a command is not held up, and a window that declines its close keeps declining it.
-TEST(CommandTurn, ClosesWaitForTheEndOfTheCommand)
+TEST(ClosesDuringACommand, ClosesWaitForTheEndOfTheCommand)
 {
     int asked = 0;
     bool agrees = false;

@@ -90,6 +90,8 @@ class ShownBoxes : public QObject {
     QStringList m_texts;
 };
 
+void queueKeys(QWindow* w, const std::vector<std::pair<int, Qt::KeyboardModifiers>>& keys);
+
 // Closes a dialog left up (so that the tests after this one start clean); true when there was one.
 bool closeDialogLeftUp()
 {
@@ -99,28 +101,38 @@ bool closeDialogLeftUp()
     return dialog != nullptr;
 }
 
-// The close box and Escape in one batch: the close's question comes before the key, which answers it.
-TEST_F(QuestionsOnX, EscapeRightAfterTheCloseBoxAnswersTheQuestionItAsks)
+// The close box and keys that would answer its question, in one batch: typed before the question showed,
+// they answer nothing (Tab, space would be Don't Save, and the work lost). The question waits for an answer
+// given once it is seen: Escape then keeps the window, with its work.
+TEST_F(QuestionsOnX, KeysTypedBeforeTheSaveQuestionShowedAnswerNothing)
 {
-    const ShownBoxes shown;
-    using Queue = QWindowSystemInterface::AsynchronousDelivery;
-    QWindowSystemInterface::handleCloseEvent<Queue>(model->windowHandle());
-    queueKey(model->windowHandle(), Qt::Key_Escape);
-    // A question the Escape missed stays up: shut after a while, so that the test ends.
-    bool missed = false;
-    QTimer shut;
-    QObject::connect(&shut, &QTimer::timeout, [&] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            missed = true;
-            box->close();
-        }
-    });
-    shut.start(3000);
-    EXPECT_TRUE(runUntil([&] { return !shown.texts().isEmpty() && !QApplication::activeModalWidget(); }));
-    EXPECT_FALSE(missed) << "the Escape did not reach the question";
-    EXPECT_EQ(shown.texts(), QStringList{saveQuestion()});
-    ASSERT_FALSE(model.isNull());
-    EXPECT_TRUE(model->isVisible());
+    using Keys = std::vector<std::pair<int, Qt::KeyboardModifiers>>;
+    for (const Keys& ahead : {Keys{{Qt::Key_Escape, {}}}, Keys{{Qt::Key_Tab, {}}, {Qt::Key_Space, {}}},
+                              Keys{{Qt::Key_Return, {}}}, Keys{{Qt::Key_D, Qt::AltModifier}}}) {
+        SCOPED_TRACE(ahead.size() == 2 ? "Tab, space" : QKeySequence(ahead[0].first | ahead[0].second).toString().toStdString());
+        model->setChanged(true);
+        const ShownBoxes shown;
+        bool waited = false;
+        Answers answers({[&waited](QWidget* box) {
+            const QPointer<QWidget> question(box);
+            QTimer::singleShot(400, question, [question, &waited] {
+                waited = question && question->isVisible();
+                if (question)
+                    queueKey(question->windowHandle(), Qt::Key_Escape);
+            });
+        }});
+        using Queue = QWindowSystemInterface::AsynchronousDelivery;
+        QWindowSystemInterface::handleCloseEvent<Queue>(model->windowHandle());
+        queueKeys(model->windowHandle(), ahead);
+        EXPECT_TRUE(runUntil([&] { return answers.asked().size() == 1 && !QApplication::activeModalWidget(); }));
+        runFor(300);
+        EXPECT_TRUE(waited) << "a key typed before the question showed answered it";
+        EXPECT_EQ(shown.texts(), QStringList{saveQuestion()});
+        EXPECT_FALSE(closeDialogLeftUp());
+        ASSERT_FALSE(model.isNull());
+        EXPECT_TRUE(model->isVisible());
+        EXPECT_TRUE(model->isChanged());
+    }
 }
 
 // The close box clicked while the save question is plainly up does nothing, as Qt has it for a window a

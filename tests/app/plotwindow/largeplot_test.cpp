@@ -7,6 +7,7 @@
 #include "app/datawindow/datawindow.h"
 #include "app/plotcanvas/canvasscrollbar.h"
 #include "framework/inputorder.h"
+#include "framework/window.h"
 #include "framework/graphics.h"
 
 #include <QTemporaryDir>

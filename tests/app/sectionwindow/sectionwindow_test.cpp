@@ -11,6 +11,7 @@
 #include "core/model/constants.h"
 #include "framework/clipboard.h"
 #include "framework/inputorder.h"
+#include "framework/window.h"
 #include "framework/folders.h"
 #include "framework/graphics.h"
 #include "framework/listbox.h"

@@ -13,6 +13,7 @@
 #include "framework/listbox.h"
 #include "framework/menubar.h"
 #include "framework/window.h"
+#include "support/inputqueue.h"
 #include "support/inputbatch.h"
 
 #include <QApplication>

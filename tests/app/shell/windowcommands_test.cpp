@@ -22,6 +22,7 @@
 #include "framework/listbox.h"
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
+#include "support/inputqueue.h"
 #include "support/inputbatch.h"
 
 #include "support/menuclicks.h"
