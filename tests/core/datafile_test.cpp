@@ -164,11 +164,11 @@ TEST(DataFile, ReaderConventions)
                   "this line's errors are still used.",
                   "Line 11: the forward time of geophone 4 (\"nan\") is not a number; it was left out.",
                   "Line 12: the reverse time of geophone 6 (\"12abc\") is not a number; it was left out.",
-                  "Line 13: \"0\" is no geophone's place (they start at 1); the line was ignored.",
-                  "Line 14: \"-2\" is no geophone's place (they start at 1); the line was ignored.",
-                  "Line 15: the geophone number \"2.9\" is not a whole number; the line was ignored.",
-                  "Line 17: \"-0\" is no geophone's place (they start at 1); the line was ignored.",
-                  "Line 18: \"-1e400\" is no geophone's place (they start at 1); the line was ignored."}));
+                  "Line 13: the geophone place \"0\" is below 1; the line was ignored.",
+                  "Line 14: the geophone place \"-2\" is below 1; the line was ignored.",
+                  "Line 15: the geophone place \"2.9\" is not a whole number; the line was ignored.",
+                  "Line 17: the geophone place \"-0\" is below 1; the line was ignored.",
+                  "Line 18: the geophone place \"-1e400\" is below 1; the line was ignored."}));
     const DataFile& f = read.file;
     EXPECT_EQ(f.numGeophone, 7);
     EXPECT_EQ(f.shotOffset, 2.5);
@@ -264,6 +264,68 @@ TEST(DataFile, APlaceGivenAgainNamesTheLineNotUsed)
                   c.values)
             << c.name;
     }
+}
+
+// A notice names each geophone by the number the data window gives its row, the place plus the file's first
+// geophone, whichever line of the file that comes on; and the notices come in the order of the lines they
+// name, the line that is not used named where it stands although it is found out on a later line.
+TEST(DataFile, NoticesNameGeophonesAsTheTableDoesInLineOrder)
+{
+    const DataFileRead read = readText("NumberGeophones,4\n"
+                                       "Time,1,1,2\n"
+                                       "Time,2,x,3\n"
+                                       "Time,2\n"
+                                       "Time,1,4,5\n"
+                                       "NumberGeophones,0\n"
+                                       "Time,4,6,7,8\n"
+                                       "Time,4,6,7,8,9\n"
+                                       "Time,3.5,1,1\n"
+                                       "NumberGeophones,4\n"
+                                       "FirstGeophone,4\n");
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.notices,
+              (std::vector<std::string>{
+                  "Line 2: the times of geophone 5 are given again on line 5, which is used in their place.",
+                  "Line 3: the forward time of geophone 6 (\"x\") is not a number; it was left out.",
+                  shortTimeLineMessage, illegalGeophoneCountMessage,
+                  "Line 7: the times of geophone 8 are given again on line 8, which is used in their place.",
+                  "Line 9: the geophone place \"3.5\" is not a whole number; the line was ignored."}));
+    // The window's rows, numbered from the file's first geophone: place 1 is geophone 5, place 2 geophone 6.
+    ObservationTable t = emptyTable(4, 0, false);
+    fillObservations(t, read.file, 4, read.file.firstGeophone, false, 0.001);
+    EXPECT_EQ(t.rows[0][0], "5");
+    EXPECT_EQ(t.rows[1][0], "6");
+    EXPECT_EQ(t.rows[3][0], "8");
+
+    // A negative first geophone numbers them below the place.
+    EXPECT_EQ(
+        readText("FirstGeophone,-3\nTime,4,1,1\nTime,4,2,2\n").notices,
+        std::vector<std::string>{
+            "Line 2: the times of geophone 1 are given again on line 3, which is used in their place."});
+}
+
+// A refused file still tells what was wrong with the lines it read before the refusal, after the refusal.
+TEST(DataFile, ARefusalKeepsTheLinesThatWereNotUsed)
+{
+    const DataFileRead read =
+        readText("FirstGeophone,10\nTime,0,1,1\nTime,2\nTime,1,x,1\nNumberGeophones,1e400\nTime,-1,1,1\n");
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.error,
+              "Line 5: the number of geophones \"1e400\" is out of range; at most 10000 are allowed.");
+    EXPECT_TRUE(read.file.places.empty());
+    EXPECT_EQ(read.notices,
+              (std::vector<std::string>{
+                  "Line 2: the geophone place \"0\" is below 1; the line was ignored.", shortTimeLineMessage,
+                  "Line 4: the forward time of geophone 11 (\"x\") is not a number; it was left out."}));
+    EXPECT_EQ(refusalBox("This data file cannot be used.", read.error, read.notices, true),
+              "This data file cannot be used.\n"
+              "Line 5: the number of geophones \"1e400\" is out of range; at most 10000 are allowed.\n\n"
+              "These lines of the file had problems; what could not be read in them was left out:\n"
+              "Line 2: the geophone place \"0\" is below 1; the line was ignored.\n"
+              "A time line was too short and was ignored\n"
+              "Line 4: the forward time of geophone 11 (\"x\") is not a number; it was left out.");
+    EXPECT_EQ(refusalBox("This data file cannot be used.", "Line 1: no.", {}, true),
+              "This data file cannot be used.\nLine 1: no.");
 }
 
 TEST(DataFile, NoticesAndRefusals)

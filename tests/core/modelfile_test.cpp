@@ -1,4 +1,5 @@
 #include "core/files/modelfile.h"
+#include "core/files/textlines.h"
 #include "core/model/constants.h"
 #include "core/model/traveltimes.h"
 
@@ -88,12 +89,12 @@ TEST(ModelFile, ReaderConventions)
                                         "Layer,-0,1,1,1\r\n"
                                         "Layer,-1e400,1,1,1\r\n");
     ASSERT_TRUE(read.ok) << read.error;
-    // Each line left out is named, as the file has it; the replaced line is the one not used.
+    // Each line left out is named, as the file has it, in line order; the replaced line is the one not used.
     EXPECT_EQ(read.notices,
               (std::vector<std::string>{
+                  "Line 2: layer 3 is given again on line 12, which is used in its place.",
                   "Line 6: \"0\" is no layer's number (layers start at 1); the line was ignored.",
                   "Line 7: \"-4\" is no layer's number (layers start at 1); the line was ignored.",
-                  "Line 2: layer 3 is given again on line 12, which is used in its place.",
                   "A layer line was too short and was ignored",
                   "Line 14: \"-0\" is no layer's number (layers start at 1); the line was ignored.",
                   "Line 15: \"-1e400\" is no layer's number (layers start at 1); the line was "
@@ -119,6 +120,19 @@ TEST(ModelFile, ReaderConventions)
     EXPECT_EQ(bare.file.numGeophone, 10);
     EXPECT_EQ(bare.file.shotOffset, 10);
     EXPECT_EQ(bare.file.spacing, 10);
+}
+
+// A line replaced by a later one is found out on the later line, but named in its own place among the others.
+TEST(ModelFile, NoticesComeInLineOrder)
+{
+    const ModelFileRead read = readText("Layer,1,10,1000,0\nLayer,0,1,1,1\nLayer,2,9e10,2000,0\n"
+                                        "Layer,3\nLayer,1,20,1500,0\nNumberGeophones,0\n");
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.notices,
+              (std::vector<std::string>{
+                  "Line 1: layer 1 is given again on line 5, which is used in its place.",
+                  "Line 2: \"0\" is no layer's number (layers start at 1); the line was ignored.",
+                  shortLayerLineMessage, illegalGeophoneCountMessage}));
 }
 
 TEST(ModelFile, IllegalCountIsReportedAndNeverOffered)
@@ -199,6 +213,45 @@ TEST(ModelFile, RefusesMalformedFiles)
         EXPECT_EQ(read.error, c.error) << c.name;
         EXPECT_TRUE(read.file.layers.empty()) << c.name;
     }
+
+    // A refused file still says why each line it read was not used: the refusal does not hide them.
+    const struct {
+        const char* name;
+        std::string text;
+        std::string error;
+        std::vector<std::string> notices;
+    } withNotices[] = {
+        {"layers numbered below 1 only",
+         spread + "Layer,0,10,500,0\nLayer,-1,10,500,0\n",
+         "The file holds no layer.",
+         {"Line 4: \"0\" is no layer's number (layers start at 1); the line was ignored.",
+          "Line 5: \"-1\" is no layer's number (layers start at 1); the line was ignored."}},
+        {"a lone short layer line",
+         spread + "Layer,1,9e10,900\n",
+         "The file holds no layer.",
+         {shortLayerLineMessage}},
+        {"a gap after a layer given twice",
+         spread + "Layer,1,5,500,0\nLayer,1,6,600,0\nLayer,3,9e10,900,0\n",
+         "Line 6: layer 3 follows a gap: layer 2 is missing.",
+         {"Line 4: layer 1 is given again on line 5, which is used in its place."}},
+        {"a count below 1, then a refused line",
+         "NumberGeophones,0\nLayer,0,1,1,1\nShotOffset,-1\n",
+         "Line 3: the shot offset is -1 m; it must be above 0.",
+         {illegalGeophoneCountMessage,
+          "Line 2: \"0\" is no layer's number (layers start at 1); the line was ignored."}},
+    };
+    for (const auto& c : withNotices) {
+        const ModelFileRead read = readText(c.text);
+        EXPECT_FALSE(read.ok) << c.name;
+        EXPECT_EQ(read.error, c.error) << c.name;
+        EXPECT_EQ(read.notices, c.notices) << c.name;
+        EXPECT_TRUE(read.file.layers.empty()) << c.name;
+    }
+    EXPECT_EQ(refusalBox("This model file cannot be used.", "The file holds no layer.",
+                         {"Line 4: a.", shortLayerLineMessage}),
+              "This model file cannot be used.\nThe file holds no layer.\n\n"
+              "These lines of the file had problems and were not used:\n"
+              "Line 4: a.\nA layer line was too short and was ignored");
     // 100 layers and 10,000 geophones are still accepted.
     std::string big = "NumberGeophones,10000\n";
     for (int k = 1; k <= 100; ++k)

@@ -12,8 +12,8 @@
 #include "core/files/datafile.h"
 #include "core/files/textlines.h"
 #include "core/model/spreadedits.h"
-#include "framework/inputorder.h"
 #include "framework/dialogs.h"
+#include "framework/inputorder.h"
 #include "framework/listbox.h"
 #include "framework/savefile.h"
 #include "framework/window.h"
@@ -101,13 +101,14 @@ void DataWindow::OpenData(const QString& path, const QByteArray& fileText, bool 
     bringToFront();
     // The whole file is read into a value of its own; nothing changes before it is read.
     const DataFileRead read = readDataFile(in);
-    for (const std::string& notice : noticeBoxes(read.notices, true))
-        fw::dialogs().messageBox(QString::fromStdString(notice));
+    // A refusal is one box that leads with why, then names the lines that had problems as well.
     if (!read.ok) {
-        fw::dialogs().messageBox(QStringLiteral("This data file cannot be used.\n") +
-                                 QString::fromStdString(read.error));
+        fw::dialogs().messageBox(QString::fromStdString(
+            refusalBox("This data file cannot be used.", read.error, read.notices, true)));
         return;
     }
+    for (const std::string& notice : noticeBoxes(read.notices, true))
+        fw::dialogs().messageBox(QString::fromStdString(notice));
     const DataFile& file = read.file;
     // The file is read and nothing has changed yet: the window system is answered before the table
     // is filled.

@@ -12,11 +12,11 @@
 #include "core/model/modellimits.h"
 #include "core/model/spreadedits.h"
 #include "core/text/numbertext.h"
-#include "framework/inputorder.h"
-#include "framework/window.h"
 #include "framework/dialogs.h"
+#include "framework/inputorder.h"
 #include "framework/listbox.h"
 #include "framework/savefile.h"
+#include "framework/window.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -71,13 +71,14 @@ bool ModelTable::OpenModel(const QString& path, const QByteArray& text)
     OpenedFileStream in(text);
     // The file is read into a value of its own; this window's model changes only when it is good.
     const ModelFileRead read = readModelFile(in);
-    for (const std::string& notice : noticeBoxes(read.notices))
-        fw::dialogs().messageBox(QString::fromStdString(notice));
+    // A refusal is one box that leads with why, then names the lines that would not have been used either.
     if (!read.ok) {
-        fw::dialogs().messageBox(QStringLiteral("This model file cannot be used.\n") +
-                                 QString::fromStdString(read.error));
+        fw::dialogs().messageBox(
+            QString::fromStdString(refusalBox("This model file cannot be used.", read.error, read.notices)));
         return false;
     }
+    for (const std::string& notice : noticeBoxes(read.notices))
+        fw::dialogs().messageBox(QString::fromStdString(notice));
 
     const SpreadQuestions questions = spreadQuestions(model, read.file, distanceUnit);
     bool takeCount = questions.count && AlertWindow::askYesNo(*questions.count);

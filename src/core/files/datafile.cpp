@@ -73,10 +73,26 @@ const DataFilePlace* DataFile::place(int p) const
                                                                  : nullptr;
 }
 
+namespace {
+
+// A notice about a "Time" line that names a geophone. The geophone is named by its number, as the data
+// window numbers its row: the place plus the file's first geophone, known only once the whole file is read
+// (its "FirstGeophone" line may come last).
+struct GeophoneNotice {
+    int line;          // the line the notice is about
+    std::string start; // the text before the geophone's number, after "Line <line>: "
+    int place;
+    std::string end; // the text after it
+};
+
+} // namespace
+
 DataFileRead readDataFile(std::istream& in)
 {
     DataFileRead result;
     DataFile& file = result.file;
+    std::vector<LineNotice> notices;
+    std::vector<GeophoneNotice> geophoneNotices;
 
     const auto readDataLine = [&](int lineNumber,
                                   const std::vector<std::string_view>& fields) -> std::string {
@@ -92,23 +108,22 @@ DataFileRead readDataFile(std::istream& in)
             file.firstGeophone = first;
         } else if (keyEquals(key, "Time")) {
             if (fields.size() < 4) {
-                result.notices.push_back(shortTimeLineMessage);
+                notices.push_back({lineNumber, shortTimeLineMessage});
                 return {};
             }
-            // A geophone number that is not one whole number ("3x", "3 4", "2.9") never puts its times at
-            // the place it starts with.
-            if (const std::string refusal = notAWholeNumberRefusal("the geophone number", fields[1]);
+            // A place that is not one whole number ("3x", "3 4", "2.9") never puts its times at the place it
+            // starts with.
+            if (const std::string refusal = notAWholeNumberRefusal("the geophone place", fields[1]);
                 !refusal.empty()) {
-                result.notices.push_back(lineMessage(lineNumber, refusal.substr(0, refusal.size() - 1) +
-                                                                     "; the line was ignored."));
+                notices.push_back({lineNumber, lineMessage(lineNumber, refusal.substr(0, refusal.size() - 1) +
+                                                                           "; the line was ignored.")});
                 return {};
             }
             const int p = toInteger(textToNumber(fields[1]));
             if (p < 1) { // the program's own files start at 1; such a line could never be shown
-                result.notices.push_back(
-                    lineMessage(lineNumber, quotedText(fields[1]) +
-                                                " is no geophone's place (they start at 1); the line was "
-                                                "ignored."));
+                notices.push_back(
+                    {lineNumber, lineMessage(lineNumber, "the geophone place " + quotedText(fields[1]) +
+                                                             " is below 1; the line was ignored.")});
                 return {};
             }
             if (p > maxGeophoneCount)
@@ -126,50 +141,58 @@ DataFileRead readDataFile(std::istream& in)
                                                     "reverse error"};
             const std::size_t valueFields = fields.size() >= 6 ? 4 : 2;
             DataFileValue values[4];
-            std::vector<std::string> leftOut;
+            // The fields left out, named only then: most lines of a large file name nothing.
+            struct LeftOut {
+                const char* name;
+                std::string_view text;
+                const char* why;
+            };
+            std::vector<LeftOut> leftOut;
             for (std::size_t i = 0; i < valueFields; ++i) {
                 const std::string_view text = fields[2 + i];
                 if (empty(text))
                     continue;
                 const char* const name = (valueFields == 4 ? fourNames : twoNames)[i];
                 double ms = 0;
-                // Named only when it is left out: most lines of a large file name nothing.
-                const auto named = [&] {
-                    return (leftOut.empty() ? std::string("the ") + name + " of geophone " + std::to_string(p)
-                                            : std::string("its ") + name) +
-                           " (" + quotedText(text) + ")";
-                };
                 if (!readNumberText(text, ms))
-                    leftOut.push_back(named() + " is not a number");
+                    leftOut.push_back({name, text, "is not a number"});
                 // Too small to tell from 0, it would be read as a pick nobody made.
                 else if (classifyReadNumber(text, ms, fileTimeUnit) == CellText::OutOfRange ||
                          !timeInRange(ms))
-                    leftOut.push_back(named() + " is out of range");
+                    leftOut.push_back({name, text, "is out of range"});
                 else
                     values[i] = {false, ms};
             }
             if (!leftOut.empty()) {
-                std::string what;
+                // "the forward time of geophone <n> ("x") is not a number and its reverse time ("y") ..."
+                std::string end;
                 for (std::size_t i = 0; i < leftOut.size(); ++i)
-                    what += (i == 0 ? "" : i + 1 == leftOut.size() ? " and " : ", ") + leftOut[i];
-                what += leftOut.size() == 1 ? "; it was left out." : "; they were left out.";
-                result.notices.push_back(lineMessage(lineNumber, what));
+                    end += (i == 0                    ? std::string()
+                            : i + 1 == leftOut.size() ? " and its " + std::string(leftOut[i].name)
+                                                      : ", its " + std::string(leftOut[i].name)) +
+                           " (" + quotedText(leftOut[i].text) + ") " + leftOut[i].why;
+                end += leftOut.size() == 1 ? "; it was left out." : "; they were left out.";
+                geophoneNotices.push_back(
+                    {lineNumber, "the " + std::string(leftOut[0].name) + " of geophone ", p, std::move(end)});
             }
             DataFilePlace entry = file.place(p) ? file.places[static_cast<std::size_t>(p)] : DataFilePlace{};
             // The later line wins, field by field: each notice names the line whose times or errors are not
             // used, and the line used in their place, as no pick is lost unsaid. A line without errors
             // leaves those of an earlier line in use.
             const bool withErrors = fields.size() >= 6;
-            const std::string again = " of geophone " + std::to_string(p) + " are given again on line " +
-                                      std::to_string(lineNumber) + ", which is used in their place";
+            const std::string again =
+                " are given again on line " + std::to_string(lineNumber) + ", which is used in their place";
             if (withErrors && entry.errorLine != 0 && entry.errorLine != entry.line)
-                result.notices.push_back(lineMessage(entry.errorLine, "the errors" + again + "."));
+                geophoneNotices.push_back({entry.errorLine, "the errors of geophone ", p, again + "."});
             if (entry.given) {
                 const bool sameLineErrors = entry.errorLine == entry.line;
-                result.notices.push_back(lineMessage(
-                    entry.line, !sameLineErrors ? "the times" + again + "."
-                                : withErrors    ? "the times and errors" + again + "."
-                                             : "the times" + again + "; this line's errors are still used."));
+                geophoneNotices.push_back({entry.line,
+                                           sameLineErrors && withErrors ? "the times and errors of geophone "
+                                                                        : "the times of geophone ",
+                                           p,
+                                           !sameLineErrors || withErrors
+                                               ? again + "."
+                                               : again + "; this line's errors are still used."});
             }
             entry.given = true;
             entry.line = lineNumber;
@@ -190,10 +213,15 @@ DataFileRead readDataFile(std::istream& in)
         }
         return {};
     };
-    if (std::string refusal = readSpreadFileLines(in, {file.numGeophone, file.shotOffset, file.spacing},
-                                                  result.notices, readDataLine);
-        !refusal.empty())
-        return refusedRead(result, std::move(refusal));
+    const std::string refusal =
+        readSpreadFileLines(in, {file.numGeophone, file.shotOffset, file.spacing}, notices, readDataLine);
+    for (const GeophoneNotice& n : geophoneNotices)
+        notices.push_back(
+            {n.line, lineMessage(n.line, n.start + std::to_string(n.place + file.firstGeophone) + n.end)});
+    // Told with a refusal too: it does not hide why the lines read before it were not used.
+    result.notices = inLineOrder(std::move(notices));
+    if (!refusal.empty())
+        return refusedRead(result, refusal);
     result.ok = true;
     return result;
 }

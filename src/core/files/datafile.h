@@ -75,7 +75,9 @@ struct DataFileRead {
     bool ok = false;
     std::string error;                // when refused: what is wrong, naming the line ("Line 5: ...")
     DataFile file;                    // when ok
-    std::vector<std::string> notices; // messages to show in order: illegal counts, "Time" lines ignored
+    std::vector<std::string> notices; // messages to show, in the order of their lines: illegal counts,
+                                      // "Time" lines ignored, fields left out, places given again; a
+                                      // refused read keeps them too
 };
 
 // Reads a data file into a new value. Lines may come in any order; keys are compared without regard to case;
@@ -86,11 +88,13 @@ struct DataFileRead {
 // both are ignored. A time or error field that is neither blank (or empty) nor a time (no number: "-", "nan",
 // "12abc"; or out of range: not finite, or too small to tell from 0, see timeInRange) is left out, as a blank
 // field is, with a notice that names the line, the geophone and each such field; the line's other values are
-// read. A count below 1 gives illegalGeophoneCountMessage; reading goes on. A leading byte-order mark is
-// skipped. Refused, with a message naming the line and quoting the value as the file has it: more than 10,000
-// geophones, a place above 10,000, a first-geophone value beyond +-maxFirstGeophone, and a spread the spread
-// fields would refuse (see readSpreadLine), a count or first-geophone value that is not a whole number. A
-// refused file leaves nothing for the caller to apply.
+// read. A notice names a geophone by its number as the data window numbers the file's rows: its place plus the
+// file's first-geophone value, wherever the "FirstGeophone" line stands. A count below 1 gives
+// illegalGeophoneCountMessage; reading goes on. A leading byte-order mark is skipped. Refused, with a message
+// naming the line and quoting the value as the file has it: more than 10,000 geophones, a place above 10,000,
+// a first-geophone value beyond +-maxFirstGeophone, and a spread the spread fields would refuse (see
+// readSpreadLine), a count or first-geophone value that is not a whole number. A refused file leaves nothing
+// for the caller to apply but the notices of the lines read before the refusal (see refusalBox).
 DataFileRead readDataFile(std::istream& in);
 
 // The questions about the file's spread (see fileSpreadQuestions), an illegal count among them.

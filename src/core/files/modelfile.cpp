@@ -31,13 +31,14 @@ ModelFileRead readModelFile(std::istream& in)
     std::vector<int> layerLine(maxLayerCount + 1, 0);
     std::vector<layer> layers(maxLayerCount + 1);
     int highest = 0;
+    std::vector<LineNotice> notices;
 
     const auto readLayerLine = [&](int lineNumber,
                                    const std::vector<std::string_view>& fields) -> std::string {
         if (!keyEquals(field(fields, 1), "Layer"))
             return {};
         if (fields.size() < 5) {
-            result.notices.push_back(shortLayerLineMessage);
+            notices.push_back({lineNumber, shortLayerLineMessage});
             return {};
         }
         // A layer number with a fraction ("1.7") is never cut to the layer it starts with.
@@ -46,9 +47,9 @@ ModelFileRead readModelFile(std::istream& in)
         // Named as the file has it: "1e400" is no integer to show.
         const int k = toInteger(textToNumber(fields[1]));
         if (k < 1) {
-            result.notices.push_back(lineMessage(
-                lineNumber,
-                quotedText(fields[1]) + " is no layer's number (layers start at 1); the line was ignored."));
+            const std::string what =
+                quotedText(fields[1]) + " is no layer's number (layers start at 1); the line was ignored.";
+            notices.push_back({lineNumber, lineMessage(lineNumber, what)});
             return {};
         }
         if (k > maxLayerCount)
@@ -76,18 +77,21 @@ ModelFileRead readModelFile(std::istream& in)
         // The later line wins; the notice names the line it replaces, the one not used, as no layer is lost
         // unsaid.
         if (layerLine[k] != 0)
-            result.notices.push_back(
-                lineMessage(layerLine[k], "layer " + std::to_string(k) + " is given again on line " +
-                                              std::to_string(lineNumber) + ", which is used in its place."));
+            notices.push_back({layerLine[k], lineMessage(layerLine[k], "layer " + std::to_string(k) +
+                                                                           " is given again on line " +
+                                                                           std::to_string(lineNumber) +
+                                                                           ", which is used in its place.")});
         layers[k] = l;
         layerLine[k] = lineNumber;
         highest = std::max(highest, k);
         return {};
     };
-    if (std::string refusal = readSpreadFileLines(in, {file.numGeophone, file.shotOffset, file.spacing},
-                                                  result.notices, readLayerLine);
-        !refusal.empty())
-        return refusedRead(result, std::move(refusal));
+    const std::string refusal =
+        readSpreadFileLines(in, {file.numGeophone, file.shotOffset, file.spacing}, notices, readLayerLine);
+    // Told with a refusal too: it does not hide why the lines read before it were not used.
+    result.notices = inLineOrder(std::move(notices));
+    if (!refusal.empty())
+        return refusedRead(result, refusal);
     if (highest == 0)
         return refusedRead(result, "The file holds no layer.");
     for (int k = 1; k < highest; ++k)

@@ -35,10 +35,10 @@ struct ModelFile {
 
 struct ModelFileRead {
     bool ok = false;
-    std::string error; // when refused: what is wrong, naming the line ("Line 5: ...")
-    ModelFile file;    // when ok
-    std::vector<std::string>
-        notices; // messages to show in order (illegal count, short, unnumbered and replaced layer lines)
+    std::string error;                // when refused: what is wrong, naming the line ("Line 5: ...")
+    ModelFile file;                   // when ok
+    std::vector<std::string> notices; // messages to show, in the order of their lines (illegal count, short,
+                                      // unnumbered and replaced layer lines); a refused read keeps them too
 };
 
 // Reads a model file into a new value. Lines may come in any order; keys are compared without regard to case;
@@ -50,7 +50,8 @@ struct ModelFileRead {
 // that is not a whole number or is above 100, a velocity of 0, a dip of 90 degrees or more either way, a
 // value that is not finite, more than 10,000 geophones, a gap in the layer numbers; and a file without any
 // layer. Nothing is refused before the whole stream was read for the caller's model, which the reader never
-// touches.
+// touches. A refused read keeps the notices of the lines read before the refusal, for the caller to tell
+// with it (refusalBox).
 ModelFileRead readModelFile(std::istream& in);
 
 // The questions about the file's spread (see fileSpreadQuestions); none about an unusable count.

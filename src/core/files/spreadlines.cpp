@@ -107,7 +107,7 @@ void writeSpreadLines(std::ostream& out, const ModelDocument& model)
     out << "GeophoneSpacing," << numberToText(model.spacing) << '\n';
 }
 
-std::string readSpreadFileLines(std::istream& in, SpreadValues values, std::vector<std::string>& notices,
+std::string readSpreadFileLines(std::istream& in, SpreadValues values, std::vector<LineNotice>& notices,
                                 const OtherFileLine& otherLine)
 {
     std::string line;
@@ -118,7 +118,10 @@ std::string readSpreadFileLines(std::istream& in, SpreadValues values, std::vect
             stripByteOrderMark(line);
         const auto fields = splitFields(line);
         std::string refusal;
-        const SpreadLine spread = readSpreadLine(fields, values, notices, refusal);
+        std::vector<std::string> found;
+        const SpreadLine spread = readSpreadLine(fields, values, found, refusal);
+        for (std::string& notice : found)
+            notices.push_back({lineNumber, std::move(notice)});
         if (spread == SpreadLine::Refused)
             return lineMessage(lineNumber, refusal);
         if (spread == SpreadLine::Read) {

@@ -6,6 +6,7 @@
 //   GeophoneSpacing,<m>
 // and the questions asked when the spread a file gives differs from the model's.
 
+#include "core/files/textlines.h"
 #include "core/model/modeldocument.h"
 
 #include <functional>
@@ -44,12 +45,13 @@ SpreadLine readSpreadLine(const std::vector<std::string_view>& fields, SpreadVal
 std::string spreadLengthRefusal(int numGeophone, double shotOffset, double spacing);
 
 // The line loop of a reader of a file that begins with the spread lines: reads `in` line by line (a
-// byte-order mark dropped from the first), takes the spread lines into `values` and hands every other
-// line, split into fields, to `otherLine` with its number. `otherLine` returns why the file is refused
+// byte-order mark dropped from the first), takes the spread lines into `values` (their notices into
+// `notices` with their line) and hands every other line, split into fields, to `otherLine` with its number.
+// `otherLine` returns why the file is refused
 // ("" to read on). After the last line a read error, or a spread that cannot be taken as a whole (see
 // spreadLengthRefusal), refuses the file too. Returns the refusal with its line number, "" when none.
 using OtherFileLine = std::function<std::string(int lineNumber, const std::vector<std::string_view>& fields)>;
-std::string readSpreadFileLines(std::istream& in, SpreadValues values, std::vector<std::string>& notices,
+std::string readSpreadFileLines(std::istream& in, SpreadValues values, std::vector<LineNotice>& notices,
                                 const OtherFileLine& otherLine);
 
 // The questions to ask when a file's spread differs from the window's model (each absent when it does

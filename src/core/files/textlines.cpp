@@ -3,6 +3,7 @@
 #include "core/text/numbertext.h"
 #include "core/text/quotedtext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvel {
@@ -79,16 +80,46 @@ bool keyEquals(std::string_view a, std::string_view b)
     return true;
 }
 
-std::vector<std::string> noticeBoxes(const std::vector<std::string>& notices, bool partlyRead)
+std::vector<std::string> inLineOrder(std::vector<LineNotice> notices)
 {
-    if (notices.size() <= maxNoticeBoxes)
-        return notices;
+    std::stable_sort(notices.begin(), notices.end(),
+                     [](const LineNotice& a, const LineNotice& b) { return a.line < b.line; });
+    std::vector<std::string> texts;
+    texts.reserve(notices.size());
+    for (LineNotice& notice : notices)
+        texts.push_back(std::move(notice.text));
+    return texts;
+}
+
+namespace {
+
+// The heading over notices listed in one box, followed by each of them one a line.
+std::string noticeList(const std::vector<std::string>& notices, bool partlyRead)
+{
     std::string box = partlyRead ? "These lines of the file had problems; what could not be read in them was "
                                    "left out:"
                                  : "These lines of the file had problems and were not used:";
     for (const std::string& notice : notices)
         box += '\n' + notice;
-    return {box};
+    return box;
+}
+
+} // namespace
+
+std::vector<std::string> noticeBoxes(const std::vector<std::string>& notices, bool partlyRead)
+{
+    if (notices.size() <= maxNoticeBoxes)
+        return notices;
+    return {noticeList(notices, partlyRead)};
+}
+
+std::string refusalBox(const std::string& cannot, const std::string& error,
+                       const std::vector<std::string>& notices, bool partlyRead)
+{
+    std::string box = cannot + '\n' + error;
+    if (!notices.empty())
+        box += "\n\n" + noticeList(notices, partlyRead);
+    return box;
 }
 
 std::string_view lineKey(std::string_view line)

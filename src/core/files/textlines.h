@@ -34,15 +34,25 @@ bool keyEquals(std::string_view a, std::string_view b);
 std::string_view lineKey(std::string_view line);
 
 // A reader's refusal: `result` (a read result with ok, error, file and notices) becomes not ok with
-// `error`, keeping nothing it read; the reader returns the copy this gives.
+// `error`, keeping nothing it read but its notices: the lines that were not used are told with the refusal,
+// not hidden by it. The reader returns the copy this gives.
 template <class Read> Read refusedRead(Read& result, std::string error)
 {
     result.ok = false;
     result.error = std::move(error);
     result.file = {};
-    result.notices.clear();
     return result;
 }
+
+// A notice found while reading, with the number of the line it is about. A line that a later line replaces
+// is found out only on that later line, so the notices are put in line order once the file is read.
+struct LineNotice {
+    int line = 0;
+    std::string text;
+};
+
+// The notices' texts in the order of their lines; those about one line in the order they were found.
+std::vector<std::string> inLineOrder(std::vector<LineNotice> notices);
 
 // The message boxes to show for a read's notices (one per offending line): up to maxNoticeBoxes one by one,
 // more in a single box that lists every one of them, one a line, so that a file of thousands of bad lines
@@ -50,6 +60,12 @@ template <class Read> Read refusedRead(Read& result, std::string error)
 // only some of their fields left out (the data file), rather than being left out whole.
 inline constexpr std::size_t maxNoticeBoxes = 5;
 std::vector<std::string> noticeBoxes(const std::vector<std::string>& notices, bool partlyRead = false);
+
+// The one message box of a refused read: `cannot` ("This model file cannot be used."), the refusal on the
+// next line, then, when the read had notices, each of them one a line under the heading that noticeBoxes
+// lists them with. The refusal comes first: it is what the user must know.
+std::string refusalBox(const std::string& cannot, const std::string& error,
+                       const std::vector<std::string>& notices, bool partlyRead = false);
 
 // The message of a refusal that names its line: "Line <lineNumber>: <what>".
 inline std::string lineMessage(int lineNumber, const std::string& what)

@@ -15,14 +15,14 @@
 #include "core/data/observationtable.h"
 #include "core/data/rmsmisfit.h"
 #include "core/text/numbertext.h"
-#include "framework/inputorder.h"
-#include "framework/window.h"
 #include "framework/clipboard.h"
 #include "framework/dialogs.h"
 #include "framework/graphics.h"
+#include "framework/inputorder.h"
 #include "framework/listbox.h"
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
+#include "framework/window.h"
 #include "support/dialogshown.h"
 #include "support/fulldisk.h"
 #include "support/screenshot.h"
@@ -646,6 +646,18 @@ TEST_F(DataWin, TheHelpsDataFileExampleIsWhatTheWindowReadsAndWrites)
     // Saved again, the file is the page's example to the character.
     ASSERT_TRUE(data->SaveData(path("again.txt")));
     EXPECT_EQ(readText(path("again.txt")), example);
+}
+
+// The Help quotes the misfit line as the window shows it: a new window with no number yet, and an empty
+// table, once the misfit is worked out, with 0.
+TEST_F(DataWin, TheHelpQuotesTheMisfitLineOfANewWindowAndOfAnEmptyTable)
+{
+    const QString page = readText(QStringLiteral(QUORVEL_RESOURCE_DIR "/Help/009-Data/001-DataWindow.htm"));
+    ASSERT_EQ(label(), "RMS Misfit:");
+    EXPECT_TRUE(page.contains("<i>" + label() + "</i>")) << "a new window";
+    model->calculateTimes();
+    ASSERT_EQ(label(), "RMS Misfit = 0 ms");
+    EXPECT_TRUE(page.contains("<i>" + label() + "</i>")) << "no times in the table";
 }
 
 TEST_F(DataWin, AFailedSaveIsReportedAndKeepsTheDataUnsaved)

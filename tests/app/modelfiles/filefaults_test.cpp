@@ -145,11 +145,11 @@ TEST_F(FileFaults, DataFilesShowWhatTheyHoldAndNeverInventAPick)
          {"1.25", "", "3.75", ""},
          {"12.5", "11.25", "", ""},
          "RMS Misfit = 0 ms"},
-        {"a geophone number that is not one whole number leaves its line out, named",
+        {"a geophone place that is not one whole number leaves its line out, named",
          spread + exactLine(1) + "Time,3x,3.75,10\nTime,3 4,3.75,10\nTime,2.9,7,7\n",
-         {"Line 5: the geophone number \"3x\" is not a number; the line was ignored.",
-          "Line 6: the geophone number \"3 4\" is not a number; the line was ignored.",
-          "Line 7: the geophone number \"2.9\" is not a whole number; the line was ignored."},
+         {"Line 5: the geophone place \"3x\" is not a number; the line was ignored.",
+          "Line 6: the geophone place \"3 4\" is not a number; the line was ignored.",
+          "Line 7: the geophone place \"2.9\" is not a whole number; the line was ignored."},
          {"1.25", "", "", ""},
          {"12.5", "", "", ""},
          "RMS Misfit = 0 ms"},
@@ -399,6 +399,31 @@ TEST_F(FileFaults, ModelFilesHoldOnlyWhatTheEditorsAccept)
         EXPECT_EQ(m->title(), "Model Table");
         EXPECT_EQ(m->EditShotOffset()->text(), "10");
     }
+
+    // A refused file names, after the refusal, each line it would not have used either.
+    script.clear();
+    open(m, "unnumbered.txt", spread + "Layer,0,10,500,0\nLayer,-1,10,500,0\n", [&] { script.answerOk(); });
+    EXPECT_EQ(messages(),
+              QStringList{cannot +
+                          "The file holds no layer.\n\n"
+                          "These lines of the file had problems and were not used:\n"
+                          "Line 4: \"0\" is no layer's number (layers start at 1); the line was ignored.\n"
+                          "Line 5: \"-1\" is no layer's number (layers start at 1); the line was "
+                          "ignored."});
+    EXPECT_TRUE(script.unanswered().empty());
+    ASSERT_EQ(m->model.layerCount(), 1);
+    EXPECT_EQ(m->title(), "Model Table");
+    script.clear();
+    open(m, "unnumbered-data.txt", spread + "Time,0,1,1\nTime,1,x,1\nFirstGeophone,0.5\n",
+         [&] { script.answerOk(); });
+    EXPECT_EQ(
+        messages(),
+        QStringList{"This data file cannot be used.\n"
+                    "Line 6: the first geophone number \"0.5\" is not a whole number.\n\n"
+                    "These lines of the file had problems; what could not be read in them was left out:\n"
+                    "Line 4: the geophone place \"0\" is below 1; the line was ignored.\n"
+                    "Line 5: the forward time of geophone 1 (\"x\") is not a number; it was left out."});
+    EXPECT_TRUE(script.unanswered().empty());
 
     // A second line for a layer replaces the first, and says so.
     script.clear();

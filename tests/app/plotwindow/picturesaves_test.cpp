@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -310,6 +311,31 @@ TEST_F(PictureSaves, TheFileGetsTheTypeChosenAndItsExtension)
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QLatin1String(c.file)});
             EXPECT_EQ(holds(contents(dir.filePath(QLatin1String(c.file)))), QLatin1String(c.holds));
         }
+}
+
+// The Help's examples of names typed with PDF document chosen are the files the plot window writes.
+TEST_F(PictureSaves, TheHelpsExamplesOfTypedNamesAreTheFilesWritten)
+{
+    const QString page =
+        QString::fromUtf8(contents(QStringLiteral(QUORVEL_RESOURCE_DIR "/Help/008-Plot/001-PlotWindow.htm")));
+    const qsizetype start = page.indexOf(QStringLiteral("with PDF document chosen"));
+    ASSERT_GE(start, 0);
+    static const QRegularExpression example(
+        QStringLiteral("<code>([^<]+)</code>\\s+(?:is saved\\s+)?as\\s+<code>([^<]+)</code>"));
+    int checked = 0;
+    for (auto it = example.globalMatch(page.mid(start, 300)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        SCOPED_TRACE(m.captured(0).toStdString());
+        QTemporaryDir dir;
+        script.clear();
+        script.answerFile(dir.filePath(m.captured(1)), 1);
+        plot->bringToFront();
+        EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileSaveModel")));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{m.captured(2)});
+        EXPECT_TRUE(contents(dir.filePath(m.captured(2))).startsWith("%PDF-"));
+        ++checked;
+    }
+    EXPECT_GE(checked, 2) << "a name without a dot and one with a dot in it";
 }
 
 // Qt's own save dialog: the type chosen in its list of types gives a name typed without an extension that
