@@ -180,6 +180,14 @@ void DataWindow::OpenData(const QString& path, const QByteArray& fileText, bool 
     ObservationTable table = errorsFilled ? observations({0}) : observations();
     fillObservations(table, file, plan.fillCount, Utilities::FirstGeophone, Utilities::useErrorBars,
                      m.timeUnit);
+    // The cells' texts are made, and the table takes them next: at full scale each is a long stretch, and
+    // the window system is answered in between. The table is filled even when the model window went in
+    // that turn, so that it shows the file whose name it bears.
+    if (withTurns) {
+        fw::answerWindowSystem();
+        if (self.isNull())
+            return;
+    }
     setObservations(table, 0, box.rowCount());
     const int filled = std::min(plan.fillCount, box.rowCount());
     if (const int beyond = placesBeyond(file, filled); beyond > 0)
@@ -187,7 +195,7 @@ void DataWindow::OpenData(const QString& path, const QByteArray& fileText, bool 
 
     // Bringing the model's times up to date brings this window's misfit and the plot's observed
     // points up to date as well, from the table as it then stands: they are not computed twice.
-    const bool timesUpdateData = m.myDataWindow == this;
+    const bool timesUpdateData = !myModelTable.isNull() && m.myDataWindow == this;
     if (!timesUpdateData)
         updateRMS();
     loading = false;
@@ -197,7 +205,10 @@ void DataWindow::OpenData(const QString& path, const QByteArray& fileText, bool 
     if (withTurns && !turnTaken())
         return;
     m.updatePhones();
-    m.calculateTimes();
+    // The times table, the section, the misfit and the plot are long stretches of their own at
+    // full scale: the window system is answered between them.
+    if (!m.calculateTimes(withTurns) || self.isNull())
+        return;
     changed = false;
     Utilities::SetWindowModified(this, false);
     // The read ends a long stretch: the window system is answered before the windows repaint.

@@ -141,9 +141,10 @@ class ModelTable : public fw::Window {
 
     // ---- model operations ----
     bool addLayer();
-    // With `withTurn` (a command of its own, as Model from Plot) the event loop is given a turn
-    // (fw::answerWindowSystem) once the times table is written, before the other windows load the
-    // times: at full scale each half is a long stretch. False when the window went in that turn.
+    // With `withTurn` (a command of its own, as Model from Plot or Open File) the event loop is given a
+    // turn (fw::answerWindowSystem) once the times table is written, before the other windows load the
+    // times, another once the section has, before the misfit, and another before the plot: at full
+    // scale each part is a long stretch. False when the window went in one of those turns.
     bool calculateTimes(bool withTurn = false);
     bool updateTimes(bool withTurn = false);
     void updatePhones();

@@ -12,12 +12,12 @@
 #include "core/model/traveltimes.h"
 #include "core/text/formattedstring.h"
 #include "core/text/numbertext.h"
-#include "framework/inputorder.h"
-#include "framework/window.h"
 #include "framework/dialogs.h"
 #include "framework/imagewell.h"
+#include "framework/inputorder.h"
 #include "framework/listbox.h"
 #include "framework/menubar.h"
+#include "framework/window.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -202,18 +202,27 @@ bool ModelTable::updateTimes(bool withTurn)
     box.setHeading(4,
                    timeUnit > 0.1 ? QStringLiteral("Reverse time (s)") : QStringLiteral("Reverse time (ms)"));
 
-    if (withTurn) {
-        // The windows stay open through the turn (their closes wait for the end of the command).
-        const QPointer<ModelTable> self(this);
-        fw::answerWindowSystem();
-        if (self.isNull())
-            return false;
-    }
-    if (!myPlotWindow.isNull())
-        myPlotWindow->loadModelData(*this);
+    // The windows stay open through the turns (their closes wait for the end of the command).
+    const QPointer<ModelTable> self(this);
+    const auto turnTaken = [&] {
+        if (withTurn)
+            fw::answerWindowSystem();
+        return !self.isNull();
+    };
+    if (!turnTaken())
+        return false;
     reloadSectionWindow();
+    if (!mySectionWindow.isNull() && !myDataWindow.isNull() && !turnTaken())
+        return false;
     if (!myDataWindow.isNull())
         myDataWindow->updateRMS();
+    // The plot last: its picture is drawn anew once the command lays its lines again, so that no turn
+    // given after it draws a picture let go before it is shown.
+    if (!myPlotWindow.isNull()) {
+        if (!turnTaken())
+            return false;
+        myPlotWindow->loadModelData(*this);
+    }
     return true;
 }
 

@@ -180,10 +180,12 @@ DataFileRead readDataFile(std::istream& in)
             // used, and the line used in their place, as no pick is lost unsaid. A line without errors
             // leaves those of an earlier line in use.
             const bool withErrors = fields.size() >= 6;
-            const std::string again =
-                " are given again on line " + std::to_string(lineNumber) + ", which is used in their place";
+            // Named only for a place given again: most lines of a large file give theirs once.
+            const auto again = [&] {
+                return " are given again on line " + std::to_string(lineNumber) + ", which is used in their place";
+            };
             if (withErrors && entry.errorLine != 0 && entry.errorLine != entry.line)
-                geophoneNotices.push_back({entry.errorLine, "the errors of geophone ", p, again + "."});
+                geophoneNotices.push_back({entry.errorLine, "the errors of geophone ", p, again() + "."});
             if (entry.given) {
                 const bool sameLineErrors = entry.errorLine == entry.line;
                 geophoneNotices.push_back({entry.line,
@@ -191,8 +193,8 @@ DataFileRead readDataFile(std::istream& in)
                                                                         : "the times of geophone ",
                                            p,
                                            !sameLineErrors || withErrors
-                                               ? again + "."
-                                               : again + "; this line's errors are still used."});
+                                               ? again() + "."
+                                               : again() + "; this line's errors are still used."});
             }
             entry.given = true;
             entry.line = lineNumber;
@@ -207,8 +209,13 @@ DataFileRead readDataFile(std::istream& in)
                 entry.forwardTime = values[0];
                 entry.reverseTime = values[1];
             }
-            if (file.places.size() <= static_cast<std::size_t>(p))
+            if (file.places.size() <= static_cast<std::size_t>(p)) {
+                // The places of the spread the file gives are made room for at once, not grown line by line
+                // (each growth a copy of all before it, into memory written for the first time).
+                if (p <= file.numGeophone)
+                    file.places.reserve(static_cast<std::size_t>(file.numGeophone) + 1);
                 file.places.resize(static_cast<std::size_t>(p) + 1);
+            }
             file.places[static_cast<std::size_t>(p)] = entry;
         }
         return {};

@@ -111,7 +111,9 @@ bool resolveEntity(QStringView name, QString* resolved)
         if (code == 0 || code > 0x10ffff || (code >= 0xd800 && code < 0xe000))
             return false;
         if (code < 0x80 || code >= 0xa0) {
-            *resolved = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+            // Taken as the character it is: a zero-width no-break space stays on the page as Qt keeps
+            // it, where reading it as UTF-32 would drop it for a byte-order mark.
+            *resolved = QStringView(QChar::fromUcs4(char32_t(code))).toString();
             return true;
         }
     } else {
@@ -143,11 +145,13 @@ bool resolveEntity(QStringView name, QString* resolved)
 // Whether a style (an attribute's, or a style element's sheet) leaves the text as the reading sees it
 // and every length of it well within kMaxHelpLength however deep the elements nest: no hiding, no
 // preformatting, no pictures or sheets of its own, no type sized relative to the type around it, and
-// no number past a thousand pixels (a hundred levels of a thousand stay within the bound).
+// no number past a thousand pixels (a hundred levels of a thousand stay within the bound). Qt's own
+// properties ("-qt-paragraph-type: empty" hides a paragraph's words, "-qt-table-type: root" joins a
+// table's to the words after it) are refused whole, as is an escape, which may spell one.
 bool plainStyle(QStringView css)
 {
-    static const char* const refused[] = {"display", "white-space", "background-image",
-                                          "url(",    "@import",     "&"};
+    static const char* const refused[] = {
+        "display", "white-space", "background-image", "url(", "@import", "&", "-qt-", "\\"};
     for (const char* word : refused)
         if (css.contains(QLatin1String(word), Qt::CaseInsensitive))
             return false;

@@ -58,6 +58,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -1031,25 +1032,42 @@ TEST_F(DataWin, TheOpenDialogOpensTheFileWhoseNameWasTyped)
 }
 
 // Open File gives the event loop a turn once the file is read from the disk, another once its
-// observations are read, before the table changes, and another between the table filled from the file
-// and the times, the misfit and the plot computed from it; all of it has been done when the command
-// returns.
+// observations are read, before the table changes, another once the cells' texts are made, before the
+// table takes them, another between the table filled from the file and the times computed from it,
+// another once the times table is written, and another once the misfit is shown, before the plot; all
+// of it has been done when the command returns.
 TEST_F(DataWin, OpenFileAnswersTheWindowSystemAfterTheReadAndBeforeTheTimes)
 {
     writeText(path("d.txt"), "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nTime,2,4.5,6\n");
+    const QPointer<PlotWindow> plot = model->OpenPlotWindow();
+    ASSERT_NE(plot, nullptr);
+    data->bringToFront(); // the command is the data window's
+    // The observed points the plot shows.
+    const auto plotted = [&] {
+        const auto& shown = plot->myPlotCanvas()->points->pt_vis;
+        return QString::number(std::count_if(shown.begin(), shown.end(), [](auto v) { return v != 0; }));
+    };
     const QString misfitBefore = label();
-    const QString before = cell(1, 1) + QStringLiteral(" | ") + misfitBefore;
-    QStringList atTurns; // the cell read and the misfit shown, as each turn begins and ends
-    fw::setCommandTurnObserver([&] { atTurns << cell(1, 1) + QStringLiteral(" | ") + label(); });
+    const QString plottedBefore = plotted();
+    const auto state = [&](const QString& cellText, const QString& points, const QString& misfit) {
+        return cellText + QStringLiteral(" | ") + points + QStringLiteral(" | ") + misfit;
+    };
+    const QString before = state(cell(1, 1), plottedBefore, misfitBefore);
+    QStringList
+        atTurns; // the cell read, the points plotted and the misfit shown, as each turn begins and ends
+    fw::setCommandTurnObserver([&] { atTurns << state(cell(1, 1), plotted(), label()); });
     struct Restore {
         ~Restore() { fw::setCommandTurnObserver({}); }
     } restore;
     script.answerFile(path("d.txt"));
     EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
-    const QString filled = QStringLiteral("4.5 | ") + misfitBefore;
-    EXPECT_EQ(atTurns, QStringList({before, before, before, before, filled, filled}));
-    EXPECT_EQ(cell(1, 1), "4.5");
+    const QString filled = state(QStringLiteral("4.5"), plottedBefore, misfitBefore);
+    const QString misfit = state(QStringLiteral("4.5"), plottedBefore, label());
     EXPECT_NE(label(), misfitBefore);
+    EXPECT_NE(plotted(), plottedBefore);
+    EXPECT_EQ(atTurns, QStringList({before, before, before, before, before, before, filled, filled, filled,
+                                    filled, misfit, misfit}));
+    EXPECT_EQ(cell(1, 1), "4.5");
     EXPECT_FALSE(data->isWindowModified());
     // Nor does the first pass of the event loop after the command repaint a window: the window
     // system is answered first, and the windows repaint in the passes after it.
@@ -1077,8 +1095,8 @@ TEST_F(DataWin, OpenFileAnswersTheWindowSystemAfterTheReadAndBeforeTheTimes)
 }
 
 // A file of both kinds, opened from the model window: the window system is answered after the model
-// (whose times are a long stretch at full scale), after the observations are read, and again between
-// the table and the times.
+// (whose times are a long stretch at full scale), after the observations are read, once the cells'
+// texts are made, again between the table and the times, and once the times table is written.
 TEST_F(DataWin, OpenFileOfBothKindsAnswersTheWindowSystemAfterTheModel)
 {
     writeText(path("both.txt"),
@@ -1096,7 +1114,8 @@ TEST_F(DataWin, OpenFileOfBothKindsAnswersTheWindowSystemAfterTheModel)
     EXPECT_TRUE(model->_FileOpenModel_Action());
     const QString modelRead = QStringLiteral("2345 | ") + cellBefore,
                   tableFilled = QStringLiteral("2345 | 4.5");
-    EXPECT_EQ(atTurns, QStringList({modelRead, modelRead, modelRead, modelRead, tableFilled, tableFilled}));
+    EXPECT_EQ(atTurns, QStringList({modelRead, modelRead, modelRead, modelRead, modelRead, modelRead,
+                                    tableFilled, tableFilled, tableFilled, tableFilled}));
     EXPECT_EQ(cell(1, 1), "4.5");
 }
 

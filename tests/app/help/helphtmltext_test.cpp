@@ -157,6 +157,14 @@ TEST(HelpHtmlText, HiddenTextEntitiesBlanksAndBreaksAreReadAsShown)
         {"<table cellpadding=\"5000\"><tr><td>x</table>", false},
         {"<p style=\"margin-left: 2000px\">far</p>", false},
         {"<td background=\"pic.png\">x", false},
+        // Qt's own style properties: an empty paragraph hides its words, a root table joins the words
+        // around it.
+        {"<p style=\"-qt-paragraph-type:empty\">zorblax</p>after", false},
+        {"<style>p { -qt-paragraph-type: empty }</style><p>zorblax</p>after", false},
+        {"<p style=\"-q\\t-paragraph-type:empty\">zorblax</p>after", false},
+        {"<table style=\"-qt-table-type: root\"><tr><td>root</td></tr></table>after", false},
+        // A zero-width no-break space is a character of the page, not a byte-order mark.
+        {"zor&#xFEFF;blax &#65279;word", true},
     };
     Folder folder;
     for (const auto& c : cases) {
