@@ -39,6 +39,19 @@ QString nothingPasted(ClipboardReading::Outcome outcome)
                : QStringLiteral("The clipboard's owner did not answer; nothing was pasted.");
 }
 
+// The one value a line field takes of a pasted text, as a table's cell takes the first cell of a pasted
+// block: a spreadsheet gives one cell with its line end, and a row with tabs between its cells (an empty one
+// after the value when the row's other cell is empty). Neither the blanks around a value nor a line end or
+// tab is part of it.
+QString oneValue(const QString& text)
+{
+    qsizetype end = 0;
+    while (end < text.size() && text[end] != QLatin1Char('\t') && text[end] != QLatin1Char('\n') &&
+           text[end] != QLatin1Char('\r'))
+        ++end;
+    return text.left(end).trimmed();
+}
+
 } // namespace
 
 std::optional<QString> pastedText(QClipboard::Mode mode)
@@ -70,11 +83,7 @@ void pasteInto(QLineEdit* field, QClipboard::Mode mode)
             runAfterClick(app, [outcome = reading.outcome] { dialogs().messageBox(nothingPasted(outcome)); });
         return;
     }
-    // A value copied with its line end (one cell of a spreadsheet): the field holds one line, and the line
-    // end is not part of the value.
-    QString text = reading.text;
-    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
-        text.chop(1);
+    const QString text = oneValue(reading.text);
     // As the field's own paste: the text replaces the selection, through the field's validator.
     if (!text.isEmpty() || field->hasSelectedText())
         field->insert(text);

@@ -31,7 +31,9 @@ std::optional<QString> pastedText(QClipboard::Mode mode = QClipboard::Clipboard)
 inline constexpr int kSilentClipboardOwnerMs = 1000;
 
 // Pastes into an editable line field as its own paste would (the typed text's place, the field's
-// validator), with the clipboard read within the bound above; line ends at the text's end are left out.
+// validator), with the clipboard read within the bound above. The field takes one value, as a table's cell
+// does: the text before the first tab or line end (a spreadsheet's cell, or the first of a row of cells),
+// without the blanks around it.
 // Nothing opens inside the caller: a silent owner's message comes from the event loop.
 void pasteInto(QLineEdit* field, QClipboard::Mode mode);
 // The edit menu that a line field shows on a right click (undo to select all), built without waiting

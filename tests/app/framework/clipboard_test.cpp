@@ -146,6 +146,28 @@ TEST_F(LineFieldPastes, PastedTextMeetsTheFieldsRules)
     EXPECT_TRUE(script.asked().empty());
 }
 
+// A field takes one value, as a table's cell takes the first cell of a pasted block: what stands before the
+// first tab or line end, without the blanks around it.
+TEST_F(LineFieldPastes, AFieldTakesTheOneValueOfWhatIsPasted)
+{
+    const struct {
+        const char* pasted;
+        const char* taken;
+    } cases[] = {
+        {"7.5\r\n", "7.5"},    {"7.5\t\r\n", "7.5"},  {" 7.5", "7.5"}, {"\t 7.5 \t\t\n\n", ""},
+        {" 7.5 \t \n", "7.5"}, {"1\t2\n3\t4\n", "1"}, {"1\n2", "1"},   {"a b ", "a b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf8(c.pasted).toUtf8().toPercentEncoding().toStdString());
+        clipboard.reading = {fw::ClipboardReading::Outcome::Text, QString::fromUtf8(c.pasted)};
+        field.setText(QStringLiteral("8000"));
+        field.selectAll();
+        QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field.text().toStdString(), c.taken);
+    }
+    EXPECT_TRUE(script.asked().empty());
+}
+
 // A field whose owner pastes for it (a table's cell) is left to its owner.
 TEST_F(LineFieldPastes, AFieldLeftToItsOwnerIsNotTouched)
 {
