@@ -31,12 +31,35 @@ QString text()
 
 namespace {
 
-// Why a paste got nothing from the clipboard's owner.
-QString nothingPasted(ClipboardReading::Outcome outcome)
+// Why a paste got nothing from the clipboard's owner, or nullopt when it got what there was.
+std::optional<QString> nothingPasted(ClipboardReading::Outcome outcome)
 {
-    return outcome == ClipboardReading::Outcome::TooLarge
-               ? QStringLiteral("The clipboard's text is too large to paste; nothing was pasted.")
-               : QStringLiteral("The clipboard's owner did not answer; nothing was pasted.");
+    switch (outcome) {
+    case ClipboardReading::Outcome::Text:
+    case ClipboardReading::Outcome::NoText:
+        break;
+    case ClipboardReading::Outcome::OwnerSilent:
+        return QStringLiteral("The clipboard's owner did not answer; nothing was pasted.");
+    case ClipboardReading::Outcome::TooLarge:
+        return QStringLiteral("The clipboard's text is too large to paste; nothing was pasted.");
+    case ClipboardReading::Outcome::ConnectionLost:
+        return QStringLiteral(
+            "The connection to the window system's clipboard was lost; nothing was pasted.");
+    }
+    return std::nullopt;
+}
+
+// The one value a line field takes of a pasted text, as a table's cell takes the first cell of a pasted
+// block: a spreadsheet gives one cell with its line end, and a row with tabs between its cells (an empty one
+// after the value when the row's other cell is empty). Neither the blanks around a value nor a line end or
+// tab is part of it.
+QString oneValue(const QString& text)
+{
+    qsizetype end = 0;
+    while (end < text.size() && text[end] != QLatin1Char('\t') && text[end] != QLatin1Char('\n') &&
+           text[end] != QLatin1Char('\r'))
+        ++end;
+    return text.left(end).trimmed();
 }
 
 } // namespace
@@ -44,17 +67,11 @@ QString nothingPasted(ClipboardReading::Outcome outcome)
 std::optional<QString> pastedText(QClipboard::Mode mode)
 {
     const ClipboardReading reading = systemClipboard().readText(mode, kSilentClipboardOwnerMs);
-    switch (reading.outcome) {
-    case ClipboardReading::Outcome::Text:
-        return reading.text;
-    case ClipboardReading::Outcome::NoText:
-        return QString();
-    case ClipboardReading::Outcome::OwnerSilent:
-    case ClipboardReading::Outcome::TooLarge:
-        break;
+    if (const std::optional<QString> why = nothingPasted(reading.outcome)) {
+        dialogs().messageBox(*why);
+        return std::nullopt;
     }
-    dialogs().messageBox(nothingPasted(reading.outcome));
-    return std::nullopt;
+    return reading.outcome == ClipboardReading::Outcome::Text ? reading.text : QString();
 }
 
 void pasteInto(QLineEdit* field, QClipboard::Mode mode)
@@ -62,19 +79,14 @@ void pasteInto(QLineEdit* field, QClipboard::Mode mode)
     if (!field || field->isReadOnly())
         return;
     const ClipboardReading reading = systemClipboard().readText(mode, kSilentClipboardOwnerMs);
-    if (reading.outcome == ClipboardReading::Outcome::OwnerSilent ||
-        reading.outcome == ClipboardReading::Outcome::TooLarge) {
+    if (const std::optional<QString> why = nothingPasted(reading.outcome)) {
         // Not inside the key, button or menu choice that asked: the box would take the focus from the
         // field, whose edit may end (and the field go) under that handler.
         if (QCoreApplication* app = QCoreApplication::instance())
-            runAfterClick(app, [outcome = reading.outcome] { dialogs().messageBox(nothingPasted(outcome)); });
+            runAfterClick(app, [why = *why] { dialogs().messageBox(why); });
         return;
     }
-    // A value copied with its line end (one cell of a spreadsheet): the field holds one line, and the line
-    // end is not part of the value.
-    QString text = reading.text;
-    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
-        text.chop(1);
+    const QString text = oneValue(reading.text);
     // As the field's own paste: the text replaces the selection, through the field's validator.
     if (!text.isEmpty() || field->hasSelectedText())
         field->insert(text);
@@ -130,7 +142,8 @@ QMenu* editMenu(QLineEdit* field, const std::function<void()>& paste)
             f->copy();
     });
     if (editable) {
-        // An owner that did not answer leaves Paste on: choosing it says so.
+        // An owner that did not answer (or a connection to it that broke) leaves Paste on: choosing it asks
+        // again, and says what happened.
         const bool offered = systemClipboard().offersText(QClipboard::Clipboard, kSilentClipboardOwnerMs) !=
                              ClipboardReading::Outcome::NoText;
         add("edit-paste", QLineEdit::tr("&Paste"), QKeySequence::Paste, offered, paste);

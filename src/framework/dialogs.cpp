@@ -61,15 +61,24 @@ QString FileType::filter() const
 
 SaveFileChoice fileOfType(const std::vector<FileType>& types, const QString& path, int chosen)
 {
-    const QString name = QFileInfo(path).fileName();
+    // Blanks and dots that end the name are no part of it (a dot there begins no extension), though a name
+    // of nothing else is left as given.
+    const qsizetype start = path.size() - QFileInfo(path).fileName().size();
+    qsizetype end = path.size();
+    while (end > start && (path[end - 1].isSpace() || path[end - 1] == QLatin1Char('.')))
+        --end;
+    if (end == start)
+        end = path.size();
+    const QString file = path.left(end);
+    const QString name = QFileInfo(file).fileName();
     for (std::size_t i = 0; i < types.size(); ++i)
         for (const QString& ext : types[i].extensions)
             if (ext.startsWith(QLatin1Char('.')) && name.endsWith(ext, Qt::CaseInsensitive))
-                return {path, static_cast<int>(i)};
+                return {file, static_cast<int>(i)};
     if (chosen < 0 || static_cast<std::size_t>(chosen) >= types.size())
-        return {path, chosen};
+        return {file, chosen};
     const QString ext = types[static_cast<std::size_t>(chosen)].extensions.value(0);
-    return {ext.startsWith(QLatin1Char('.')) ? path + ext : path, chosen};
+    return {ext.startsWith(QLatin1Char('.')) ? file + ext : file, chosen};
 }
 
 namespace {

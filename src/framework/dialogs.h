@@ -49,7 +49,8 @@ struct SaveFileChoice {
 
 // The file that a save dialog of several types writes for the name given, the type `chosen` in the dialog: a
 // name that ends in an extension of one of the types is of that type; any other, one with a dot in it
-// ("survey.2024") too, gets the chosen type's first extension.
+// ("survey.2024") too, gets the chosen type's first extension. Blanks and dots that end a name are not part
+// of it ("plot.png " is "plot.png", "plot." gets the extension in place of its dot).
 SaveFileChoice fileOfType(const std::vector<FileType>& types, const QString& path, int chosen);
 
 // The three-button message dialog. Empty cancel / alternate captions hide those buttons.

@@ -28,21 +28,32 @@ namespace quorvel::fw {
 
 namespace {
 
-// Through Qt's clipboard, where the platform's own waits are all there is (no X): an owner that gives no
-// list of formats within the bound is taken for one that did not answer.
+// A text that Qt has read whole, held to the most a paste takes: its bytes counted as UTF-8, as the text
+// comes under X.
+ClipboardReading readWhole(const QString& text)
+{
+    ClipboardReading reading;
+    // Every character takes a byte at least: a text longer in characters is over without a count.
+    if (text.size() > kMaxPastedBytes || text.toUtf8().size() > kMaxPastedBytes) {
+        reading.outcome = ClipboardReading::Outcome::TooLarge;
+        return reading;
+    }
+    reading.outcome = ClipboardReading::Outcome::Text;
+    reading.text = text;
+    return reading;
+}
+
+// Through Qt's clipboard, where the platform's own waits are all there is (no X, or no connection of the
+// program's own to it): an owner that gives no list of formats within the bound is taken for one that did
+// not answer.
 class QtClipboard final : public SystemClipboard {
   public:
     ClipboardReading readText(QClipboard::Mode mode, int boundMs) override
     {
-        ClipboardReading reading;
-        reading.outcome = offersText(mode, boundMs);
-        if (reading.outcome == ClipboardReading::Outcome::Text)
-            reading.text = QGuiApplication::clipboard()->mimeData(mode)->text();
-        if (reading.text.size() > kMaxPastedBytes) {
-            reading.text.clear();
-            reading.outcome = ClipboardReading::Outcome::TooLarge;
-        }
-        return reading;
+        const ClipboardReading::Outcome offered = offersText(mode, boundMs);
+        if (offered != ClipboardReading::Outcome::Text)
+            return {offered, {}};
+        return readWhole(QGuiApplication::clipboard()->mimeData(mode)->text());
     }
 
     ClipboardReading::Outcome offersText(QClipboard::Mode mode, int boundMs) override
@@ -80,17 +91,14 @@ template <typename T> using XReply = std::unique_ptr<T, FreeDeleter>;
 // deadline bounds the whole read, parts included, and no more than kMaxPastedBytes are taken.
 class XSelectionClipboard final : public SystemClipboard {
   public:
-    // The reader, or null when no X connection can be made.
+    // The reader, or null when no X connection can be made now. A connection that broke, or that could not
+    // be made (a server that took no more clients, for a while), is made again at the next read.
     static XSelectionClipboard* instance()
     {
         static std::unique_ptr<XSelectionClipboard> reader;
-        static bool tried = false;
-        if (reader && xcb_connection_has_error(reader->m_c)) {
+        if (reader && xcb_connection_has_error(reader->m_c))
             reader.reset();
-            tried = false;
-        }
-        if (!tried) {
-            tried = true;
+        if (!reader) {
             auto made = std::make_unique<XSelectionClipboard>();
             if (made->connect())
                 reader = std::move(made);
@@ -114,15 +122,7 @@ class XSelectionClipboard final : public SystemClipboard {
         }
         if (ownedHere()) {
             const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
-            if (data && data->hasText()) {
-                reading.text = data->text();
-                reading.outcome = ClipboardReading::Outcome::Text;
-                if (reading.text.size() > kMaxPastedBytes) {
-                    reading.text.clear();
-                    reading.outcome = ClipboardReading::Outcome::TooLarge;
-                }
-            }
-            return reading;
+            return data && data->hasText() ? readWhole(data->text()) : reading;
         }
         const Requestor requestor(*this);
         const xcb_atom_t selection = selectionAtom(mode);
@@ -169,7 +169,8 @@ class XSelectionClipboard final : public SystemClipboard {
                                          serverTime(requestor.window, deadline), deadline);
         switch (targets.outcome) {
         case Transfer::Silent:
-            return ClipboardReading::Outcome::OwnerSilent;
+        case Transfer::Lost:
+            return outcomeOf(targets);
         case Transfer::Refused: // an owner that lists no formats may still give text when asked
             return ClipboardReading::Outcome::Text;
         default:
@@ -216,6 +217,7 @@ class XSelectionClipboard final : public SystemClipboard {
             Refused,  // the owner answered that it cannot give this
             Silent,   // no answer, or not the whole answer, within the deadline
             TooLarge, // more than kMaxPastedBytes
+            Lost,     // this reader's own connection broke
         } outcome = Given;
         xcb_atom_t type = kNoAtom;
         int format = 8;
@@ -259,6 +261,8 @@ class XSelectionClipboard final : public SystemClipboard {
             return ClipboardReading::Outcome::OwnerSilent;
         case Transfer::TooLarge:
             return ClipboardReading::Outcome::TooLarge;
+        case Transfer::Lost:
+            return ClipboardReading::Outcome::ConnectionLost;
         default:
             return ClipboardReading::Outcome::NoText;
         }
@@ -283,6 +287,8 @@ class XSelectionClipboard final : public SystemClipboard {
         const XReply<xcb_get_selection_owner_reply_t> reply(
             xcb_get_selection_owner_reply(m_c, xcb_get_selection_owner(m_c, selectionAtom(mode)), nullptr));
         m_owner = reply ? reply->owner : kNoWindow;
+        if (!reply && lost())
+            return ClipboardReading::Outcome::ConnectionLost;
         if (m_owner == kNoWindow)
             return ClipboardReading::Outcome::NoText;
         return std::nullopt;
@@ -291,7 +297,11 @@ class XSelectionClipboard final : public SystemClipboard {
     // The owner found by askOwner is a window of Qt's own connection: this program's clipboard.
     bool ownedHere() const { return (m_owner & ~m_qtMask) == m_qtBase; }
 
-    // Events come only in answer to what this connection asks; the first that `wanted` takes is returned.
+    // This connection broke (the server went, or cut it): nothing more comes on it.
+    bool lost() const { return xcb_connection_has_error(m_c) != 0; }
+
+    // Events come only in answer to what this connection asks; the first that `wanted` takes is returned,
+    // or null once the deadline has passed or the connection is lost.
     xcb_generic_event_t* waitFor(const std::function<bool(const xcb_generic_event_t&)>& wanted,
                                  const QDeadlineTimer& deadline)
     {
@@ -301,7 +311,7 @@ class XSelectionClipboard final : public SystemClipboard {
                     return event;
                 std::free(event);
             }
-            if (xcb_connection_has_error(m_c) || deadline.hasExpired())
+            if (lost() || deadline.hasExpired())
                 return nullptr;
             pollfd fd{xcb_get_file_descriptor(m_c), POLLIN, 0};
             ::poll(&fd, 1, static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, 1000)));
@@ -329,16 +339,19 @@ class XSelectionClipboard final : public SystemClipboard {
                      : XCB_CURRENT_TIME;
     }
 
-    // The property's value, deleted as it is read (which asks an owner sending in parts for the next part).
+    // The property's value, deleted as it is read (which asks an owner sending in parts for the next part);
+    // null when there is none to read.
     std::optional<Transfer> takeProperty(xcb_window_t window)
     {
+        // Asked for in units of four bytes: kMaxPastedBytes at most, and whether more is there.
+        static_assert(kMaxPastedBytes % 4 == 0);
         const XReply<xcb_get_property_reply_t> reply(
             xcb_get_property_reply(m_c,
                                    xcb_get_property(m_c, 1, window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                                                    static_cast<uint32_t>(kMaxPastedBytes / 4 + 1)),
+                                                    static_cast<uint32_t>(kMaxPastedBytes / 4)),
                                    nullptr));
         if (!reply)
-            return std::nullopt;
+            return lost() ? std::optional<Transfer>(Transfer::ended(Transfer::Lost)) : std::nullopt;
         if (reply->bytes_after > 0)
             return Transfer::ended(Transfer::TooLarge);
         Transfer t;
@@ -365,13 +378,13 @@ class XSelectionClipboard final : public SystemClipboard {
             },
             deadline));
         if (!notified)
-            return Transfer::ended(Transfer::Silent);
+            return Transfer::ended(lost() ? Transfer::Lost : Transfer::Silent);
         if (reinterpret_cast<const xcb_selection_notify_event_t*>(notified.get())->property == kNoAtom)
             return Transfer::ended(Transfer::Refused);
         std::optional<Transfer> first = takeProperty(window);
         if (!first)
             return Transfer::ended(Transfer::Refused);
-        if (first->type != m_incr)
+        if (first->outcome != Transfer::Given || first->type != m_incr)
             return *first;
         // In parts: each part is a new value of the property, deleted once read; an empty part ends it.
         Transfer whole;
@@ -381,7 +394,7 @@ class XSelectionClipboard final : public SystemClipboard {
                 [this, window](const xcb_generic_event_t& e) { return isNewValue(e, window, m_property); },
                 deadline));
             if (!part)
-                return Transfer::ended(Transfer::Silent);
+                return Transfer::ended(lost() ? Transfer::Lost : Transfer::Silent);
             std::optional<Transfer> piece = takeProperty(window);
             if (!piece)
                 return Transfer::ended(Transfer::Refused);

@@ -1,5 +1,6 @@
 // Pasting into the program's line fields through the clipboard's bounded read, with a stand-in for the
-// system's clipboard (the X clipboard itself, and its owners, are met in app_onx_tests).
+// system's clipboard, and the most a paste takes through Qt's own read (the X clipboard itself, and its
+// owners, are met in app_onx_tests).
 #include "framework/application.h"
 #include "framework/clipboard.h"
 #include "framework/scripteddialogs.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace quorvel;
 
@@ -144,6 +146,56 @@ TEST_F(LineFieldPastes, PastedTextMeetsTheFieldsRules)
     shown->close();
     QCoreApplication::processEvents();
     EXPECT_TRUE(script.asked().empty());
+}
+
+// A field takes one value, as a table's cell takes the first cell of a pasted block: what stands before the
+// first tab or line end, without the blanks around it.
+TEST_F(LineFieldPastes, AFieldTakesTheOneValueOfWhatIsPasted)
+{
+    const struct {
+        const char* pasted;
+        const char* taken;
+    } cases[] = {
+        {"7.5\r\n", "7.5"},    {"7.5\t\r\n", "7.5"},  {" 7.5", "7.5"}, {"\t 7.5 \t\t\n\n", ""},
+        {" 7.5 \t \n", "7.5"}, {"1\t2\n3\t4\n", "1"}, {"1\n2", "1"},   {"a b ", "a b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf8(c.pasted).toUtf8().toPercentEncoding().toStdString());
+        clipboard.reading = {fw::ClipboardReading::Outcome::Text, QString::fromUtf8(c.pasted)};
+        field.setText(QStringLiteral("8000"));
+        field.selectAll();
+        QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field.text().toStdString(), c.taken);
+    }
+    EXPECT_TRUE(script.asked().empty());
+}
+
+// Where the program has Qt read the clipboard whole (any window system but X), the most a paste takes is
+// counted in bytes too, as the text's UTF-8: two-byte characters just over it in bytes, though far under it
+// in characters, are refused; just that many bytes are pasted.
+TEST(QtClipboardPastes, TheMostAPasteTakesIsCountedInBytes)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        GTEST_SKIP() << "on X the program reads the clipboard itself (app_onx_tests)";
+    fw::ScriptedDialogs script;
+    for (const qsizetype bytes : {fw::kMaxPastedBytes + 2, fw::kMaxPastedBytes}) {
+        SCOPED_TRACE(bytes);
+        const QString text(bytes / 2, QChar(0xe9)); // "é", two bytes in UTF-8
+        fw::Clipboard::setText(text);
+        script.clear();
+        script.answerOk();
+        const std::optional<QString> pasted = fw::Clipboard::pastedText();
+        if (bytes > fw::kMaxPastedBytes) {
+            EXPECT_FALSE(pasted.has_value());
+            ASSERT_EQ(script.asked().size(), 1u);
+            EXPECT_EQ(script.asked()[0].text,
+                      "The clipboard's text is too large to paste; nothing was pasted.");
+        } else {
+            EXPECT_TRUE(pasted == text);
+            EXPECT_TRUE(script.asked().empty());
+        }
+    }
+    fw::Clipboard::setText(QString());
 }
 
 // A field whose owner pastes for it (a table's cell) is left to its owner.

@@ -169,6 +169,42 @@ TEST(FileTypes, FiltersListEveryExtension)
     EXPECT_EQ(fw::FileType::textPlain().extensions.size(), 17);
 }
 
+// The file a save dialog of several types writes for the name given: a name of one of the types is of that
+// type; any other gets the chosen type's extension. Blanks and dots at the end of a name are not part of the
+// name meant.
+TEST(FileTypes, AFileOfSeveralTypesGetsTheNameOfTheTypeItIs)
+{
+    const std::vector<fw::FileType> types{{QStringLiteral("PNG image"), {QStringLiteral(".png")}, {}},
+                                          {QStringLiteral("PDF document"), {QStringLiteral(".pdf")}, {}}};
+    const struct {
+        const char* given;
+        int chosen;
+        const char* path;
+        int type;
+    } cases[] = {
+        {"/d/chosen", 0, "/d/chosen.png", 0},
+        {"/d/chosen", 1, "/d/chosen.pdf", 1},
+        {"/d/plot.pdf", 0, "/d/plot.pdf", 1},
+        {"/d/Plot.PNG", 1, "/d/Plot.PNG", 0},
+        {"/d/survey.2024", 1, "/d/survey.2024.pdf", 1},
+        {"/d/trail.png ", 1, "/d/trail.png", 0},
+        {"/d/trail  \t", 0, "/d/trail.png", 0},
+        {"/d/dot.", 0, "/d/dot.png", 0},
+        {"/d/dots. .", 1, "/d/dots.pdf", 1},
+        {"/d/v2.5. ", 0, "/d/v2.5.png", 0},
+        {"/d/a b.png", 1, "/d/a b.png", 0},
+        {"/d/ lead", 0, "/d/ lead.png", 0}, // only the end of a name is cleared
+        {"/d/plot.pdf. ", 0, "/d/plot.pdf", 1},
+        {"/d/kept. ", -1, "/d/kept", -1}, // no type chosen: no extension, the name still cleared
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.given << "\" as type " << c.chosen);
+        const fw::SaveFileChoice file = fw::fileOfType(types, QString::fromUtf8(c.given), c.chosen);
+        EXPECT_EQ(file.path.toStdString(), c.path);
+        EXPECT_EQ(file.type, c.type);
+    }
+}
+
 TEST(PrinterSetup, SetupStringRoundTripsAndRejectsGarbage)
 {
     fw::PrinterSetup a;

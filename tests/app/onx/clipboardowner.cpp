@@ -195,6 +195,12 @@ void ClipboardOwner::answer()
 
 void ClipboardOwner::answerRequest(const xcb_selection_request_event_t& request)
 {
+    if (m_options.cutsTheAsker) {
+        ++m_answersGiven; // before the asker can see its connection go
+        xcb_kill_client(m_c, request.requestor);
+        xcb_flush(m_c);
+        return;
+    }
     const bool formats = request.target == m_targets;
     if (!formats) {
         ++m_textRequests;
@@ -274,6 +280,36 @@ bool clipboardHasOwner()
     }
     xcb_disconnect(c);
     return owned;
+}
+
+ServerFull::ServerFull()
+{
+    // Well beyond the few hundred clients an X server takes.
+    const QByteArray display = programDisplay();
+    for (int i = 0; i < 4096 && !m_full; ++i) {
+        xcb_connection_t* c = connectTo(display);
+        if (xcb_connection_has_error(c)) {
+            xcb_disconnect(c);
+            m_full = true;
+        } else {
+            m_held.push_back(c);
+        }
+    }
+}
+
+ServerFull::~ServerFull()
+{
+    for (xcb_connection_t* c : m_held)
+        xcb_disconnect(c);
+    // The server takes connections again once it has seen these go, which it notices in its own time.
+    for (int i = 0; i < 500; ++i) {
+        xcb_connection_t* c = connectTo(programDisplay());
+        const bool taken = !xcb_connection_has_error(c);
+        xcb_disconnect(c);
+        if (taken)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 void closeAsWindowManager(unsigned long window)

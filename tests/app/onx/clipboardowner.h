@@ -39,6 +39,9 @@ class ClipboardOwner {
         int partAfterMs = 0;
         // The X display it owns the clipboard of; empty: the one the program shows on.
         QByteArray display;
+        // At a request, the asker's connection to the display is cut (as the server does to a client it
+        // kills) and nothing is answered.
+        bool cutsTheAsker = false;
 
         Options& giving(QByteArray given)
         {
@@ -60,6 +63,11 @@ class ClipboardOwner {
         Options& on(QByteArray otherDisplay)
         {
             display = std::move(otherDisplay);
+            return *this;
+        }
+        Options& cuttingTheAsker()
+        {
+            cutsTheAsker = true;
             return *this;
         }
     };
@@ -118,6 +126,23 @@ QByteArray programDisplay();
 
 // Somebody owns the clipboard, as the program's X server knows.
 bool clipboardHasOwner();
+
+// Connections to the program's X server, held until this goes, as many as the server takes: while it is
+// there, nobody (the program included) can connect to the server.
+class ServerFull {
+  public:
+    ServerFull();
+    ~ServerFull();
+    ServerFull(const ServerFull&) = delete;
+    ServerFull& operator=(const ServerFull&) = delete;
+
+    // A connection was refused, as the next one is.
+    bool full() const { return m_full; }
+
+  private:
+    std::vector<xcb_connection_t*> m_held;
+    bool m_full = false;
+};
 
 // Asks the window to close as a window manager does when its close box is clicked (a client message
 // from another client of the display).

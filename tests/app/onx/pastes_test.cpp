@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace quorvel {
@@ -34,6 +35,8 @@ constexpr qint64 kAnswerWithinMs = 3000;
 
 const QString kOwnerSilent = QStringLiteral("The clipboard's owner did not answer; nothing was pasted.");
 const QString kTooLarge = QStringLiteral("The clipboard's text is too large to paste; nothing was pasted.");
+const QString kConnectionLost =
+    QStringLiteral("The connection to the window system's clipboard was lost; nothing was pasted.");
 
 // This process's memory, in bytes, as the kernel counts it: its peak resident size since the peak was
 // last forgotten, and its resident size now.
@@ -411,6 +414,82 @@ TEST_F(PastesOnX, AHugeTextIsRefusedOnceAPastesWorthHasCome)
             EXPECT_LE(owner.bytesGiven(), fw::kMaxPastedBytes + 2 * text.part);
         }
     }
+}
+
+// The most a paste takes is counted in bytes, as the text comes: a text of two-byte characters just over it
+// in bytes, though far under it in characters, is refused, whether the program copied it itself or another
+// program gives it, at once or in parts; one of just that many bytes is pasted.
+TEST_F(PastesOnX, TheMostAPasteTakesIsCountedInBytes)
+{
+    const struct {
+        const char* road;
+        qsizetype part; // another program gives the text in parts of this size; 0: the program copied it
+    } roads[] = {
+        {"copied by the program", 0},
+        {"given at once", 2 * fw::kMaxPastedBytes},
+        {"given in parts", 64 * 1024},
+    };
+    for (const auto& road : roads)
+        for (const qsizetype bytes : {fw::kMaxPastedBytes + 2, fw::kMaxPastedBytes}) {
+            SCOPED_TRACE(testing::Message() << road.road << ", " << bytes << " bytes");
+            const QString text(bytes / 2, QChar(0xe9)); // "é", two bytes in UTF-8
+            std::optional<ClipboardOwner> owner;
+            if (road.part > 0) {
+                owner.emplace(ClipboardOwner::Options().giving(text.toUtf8()).inParts(road.part, 0));
+                ASSERT_TRUE(owner->owns());
+            } else {
+                ASSERT_TRUE(runUntilCopied(text));
+            }
+            script.clear();
+            script.answerOk();
+            const std::optional<QString> pasted = fw::Clipboard::pastedText();
+            if (bytes > fw::kMaxPastedBytes) {
+                EXPECT_FALSE(pasted.has_value());
+                EXPECT_EQ(askedTexts(), QStringList{kTooLarge});
+            } else {
+                EXPECT_TRUE(pasted == text);
+                EXPECT_EQ(askedTexts(), QStringList());
+            }
+        }
+}
+
+// The program's own connection to the X server cut during a paste: the paste says so (not that the owner did
+// not answer), and the next paste connects again. A paste when no connection can be made at all reads
+// through Qt; the next one, once the server takes connections again, connects again and is held to the bound.
+TEST_F(PastesOnX, ALostOrRefusedConnectionIsToldOfAndTheNextPasteConnectsAgain)
+{
+    const auto cutDuringAPaste = [&] {
+        ClipboardOwner cutting(ClipboardOwner::Options().cuttingTheAsker());
+        ASSERT_TRUE(cutting.owns());
+        script.clear();
+        script.answerOk();
+        std::optional<QString> pasted;
+        EXPECT_LT(timed([&] { pasted = fw::Clipboard::pastedText(); }), kAnswerWithinMs);
+        EXPECT_FALSE(pasted.has_value());
+        EXPECT_EQ(askedTexts(), QStringList{kConnectionLost});
+        EXPECT_GE(cutting.answersGiven(), 1);
+    };
+    ASSERT_NO_FATAL_FAILURE(cutDuringAPaste());
+    expectPromptPastes(2);
+
+    ASSERT_NO_FATAL_FAILURE(cutDuringAPaste());
+    {
+        ClipboardOwner prompt(ClipboardOwner::Answers::Everything, "4321");
+        ASSERT_TRUE(prompt.owns());
+        const test::ServerFull full;
+        ASSERT_TRUE(full.full());
+        script.clear();
+        EXPECT_EQ(fw::Clipboard::pastedText(), QStringLiteral("4321"));
+        EXPECT_EQ(askedTexts(), QStringList());
+    }
+    ClipboardOwner silent(ClipboardOwner::Answers::Nothing);
+    ASSERT_TRUE(silent.owns());
+    script.clear();
+    script.answerOk();
+    QString pasted;
+    EXPECT_LT(timed([&] { pasted = pasteIntoLayerCell(); }), kAnswerWithinMs);
+    EXPECT_EQ(pasted, layers().cell(0, 2));
+    EXPECT_EQ(askedTexts(), QStringList{kOwnerSilent});
 }
 
 // The clipboard pasted is the one of the display the program shows on, whatever $DISPLAY names. Run so by

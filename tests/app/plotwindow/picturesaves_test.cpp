@@ -283,10 +283,15 @@ TEST_F(PictureSaves, TheFileGetsTheTypeChosenAndItsExtension)
         const char* file;
         const char* holds;
     } cases[] = {
-        {"chosen", 0, "chosen.png", "png"},       {"chosen", 1, "chosen.pdf", "pdf"},
-        {"chosen", 2, "chosen.svg", "svg"},       {"plot2L.svg", 1, "plot2L.svg", "svg"},
-        {"plot2L.v2", 1, "plot2L.v2.pdf", "pdf"}, {"survey.2024", 2, "survey.2024.svg", "svg"},
+        {"chosen", 0, "chosen.png", "png"},
+        {"chosen", 1, "chosen.pdf", "pdf"},
+        {"chosen", 2, "chosen.svg", "svg"},
+        {"plot2L.svg", 1, "plot2L.svg", "svg"},
+        {"plot2L.v2", 1, "plot2L.v2.pdf", "pdf"},
+        {"survey.2024", 2, "survey.2024.svg", "svg"},
         {"Survey.PNG", 1, "Survey.PNG", "png"},
+        {"trail.png ", 1, "trail.png", "png"},
+        {"dot.", 0, "dot.png", "png"},
     };
     const auto holds = [](const QByteArray& bytes) -> QString {
         if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
@@ -339,7 +344,8 @@ TEST_F(PictureSaves, TheHelpsExamplesOfTypedNamesAreTheFilesWritten)
 }
 
 // Qt's own save dialog: the type chosen in its list of types gives a name typed without an extension that
-// type's extension, before the dialog would ask about replacing a file, and the picture is written in it.
+// type's extension, before the dialog would ask about replacing a file, and the picture is written in it. A
+// dot or a blank typed at the end of the name is not part of it.
 TEST_F(PictureSaves, QtsSaveDialogGivesANameTheChosenTypesExtension)
 {
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
@@ -352,14 +358,21 @@ TEST_F(PictureSaves, QtsSaveDialogGivesANameTheChosenTypesExtension)
             QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
         }
     } restore{&script};
-    QTemporaryDir dir;
-    bool seen = false;
-    test::whenADialogShows([&] { seen = saveAsPdfInQtsDialog(dir.path(), QStringLiteral("chosen")); });
-    plot->bringToFront();
-    EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileSaveModel")));
-    EXPECT_TRUE(seen);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("chosen.pdf")});
-    EXPECT_TRUE(contents(dir.filePath(QStringLiteral("chosen.pdf"))).startsWith("%PDF-"));
+    const struct {
+        const char* typed;
+        const char* file;
+    } cases[] = {{"chosen", "chosen.pdf"}, {"dot.", "dot.pdf"}, {"trail.pdf ", "trail.pdf"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.typed << '"');
+        QTemporaryDir dir;
+        bool seen = false;
+        test::whenADialogShows([&] { seen = saveAsPdfInQtsDialog(dir.path(), QLatin1String(c.typed)); });
+        plot->bringToFront();
+        EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileSaveModel")));
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QLatin1String(c.file)});
+        EXPECT_TRUE(contents(dir.filePath(QLatin1String(c.file))).startsWith("%PDF-"));
+    }
 }
 
 // Qt's own save dialog, a type chosen and a name typed that has a dot but none of the types' extensions

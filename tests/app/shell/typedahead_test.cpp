@@ -552,16 +552,31 @@ INSTANTIATE_TEST_SUITE_P(CloseBoxOrQuitKey, CloseAfterTyping, ::testing::ValuesI
 
 enum class PasteKey { CtrlV, ShiftInsert };
 
+// One value as another program puts it on the clipboard.
+struct CopiedValue {
+    const char* name;
+    const char* text;
+};
+
+const CopiedValue kCopiedValues[] = {
+    {"OneSpreadsheetCell", "7.5\r\n"},         // with the line end a spreadsheet gives one cell
+    {"RowWithAnEmptySecondCell", "7.5\t\r\n"}, // a row of two spreadsheet cells, the second empty
+    {"LeadingBlank", " 7.5"},
+    {"BlanksAroundAndAnEmptyCell", " 7.5 \t \n"},
+};
+
 struct LineEndPaste {
     Table table;
     PasteKey paste;
     bool slowly;
+    CopiedValue copied;
 };
 
 class ValueWithItsLineEnd : public BatchedInput, public ::testing::WithParamInterface<LineEndPaste> {};
 
-// "7.5" and CR LF on the clipboard, as a spreadsheet copies one cell, pasted into the half-space's
-// velocity or forward time 1 by the paste keys, and Return: the cell takes 7.5. (The cell menu's Paste and
+// "7.5" as a spreadsheet copies it (one cell, or a row whose other cell is empty), or with blanks around it,
+// pasted into the half-space's velocity or forward time 1 by the paste keys, and Return: the cell takes 7.5
+// as its value and as its text, and Copy Model writes it as the one value it is. (The cell menu's Paste and
 // the middle button, with another program's text, are tried on X: there a popup menu does not take the
 // window's activation, as every window shown does here.)
 TEST_P(ValueWithItsLineEnd, IsTakenAsTheValue)
@@ -575,7 +590,7 @@ TEST_P(ValueWithItsLineEnd, IsTakenAsTheValue)
         table = data->DataListBox();
         at = {0, 1};
     }
-    fw::Clipboard::setText(QStringLiteral("7.5\r\n"));
+    fw::Clipboard::setText(QString::fromUtf8(road.copied.text));
     table->editCell(at.row, at.column);
     ASSERT_NE(table->activeEditor(), nullptr);
     table->activeEditor()->selectAll();
@@ -596,6 +611,9 @@ TEST_P(ValueWithItsLineEnd, IsTakenAsTheValue)
     EXPECT_EQ(table->cell(at.row, at.column), "7.5");
     if (road.table == Table::Layers) {
         EXPECT_EQ(model->model.layers[1].velocity, 7.5);
+        EXPECT_TRUE(app->handleMenuItem(QStringLiteral("EditCopyModel")));
+        EXPECT_TRUE(fw::Clipboard::text().contains(QStringLiteral("\n1\tinfinite\t7.5\t---\n")))
+            << fw::Clipboard::text().toStdString();
     }
     EXPECT_TRUE(script.asked().empty());
     EXPECT_EQ(script.beeps(), 0);
@@ -604,10 +622,11 @@ TEST_P(ValueWithItsLineEnd, IsTakenAsTheValue)
 std::vector<LineEndPaste> lineEndPastes()
 {
     std::vector<LineEndPaste> roads;
-    for (const Table table : {Table::Layers, Table::Data})
-        for (const PasteKey paste : {PasteKey::CtrlV, PasteKey::ShiftInsert})
-            for (const bool slowly : {false, true})
-                roads.push_back({table, paste, slowly});
+    for (const CopiedValue& copied : kCopiedValues)
+        for (const Table table : {Table::Layers, Table::Data})
+            for (const PasteKey paste : {PasteKey::CtrlV, PasteKey::ShiftInsert})
+                for (const bool slowly : {false, true})
+                    roads.push_back({table, paste, slowly, copied});
     return roads;
 }
 
@@ -615,8 +634,8 @@ std::string lineEndPasteName(const ::testing::TestParamInfo<LineEndPaste>& named
 {
     const LineEndPaste& road = named.param;
     static const char* const pastes[] = {"CtrlV", "ShiftInsert"};
-    return tableName(road.table).toStdString() + "_" + pastes[static_cast<int>(road.paste)] +
-           (road.slowly ? "_Slowly" : "_InOneBatch");
+    return std::string(road.copied.name) + "_" + tableName(road.table).toStdString() + "_" +
+           pastes[static_cast<int>(road.paste)] + (road.slowly ? "_Slowly" : "_InOneBatch");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPasteRoad, ValueWithItsLineEnd, ::testing::ValuesIn(lineEndPastes()),
