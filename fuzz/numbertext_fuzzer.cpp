@@ -4,9 +4,9 @@
 //
 // Input: one byte choosing the pair of units (low two bits) and the digit count (next two bits), then the
 // cell's text; when the text is at least 8 bytes long its first 8 bytes are also taken as a double.
-#include "core/text/unitconversion.h"
 #include "core/text/formattedstring.h"
 #include "core/text/numbertext.h"
+#include "core/text/unitconversion.h"
 
 #include <cmath>
 #include <cstdint>

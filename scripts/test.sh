@@ -7,6 +7,11 @@ bash scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
+echo "== format"
+# Every source and test file is as the repository's .clang-format lays it out.
+git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 'fuzz/*.h' |
+  xargs clang-format --dry-run --Werror
+
 echo "== normal build"
 bash scripts/build.sh build/release -DQUORVEL_WERROR=ON
 ctest --test-dir build/release --output-on-failure -j "$jobs"

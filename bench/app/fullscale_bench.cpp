@@ -31,11 +31,11 @@
 #include "core/files/modelfile.h"
 #include "core/files/preferencesfile.h"
 #include "core/model/constants.h"
-#include "framework/inputorder.h"
-#include "framework/window.h"
 #include "framework/imagememory.h"
+#include "framework/inputorder.h"
 #include "framework/listbox.h"
 #include "framework/scripteddialogs.h"
+#include "framework/window.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -6,8 +6,8 @@
 
 #include "app/datawindow/datawindow.h"
 #include "app/modelwindow/modeltable.h"
-#include "app/shell/editnumberfield.h"
 #include "app/shell/app.h"
+#include "app/shell/editnumberfield.h"
 #include "app/shell/utilities.h"
 #include "framework/listbox.h"
 #include "framework/scripteddialogs.h"

@@ -6,7 +6,10 @@
 
 namespace quorvel::fw {
 
-BandedScrollBar::BandedScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
+BandedScrollBar::BandedScrollBar(Qt::Orientation orientation, QWidget* parent)
+    : QScrollBar(orientation, parent)
+{
+}
 
 // QScrollBar paints each band itself, with its own state (the part hovered or held down), into a
 // picture one band high that no fill can overrun; the band is then copied into place. A bar lying

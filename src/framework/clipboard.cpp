@@ -81,9 +81,9 @@ void pasteInto(QLineEdit* field, QClipboard::Mode mode)
     const ClipboardReading reading = systemClipboard().readText(mode, kSilentClipboardOwnerMs);
     if (const std::optional<QString> why = nothingPasted(reading.outcome)) {
         // Not inside the key, button or menu choice that asked: the box would take the focus from the
-        // field, whose edit may end (and the field go) under that handler.
-        if (QCoreApplication* app = QCoreApplication::instance())
-            runAfterClick(app, [why = *why] { dialogs().messageBox(why); });
+        // field, whose edit may end (and the field go) under that handler. Put off for the field's window: a
+        // field of a dialog has it shown over the dialog, in the dialog's turn.
+        runAfterClick(field->window(), [why = *why] { dialogs().messageBox(why); });
         return;
     }
     const QString text = oneValue(reading.text);

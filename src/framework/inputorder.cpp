@@ -51,9 +51,9 @@ QWidget* widgetOf(const QWindow* window)
 // A key event like `key`, of `type` (a press, its release), not spontaneous.
 std::unique_ptr<QKeyEvent> keyLike(const QKeyEvent& key, QEvent::Type type)
 {
-    auto copy = std::make_unique<QKeyEvent>(type, key.key(), key.modifiers(), key.nativeScanCode(),
-                                            key.nativeVirtualKey(), key.nativeModifiers(), key.text(),
-                                            key.isAutoRepeat(), static_cast<quint16>(key.count()), key.device());
+    auto copy = std::make_unique<QKeyEvent>(
+        type, key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(), key.nativeModifiers(),
+        key.text(), key.isAutoRepeat(), static_cast<quint16>(key.count()), key.device());
     copy->setTimestamp(key.timestamp());
     return copy;
 }
@@ -172,7 +172,8 @@ class InputOrder : public QObject {
             return;
         m_dialogs.pop_back();
         // Rule 6: the lists the dialog opened go with it (a completion list left up would take the keys).
-        if (QApplication::activeModalWidget() == (m_dialogs.empty() ? nullptr : m_dialogs.back().dialog.data()))
+        if (QApplication::activeModalWidget() ==
+            (m_dialogs.empty() ? nullptr : m_dialogs.back().dialog.data()))
             while (QWidget* popup = QApplication::activePopupWidget()) {
                 if (!popup->close())
                     break;
@@ -186,7 +187,8 @@ class InputOrder : public QObject {
 
     bool inputWaits() const
     {
-        return std::any_of(m_queue.begin(), m_queue.end(), [](const Entry& e) { return e.kind == Entry::Input; });
+        return std::any_of(m_queue.begin(), m_queue.end(),
+                           [](const Entry& e) { return e.kind == Entry::Input; });
     }
 
     void forgetAll()
@@ -386,9 +388,8 @@ class InputOrder : public QObject {
             return true; // for the dialog
         Entry probe;
         probe.kind = Entry::Input;
-        return !mayRun(probe) || !std::all_of(m_queue.begin(), m_queue.end(), [&](const Entry& ahead) {
-            return mayPass(ahead, true, type);
-        });
+        return !mayRun(probe) || !std::all_of(m_queue.begin(), m_queue.end(),
+                                              [&](const Entry& ahead) { return mayPass(ahead, true, type); });
     }
 
     // A window of the program that the dialog up blocks (Qt gives it no input of the window system).
@@ -533,9 +534,9 @@ class InputOrder : public QObject {
         bool asked = false; // a dialog has shown since its close began
     };
     std::vector<Closing> m_closing; // windows whose close is being carried out
-    int m_reading = 0;                  // the input before a dialog is being read
-    int m_handling = 0;                 // entries being handled (one inside another's dialog counts twice)
-    std::size_t m_insertAt = 0;         // where work put off by the entry being handled goes
+    int m_reading = 0;              // the input before a dialog is being read
+    int m_handling = 0;             // entries being handled (one inside another's dialog counts twice)
+    std::size_t m_insertAt = 0;     // where work put off by the entry being handled goes
     bool m_passPosted = false;
     const QEvent* m_delivering = nullptr;
 };

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHideEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QResizeEvent>
@@ -514,10 +515,15 @@ void Window::hideEvent(QHideEvent* event)
 {
     QMainWindow::hideEvent(event);
     // Its open menus go with it: an item chosen from the menu of a window gone would still run.
+    const QMenuBar* bar = menuWidget() ? qobject_cast<const QMenuBar*>(menuWidget()) : nullptr;
     for (int open = 0; open < 8; ++open) {
         QWidget* popup = QApplication::activePopupWidget();
-        const QMenuBar* bar = menuWidget() ? qobject_cast<const QMenuBar*>(menuWidget()) : nullptr;
-        if (!popup || !(isAncestorOf(popup) || (bar && bar->activeAction())) || !popup->close())
+        const auto* menu = qobject_cast<const QMenu*>(popup);
+        const bool ours =
+            popup &&
+            (isAncestorOf(popup) ||
+             (bar && (bar->activeAction() || (menu && bar->actions().contains(menu->menuAction())))));
+        if (!ours || !popup->close())
             break;
     }
     // The active window hidden or closed: a window manager would give the keys to another window, but

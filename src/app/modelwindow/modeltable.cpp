@@ -13,10 +13,10 @@
 #include "core/files/preferencesfile.h"
 #include "core/model/constants.h"
 #include "core/text/numbertext.h"
-#include "framework/inputorder.h"
 #include "framework/application.h"
 #include "framework/dialogs.h"
 #include "framework/imagewell.h"
+#include "framework/inputorder.h"
 #include "framework/listbox.h"
 #include "framework/regularfile.h"
 

@@ -5,9 +5,9 @@
 #include "app/plotcanvas/canvasdrawing.h"
 #include "app/plotcanvas/markerstamps.h"
 #include "app/shell/utilities.h"
+#include "framework/graphics.h"
 #include "framework/inputorder.h"
 #include "framework/window.h"
-#include "framework/graphics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,10 +5,10 @@
 #include "app/plotcanvas/canvasdrawing.h"
 #include "app/plotcanvas/markerstamps.h"
 #include "app/shell/utilities.h"
-#include "framework/inputorder.h"
-#include "framework/window.h"
 #include "framework/dialogs.h"
 #include "framework/graphics.h"
+#include "framework/inputorder.h"
+#include "framework/window.h"
 
 #include <QElapsedTimer>
 #include <QPainter>

@@ -2,9 +2,9 @@
 
 #include "app/modelwindow/modeltable.h"
 #include "app/shell/utilities.h"
-#include "framework/inputorder.h"
 #include "framework/application.h"
 #include "framework/dialogs.h"
+#include "framework/inputorder.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -182,7 +182,8 @@ DataFileRead readDataFile(std::istream& in)
             const bool withErrors = fields.size() >= 6;
             // Named only for a place given again: most lines of a large file give theirs once.
             const auto again = [&] {
-                return " are given again on line " + std::to_string(lineNumber) + ", which is used in their place";
+                return " are given again on line " + std::to_string(lineNumber) +
+                       ", which is used in their place";
             };
             if (withErrors && entry.errorLine != 0 && entry.errorLine != entry.line)
                 geophoneNotices.push_back({entry.errorLine, "the errors of geophone ", p, again() + "."});

@@ -88,8 +88,8 @@ struct DataFileRead {
 // both are ignored. A time or error field that is neither blank (or empty) nor a time (no number: "-", "nan",
 // "12abc"; or out of range: not finite, or too small to tell from 0, see timeInRange) is left out, as a blank
 // field is, with a notice that names the line, the geophone and each such field; the line's other values are
-// read. A notice names a geophone by its number as the data window numbers the file's rows: its place plus the
-// file's first-geophone value, wherever the "FirstGeophone" line stands. A count below 1 gives
+// read. A notice names a geophone by its number as the data window numbers the file's rows: its place plus
+// the file's first-geophone value, wherever the "FirstGeophone" line stands. A count below 1 gives
 // illegalGeophoneCountMessage; reading goes on. A leading byte-order mark is skipped. Refused, with a message
 // naming the line and quoting the value as the file has it: more than 10,000 geophones, a place above 10,000,
 // a first-geophone value beyond +-maxFirstGeophone, and a spread the spread fields would refuse (see

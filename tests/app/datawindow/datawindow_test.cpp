@@ -1070,7 +1070,10 @@ TEST_F(DataWin, OpenFileAnswersTheWindowSystemAfterTheReadAndBeforeTheTimes)
     EXPECT_EQ(cell(1, 1), "4.5");
     EXPECT_FALSE(data->isWindowModified());
     // Nor does the first pass of the event loop after the command repaint a window: the window
-    // system is answered first, and the windows repaint in the passes after it.
+    // system is answered first, and the windows repaint in the passes after it. (The plot, whose
+    // timers of its own may fall due in that pass on a busy machine, has had its say.)
+    plot->closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     struct PaintCount : QObject {
         int paints = 0;
         bool eventFilter(QObject* watched, QEvent* event) override

@@ -5,8 +5,8 @@
 #include "framework/printing.h"
 #include "framework/scripteddialogs.h"
 #include "framework/window.h"
-#include "support/inputqueue.h"
 #include "support/dialogshown.h"
+#include "support/inputqueue.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -408,7 +408,8 @@ TEST(DeferredWork, KeysTypedAheadReachTheMessageTheWorkOpensAndThenTheWindow)
         explicit SeesTheBox(bool& s) : shown(s) { qApp->installEventFilter(this); }
         bool eventFilter(QObject* watched, QEvent* event) override
         {
-            if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isModal())
+            if (event->type() == QEvent::Show && watched->isWidgetType() &&
+                static_cast<QWidget*>(watched)->isModal())
                 shown = true;
             return false;
         }

@@ -35,12 +35,12 @@ namespace {
 constexpr char16_t kFirstSerial = 0x4E00;
 
 struct Log {
-    std::vector<int> typed;              // serials, in the order the widgets got them
-    std::vector<std::string> faults;     // what broke a rule
-    std::map<int, int> questions;        // asked, by window
-    std::map<int, int> closes;           // closes sent, by window
-    std::vector<int> work;               // work put off, in the order it ran
-    int boxes = 0;                       // refusal boxes shown
+    std::vector<int> typed;          // serials, in the order the widgets got them
+    std::vector<std::string> faults; // what broke a rule
+    std::map<int, int> questions;    // asked, by window
+    std::map<int, int> closes;       // closes sent, by window
+    std::vector<int> work;           // work put off, in the order it ran
+    int boxes = 0;                   // refusal boxes shown
     // The answers the user chose for the save questions, once each was seen; and the ones they gave.
     std::vector<fw::MessageDialog::Button> chosen;
     std::vector<fw::MessageDialog::Button> given;
@@ -172,7 +172,8 @@ class User : public QObject {
             return;
         }
         const bool dontSave = m_random() % 2 == 0;
-        m_log.chosen.push_back(dontSave ? fw::MessageDialog::Button::Alternate : fw::MessageDialog::Button::Cancel);
+        m_log.chosen.push_back(dontSave ? fw::MessageDialog::Button::Alternate
+                                        : fw::MessageDialog::Button::Cancel);
         for (QAbstractButton* b : box->buttons())
             if (b->text() == (dontSave ? QStringLiteral("Don't Save") : QStringLiteral("Cancel")))
                 b->click();
@@ -228,7 +229,8 @@ std::vector<std::string> runRoad(unsigned seed, bool slowly)
         case 3: {
             static const int answers[] = {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Space};
             const int key = answers[random() % 4];
-            batch.key(doc->field(), key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+            batch.key(doc->field(), key, Qt::NoModifier,
+                      key == Qt::Key_Space ? QStringLiteral(" ") : QString());
             road.push_back((key == Qt::Key_Return   ? "Return@"
                             : key == Qt::Key_Escape ? "Escape@"
                             : key == Qt::Key_Tab    ? "Tab@"
@@ -295,7 +297,8 @@ TEST(InputOrderRules, HoldOnRandomRoadsInOneBatchAndSlowly)
 {
     fw::Application app;
     fw::setDialogs(&fw::platformDialogs());
-    const unsigned seeds = qEnvironmentVariableIsSet("QUORVEL_ROADS") ? qEnvironmentVariableIntValue("QUORVEL_ROADS") : 100;
+    const unsigned seeds =
+        qEnvironmentVariableIsSet("QUORVEL_ROADS") ? qEnvironmentVariableIntValue("QUORVEL_ROADS") : 100;
     for (unsigned seed = 1; seed <= seeds; ++seed)
         for (const bool slowly : {false, true}) {
             const std::vector<std::string> faults = runRoad(seed, slowly);

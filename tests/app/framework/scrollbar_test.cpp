@@ -7,9 +7,9 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
-#include <QStyleOptionSlider>
 #include <QScrollBar>
 #include <QSemaphore>
+#include <QStyleOptionSlider>
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
@@ -77,9 +77,11 @@ TEST(BandedScrollBar, ShowsTheThumbHeldDown)
         opt.pageStep = 200;
         opt.sliderPosition = opt.sliderValue = 400;
         const QPointF thumb =
-            bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar).center();
-        QMouseEvent press(QEvent::MouseButtonPress, thumb, bar->mapToGlobal(thumb), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
+            bar->style()
+                ->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar)
+                .center();
+        QMouseEvent press(QEvent::MouseButtonPress, thumb, bar->mapToGlobal(thumb), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(bar, &press);
         ASSERT_TRUE(bar->isSliderDown());
     }

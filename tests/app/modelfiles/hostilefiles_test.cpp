@@ -250,7 +250,7 @@ TEST_F(HostileFiles, SaveModelKeepsANameWithDoubleQuotesAsTyped)
             edit->clear();
             QTest::keyClicks(edit, name);
             if (replace != QMessageBox::NoButton)
-                QTimer::singleShot(0, [replace] {
+                quorvel::test::whenTheNextDialogShows([replace] {
                     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
                     if (box)
                         box->button(replace)->click();

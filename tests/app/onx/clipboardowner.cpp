@@ -55,7 +55,7 @@ void closeAsWindowManagerOn(const QByteArray& display, unsigned long window)
     xcb_disconnect(c);
 }
 
-void typeControlKeyOn(const QByteArray& display, unsigned long window, unsigned keysym)
+void typeKeysOn(const QByteArray& display, unsigned long window, const std::vector<SentKey>& keys)
 {
     xcb_connection_t* c = connectTo(display);
     if (!xcb_connection_has_error(c)) {
@@ -65,27 +65,29 @@ void typeControlKeyOn(const QByteArray& display, unsigned long window, unsigned 
             xcb_get_keyboard_mapping_reply(
                 c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<uint8_t>(count)), nullptr),
             &std::free);
-        xcb_keycode_t code = 0;
-        if (map) {
-            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
-            for (int k = 0; k < count && !code; ++k)
-                if (syms[k * map->keysyms_per_keycode] == keysym)
-                    code = static_cast<xcb_keycode_t>(setup->min_keycode + k);
-        }
         const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
-        for (const uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
-            xcb_key_press_event_t key{};
-            key.response_type = type;
-            key.detail = code;
-            key.root = root;
-            key.event = static_cast<xcb_window_t>(window);
-            key.state = XCB_MOD_MASK_CONTROL;
-            key.same_screen = 1;
-            char sent[32] = {};
-            std::memcpy(sent, &key, sizeof key);
-            xcb_send_event(c, 0, key.event,
-                           type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
-                           sent);
+        for (const SentKey& sent : keys) {
+            xcb_keycode_t code = 0;
+            if (map) {
+                const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
+                for (int k = 0; k < count && !code; ++k)
+                    if (syms[k * map->keysyms_per_keycode] == sent.keysym)
+                        code = static_cast<xcb_keycode_t>(setup->min_keycode + k);
+            }
+            for (const uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
+                xcb_key_press_event_t key{};
+                key.response_type = type;
+                key.detail = code;
+                key.root = root;
+                key.event = static_cast<xcb_window_t>(window);
+                key.state = static_cast<uint16_t>(sent.state);
+                key.same_screen = 1;
+                char bytes[32] = {};
+                std::memcpy(bytes, &key, sizeof key);
+                xcb_send_event(c, 0, key.event,
+                               type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                               bytes);
+            }
         }
         sync(c);
     }
@@ -204,8 +206,8 @@ void ClipboardOwner::answerRequest(const xcb_selection_request_event_t& request)
     const bool formats = request.target == m_targets;
     if (!formats) {
         ++m_textRequests;
-        if (const unsigned long window = m_quitKeyOnRequest)
-            typeControlKeyOn(m_options.display, window, 'q');
+        if (const unsigned long window = m_keysWindow; window && !m_keysOnRequest.empty())
+            typeKeysOn(m_options.display, window, m_keysOnRequest);
         if (const unsigned long window = m_closeOnRequest)
             closeAsWindowManagerOn(m_options.display, window);
     }
@@ -319,7 +321,7 @@ void closeAsWindowManager(unsigned long window)
 
 void typeControlKey(unsigned long window, unsigned keysym)
 {
-    typeControlKeyOn(programDisplay(), window, keysym);
+    typeKeysOn(programDisplay(), window, {{keysym, XCB_MOD_MASK_CONTROL}});
 }
 
 } // namespace quorvel::test

@@ -24,6 +24,16 @@ struct xcb_selection_request_event_t;
 
 namespace quorvel::test {
 
+// A key as another program sends it: its keysym ('q', 0xff09 Tab) and the modifiers held (X's mask bits).
+struct SentKey {
+    unsigned keysym = 0;
+    unsigned state = 0;
+};
+constexpr unsigned kControlMask = 1u << 2;
+constexpr unsigned kTabKeysym = 0xff09;
+constexpr unsigned kReturnKeysym = 0xff0d;
+constexpr unsigned kEscapeKeysym = 0xff1b;
+
 class ClipboardOwner {
   public:
     enum class Answers { Nothing, FormatsOnly, Everything };
@@ -89,8 +99,13 @@ class ClipboardOwner {
     // At each request for the text (while the program waits for it), the window manager's close of
     // this window is sent.
     void closeOnTextRequest(unsigned long window) { m_closeOnRequest = window; }
-    // At each request for the text, Ctrl+Q is typed into this window.
-    void quitKeyOnTextRequest(unsigned long window) { m_quitKeyOnRequest = window; }
+    // At each request for the text, these keys are typed into this window (set before the owner is asked).
+    void keysOnTextRequest(unsigned long window, std::vector<SentKey> keys)
+    {
+        m_keysOnRequest = std::move(keys);
+        m_keysWindow = window;
+    }
+    void quitKeyOnTextRequest(unsigned long window) { keysOnTextRequest(window, {{'q', kControlMask}}); }
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -116,7 +131,8 @@ class ClipboardOwner {
     std::atomic<int> m_answersGiven{0};
     std::atomic<qsizetype> m_bytesGiven{0};
     std::atomic<unsigned long> m_closeOnRequest{0};
-    std::atomic<unsigned long> m_quitKeyOnRequest{0};
+    std::vector<SentKey> m_keysOnRequest;
+    std::atomic<unsigned long> m_keysWindow{0};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

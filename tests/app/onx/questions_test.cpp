@@ -6,6 +6,7 @@
 #include "app/onx/clipboardowner.h"
 #include "app/onx/queuedinput.h"
 #include "app/plotwindow/plotwindow.h"
+#include "app/shell/editnumberfield.h"
 #include "framework/dialogs.h"
 #include "framework/listbox.h"
 #include "support/programtest.h"
@@ -14,8 +15,11 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -109,7 +113,9 @@ TEST_F(QuestionsOnX, KeysTypedBeforeTheSaveQuestionShowedAnswerNothing)
     using Keys = std::vector<std::pair<int, Qt::KeyboardModifiers>>;
     for (const Keys& ahead : {Keys{{Qt::Key_Escape, {}}}, Keys{{Qt::Key_Tab, {}}, {Qt::Key_Space, {}}},
                               Keys{{Qt::Key_Return, {}}}, Keys{{Qt::Key_D, Qt::AltModifier}}}) {
-        SCOPED_TRACE(ahead.size() == 2 ? "Tab, space" : QKeySequence(ahead[0].first | ahead[0].second).toString().toStdString());
+        SCOPED_TRACE(ahead.size() == 2
+                         ? "Tab, space"
+                         : QKeySequence(ahead[0].first | ahead[0].second).toString().toStdString());
         model->setChanged(true);
         const ShownBoxes shown;
         bool waited = false;
@@ -124,7 +130,8 @@ TEST_F(QuestionsOnX, KeysTypedBeforeTheSaveQuestionShowedAnswerNothing)
         using Queue = QWindowSystemInterface::AsynchronousDelivery;
         QWindowSystemInterface::handleCloseEvent<Queue>(model->windowHandle());
         queueKeys(model->windowHandle(), ahead);
-        EXPECT_TRUE(runUntil([&] { return answers.asked().size() == 1 && !QApplication::activeModalWidget(); }));
+        EXPECT_TRUE(
+            runUntil([&] { return answers.asked().size() == 1 && !QApplication::activeModalWidget(); }));
         runFor(300);
         EXPECT_TRUE(waited) << "a key typed before the question showed answered it";
         EXPECT_EQ(shown.texts(), QStringList{saveQuestion()});
@@ -398,6 +405,187 @@ TEST_P(CommandKeysOnX, AQuitWhileTheAboutBoxIsUpIsRefused)
 
 INSTANTIATE_TEST_SUITE_P(AtAnOrdinaryPaceAndInOneBatch, CommandKeysOnX, ::testing::Bool(),
                          [](const auto& road) { return road.param ? "InOneBatch" : "AtAnOrdinaryPace"; });
+
+} // namespace
+} // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// A box that is up once `ms` have passed since it showed: the keys typed before it did not reach it (it is
+// then closed, so that the test goes on).
+struct StillUp {
+    bool up = false;
+    void after(QWidget* box, int ms, int answer = Qt::Key_Escape)
+    {
+        const QPointer<QWidget> shown(box);
+        QTimer::singleShot(ms, shown, [this, shown, answer] {
+            up = shown && shown->isVisible();
+            if (shown)
+                queueKey(shown->windowHandle(), answer);
+        });
+    }
+};
+
+// A paste waits on a clipboard owner that never sends its text; meanwhile the window manager closes the
+// edited model window and Tab, space are typed. The paste's message comes first and takes the keys (they
+// were typed for what was on the screen, as typed slowly); then the close asks its question, which waits:
+// the keys never answer it Don't Save.
+TEST_F(QuestionsOnX, KeysTypedDuringAFailedPasteGoToItsMessageNotToTheSaveQuestionAfterIt)
+{
+    model->activateWindow();
+    ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == model; }));
+    QLineEdit* spacing = model->EditGeophoneSpace();
+    spacing->setFocus();
+    spacing->selectAll();
+    ASSERT_TRUE(model->isChanged());
+    const ShownBoxes shown;
+    test::ClipboardOwner owner(test::ClipboardOwner::Answers::FormatsOnly);
+    ASSERT_TRUE(owner.owns());
+    owner.closeOnTextRequest(model->winId());
+    owner.keysOnTextRequest(model->winId(), {{test::kTabKeysym, 0}, {' ', 0}});
+    StillUp message;
+    StillUp question;
+    // A box the keys answered at once may go unseen here: each is told by its text.
+    const Answers::Step answer = [&](QWidget* box) {
+        const auto* asked = qobject_cast<QMessageBox*>(box);
+        if (asked && asked->text() == saveQuestion())
+            question.after(box, 500);
+        else
+            message.after(box, 600, Qt::Key_Return);
+    };
+    Answers answers({answer, answer});
+    QTest::keyClick(spacing, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(runUntil([&] { return shown.texts().size() == 2 && !QApplication::activeModalWidget(); }));
+    runFor(300);
+    EXPECT_EQ(shown.texts(),
+              (QStringList{"The clipboard's owner did not answer; nothing was pasted.", saveQuestion()}));
+    EXPECT_FALSE(message.up) << "Tab, space did not reach the message on the screen";
+    EXPECT_TRUE(question.up) << "the save question was answered by keys typed before it showed";
+    EXPECT_EQ(quits, 0);
+    ASSERT_FALSE(model.isNull());
+    EXPECT_TRUE(model->isVisible());
+    EXPECT_TRUE(model->isChanged());
+    EXPECT_FALSE(closeDialogLeftUp());
+}
+
+// Ctrl+O, the window manager's close of the edited model window and Escape, in one batch: the Escape closes
+// the Open dialog (as typed slowly), and the close then asks its question, which waits for an answer given
+// once it is seen.
+TEST_F(QuestionsOnX, EscapeAfterACloseThatWaitsForTheOpenDialogClosesTheDialog)
+{
+    model->activateWindow();
+    ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == model; }));
+    const ShownBoxes shown;
+    StillUp question;
+    // The Open dialog is up too briefly to be answered here: the question is the first box seen.
+    Answers answers({[&](QWidget* box) { question.after(box, 500); }});
+    using Queue = QWindowSystemInterface::AsynchronousDelivery;
+    queueKeys(model->windowHandle(), {{Qt::Key_O, Qt::ControlModifier}});
+    QWindowSystemInterface::handleCloseEvent<Queue>(model->windowHandle());
+    queueKeys(model->windowHandle(), {{Qt::Key_Escape, {}}});
+    EXPECT_TRUE(runUntil([&] { return answers.asked().size() == 1 && !QApplication::activeModalWidget(); }));
+    runFor(300);
+    EXPECT_EQ(shown.texts(), (QStringList{"QFileDialog", saveQuestion()}));
+    EXPECT_EQ(answers.asked(), QStringList{saveQuestion()}) << "the Escape did not close the Open dialog";
+    EXPECT_TRUE(question.up) << "the Escape typed before the question showed answered it";
+    EXPECT_FALSE(closeDialogLeftUp());
+    ASSERT_FALSE(model.isNull());
+    EXPECT_TRUE(model->isVisible());
+}
+
+// Two window manager's closes of the edited model window and Escape, in one batch: one question, asked once.
+TEST_F(QuestionsOnX, TwoClosesOfAWindowInOneBatchAskOnce)
+{
+    const ShownBoxes shown;
+    StillUp question;
+    Answers answers({[&](QWidget* box) { question.after(box, 500); }});
+    using Queue = QWindowSystemInterface::AsynchronousDelivery;
+    QWindowSystemInterface::handleCloseEvent<Queue>(model->windowHandle());
+    QWindowSystemInterface::handleCloseEvent<Queue>(model->windowHandle());
+    queueKeys(model->windowHandle(), {{Qt::Key_Escape, {}}});
+    EXPECT_TRUE(runUntil([&] { return answers.asked().size() == 1 && !QApplication::activeModalWidget(); }));
+    runFor(800);
+    EXPECT_EQ(shown.texts(), QStringList{saveQuestion()});
+    EXPECT_TRUE(question.up);
+    EXPECT_FALSE(closeDialogLeftUp());
+    ASSERT_FALSE(model.isNull());
+    EXPECT_TRUE(model->isVisible());
+}
+
+// A menu of the data or plot window open, and the window manager closes the window: the menu goes with it,
+// and nothing of it can be chosen.
+TEST_F(QuestionsOnX, AWindowsOpenMenuClosesWithIt)
+{
+    model->setChanged(false);
+    for (const bool plot : {false, true}) {
+        SCOPED_TRACE(plot ? "the plot window" : "the data window");
+        QPointer<fw::Window> window;
+        if (plot) {
+            app->handleMenuItem(QStringLiteral("WindowPlot"));
+            window = model->myPlotWindow;
+        } else {
+            model->OpenDataWindow();
+            window = model->myDataWindow;
+        }
+        ASSERT_FALSE(window.isNull());
+        window->bringToFront();
+        ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == window; }));
+        auto* bar = qobject_cast<QMenuBar*>(window->menuWidget());
+        ASSERT_NE(bar, nullptr);
+        bar->setActiveAction(bar->actions().value(0));
+        ASSERT_TRUE(runUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+        test::closeAsWindowManager(window->winId());
+        EXPECT_TRUE(runUntil([&] { return window.isNull() || !window->isVisible(); }));
+        runFor(200);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu stayed open";
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+    EXPECT_EQ(quits, 0);
+}
+
+// Ctrl+O and a name typed at 30 ms a key by the window system (the program running, no batch): every key
+// reaches the Open dialog's name field, those that came before it had the keys too.
+// Not yet: keys that reach the program after the dialog showed and before the window system gave it the keys
+// go to the window Qt still counts as having them, which the dialog blocks, and Qt drops them there.
+TEST_F(QuestionsOnX, DISABLED_KeysTypedQuicklyWhileTheOpenDialogOpensReachIt)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "no xdotool";
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        model->activateWindow();
+        ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == model; }));
+        // Read from the dialog's own loop: the name once all ten keys are in, or whatever is there after a
+        // while.
+        QString typed;
+        bool read = false;
+        QElapsedTimer since;
+        since.start();
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            const auto* name =
+                dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (read || !name || (name->text().size() < 10 && since.elapsed() < 4000))
+                return;
+            typed = name->text();
+            read = true;
+            dialog->reject();
+        });
+        look.start(50);
+        QProcess typist;
+        typist.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("key"), QStringLiteral("ctrl+o"), QStringLiteral("type"),
+                      QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("abcdefghij")});
+        EXPECT_TRUE(runUntil([&] { return read; }, 8000)) << "no Open dialog";
+        typist.waitForFinished(3000);
+        EXPECT_EQ(typed, QStringLiteral("abcdefghij"));
+        EXPECT_FALSE(closeDialogLeftUp());
+        runFor(200);
+    }
+}
 
 } // namespace
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #pragma once
 
-// Input queued for the program on X as the window system queues it, and the program's question boxes
+// Input queued for the program on X as the window system queues it (through Qt's queue of the window
+// system's input, its platform interface), and the program's question boxes
 // answered by keys as a user answers them: a busy program finds the input of a whole road waiting at once.
 //
 //   test::queueKey(window->windowHandle(), Qt::Key_Escape);   // waits for the next turn of the event loop
@@ -18,22 +19,11 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
 #include <utility>
 #include <vector>
-
-// Qt's queue of the window system's input (its platform interface, whose header Qt keeps for its
-// platform plugins): an event handed in here waits for the next turn of the event loop, as one that came
-// from the X server does.
-class QWindowSystemInterface {
-  public:
-    struct AsynchronousDelivery;
-    template <typename Delivery> static bool handleCloseEvent(QWindow* window);
-    template <typename Delivery>
-    static bool handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
-                               const QString& text = QString(), bool autorep = false, ushort count = 1);
-};
 
 namespace quorvel::test {
 

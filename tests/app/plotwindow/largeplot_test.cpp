@@ -6,9 +6,9 @@
 
 #include "app/datawindow/datawindow.h"
 #include "app/plotcanvas/canvasscrollbar.h"
+#include "framework/graphics.h"
 #include "framework/inputorder.h"
 #include "framework/window.h"
-#include "framework/graphics.h"
 
 #include <QTemporaryDir>
 

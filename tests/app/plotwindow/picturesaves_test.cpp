@@ -432,14 +432,19 @@ TEST_F(PictureSaves, QtsSaveDialogAsksAboutTheFileThatWillBeWritten)
             test::whenADialogShows([&] {
                 seen = saveAsPdfInQtsDialog(
                     dir.path(), dir.filePath(QLatin1String(c.typed)), [&, answer = c.answer] {
-                        // The question, if one comes, is answered; one that should not come is refused.
-                        QTimer::singleShot(0, [&, answer] {
+                        // The question, if one comes, is answered once it shows; one that should not come is
+                        // refused.
+                        const auto reply = [&, answer] {
                             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
                             if (!box)
                                 return;
                             questions << box->text();
                             box->button(answer == QMessageBox::NoButton ? QMessageBox::No : answer)->click();
-                        });
+                        };
+                        if (answer == QMessageBox::NoButton)
+                            QTimer::singleShot(0, reply);
+                        else
+                            test::whenTheNextDialogShows(reply);
                     });
             });
             saver.window->bringToFront();

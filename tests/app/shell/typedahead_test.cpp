@@ -13,8 +13,8 @@
 #include "framework/listbox.h"
 #include "framework/menubar.h"
 #include "framework/window.h"
-#include "support/inputqueue.h"
 #include "support/inputbatch.h"
+#include "support/inputqueue.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -17,13 +17,13 @@
 #include "app/shell/unixbutton.h"
 #include "app/shell/utilities.h"
 #include "core/model/layeredits.h"
-#include "framework/inputorder.h"
 #include "framework/clipboard.h"
+#include "framework/inputorder.h"
 #include "framework/listbox.h"
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
-#include "support/inputqueue.h"
 #include "support/inputbatch.h"
+#include "support/inputqueue.h"
 
 #include "support/menuclicks.h"
 
