@@ -215,10 +215,10 @@ class ListBoxDelegate : public QStyledItemDelegate {
             // The edit ends because the focus went elsewhere: its cell action waits for the focus
             // change to finish (see ListBox::closeEditor).
             const NoDialogsHere insideTheFocusChange;
-            const bool before = m_box->m_focusLeaving;
-            m_box->m_focusLeaving = true;
+            const bool before = m_box->m_putActionOff;
+            m_box->m_putActionOff = true;
             const bool result = QStyledItemDelegate::eventFilter(object, event);
-            m_box->m_focusLeaving = before;
+            m_box->m_putActionOff = before;
             return result;
         }
         if (event->type() == QEvent::KeyPress) {
@@ -623,10 +623,10 @@ void ListBox::tabToCell(int row, int column)
     if (m_editor && !m_deferredCell.isValid()) {
         QWidget* editor = m_editor;
         // Ended as a focus change ends it: its action waits for the event loop (see closeEditor).
-        const bool before = std::exchange(m_focusLeaving, true);
+        const bool before = std::exchange(m_putActionOff, true);
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
-        m_focusLeaving = before;
+        m_putActionOff = before;
     }
     const QPersistentModelIndex target = m_model->index(row, column);
     runAfterClick(this, [this, target] {
@@ -656,10 +656,10 @@ bool ListBox::endEditByKey(QWidget* editor)
     // The delegate would end the edit in a later turn, and keys typed meanwhile would land in the editor
     // still open: it ends in the key's own turn, its action waiting in the input queue with the keys typed
     // after it behind it.
-    const bool before = std::exchange(m_focusLeaving, true);
+    const bool before = std::exchange(m_putActionOff, true);
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
-    m_focusLeaving = before;
+    m_putActionOff = before;
     return true;
 }
 
@@ -784,7 +784,7 @@ void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
         m_textsBeforeEdit.emplace_back(at, before);
 
     if (committed && at.isValid() && cell(at.row(), at.column()) != before && cellAction) {
-        if (m_focusLeaving) {
+        if (m_putActionOff) {
             // No message box inside a focus change: the action runs once the change is over.
             runDeferredCellAction();
             // Nor while the click that moved the focus is still held: the clicked button is released

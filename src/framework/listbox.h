@@ -222,7 +222,9 @@ class ListBox : public QTableView {
     QString m_editorShown; // the cell editor's text as last taken (editorTextBeforeChange)
     bool m_committed = false;
     bool m_closing = false;
-    bool m_focusLeaving = false;
+    // The edit ends inside a handler that may open no dialog (a focus change, a Tab walk): the cell's action
+    // is put off to the event loop.
+    bool m_putActionOff = false;
     QPersistentModelIndex m_deferredCell;
     // The texts before the last finished edits: of the cell just left and of one whose action waits.
     std::vector<std::pair<QPersistentModelIndex, QString>> m_textsBeforeEdit;
