@@ -24,11 +24,6 @@ void setText(const QString& text)
     QGuiApplication::clipboard()->setText(text);
 }
 
-QString text()
-{
-    return QGuiApplication::clipboard()->text();
-}
-
 namespace {
 
 // Why a paste got nothing from the clipboard's owner, or nullopt when it got what there was.

@@ -19,7 +19,6 @@ class QMenu;
 namespace quorvel::fw::Clipboard {
 
 void setText(const QString& text);
-QString text();
 
 // The text to paste, asked of the clipboard's owner once, waiting at most kSilentClipboardOwnerMs in all
 // under X (elsewhere as long as the platform's own read waits: see systemclipboard.h). When the owner does

@@ -235,6 +235,7 @@ std::size_t reusableImageBytesKept()
     return keptBytes(p.free);
 }
 
+// For the tests (declared in their support).
 void releaseKeptImageMemory()
 {
     Pool& p = pool();

@@ -20,10 +20,7 @@ QImage reusableImage(int width, int height, QImage::Format format);
 // milliseconds on a virtual machine). The contents are left as they are.
 void makeResident(const void* data, std::size_t bytes);
 
-// The bytes held for images that are not in use, for tests.
+// The bytes held for images that are not in use (the benchmarks report them).
 std::size_t reusableImageBytesKept();
-// Lets go of the memory held for images that are not in use (images in use keep theirs), so that
-// a test starts from an empty pool.
-void releaseKeptImageMemory();
 
 } // namespace quorvel::fw

@@ -23,6 +23,7 @@
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
 #include "framework/window.h"
+#include "support/clipboardtext.h"
 #include "support/dialogshown.h"
 #include "support/fulldisk.h"
 #include "support/screenshot.h"
@@ -292,7 +293,7 @@ TEST_F(DataWin, TheEditingChordsWorkInATimeCell)
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(editor->selectedText(), "12.5");
     QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(fw::Clipboard::text(), "12.5");
+    EXPECT_EQ(test::clipboardText(), "12.5");
     QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(editor->text(), "");
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
@@ -1745,7 +1746,7 @@ TEST_F(DataWin, CopyDataGivesTitleSpreadAndTable)
     table().setCell(0, 1, "12.5");
     table().setCell(1, 3, "30");
     EXPECT_TRUE(app->handleMenuItem(QStringLiteral("EditCopyModel")));
-    EXPECT_EQ(fw::Clipboard::text(), "Data\n2 geophones spaced " + model->formattedString(10) +
+    EXPECT_EQ(test::clipboardText(), "Data\n2 geophones spaced " + model->formattedString(10) +
                                          " meters apart\nShots " + model->formattedString(10) +
                                          " meters from end geophones\n" +
                                          "Geophone #\tForward time (ms)\tForward error (ms)\tReverse time "

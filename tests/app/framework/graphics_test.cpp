@@ -2,6 +2,7 @@
 #include "framework/clipboard.h"
 #include "framework/graphics.h"
 #include "framework/picture.h"
+#include "support/clipboardtext.h"
 
 #include <QFile>
 #include <QImage>
@@ -107,7 +108,7 @@ TEST(Graphics, PictureRendersToImageSvgAndPdf)
 TEST(Clipboard, TextAndPictureRoundTrip)
 {
     fw::Clipboard::setText("a\tb\n1\t2");
-    EXPECT_EQ(fw::Clipboard::text(), "a\tb\n1\t2");
+    EXPECT_EQ(test::clipboardText(), "a\tb\n1\t2");
 
     QImage img(8, 6, QImage::Format_ARGB32);
     img.fill(Qt::blue);

@@ -2,6 +2,7 @@
 // larger (a window dragged larger), is drawn in the memory the freed one used, and what is kept
 // stays bounded.
 #include "framework/imagememory.h"
+#include "support/imagepool.h"
 
 #include <QColor>
 #include <QImage>

@@ -9,6 +9,7 @@
 #include "framework/graphics.h"
 #include "framework/listbox.h"
 #include "modelfiles_fixture.h"
+#include "support/clipboardtext.h"
 #include "support/screenshot.h"
 
 using namespace quorvel;
@@ -61,7 +62,7 @@ TEST_F(ModelFilesTest, CopyModelPutsTheWholeWindowOnTheClipboard)
     ModelTable* m = start();
     m->changeTokm();
     m->_EditCopyModel_Action();
-    const QString text = fw::Clipboard::text();
+    const QString text = test::clipboardText();
     EXPECT_EQ(text, m->modelText());
     const QStringList lines = text.split('\n');
     ASSERT_EQ(lines.size(), 3 + 2 + 1 + 11 + 1); // the text ends with a line end

@@ -13,6 +13,7 @@
 #include "framework/listbox.h"
 #include "framework/menubar.h"
 #include "framework/window.h"
+#include "support/clipboardtext.h"
 #include "support/inputbatch.h"
 #include "support/inputqueue.h"
 
@@ -612,8 +613,8 @@ TEST_P(ValueWithItsLineEnd, IsTakenAsTheValue)
     if (road.table == Table::Layers) {
         EXPECT_EQ(model->model.layers[1].velocity, 7.5);
         EXPECT_TRUE(app->handleMenuItem(QStringLiteral("EditCopyModel")));
-        EXPECT_TRUE(fw::Clipboard::text().contains(QStringLiteral("\n1\tinfinite\t7.5\t---\n")))
-            << fw::Clipboard::text().toStdString();
+        EXPECT_TRUE(test::clipboardText().contains(QStringLiteral("\n1\tinfinite\t7.5\t---\n")))
+            << test::clipboardText().toStdString();
     }
     EXPECT_TRUE(script.asked().empty());
     EXPECT_EQ(script.beeps(), 0);

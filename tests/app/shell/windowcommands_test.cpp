@@ -22,6 +22,7 @@
 #include "framework/listbox.h"
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
+#include "support/clipboardtext.h"
 #include "support/inputbatch.h"
 #include "support/inputqueue.h"
 
@@ -379,7 +380,7 @@ TEST_F(WindowCommands, EachWindowsMenusShowItsTextsEnablingAndCommands)
         if (c.copies) {
             fw::Clipboard::setText(QString());
             app->handleMenuItem(QStringLiteral("EditCopyModel"));
-            EXPECT_EQ(fw::Clipboard::text(), c.copied) << name;
+            EXPECT_EQ(test::clipboardText(), c.copied) << name;
         }
     }
     script.clear();
