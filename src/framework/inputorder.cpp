@@ -1,5 +1,6 @@
 #include "framework/inputorder.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -14,6 +15,10 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+#ifdef QUORVEL_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
 
 namespace quorvel::fw {
 
@@ -99,7 +104,7 @@ void giveKeysTo(QWidget* top)
     }
 }
 
-class InputOrder : public QObject {
+class InputOrder : public QObject, public QAbstractNativeEventFilter {
   public:
     static InputOrder& instance()
     {
@@ -109,6 +114,7 @@ class InputOrder : public QObject {
             order = new InputOrder;
             order->setParent(QCoreApplication::instance());
             QCoreApplication::instance()->installEventFilter(order);
+            order->followTheWindowSystemsKeys();
         }
         return *order;
     }
@@ -180,6 +186,7 @@ class InputOrder : public QObject {
             }
         if (m_dialogs.empty() && !QApplication::activeModalWidget())
             giveKeysTo(m_keysBack);
+        sendKeptKeys();
         passLater();
     }
 
@@ -256,7 +263,7 @@ class InputOrder : public QObject {
             }
             return false;
         }
-        if (mustHold(window, type)) {
+        if (mustHold(type)) {
             hold(window, *event);
             return true;
         }
@@ -297,9 +304,10 @@ class InputOrder : public QObject {
         if (level.typeAhead != TypeAhead::Refused)
             return;
         const auto typedAhead = [](const Entry& e) { return e.kind == Entry::Input; };
-        if (std::any_of(m_queue.begin(), m_queue.end(), typedAhead))
+        if (std::any_of(m_queue.begin(), m_queue.end(), typedAhead) || !m_keysKept.empty())
             QApplication::beep();
         m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(), typedAhead), m_queue.end());
+        m_keysKept.clear();
     }
 
     std::size_t dialogDepth() const { return m_dialogs.size(); }
@@ -382,10 +390,8 @@ class InputOrder : public QObject {
     }
 
     // Input that comes now waits in the queue unless it would be handled at once there: rules 2 to 4.
-    bool mustHold(QWindow* window, QEvent::Type type) const
+    bool mustHold(QEvent::Type type) const
     {
-        if (blockedByDialog(window) && isKey(type))
-            return true; // for the dialog
         Entry probe;
         probe.kind = Entry::Input;
         return !mayRun(probe) || !std::all_of(m_queue.begin(), m_queue.end(),
@@ -402,17 +408,11 @@ class InputOrder : public QObject {
     }
 
     // Qt looks up the shortcuts of a key from the window system at its window before the key reaches the
-    // window, and gives a window that a dialog blocks only this look-up. Nothing runs from a key that must
-    // wait; one that reached a blocked window is kept for the dialog (rule 4), its release with it.
+    // window. Nothing runs from a key that must wait. (Qt drops a key for a window that a dialog blocks
+    // before this look-up: such keys are kept before Qt reads them, below.)
     bool shortcutOverride(QWindow* window, QKeyEvent& key)
     {
-        if (!window->isVisible() || mustHold(window, QEvent::KeyPress)) {
-            if (blockedByDialog(window)) {
-                // Qt drops the release too; one that comes after all, once the dialog is gone, finds no
-                // press to end.
-                holdEvent(window, keyLike(key, QEvent::KeyPress));
-                holdEvent(window, keyLike(key, QEvent::KeyRelease));
-            }
+        if (!window->isVisible() || mustHold(QEvent::KeyPress)) {
             // Taken by the focus, as it were: no shortcut runs now, and the key itself comes next.
             key.accept();
             return true;
@@ -525,6 +525,106 @@ class InputOrder : public QObject {
         QCoreApplication::sendEvent(window, event);
         m_delivering = before;
     }
+
+    // ---- keys the window system gives a window that a dialog blocks (rule 4) ----
+    //
+    // Until a dialog that shows has the keys, the window system gives them to the window that had them, and
+    // Qt drops a key for a window that a modal dialog blocks before any filter of the program sees it. Such
+    // a key, from the moment it is read, is kept here as the window system gave it, with every key that
+    // comes after it; once the keys are no longer given to a blocked window (the dialog has them, or it is
+    // gone), the kept keys are sent again through the window system to the window that has them, in their
+    // order, and Qt reads them as it reads any key.
+#ifdef QUORVEL_HAVE_XCB
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (!m_x || type != "xcb_generic_event_t")
+            return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        const int kind = event->response_type & ~0x80;
+        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
+            return false;
+        const bool sentAgain = (event->response_type & 0x80) != 0 && m_keysSent > 0;
+        if (sentAgain)
+            --m_keysSent;
+        // A key read now must also wait for the kept keys, and for those sent again that are not back.
+        if (m_keysKept.empty() && (sentAgain || m_keysSent == 0) &&
+            !takesTypeAhead(keysWindowOfX(reinterpret_cast<xcb_key_press_event_t*>(event)->event)))
+            return false;
+        m_keysKept.push_back(*reinterpret_cast<xcb_key_press_event_t*>(event));
+        sendKeptKeys();
+        return true;
+    }
+
+    // Where Qt takes the keys that the window system gives to the window `id`: the window that has the keys,
+    // as Qt last heard of it, or else that window.
+    static QWindow* keysWindowOfX(std::uint32_t id)
+    {
+        if (QWindow* focus = QGuiApplication::focusWindow())
+            return focus;
+        for (QWindow* w : QGuiApplication::allWindows())
+            if (w->handle() && w->winId() == id)
+                return w;
+        return nullptr;
+    }
+
+    // Keys given to `window` are kept for the dialog up: a dialog that takes what was typed before it had
+    // the keys blocks it.
+    bool takesTypeAhead(const QWindow* window) const
+    {
+        return blockedByDialog(window) && !m_dialogs.empty() &&
+               m_dialogs.back().typeAhead == TypeAhead::Taken;
+    }
+
+    void followTheWindowSystemsKeys()
+    {
+        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        m_x = x11 ? x11->connection() : nullptr;
+        if (!m_x)
+            return;
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { sendKeptKeys(); });
+    }
+
+    void sendKeptKeys()
+    {
+        if (m_keysKept.empty() || !m_x)
+            return;
+        QWindow* to = keysWindowOfX(m_keysKept.front().event);
+        if (takesTypeAhead(to))
+            return; // the dialog does not have the keys yet
+        if (!to || !to->handle()) {
+            m_keysKept.clear(); // no window of the program is there to take them
+            return;
+        }
+        for (xcb_key_press_event_t key : m_keysKept) {
+            const bool press = (key.response_type & ~0x80) == XCB_KEY_PRESS;
+            key.response_type = press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+            key.event = static_cast<xcb_window_t>(to->winId());
+            key.child = XCB_NONE;
+            xcb_send_event(m_x, false, key.event,
+                           press ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                           reinterpret_cast<const char*>(&key));
+            ++m_keysSent;
+        }
+        m_keysKept.clear();
+        xcb_flush(m_x);
+    }
+
+    xcb_connection_t* m_x = nullptr;
+    std::vector<xcb_key_press_event_t> m_keysKept;
+    int m_keysSent = 0; // sent again, not yet back
+#else
+    bool nativeEventFilter(const QByteArray&, void*, qintptr*) override
+    {
+        return false;
+    }
+    void followTheWindowSystemsKeys() {}
+    void sendKeptKeys() {}
+    struct NoKeys {
+        bool empty() const { return true; }
+        void clear() {}
+    } m_keysKept;
+#endif
 
     std::deque<Entry> m_queue;
     std::vector<DialogLevel> m_dialogs; // dialog loops running, innermost last

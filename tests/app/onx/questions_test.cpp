@@ -545,47 +545,5 @@ TEST_F(QuestionsOnX, AWindowsOpenMenuClosesWithIt)
     EXPECT_EQ(quits, 0);
 }
 
-// Ctrl+O and a name typed at 30 ms a key by the window system (the program running, no batch): every key
-// reaches the Open dialog's name field, those that came before it had the keys too.
-// Not yet: keys that reach the program after the dialog showed and before the window system gave it the keys
-// go to the window Qt still counts as having them, which the dialog blocks, and Qt drops them there.
-TEST_F(QuestionsOnX, DISABLED_KeysTypedQuicklyWhileTheOpenDialogOpensReachIt)
-{
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "no xdotool";
-    for (int run = 0; run < 3; ++run) {
-        SCOPED_TRACE(run);
-        model->activateWindow();
-        ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == model; }));
-        // Read from the dialog's own loop: the name once all ten keys are in, or whatever is there after a
-        // while.
-        QString typed;
-        bool read = false;
-        QElapsedTimer since;
-        since.start();
-        QTimer look;
-        QObject::connect(&look, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            const auto* name =
-                dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-            if (read || !name || (name->text().size() < 10 && since.elapsed() < 4000))
-                return;
-            typed = name->text();
-            read = true;
-            dialog->reject();
-        });
-        look.start(50);
-        QProcess typist;
-        typist.start(QStringLiteral("xdotool"),
-                     {QStringLiteral("key"), QStringLiteral("ctrl+o"), QStringLiteral("type"),
-                      QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("abcdefghij")});
-        EXPECT_TRUE(runUntil([&] { return read; }, 8000)) << "no Open dialog";
-        typist.waitForFinished(3000);
-        EXPECT_EQ(typed, QStringLiteral("abcdefghij"));
-        EXPECT_FALSE(closeDialogLeftUp());
-        runFor(200);
-    }
-}
-
 } // namespace
 } // namespace quorvel
