@@ -418,6 +418,11 @@ void Window::keepFrameOnScreen()
     m_frameWatch->start();
 }
 
+bool Window::isWatchingFrame() const
+{
+    return m_frameWatch != nullptr && m_frameWatch->isActive();
+}
+
 void Window::watchFrameAgain()
 {
     if (!m_frameUnseen || m_frameWatch == nullptr || m_frameWatch->isActive())

@@ -112,6 +112,9 @@ class Window : public QMainWindow {
     // of which its framing brings, and followed as before once it is there. A window resized meanwhile has
     // been given another place, and keeps it.
     void keepFrameOnScreen();
+    // Whether that watch is following the window now (it is not once the frame stands on the screen, nor
+    // while it waits for a late manager's next move).
+    bool isWatchingFrame() const;
     // What the window system reports of a window: its content rectangle and its frame (the same
     // rectangle while the window has no frame), and whether it is shown. The watch of
     // keepFrameOnScreen reads it through the reporter, which a test may set to stand in for a

@@ -22,6 +22,7 @@
 #include "framework/listbox.h"
 #include "framework/menubar.h"
 #include "framework/scripteddialogs.h"
+#include "framework/systemclipboard.h"
 #include "framework/window.h"
 #include "support/clipboardtext.h"
 #include "support/dialogshown.h"
@@ -53,7 +54,6 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
@@ -361,27 +361,48 @@ TEST_F(DataWin, EveryPasteCommandGoesThroughTheTablesPaste)
     EXPECT_EQ(script.beeps(), 0);
 }
 
-// What a clipboard whose owner has stopped answering hands over, as Qt's clipboard of the window
-// system does: every question (its formats, any of its data) waits, then comes back empty.
-class SilentClipboardOwner : public QMimeData {
+// A clipboard whose owner has stopped answering, as the program's bounded read of the system's clipboard
+// finds it: every question comes back with nothing once the bound is over (clipboard_test meets Qt's own read
+// of such an owner, app_onx_tests the X clipboard's).
+class SilentClipboardOwner : public fw::SystemClipboard {
   public:
-    explicit SilentClipboardOwner(int* questions) : m_questions(questions) {}
+    SilentClipboardOwner() { fw::setSystemClipboard(this); }
+    ~SilentClipboardOwner() override { fw::setSystemClipboard(nullptr); }
+
+    fw::ClipboardReading readText(QClipboard::Mode, int) override
+    {
+        ++questions;
+        return {fw::ClipboardReading::Outcome::OwnerSilent, {}};
+    }
+    fw::ClipboardReading::Outcome offersText(QClipboard::Mode, int) override
+    {
+        ++questions;
+        return fw::ClipboardReading::Outcome::OwnerSilent;
+    }
+
+    int questions = 0;
+};
+
+// What Qt's clipboard holds meanwhile: asked past the bounded read, it would keep the program waiting on the
+// owner as long as Qt's own read waits.
+class CountedMimeData : public QMimeData {
+  public:
+    explicit CountedMimeData(std::shared_ptr<int> questions) : m_questions(std::move(questions)) {}
     QStringList formats() const override
     {
         ++*m_questions;
-        QThread::msleep(fw::Clipboard::kSilentClipboardOwnerMs + 100);
-        return {};
+        return {QStringLiteral("text/plain")};
     }
 
   protected:
     QVariant retrieveData(const QString&, QMetaType) const override
     {
-        (void)formats();
-        return {};
+        ++*m_questions;
+        return QStringLiteral("99");
     }
 
   private:
-    int* m_questions;
+    std::shared_ptr<int> m_questions;
 };
 
 // Every way of pasting asks a silent owner once and says that nothing was pasted.
@@ -403,14 +424,16 @@ TEST_F(DataWin, PasteFromAClipboardOwnerThatDoesNotAnswerAsksOnceAndSaysSo)
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.what);
-        int questions = 0;
-        QGuiApplication::clipboard()->setMimeData(new SilentClipboardOwner(&questions));
+        SilentClipboardOwner owner;
+        const auto pastQuestions = std::make_shared<int>(0);
+        QGuiApplication::clipboard()->setMimeData(new CountedMimeData(pastQuestions));
         table().setCurrentIndex(table().model()->index(2, 1));
         script.clear();
         script.answerOk();
         way.paste();
         QCoreApplication::processEvents(); // a paste by key runs once the key is over
-        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(owner.questions, 1);
+        EXPECT_EQ(*pastQuestions, 0) << "Qt's clipboard was asked past the bounded read";
         ASSERT_EQ(script.asked().size(), 1u);
         EXPECT_EQ(script.asked()[0].kind, fw::ScriptedDialogs::Kind::MessageBox);
         EXPECT_EQ(script.asked()[0].text, "The clipboard's owner did not answer; nothing was pasted.");

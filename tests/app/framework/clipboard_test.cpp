@@ -12,7 +12,9 @@
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -196,6 +198,51 @@ TEST(QtClipboardPastes, TheMostAPasteTakesIsCountedInBytes)
         }
     }
     fw::Clipboard::setText(QString());
+}
+
+// What a clipboard whose owner has stopped answering hands over through Qt's own read: the question for its
+// formats waits, then comes back empty.
+class StoppedOwner : public QMimeData {
+  public:
+    StoppedOwner(int* questions, int waitMs) : m_questions(questions), m_waitMs(waitMs) {}
+    QStringList formats() const override
+    {
+        ++*m_questions;
+        QThread::msleep(static_cast<unsigned long>(m_waitMs));
+        return {};
+    }
+
+  protected:
+    QVariant retrieveData(const QString&, QMetaType) const override
+    {
+        (void)formats();
+        return {};
+    }
+
+  private:
+    int* m_questions;
+    int m_waitMs;
+};
+
+// Where the program has Qt read the clipboard (any window system but X), an owner that gives no formats
+// within the bound did not answer (what a paste then says is met above, and in the data window's tests); it
+// is asked once. A short bound here: the owner's silence outlasts it however busy the machine.
+TEST(QtClipboardPastes, AnOwnerSilentPastTheBoundDidNotAnswer)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        GTEST_SKIP() << "on X the program reads the clipboard itself (app_onx_tests)";
+    constexpr int kBoundMs = 20;
+    int questions = 0;
+    QGuiApplication::clipboard()->setMimeData(new StoppedOwner(&questions, 2 * kBoundMs));
+    const fw::ClipboardReading reading = fw::systemClipboard().readText(QClipboard::Clipboard, kBoundMs);
+    EXPECT_EQ(reading.outcome, fw::ClipboardReading::Outcome::OwnerSilent);
+    EXPECT_TRUE(reading.text.isEmpty());
+    EXPECT_EQ(questions, 1);
+    questions = 0;
+    EXPECT_EQ(fw::systemClipboard().offersText(QClipboard::Clipboard, kBoundMs),
+              fw::ClipboardReading::Outcome::OwnerSilent);
+    EXPECT_EQ(questions, 1);
+    QGuiApplication::clipboard()->clear();
 }
 
 // A field whose owner pastes for it (a table's cell) is left to its owner.

@@ -9,7 +9,6 @@
 #include "testconfig.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
 #include <QScreen>
@@ -17,6 +16,8 @@
 
 #include <map>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 using namespace quorvel;
 
@@ -81,6 +82,10 @@ class LateFramingManager {
 
 using WindowPlacementTest = test::CountingProgramTest;
 
+// The longest a test waits for the watch (which follows a window for three seconds of looks, each a turn of a
+// timer that a busy machine delays), so that a watch that never does what it should fails the test.
+constexpr int kWatchBoundMs = 30000;
+
 } // namespace
 
 // A window placed in the bottom-right corner of the screen, its content touching the screen's edges:
@@ -111,19 +116,21 @@ TEST_F(WindowPlacementTest, LateFramesOfPlacedWindowsEndOnTheScreen)
         EXPECT_EQ(shown.at[w.data()], placed) << "first shown at its place";
 
         // The watch follows the window past the looks without a frame and those of the stale frame.
-        QElapsedTimer clock;
-        clock.start();
         const QRect fitted =
             placed.translated(-openbox.left() - openbox.right(), -openbox.top() - openbox.bottom());
-        while (w->geometry() != fitted && clock.elapsed() < 5000)
-            QTest::qWait(20);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->geometry() == fitted; }, kWatchBoundMs));
         EXPECT_EQ(w->geometry(), fitted);
         EXPECT_TRUE(available.contains(w->geometry().marginsAdded(openbox)));
         EXPECT_GT(manager.looks(*w), 10);
-        // Framed where it now stands, the watch stops.
+        // Framed where it now stands, the watch stops: at the look that finds the frame held there, and for
+        // good (the window's next repaint does not start it again).
         const int looks = manager.looks(*w);
-        QTest::qWait(200);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isWatchingFrame(); }, kWatchBoundMs));
         EXPECT_LE(manager.looks(*w), looks + 2);
+        const int stoppedAt = manager.looks(*w);
+        w->repaint();
+        EXPECT_FALSE(w->isWatchingFrame());
+        EXPECT_EQ(manager.looks(*w), stoppedAt);
     }
 }
 
@@ -140,7 +147,9 @@ TEST_F(WindowPlacementTest, AWindowResizedBeforeItIsFramedKeepsItsPlace)
     ASSERT_FALSE(w.isNull());
     const QRect chosen(available.width() - 350, available.height() - 250, 350, 250);
     w->setGeometry(chosen);
-    QTest::qWait(400);
+    // A watch that took the window for one still at its placed size would fit it at its second look at the
+    // frame: some more looks than that.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return manager.looks(*w) >= 5 + 5; }, kWatchBoundMs));
     EXPECT_EQ(w->geometry(), chosen);
 }
 
@@ -162,24 +171,34 @@ TEST_F(WindowPlacementTest, AWindowFramedAfterTheFirstWatchEndedIsStillFittedOnT
     const QRect placed(available.width() - side, available.height() - side, side, side);
     const QRect fitted =
         placed.translated(-openbox.left() - openbox.right(), -openbox.top() - openbox.bottom());
+    bool framed = false;
+    fw::Window::setFrameReporter([&](const fw::Window& w) -> fw::Window::FrameReport {
+        const QRect now = w.geometry();
+        return {now, framed ? now.marginsAdded(openbox) : now, w.isVisible()};
+    });
+    struct ReporterBack {
+        ~ReporterBack() { fw::Window::setFrameReporter({}); }
+    } reporterBack;
+    // Both windows open at once, their first watches running side by side.
+    std::vector<std::pair<const char*, QPointer<fw::Window>>> windows;
     for (const char* item : {"WindowPlot", "WindowSection"}) {
+        windows.emplace_back(item, openFromMenu(m, item));
+        ASSERT_FALSE(windows.back().second.isNull()) << item;
+        EXPECT_TRUE(windows.back().second->isWatchingFrame()) << item;
+    }
+    for (const auto& [item, w] : windows) {
         SCOPED_TRACE(item);
-        bool framed = false;
-        fw::Window::setFrameReporter([&](const fw::Window& w) -> fw::Window::FrameReport {
-            const QRect now = w.geometry();
-            return {now, framed ? now.marginsAdded(openbox) : now, w.isVisible()};
-        });
-        const QPointer<fw::Window> w = openFromMenu(m, item);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.isNull() || !w->isWatchingFrame(); }, kWatchBoundMs))
+            << "the first watch did not end";
         ASSERT_FALSE(w.isNull());
-        QTest::qWait(3500); // longer than the first watch
         EXPECT_EQ(w->geometry(), placed);
-        framed = true;
+    }
+    framed = true;
+    for (const auto& [item, w] : windows) {
+        SCOPED_TRACE(item);
         w->update(); // the manager maps the window in its frame
-        QElapsedTimer clock;
-        clock.start();
-        while (w->geometry() != fitted && clock.elapsed() < 3000)
-            QTest::qWait(20);
-        fw::Window::setFrameReporter({});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.isNull() || w->geometry() == fitted; }, kWatchBoundMs));
+        ASSERT_FALSE(w.isNull());
         EXPECT_EQ(w->geometry(), fitted);
     }
 }

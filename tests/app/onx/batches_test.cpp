@@ -37,12 +37,9 @@ namespace quorvel {
 namespace {
 
 using test::Answers;
+using test::programIdle;
 using test::queueKey;
-using test::runFor;
 using test::runUntil;
-
-// Slowly: each key handled, with all it leads to, before the next one comes.
-constexpr int kSlowlyMs = 150;
 
 class BatchesOnX : public test::ProgramOnX {
   protected:
@@ -105,10 +102,12 @@ TEST_P(CloseAfterTypingOnX, TheSaveQuestionComesAfterTheKeysAndTheirReturn)
                      escape, escape});
 
     QWindow* window = model->windowHandle();
+    // Slowly: each key handled, with all it leads to, before the next one comes.
     const auto key = [&](int code, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         queueKey(window, code, modifiers, text);
-        if (road.slowly)
-            runFor(kSlowlyMs);
+        if (road.slowly) {
+            EXPECT_TRUE(runUntil(programIdle)) << "a key typed slowly was not handled";
+        }
     };
     key(Qt::Key_7, QStringLiteral("7"));
     key(Qt::Key_Tab, QStringLiteral("\t"));
@@ -121,8 +120,10 @@ TEST_P(CloseAfterTypingOnX, TheSaveQuestionComesAfterTheKeysAndTheirReturn)
     else
         test::closeAsWindowManager(model->winId());
 
-    EXPECT_TRUE(runUntil([&] { return !answers.asked().isEmpty() && !QApplication::activeModalWidget(); }));
-    runFor(300);
+    // The question answered, and all that the keys led to done: a Save dialog opened by a Return that
+    // answered the question would have come by then.
+    EXPECT_TRUE(runUntil(
+        [&] { return !answers.asked().isEmpty() && !QApplication::activeModalWidget() && programIdle(); }));
     EXPECT_EQ(answers.asked(), QStringList{"Do you want to save changes to the model before closing?"})
         << "a Return typed before the close answered its question";
     EXPECT_EQ(atQuestion.thickness, 7);

@@ -33,6 +33,7 @@ namespace quorvel {
 namespace {
 
 using test::Answers;
+using test::programIdle;
 using test::queueKey;
 using test::runFor;
 using test::runUntil;
@@ -130,9 +131,9 @@ TEST_F(QuestionsOnX, KeysTypedBeforeTheSaveQuestionShowedAnswerNothing)
         using Queue = QWindowSystemInterface::AsynchronousDelivery;
         QWindowSystemInterface::handleCloseEvent<Queue>(model->windowHandle());
         queueKeys(model->windowHandle(), ahead);
-        EXPECT_TRUE(
-            runUntil([&] { return answers.asked().size() == 1 && !QApplication::activeModalWidget(); }));
-        runFor(300);
+        EXPECT_TRUE(runUntil([&] {
+            return answers.asked().size() == 1 && !QApplication::activeModalWidget() && programIdle();
+        }));
         EXPECT_TRUE(waited) << "a key typed before the question showed answered it";
         EXPECT_EQ(shown.texts(), QStringList{saveQuestion()});
         EXPECT_FALSE(closeDialogLeftUp());
@@ -156,8 +157,10 @@ TEST_F(QuestionsOnX, AWindowSystemCloseDuringTheSaveQuestionIsRefused)
         });
     }});
     test::closeAsWindowManager(window);
-    EXPECT_TRUE(runUntil([&] { return answers.asked().size() == 1 && !QApplication::activeModalWidget(); }));
-    runFor(500);
+    // The question answered, and the close that came during it handled: carried out afterwards, it would ask
+    // again.
+    EXPECT_TRUE(runUntil(
+        [&] { return answers.asked().size() == 1 && !QApplication::activeModalWidget() && programIdle(); }));
     EXPECT_EQ(answers.asked(), QStringList{saveQuestion()});
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     ASSERT_FALSE(model.isNull());
@@ -197,9 +200,10 @@ TEST_F(QuestionsOnX, ACloseOrAQuitDuringTheWaitForTheClipboardMeetsTheMessage)
             });
         }});
         QTest::keyClick(table.activeEditor(), Qt::Key_V, Qt::ControlModifier);
-        EXPECT_TRUE(
-            runUntil([&] { return answers.asked().size() == 1 && !QApplication::activeModalWidget(); }));
-        runFor(500);
+        // The message answered, and then the close carried out (or the Ctrl+Q refused): the program idle.
+        EXPECT_TRUE(runUntil([&] {
+            return answers.asked().size() == 1 && !QApplication::activeModalWidget() && programIdle();
+        }));
         EXPECT_EQ(answers.asked(), QStringList{"The clipboard's owner did not answer; nothing was pasted."});
         EXPECT_GE(owner.textRequests(), 1);
         EXPECT_EQ(quits, 0);
@@ -297,7 +301,8 @@ TEST_P(CommandKeysOnX, ACommandKeyWhileTheOpenDialogIsUpIsRefused)
         if (!inOneBatch())
             steps.push_back([second](QWidget* box) {
                 queueKey(box->windowHandle(), second, Qt::ControlModifier);
-                runFor(300);
+                // The second key handled (refused) in the dialog's loop before the Escape is typed.
+                EXPECT_TRUE(runUntil(programIdle));
                 if (QApplication::activeModalWidget() == box)
                     queueKey(box->windowHandle(), Qt::Key_Escape);
             });
@@ -308,9 +313,9 @@ TEST_P(CommandKeysOnX, ACommandKeyWhileTheOpenDialogIsUpIsRefused)
                 {{Qt::Key_O, Qt::ControlModifier}, {second, Qt::ControlModifier}, {Qt::Key_Escape, {}}});
         else
             queueKey(model->windowHandle(), Qt::Key_O, Qt::ControlModifier);
-        EXPECT_TRUE(
-            runUntil([&] { return !shown.texts().isEmpty() && !QApplication::activeModalWidget(); }, 5000));
-        runFor(500);
+        EXPECT_TRUE(runUntil(
+            [&] { return !shown.texts().isEmpty() && !QApplication::activeModalWidget() && programIdle(); },
+            5000));
         EXPECT_EQ(shown.texts(), QStringList{"QFileDialog"});
         EXPECT_FALSE(closeDialogLeftUp()) << "a dialog was left up";
         EXPECT_EQ(quits, 0);
@@ -347,9 +352,11 @@ TEST_P(CommandKeysOnX, AnAltKeyMenuCommandRightAfterTheKeyThatAnswersABoxIsCarri
             },
             Qt::QueuedConnection);
         if (!batch) {
-            ASSERT_TRUE(
-                runUntil([&] { return answers.asked().size() == 1 && !QApplication::activeModalWidget(); }));
-            runFor(300);
+            // Typed once the box is gone and the window has the keys again.
+            ASSERT_TRUE(runUntil([&] {
+                return answers.asked().size() == 1 && !QApplication::activeModalWidget() &&
+                       QApplication::activeWindow() == model && programIdle();
+            }));
             queueKey(model->windowHandle(), Qt::Key_W, Qt::AltModifier);
             ASSERT_TRUE(runUntil([] { return QApplication::activePopupWidget() != nullptr; }));
             queueKey(QApplication::activePopupWidget()->windowHandle(), Qt::Key_P, {}, QStringLiteral("p"));
@@ -388,14 +395,15 @@ TEST_P(CommandKeysOnX, AQuitWhileTheAboutBoxIsUpIsRefused)
     if (!batch) {
         ASSERT_TRUE(
             runUntil([&] { return answers.asked().size() == 1 && !QApplication::activeModalWidget(); }));
+        // Each key typed once the window has the keys again and the key before it has been handled.
         for (std::size_t k = 2; k < keys.size(); ++k) {
-            runFor(300);
+            ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == model && programIdle(); }));
             queueKeys(model->windowHandle(), {keys[k]});
         }
     }
-    EXPECT_TRUE(
-        runUntil([&] { return answers.asked().size() == 1 && !QApplication::activeModalWidget(); }, 5000));
-    runFor(800);
+    EXPECT_TRUE(runUntil(
+        [&] { return answers.asked().size() == 1 && !QApplication::activeModalWidget() && programIdle(); },
+        5000));
     EXPECT_EQ(shown.texts(), QStringList{"quorvel::AboutWindow"});
     EXPECT_EQ(quits, 0);
     EXPECT_FALSE(closeDialogLeftUp());
@@ -456,8 +464,8 @@ TEST_F(QuestionsOnX, KeysTypedDuringAFailedPasteGoToItsMessageNotToTheSaveQuesti
     };
     Answers answers({answer, answer});
     QTest::keyClick(spacing, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_TRUE(runUntil([&] { return shown.texts().size() == 2 && !QApplication::activeModalWidget(); }));
-    runFor(300);
+    EXPECT_TRUE(runUntil(
+        [&] { return shown.texts().size() == 2 && !QApplication::activeModalWidget() && programIdle(); }));
     EXPECT_EQ(shown.texts(),
               (QStringList{"The clipboard's owner did not answer; nothing was pasted.", saveQuestion()}));
     EXPECT_FALSE(message.up) << "Tab, space did not reach the message on the screen";
@@ -484,8 +492,8 @@ TEST_F(QuestionsOnX, EscapeAfterACloseThatWaitsForTheOpenDialogClosesTheDialog)
     queueKeys(model->windowHandle(), {{Qt::Key_O, Qt::ControlModifier}});
     QWindowSystemInterface::handleCloseEvent<Queue>(model->windowHandle());
     queueKeys(model->windowHandle(), {{Qt::Key_Escape, {}}});
-    EXPECT_TRUE(runUntil([&] { return answers.asked().size() == 1 && !QApplication::activeModalWidget(); }));
-    runFor(300);
+    EXPECT_TRUE(runUntil(
+        [&] { return answers.asked().size() == 1 && !QApplication::activeModalWidget() && programIdle(); }));
     EXPECT_EQ(shown.texts(), (QStringList{"QFileDialog", saveQuestion()}));
     EXPECT_EQ(answers.asked(), QStringList{saveQuestion()}) << "the Escape did not close the Open dialog";
     EXPECT_TRUE(question.up) << "the Escape typed before the question showed answered it";
@@ -504,8 +512,9 @@ TEST_F(QuestionsOnX, TwoClosesOfAWindowInOneBatchAskOnce)
     QWindowSystemInterface::handleCloseEvent<Queue>(model->windowHandle());
     QWindowSystemInterface::handleCloseEvent<Queue>(model->windowHandle());
     queueKeys(model->windowHandle(), {{Qt::Key_Escape, {}}});
-    EXPECT_TRUE(runUntil([&] { return answers.asked().size() == 1 && !QApplication::activeModalWidget(); }));
-    runFor(800);
+    // The question answered and the second close handled: asked again, it would be up or seen by now.
+    EXPECT_TRUE(runUntil(
+        [&] { return answers.asked().size() == 1 && !QApplication::activeModalWidget() && programIdle(); }));
     EXPECT_EQ(shown.texts(), QStringList{saveQuestion()});
     EXPECT_TRUE(question.up);
     EXPECT_FALSE(closeDialogLeftUp());
@@ -536,8 +545,7 @@ TEST_F(QuestionsOnX, AWindowsOpenMenuClosesWithIt)
         bar->setActiveAction(bar->actions().value(0));
         ASSERT_TRUE(runUntil([] { return QApplication::activePopupWidget() != nullptr; }));
         test::closeAsWindowManager(window->winId());
-        EXPECT_TRUE(runUntil([&] { return window.isNull() || !window->isVisible(); }));
-        runFor(200);
+        EXPECT_TRUE(runUntil([&] { return (window.isNull() || !window->isVisible()) && programIdle(); }));
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu stayed open";
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();

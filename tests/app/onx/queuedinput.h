@@ -7,13 +7,16 @@
 //   test::queueKey(window->windowHandle(), Qt::Key_Escape);   // waits for the next turn of the event loop
 //   test::Answers answers({[](QWidget* box) { test::queueKey(box->windowHandle(), Qt::Key_Escape); }});
 //   EXPECT_TRUE(test::runUntil([&] { return answers.asked().size() == 1; }));
+//   EXPECT_TRUE(test::runUntil(test::programIdle));                 // and all it led to is done
 
 #include "app/datawindow/datawindow.h"
 #include "framework/dialogs.h"
+#include "support/inputqueue.h"
 #include "support/programtest.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
@@ -81,6 +84,17 @@ inline bool runUntil(const std::function<bool()>& done, int ms = 10000)
 inline void runFor(int ms)
 {
     runUntil([] { return false; }, ms);
+}
+
+// The program has done all that the input queued so far leads to: the window system's input is handed over,
+// none of it waits in the program's own queue, and a turn of the event loop finds nothing to do (no work put
+// off, no posted event). A turn is given here to find out.
+inline bool programIdle()
+{
+    if (QWindowSystemInterface::windowSystemEventsQueued() != 0 || fw::inputHeldBack())
+        return false;
+    QEventLoop turn;
+    return !turn.processEvents(QEventLoop::AllEvents);
 }
 
 // The program on X, its question boxes the real ones wherever a test puts them in place of the script's:
