@@ -429,7 +429,11 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
     {
         Entry entry;
         entry.kind = Entry::Input;
-        entry.window = window;
+        // Rule 4: a key that a dialog's loop takes in is the dialog's; handed on once no dialog is up, it
+        // goes where the keys go then (a window the command brought up has them), not to the window it
+        // reached.
+        const bool forADialog = m_reading > 0 || !m_dialogs.empty();
+        entry.window = isKey(event->type()) && forADialog ? nullptr : window;
         entry.event = std::move(event);
         m_queue.push_back(std::move(entry));
         passLater();
