@@ -12,13 +12,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QShortcutEvent>
 #include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace quorvel::fw {
 
@@ -312,30 +315,38 @@ void Application::noteWindowGone()
 
 void Application::enterEditsBeforeMenu(Window* w, QMenuBar* bar, const QEvent& event)
 {
-    const std::shared_ptr<QEvent> replay(event.clone());
+    // The press or the menu key again, as it reached the bar's window: it opens the menu once the edit is
+    // entered. Keys and clicks that come after it wait for it.
+    QWindow* top = bar->window()->windowHandle();
+    std::unique_ptr<QEvent> input;
+    if (event.type() == QEvent::Shortcut) {
+        const QKeyCombination key = static_cast<const QShortcutEvent&>(event).key()[0];
+        input = std::make_unique<QKeyEvent>(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+    } else {
+        const auto& press = static_cast<const QMouseEvent&>(event);
+        input = std::make_unique<QMouseEvent>(press.type(), press.scenePosition(), press.scenePosition(),
+                                              press.globalPosition(), press.button(), press.buttons(),
+                                              press.modifiers(), press.pointingDevice());
+    }
     const QPointer<Window> window(w);
-    const QPointer<QMenuBar> target(bar);
-    // Keys and clicks that come after the press wait for it: they go to the menu it opens, or to the
-    // message that keeps it shut.
-    runLater(this, [this, window, target, replay] {
-        if (!window || window->isClosed() ||
-            std::find(m_windows.begin(), m_windows.end(), window.data()) == m_windows.end())
-            return;
-        if (!commitPendingEdits(window)) {
-            // The message box had the mouse: a button released meanwhile is up.
-            forgetReleasedButtons();
+    runLaterThenHandOn(
+        this,
+        [this, window] {
+            if (!window || window->isClosed() ||
+                std::find(m_windows.begin(), m_windows.end(), window.data()) == m_windows.end())
+                return false;
+            if (!commitPendingEdits(window)) {
+                // The message box had the mouse: a button released meanwhile is up.
+                forgetReleasedButtons();
+                updateMenus();
+                return false;
+            }
+            noteCommandWindow(window);
             updateMenus();
-            return;
-        }
-        // Accepted: the menu opens as the press or shortcut asked, unless something else opened
-        // meanwhile. Handed to the bar itself: the press was seen on its way already.
-        if (!target || !target->isVisible() || QApplication::activePopupWidget() ||
-            QApplication::activeModalWidget())
-            return;
-        noteCommandWindow(window);
-        updateMenus();
-        static_cast<QObject*>(target.data())->event(replay.get());
-    });
+            m_editsEnteredFor = window; // the press or key handed on next opens the menu as it stands
+            return true;
+        },
+        top, *input);
 }
 
 bool Application::eventFilter(QObject* watched, QEvent* event)
@@ -365,6 +376,9 @@ bool Application::eventFilter(QObject* watched, QEvent* event)
         if (auto* bar = qobject_cast<QMenuBar*>(watched); bar && !QApplication::activePopupWidget()) {
             if (Window* w = windowOf(watched)) {
                 noteCommandWindow(w);
+                if (std::exchange(m_editsEnteredFor, nullptr) == w)
+                    break; // handed on again once the edits were entered
+
                 // Not inside this filter: the refusal's message box would run its loop here, under the
                 // bar's own handling of the event, and take the release of the press.
                 if (std::any_of(m_windows.begin(), m_windows.end(),

@@ -132,14 +132,17 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
         entry.work = std::move(fn);
         entry.afterRelease = afterRelease;
         entry.dialogDepth = depthOf(context);
-        // Rule 1: put off by the entry being handled, before what came after that entry.
-        if (m_handling > 0) {
-            m_insertAt = std::min(m_insertAt, m_queue.size());
-            m_queue.insert(m_queue.begin() + static_cast<std::ptrdiff_t>(m_insertAt++), std::move(entry));
-        } else {
-            m_queue.push_back(std::move(entry));
-        }
-        passLater();
+        insertAsPutOff(std::move(entry));
+    }
+
+    // Rule 1: input handed on again goes where work put off by the entry being handled goes.
+    void holdAgain(QWindow* window, std::unique_ptr<QEvent> event)
+    {
+        Entry entry;
+        entry.kind = Entry::Input;
+        entry.window = window;
+        entry.event = std::move(event);
+        insertAsPutOff(std::move(entry));
     }
 
     void addClose(QWidget* window)
@@ -233,6 +236,10 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
         const QEvent::Type type = event->type();
         if ((type == QEvent::WindowActivate || type == QEvent::Show) && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
+            // Rule 6: a list that a dialog opened and that shows once another dialog asks over it (a file
+            // dialog's list of names, filled in late) goes: Qt would give it the keys meant for the question.
+            if (type == QEvent::Show && w->windowType() == Qt::Popup && listUnderADialog(w))
+                QMetaObject::invokeMethod(w, &QWidget::close, Qt::QueuedConnection);
             if (!w->isWindow() || (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog))
                 return false; // a list, a menu, a tip
             if (!w->isModal())
@@ -308,6 +315,18 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
             QApplication::beep();
         m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(), typedAhead), m_queue.end());
         m_keysKept.clear();
+    }
+
+    // Rule 1: put off by the entry being handled, before what came after that entry.
+    void insertAsPutOff(Entry entry)
+    {
+        if (m_handling > 0) {
+            m_insertAt = std::min(m_insertAt, m_queue.size());
+            m_queue.insert(m_queue.begin() + static_cast<std::ptrdiff_t>(m_insertAt++), std::move(entry));
+        } else {
+            m_queue.push_back(std::move(entry));
+        }
+        passLater();
     }
 
     std::size_t dialogDepth() const { return m_dialogs.size(); }
@@ -396,6 +415,14 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
         probe.kind = Entry::Input;
         return !mayRun(probe) || !std::all_of(m_queue.begin(), m_queue.end(),
                                               [&](const Entry& ahead) { return mayPass(ahead, true, type); });
+    }
+
+    // A list (a popup) of a window that the dialog up blocks.
+    static bool listUnderADialog(const QWidget* list)
+    {
+        const QWidget* modal = QApplication::activeModalWidget();
+        const QWidget* owner = list->parentWidget() ? list->parentWidget() : list->focusProxy();
+        return modal && owner && owner->window() != modal && !modal->isAncestorOf(owner);
     }
 
     // A window of the program that the dialog up blocks (Qt gives it no input of the window system).
@@ -657,6 +684,20 @@ void runLater(QObject* context, std::function<void()> work)
 {
     if (QCoreApplication::instance())
         InputOrder::instance().addWork(context, std::move(work), false);
+}
+
+void runLaterThenHandOn(QObject* context, std::function<bool()> work, QWindow* window, const QEvent& input)
+{
+    if (!QCoreApplication::instance())
+        return;
+    const std::shared_ptr<QEvent> event(input.clone());
+    InputOrder::instance().addWork(
+        context,
+        [work = std::move(work), target = QPointer<QWindow>(window), event] {
+            if (work() && target)
+                InputOrder::instance().holdAgain(target, std::unique_ptr<QEvent>(event->clone()));
+        },
+        false);
 }
 
 void closeInItsTurn(QWidget* window)

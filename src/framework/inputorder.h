@@ -38,12 +38,19 @@
 
 #include <functional>
 
+class QEvent;
 class QWidget;
+class QWindow;
 
 namespace quorvel::fw {
 
 void runAfterClick(QObject* context, std::function<void()> work);
 void runLater(QObject* context, std::function<void()> work);
+
+// Input that a widget takes back from the window it reached, to be handed on again (rule 1) once `work`,
+// put off as with runLater, has run and said yes; when it says no, the input is dropped. A press on a menu
+// bar or its menu key waits so for the edit being typed to be entered, and opens no menu if it is refused.
+void runLaterThenHandOn(QObject* context, std::function<bool()> work, QWindow* window, const QEvent& input);
 
 // A close of a window of the program that waits its turn in the queue (asked by the window system, or while
 // a command runs): in its turn the window gets a close event that is not spontaneous.

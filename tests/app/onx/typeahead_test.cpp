@@ -693,5 +693,36 @@ TEST_P(PacedOnX, ClosesWhileAMenuIsOpenAskOnceAndTheQuestionWaits)
     EXPECT_EQ(quits, 0);
 }
 
+// The save dialog's list of names, filled in late, shows once the question before a file is replaced is up:
+// the list goes, and the key typed for the question answers it (Qt gives the keys to an open list).
+TEST_F(TypeAheadOnX, AListOfTheSaveDialogThatShowsUnderItsQuestionGoes)
+{
+    model->setChanged(true);
+    const QString existing = writeFile(QStringLiteral("bt.txt"), "kept\n");
+    const QString question =
+        QFileInfo(existing).fileName() + QStringLiteral(" already exists.\nDo you want to replace it?");
+    std::vector<Typed> keys{press(Qt::Key_S, Qt::ControlModifier, [] { return fileDialogUp() != nullptr; }),
+                            press(Qt::Key_A, Qt::ControlModifier)};
+    for (Typed& k : typing(existing))
+        keys.push_back(k);
+    keys.push_back(press(Qt::Key_Return, {}, [&] { return boxSays(question); }));
+    bool listWent = false;
+    Road road;
+    road.type(Pace::Slowly, model->windowHandle(), keys)
+        .then(
+            [] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible())
+                        nameField(dialog)->completer()->complete();
+            },
+            [&] { return listWent = !QApplication::activePopupWidget() && boxSays(question); })
+        .then([] { queueKey(keysWindow(nullptr), Qt::Key_Y, Qt::AltModifier); }, nothingUp);
+    EXPECT_TRUE(road.run());
+    EXPECT_TRUE(listWent);
+    EXPECT_NE(contents(existing), "kept\n") << "the file was not replaced";
+    EXPECT_FALSE(model->isChanged());
+    expectAllDone();
+}
+
 } // namespace
 } // namespace quorvel

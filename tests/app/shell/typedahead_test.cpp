@@ -285,6 +285,46 @@ TEST_P(MenuWithAnEditPending, TheTimeIsEnteredAndTheKeysAfterGoToTheMenu)
     EXPECT_FALSE(fw::mouseButtonHeld());
 }
 
+// Depths shown, two layers: a depth typed above the layer over it and, in the same batch, the Window menu
+// opened and its Plot chosen with P. The depth is refused, the menu stays shut, and the P goes where it goes
+// after the message.
+TEST_P(MenuWithAnEditPending, ARefusedEditKeepsTheMenuShut)
+{
+    const bool byClick = GetParam();
+    Utilities::UseLayerDips = 2;
+    model->ToggleDipDisplay();
+    model->AddLayerButton()->click();
+    model->AddLayerButton()->click();
+    fw::ListBox& table = layers();
+    const QString depthBefore = table.cell(1, 1);
+    auto* bar = qobject_cast<QMenuBar*>(model->menuWidget());
+    ASSERT_NE(bar, nullptr);
+    const QPoint title =
+        bar->actionGeometry(model->menuItem(QStringLiteral("WindowMenu"))->action()).center();
+    script.answerOk();
+    table.editCell(1, 1);
+    ASSERT_NE(table.activeEditor(), nullptr);
+    table.activeEditor()->selectAll();
+
+    test::InputBatch batch;
+    batch.type(&table, QStringLiteral("5"));
+    if (byClick)
+        batch.click(bar, title);
+    else
+        batch.key(&table, Qt::Key_W, Qt::AltModifier, QStringLiteral("w"));
+    batch.type(&table, QStringLiteral("p"));
+    test::InputBatch::run();
+
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text,
+              "Interface is shallower than layer above. Decrease depth of layer above first.");
+    EXPECT_EQ(table.cell(1, 1), depthBefore);
+    EXPECT_EQ(model->myPlotWindow, nullptr) << "the menu opened after all";
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_FALSE(fw::mouseButtonHeld());
+    EXPECT_FALSE(fw::inputHeldBack());
+}
+
 INSTANTIATE_TEST_SUITE_P(ByClickOrAltKey, MenuWithAnEditPending, ::testing::Bool(),
                          [](const auto& road) { return road.param ? "ByClick" : "ByAltKey"; });
 
