@@ -25,8 +25,20 @@
 #include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
+#include <ostream>
 #include <utility>
 #include <vector>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& texts, std::ostream* out)
+{
+    *out << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
+}
 
 namespace quorvel::test {
 

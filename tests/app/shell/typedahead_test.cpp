@@ -252,30 +252,37 @@ INSTANTIATE_TEST_SUITE_P(EveryEnd, PasteThen,
 
 // ---- a menu opened while a value is still being typed ----
 
-class MenuWithAnEditPending : public BatchedInput, public ::testing::WithParamInterface<bool> {};
+class MenuWithAnEditPending : public BatchedInput, public ::testing::WithParamInterface<bool> {
+  protected:
+    // In one batch: `value` typed into the cell being edited, the window's Window menu opened (by a click
+    // on its title or by Alt+W), and P typed.
+    void typeThenOpenTheWindowMenu(fw::Window* window, fw::ListBox& table, const QString& value)
+    {
+        auto* bar = qobject_cast<QMenuBar*>(window->menuWidget());
+        ASSERT_NE(bar, nullptr);
+        const QPoint title =
+            bar->actionGeometry(window->menuItem(QStringLiteral("WindowMenu"))->action()).center();
+        test::InputBatch batch;
+        batch.type(&table, value);
+        if (GetParam())
+            batch.click(bar, title);
+        else
+            batch.key(&table, Qt::Key_W, Qt::AltModifier, QStringLiteral("w"));
+        batch.type(&table, QStringLiteral("p"));
+        test::InputBatch::run();
+    }
+};
 
 // "12.5" typed into forward time 1 and, in the same batch, the Window menu opened (by a click on its title
 // or by Alt+W) and its Plot chosen with P: the time is entered, then the menu opens and takes the P.
 TEST_P(MenuWithAnEditPending, TheTimeIsEnteredAndTheKeysAfterGoToTheMenu)
 {
-    const bool byClick = GetParam();
     DataWindow* data = openData();
     ASSERT_NE(data, nullptr);
     fw::ListBox& times = *data->DataListBox();
-    auto* bar = qobject_cast<QMenuBar*>(data->menuWidget());
-    ASSERT_NE(bar, nullptr);
-    const QPoint title = bar->actionGeometry(data->menuItem(QStringLiteral("WindowMenu"))->action()).center();
     times.editCell(0, 1);
     ASSERT_NE(times.activeEditor(), nullptr);
-
-    test::InputBatch batch;
-    batch.type(&times, QStringLiteral("12.5"));
-    if (byClick)
-        batch.click(bar, title);
-    else
-        batch.key(&times, Qt::Key_W, Qt::AltModifier, QStringLiteral("w"));
-    batch.type(&times, QStringLiteral("p"));
-    test::InputBatch::run();
+    ASSERT_NO_FATAL_FAILURE(typeThenOpenTheWindowMenu(data, times, QStringLiteral("12.5")));
 
     EXPECT_EQ(number(times.cell(0, 1)), 12.5);
     EXPECT_FALSE(times.isEditing());
@@ -290,30 +297,17 @@ TEST_P(MenuWithAnEditPending, TheTimeIsEnteredAndTheKeysAfterGoToTheMenu)
 // after the message.
 TEST_P(MenuWithAnEditPending, ARefusedEditKeepsTheMenuShut)
 {
-    const bool byClick = GetParam();
     Utilities::UseLayerDips = 2;
     model->ToggleDipDisplay();
     model->AddLayerButton()->click();
     model->AddLayerButton()->click();
     fw::ListBox& table = layers();
     const QString depthBefore = table.cell(1, 1);
-    auto* bar = qobject_cast<QMenuBar*>(model->menuWidget());
-    ASSERT_NE(bar, nullptr);
-    const QPoint title =
-        bar->actionGeometry(model->menuItem(QStringLiteral("WindowMenu"))->action()).center();
     script.answerOk();
     table.editCell(1, 1);
     ASSERT_NE(table.activeEditor(), nullptr);
     table.activeEditor()->selectAll();
-
-    test::InputBatch batch;
-    batch.type(&table, QStringLiteral("5"));
-    if (byClick)
-        batch.click(bar, title);
-    else
-        batch.key(&table, Qt::Key_W, Qt::AltModifier, QStringLiteral("w"));
-    batch.type(&table, QStringLiteral("p"));
-    test::InputBatch::run();
+    ASSERT_NO_FATAL_FAILURE(typeThenOpenTheWindowMenu(model, table, QStringLiteral("5")));
 
     ASSERT_EQ(script.asked().size(), 1u);
     EXPECT_EQ(script.asked()[0].text,
