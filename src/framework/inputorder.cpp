@@ -262,6 +262,10 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
             return false;
         }
         auto* window = static_cast<QWindow*>(watched);
+        // Rule 6: a key goes past a list under a dialog (one that showed late), to the dialog.
+        if (isKey(type))
+            if (QWidget* list = QApplication::activePopupWidget(); list && listUnderADialog(list))
+                list->close();
         if (!window->isVisible()) {
             // A dialog answered in the same batch: the keys typed after the answer go where the keys go now.
             if (isKey(type)) {

@@ -28,7 +28,8 @@
 //    and waits for an answer given once it is seen.
 // 5. Two closes of one window that come before the first is done ask once.
 // 6. When a dialog's loop ends, the keys go back to the window that had them before it; the lists it opened
-//    go with it.
+//    go with it. A list of a window that a dialog blocks (one filled in late) goes as it shows, and before
+//    any key: the keys are the dialog's.
 // Waiting input is handed on with QCoreApplication::sendEvent, as input that is not spontaneous: Qt then
 // looks up the program's shortcuts for a key, as it does for one from the window system. A command is never
 // carried out inside another's dialog: Qt takes no shortcut of a window that a dialog blocks, and the menu

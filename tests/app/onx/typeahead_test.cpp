@@ -463,9 +463,12 @@ TEST_P(PacedOnX, ReturnsAfterAnOpenAnswerTheQuestionsOfTheFileInTurn)
     // Typed slowly, the list of names shows before Return.
     keys.back().seen = [&] { return listShown = completionListUp(fileDialogUp()); };
     for (int answered = 0; answered < 4; ++answered)
-        keys.push_back(press(Qt::Key_Return, {}, [&shown, answered] {
+        keys.push_back(press(Qt::Key_Return, {}, [this, &shown, answered] {
+            // After the last question, the data window the file opened has the keys.
             return shown.count() == std::min(answered + 2, 4) &&
-                   (answered == 3 ? nothingUp() : boxUp() != nullptr);
+                   (answered == 3 ? nothingUp() && model->myDataWindow &&
+                                        QApplication::activeWindow() == model->myDataWindow
+                                  : boxUp() != nullptr);
         }));
     keys.push_back(press(Qt::Key_7));
     keys.push_back(press(Qt::Key_7));
