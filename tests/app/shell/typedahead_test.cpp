@@ -51,6 +51,23 @@ class BatchedInput : public test::ActiveModelWindowTest {
 
     static double number(const QString& text) { return text.toDouble(); }
 
+    // Depths shown and two layers added; layer 2's depth is being edited, its text selected, and the refusal
+    // of a depth above the layer over it will be answered. Returns the depth shown before.
+    QString editLayer2DepthWithDepthsShown()
+    {
+        Utilities::UseLayerDips = 2;
+        model->ToggleDipDisplay();
+        model->AddLayerButton()->click();
+        model->AddLayerButton()->click();
+        fw::ListBox& table = layers();
+        const QString before = table.cell(1, 1);
+        script.answerOk();
+        table.editCell(1, 1);
+        if (table.activeEditor())
+            table.activeEditor()->selectAll();
+        return before;
+    }
+
     DataWindow* openData()
     {
         model->OpenDataWindow();
@@ -124,19 +141,11 @@ INSTANTIATE_TEST_SUITE_P(EveryModeBothWays, TabInTheLayerTable,
 // typed after Tab, in the same batch, still goes to the cell Tab walks to, after the message.
 TEST_F(BatchedInput, AfterARefusalTheValueTypedAheadLandsInTheNextCell)
 {
-    Utilities::UseLayerDips = 2;
-    model->ToggleDipDisplay();
-    model->AddLayerButton()->click();
-    model->AddLayerButton()->click();
     fw::ListBox& table = layers();
-    const QString depthBefore = table.cell(1, 1);
+    const QString depthBefore = editLayer2DepthWithDepthsShown();
+    ASSERT_NE(table.activeEditor(), nullptr);
     const TableCell next = nextLayerCell(table.rowCount(), {1, 1}, false);
     ASSERT_EQ(next.column, 2);
-    script.answerOk();
-
-    table.editCell(1, 1);
-    ASSERT_NE(table.activeEditor(), nullptr);
-    table.activeEditor()->selectAll();
     test::InputBatch batch;
     batch.type(&table, QStringLiteral("5\t3100\n"));
     test::InputBatch::run();
@@ -297,16 +306,9 @@ TEST_P(MenuWithAnEditPending, TheTimeIsEnteredAndTheKeysAfterGoToTheMenu)
 // after the message.
 TEST_P(MenuWithAnEditPending, ARefusedEditKeepsTheMenuShut)
 {
-    Utilities::UseLayerDips = 2;
-    model->ToggleDipDisplay();
-    model->AddLayerButton()->click();
-    model->AddLayerButton()->click();
     fw::ListBox& table = layers();
-    const QString depthBefore = table.cell(1, 1);
-    script.answerOk();
-    table.editCell(1, 1);
+    const QString depthBefore = editLayer2DepthWithDepthsShown();
     ASSERT_NE(table.activeEditor(), nullptr);
-    table.activeEditor()->selectAll();
     ASSERT_NO_FATAL_FAILURE(typeThenOpenTheWindowMenu(model, table, QStringLiteral("5")));
 
     ASSERT_EQ(script.asked().size(), 1u);
