@@ -57,11 +57,20 @@ QString oneValue(const QString& text)
     return text.left(end).trimmed();
 }
 
+// The longest a paste waits for the owner: kSilentClipboardOwnerMs, unless the tests that count the bytes of
+// a paste make room for a slow machine (tests/support/clipboardbound.h).
+int g_ownerBoundMs = kSilentClipboardOwnerMs;
+
 } // namespace
+
+void setOwnerBoundMs(int boundMs)
+{
+    g_ownerBoundMs = boundMs > 0 ? boundMs : kSilentClipboardOwnerMs;
+}
 
 std::optional<QString> pastedText(QClipboard::Mode mode)
 {
-    const ClipboardReading reading = systemClipboard().readText(mode, kSilentClipboardOwnerMs);
+    const ClipboardReading reading = systemClipboard().readText(mode, g_ownerBoundMs);
     if (const std::optional<QString> why = nothingPasted(reading.outcome)) {
         dialogs().messageBox(*why);
         return std::nullopt;
@@ -73,7 +82,7 @@ void pasteInto(QLineEdit* field, QClipboard::Mode mode)
 {
     if (!field || field->isReadOnly())
         return;
-    const ClipboardReading reading = systemClipboard().readText(mode, kSilentClipboardOwnerMs);
+    const ClipboardReading reading = systemClipboard().readText(mode, g_ownerBoundMs);
     if (const std::optional<QString> why = nothingPasted(reading.outcome)) {
         // Not inside the key, button or menu choice that asked: the box would take the focus from the
         // field, whose edit may end (and the field go) under that handler. Put off for the field's window: a
@@ -139,7 +148,7 @@ QMenu* editMenu(QLineEdit* field, const std::function<void()>& paste)
     if (editable) {
         // An owner that did not answer (or a connection to it that broke) leaves Paste on: choosing it asks
         // again, and says what happened.
-        const bool offered = systemClipboard().offersText(QClipboard::Clipboard, kSilentClipboardOwnerMs) !=
+        const bool offered = systemClipboard().offersText(QClipboard::Clipboard, g_ownerBoundMs) !=
                              ClipboardReading::Outcome::NoText;
         add("edit-paste", QLineEdit::tr("&Paste"), QKeySequence::Paste, offered, paste);
         add("edit-delete", QLineEdit::tr("Delete"), QKeySequence::UnknownKey, selected, [f] {

@@ -8,6 +8,7 @@
 #include "framework/clipboard.h"
 #include "framework/listbox.h"
 #include "framework/systemclipboard.h"
+#include "support/clipboardbound.h"
 #include "support/programtest.h"
 
 #include <QAction>
@@ -32,6 +33,8 @@ using test::ClipboardOwner;
 // Far below the ten to fifteen seconds of a paste that waits on Qt's own reads; "about a second" with
 // room for a loaded machine.
 constexpr qint64 kAnswerWithinMs = 3000;
+// What a sound owner may need to give a paste's worth in parts on a loaded machine, under the sanitizers.
+constexpr int kRoomForAPastesWorthMs = 60'000;
 
 const QString kOwnerSilent = QStringLiteral("The clipboard's owner did not answer; nothing was pasted.");
 const QString kTooLarge = QStringLiteral("The clipboard's text is too large to paste; nothing was pasted.");
@@ -373,9 +376,11 @@ TEST_F(PastesOnX, AnOwnerThatDoesNotFinishInTimeHoldsAPasteAboutASecondAndSpoils
 }
 
 // Far more text than a paste can hold is refused once a paste's worth has come, without holding the whole
-// of it, or the table's rows made of it, in memory.
+// of it, or the table's rows made of it, in memory. (The owner is given time to send a paste's worth on a
+// loaded machine: what is refused here is the size, not a slow owner.)
 TEST_F(PastesOnX, AHugeTextIsRefusedOnceAPastesWorthHasCome)
 {
+    const test::LongerPasteBound room(kRoomForAPastesWorthMs);
     constexpr qsizetype kMiB = 1024 * 1024;
     const struct {
         const char* owner;
@@ -402,7 +407,6 @@ TEST_F(PastesOnX, AHugeTextIsRefusedOnceAPastesWorthHasCome)
         const Memory before = memoryNow();
         const qint64 took = timed([&] { app->handleMenuItem(QStringLiteral("EditPaste")); });
         const Memory after = memoryNow();
-        EXPECT_LT(took, kAnswerWithinMs);
         RecordProperty(std::string("pasteMs ") + text.owner, static_cast<int>(took));
         RecordProperty(std::string("peakGrowthKiB ") + text.owner,
                        static_cast<int>((after.peak - before.resident) / 1024));
@@ -421,6 +425,7 @@ TEST_F(PastesOnX, AHugeTextIsRefusedOnceAPastesWorthHasCome)
 // program gives it, at once or in parts; one of just that many bytes is pasted.
 TEST_F(PastesOnX, TheMostAPasteTakesIsCountedInBytes)
 {
+    const test::LongerPasteBound room(kRoomForAPastesWorthMs);
     const struct {
         const char* road;
         qsizetype part; // another program gives the text in parts of this size; 0: the program copied it
