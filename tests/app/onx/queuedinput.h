@@ -87,9 +87,14 @@ inline bool runUntil(const std::function<bool()>& done, int ms = 10000)
 {
     QElapsedTimer waited;
     waited.start();
-    while (!done() && waited.elapsed() < ms)
+    // What ended the wait is the answer: `done` may give the event loop a turn itself (programIdle), and
+    // asked again it could find input that came since.
+    bool met = done();
+    while (!met && waited.elapsed() < ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+        met = done();
+    }
+    return met;
 }
 
 // The event loop runs for `ms` whatever happens.
