@@ -343,8 +343,7 @@ void Application::enterEditsBeforeMenu(Window* w, QMenuBar* bar, const QEvent& e
             }
             noteCommandWindow(window);
             updateMenus();
-            m_editsEnteredFor = window; // the press or key handed on next opens the menu as it stands
-            return true;
+            return true; // handed on, the press or key opens the menu as it stands
         },
         top, *input);
 }
@@ -376,7 +375,7 @@ bool Application::eventFilter(QObject* watched, QEvent* event)
         if (auto* bar = qobject_cast<QMenuBar*>(watched); bar && !QApplication::activePopupWidget()) {
             if (Window* w = windowOf(watched)) {
                 noteCommandWindow(w);
-                if (std::exchange(m_editsEnteredFor, nullptr) == w)
+                if (handingOnAfterItsWork())
                     break; // handed on again once the edits were entered
 
                 // Not inside this filter: the refusal's message box would run its loop here, under the

@@ -131,7 +131,6 @@ class Application : public QObject {
     // The press or shortcut `event` on `bar` of `w` waits while the pending edits are entered from the
     // event loop; it is carried out then if they were accepted.
     void enterEditsBeforeMenu(Window* w, QMenuBar* bar, const QEvent& event);
-    QPointer<Window> m_editsEnteredFor; // the press or menu key on its bar that comes next waited for them
     void terminate();
     void noteWindowGone();
     // The window of ours that shows this widget (its menu bar, a field), or nullptr.

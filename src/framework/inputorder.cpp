@@ -142,6 +142,7 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
         entry.kind = Entry::Input;
         entry.window = window;
         entry.event = std::move(event);
+        entry.afterItsWork = true;
         insertAsPutOff(std::move(entry));
     }
 
@@ -194,6 +195,7 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
     }
 
     bool loopsRunning() const { return commandLoops > 0 || !m_dialogs.empty(); }
+    bool handingOnAfterWork() const { return m_deliveringAfterWork; }
 
     bool inputWaits() const
     {
@@ -293,6 +295,7 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
         // Input: the window it reached (none: where the keys go when it is handed on)
         QPointer<QWindow> window;
         std::unique_ptr<QEvent> event;
+        bool afterItsWork = false; // held again by runLaterThenHandOn once its work said yes
         // Close
         QPointer<QWidget> closing;
     };
@@ -557,7 +560,9 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
             return;
         }
         const QEvent* before = std::exchange(m_delivering, event);
+        const bool wasAfterWork = std::exchange(m_deliveringAfterWork, entry.afterItsWork);
         QCoreApplication::sendEvent(window, event);
+        m_deliveringAfterWork = wasAfterWork;
         m_delivering = before;
     }
 
@@ -674,6 +679,8 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
     std::size_t m_insertAt = 0;     // where work put off by the entry being handled goes
     bool m_passPosted = false;
     const QEvent* m_delivering = nullptr;
+    bool m_deliveringAfterWork =
+        false; // the event handed on is one that waited for work (runLaterThenHandOn)
 };
 
 } // namespace
@@ -702,6 +709,11 @@ void runLaterThenHandOn(QObject* context, std::function<bool()> work, QWindow* w
                 InputOrder::instance().holdAgain(target, std::unique_ptr<QEvent>(event->clone()));
         },
         false);
+}
+
+bool handingOnAfterItsWork()
+{
+    return QCoreApplication::instance() && InputOrder::instance().handingOnAfterWork();
 }
 
 void closeInItsTurn(QWidget* window)

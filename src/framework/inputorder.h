@@ -52,6 +52,9 @@ void runLater(QObject* context, std::function<void()> work);
 // put off as with runLater, has run and said yes; when it says no, the input is dropped. A press on a menu
 // bar or its menu key waits so for the edit being typed to be entered, and opens no menu if it is refused.
 void runLaterThenHandOn(QObject* context, std::function<bool()> work, QWindow* window, const QEvent& input);
+// While the input that such work said yes to is handed on (and only then): what waited for the work lets it
+// pass this time.
+bool handingOnAfterItsWork();
 
 // A close of a window of the program that waits its turn in the queue (asked by the window system, or while
 // a command runs): in its turn the window gets a close event that is not spontaneous.

@@ -2,7 +2,8 @@
 // save questions, each given once in one batch (all of it queued before the program looks) and once slowly
 // (each event handled, with all it leads to, before the next), on real message boxes. After each road, with
 // the program idle: nothing is held, no key was handed twice, out of its order or to a window gone, every
-// close was carried out or asked once, and no key typed before a save question showed answered it.
+// close was carried out or asked once, no key typed before a save question showed answered it, and only a
+// key that waited for its work is handed on as such, once, when the work said yes.
 #include "framework/application.h"
 #include "framework/dialogs.h"
 #include "framework/inputorder.h"
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
@@ -40,14 +42,17 @@ struct Log {
     std::map<int, int> questions;    // asked, by window
     std::map<int, int> closes;       // closes sent, by window
     std::vector<int> work;           // work put off, in the order it ran
+    std::vector<int> refusedKeys;    // keys that waited for work that said no
+    std::vector<int> handedOn;       // keys handed on after their work, as the widgets got them
     int boxes = 0;                   // refusal boxes shown
     // The answers the user chose for the save questions, once each was seen; and the ones they gave.
     std::vector<fw::MessageDialog::Button> chosen;
     std::vector<fw::MessageDialog::Button> given;
 };
 
-// A document window with a field; F5 puts work off, F6 puts off a refusal box, a click puts work off until
-// the button is up; its close asks the save question.
+// A document window with a field; F5 puts work off, F6 puts off a refusal box, F7 waits for work that says
+// yes or no (as a menu key waits for an edit to be entered), a click puts work off until the button is up;
+// its close asks the save question.
 class Doc : public fw::Window {
   public:
     Doc(int id, Log& log) : m_id(id), m_log(log)
@@ -77,6 +82,25 @@ class Doc : public fw::Window {
         if (key->key() == Qt::Key_F5) {
             const int n = ++m_works;
             fw::runLater(this, [this, n] { m_log.work.push_back(m_id * 1000 + n); });
+            return true;
+        }
+        if (key->key() == Qt::Key_F7 && key->text().size() == 1) {
+            const int serial = key->text()[0].unicode() - kFirstSerial;
+            if (fw::handingOnAfterItsWork()) {
+                m_log.handedOn.push_back(serial);
+                return false;
+            }
+            fw::runLaterThenHandOn(
+                this,
+                [this, serial] {
+                    if (fw::handingOnAfterItsWork())
+                        m_log.faults.push_back("work ran as if input were handed on after it");
+                    const bool yes = serial % 2 == 0;
+                    if (!yes)
+                        m_log.refusedKeys.push_back(serial);
+                    return yes;
+                },
+                windowHandle(), *event);
             return true;
         }
         if (key->key() == Qt::Key_F6) {
@@ -124,8 +148,12 @@ class KeyWatch : public QObject {
                 m_log.faults.push_back("a key was handed to a window that is gone");
             const QString text = key->text();
             // Each widget on the way (the field, then its window) sees the key: the first counts.
-            if (text.size() == 1 && text[0].unicode() >= kFirstSerial && key != m_last) {
+            // A key that waits for work counts once it is handed on after it.
+            const bool waits = key->key() == Qt::Key_F7 && !fw::handingOnAfterItsWork();
+            if (text.size() == 1 && text[0].unicode() >= kFirstSerial && key != m_last && !waits) {
                 m_last = key;
+                if (fw::handingOnAfterItsWork() && key->key() != Qt::Key_F7)
+                    m_log.faults.push_back("a key that waited for no work was handed on as if it had");
                 m_log.typed.push_back(text[0].unicode() - kFirstSerial);
             }
         }
@@ -219,7 +247,7 @@ std::vector<std::string> runRoad(unsigned seed, bool slowly)
         Doc* doc = docs[static_cast<std::size_t>(id)];
         if (!doc || !doc->isVisible())
             continue;
-        switch (random() % 9) {
+        switch (random() % 10) {
         case 0:
         case 1:
         case 2:
@@ -250,6 +278,10 @@ std::vector<std::string> runRoad(unsigned seed, bool slowly)
             batch.click(doc->field(), QPoint(10, 10));
             road.push_back("click@" + std::to_string(id));
             break;
+        case 7:
+            batch.key(doc->field(), Qt::Key_F7, Qt::NoModifier, QString(QChar(kFirstSerial + serial)));
+            road.push_back("waits" + std::to_string(serial++) + "@" + std::to_string(id));
+            break;
         default:
             ++log.closes[id];
             batch.close(doc);
@@ -268,6 +300,12 @@ std::vector<std::string> runRoad(unsigned seed, bool slowly)
         if (log.typed[i] <= log.typed[i - 1])
             faults.push_back("key " + std::to_string(log.typed[i]) + " came after key " +
                              std::to_string(log.typed[i - 1]));
+    for (std::size_t i = 1; i < log.handedOn.size(); ++i)
+        if (log.handedOn[i] <= log.handedOn[i - 1])
+            faults.push_back("a key was handed on after its work twice or out of its order");
+    for (const int refused : log.refusedKeys)
+        if (std::find(log.typed.begin(), log.typed.end(), refused) != log.typed.end())
+            faults.push_back("key " + std::to_string(refused) + " went on though its work said no");
     for (std::size_t i = 1; i < log.work.size(); ++i)
         if (log.work[i] == log.work[i - 1] ||
             (log.work[i] / 1000 == log.work[i - 1] / 1000 && log.work[i] < log.work[i - 1]))
