@@ -522,7 +522,8 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
     }
 
     // Rule 4: where keys go now. The dialog up (the list it has open), else the window they were typed in
-    // while it shows, else the window that last had the keys.
+    // while it shows, else the window that last had the keys or was shown since: a window that a command
+    // has just brought up has them, though the window system may not have told Qt yet.
     QWindow* keysWindow(QWindow* typedIn) const
     {
         if (QWidget* popup = QApplication::activePopupWidget())
@@ -531,9 +532,9 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
             return modal->windowHandle();
         if (typedIn && typedIn->isVisible())
             return typedIn;
-        QWidget* to = QApplication::activeWindow();
+        QWidget* to = lastKeysWindow();
         if (!to)
-            to = lastKeysWindow();
+            to = QApplication::activeWindow();
         return to && to->isVisible() ? to->windowHandle() : nullptr;
     }
 

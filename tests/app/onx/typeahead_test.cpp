@@ -208,7 +208,8 @@ class Road {
     }
 
     // The keys, typed in one batch into `window` (the one that has the keys as the road begins), or slowly.
-    // In one batch the road goes on once the last key's effect shows and no input waits.
+    // In one batch the road goes on once the last key's effect shows and the program is idle (no input waits,
+    // in Qt's queue or the program's, and nothing is left to do).
     Road& type(Pace pace, QWindow* window, std::vector<Typed> keys)
     {
         if (pace == Pace::Slowly) {
@@ -222,7 +223,7 @@ class Road {
                 for (const Typed& k : keys)
                     queueKey(window, k.key, k.modifiers, k.text);
             },
-            [last] { return (!last || last()) && !fw::inputHeldBack(); });
+            [last] { return (!last || last()) && test::programIdle(); });
     }
 
     // Runs the road to its end; false when a step's effect was not seen in time (what was left up is then
