@@ -680,8 +680,8 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
     std::size_t m_insertAt = 0;     // where work put off by the entry being handled goes
     bool m_passPosted = false;
     const QEvent* m_delivering = nullptr;
-    bool m_deliveringAfterWork =
-        false; // the event handed on is one that waited for work (runLaterThenHandOn)
+    // The event handed on is one that waited for work (runLaterThenHandOn).
+    bool m_deliveringAfterWork = false;
 };
 
 } // namespace
