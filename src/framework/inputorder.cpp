@@ -199,8 +199,8 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
 
     bool inputWaits() const
     {
-        return std::any_of(m_queue.begin(), m_queue.end(),
-                           [](const Entry& e) { return e.kind == Entry::Input; });
+        return !m_keysKept.empty() || std::any_of(m_queue.begin(), m_queue.end(),
+                                                  [](const Entry& e) { return e.kind == Entry::Input; });
     }
 
     void forgetAll()

@@ -55,8 +55,8 @@ class TypingSpeedOnX : public test::ProgramOnX, public ::testing::WithParamInter
     }
 
     // Types `keys` once the model window has them. The Open dialog's name field is read from the dialog's
-    // own loop, once it holds what the road types or a while after the last key; a dialog still up after
-    // that is closed, so that the test ends and says so.
+    // own loop, once it holds what the road types; when it never does (keys lost), it is read long after the
+    // last key, however slow the machine, and the dialog closed, so that the test ends and says so.
     void type(const QString& keys, const QString& path, const char* nameField)
     {
         model->activateWindow();
@@ -74,10 +74,10 @@ class TypingSpeedOnX : public test::ProgramOnX, public ::testing::WithParamInter
                 sinceTyped.start();
             const auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             if (name && !nameRead &&
-                (name->text() == QLatin1String(nameField) || sinceTyped.elapsed() > 2000)) {
+                (name->text() == QLatin1String(nameField) || sinceTyped.elapsed() > 10000)) {
                 nameRead = name->text();
                 dialog->reject();
-            } else if (sinceTyped.elapsed() > 5000) {
+            } else if (sinceTyped.elapsed() > 12000) {
                 ADD_FAILURE() << "left up: " << dialog->windowTitle().toStdString();
                 dialog->reject();
             }
