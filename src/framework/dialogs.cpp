@@ -334,9 +334,7 @@ class QtDialogs final : public Dialogs {
     {
         if (askedInsideHandler(d.message))
             return MessageDialog::Button::Cancel;
-        // The alternate button discards (Don't Save, Overwrite): no key typed before the question showed
-        // answers it.
-        const DialogLoop modal(d.alternateButton.isEmpty() ? TypeAhead::Taken : TypeAhead::Refused);
+        const DialogLoop modal(d.typeAhead());
         QMessageBox box;
         box.setText(d.message);
         box.setInformativeText(d.explanation);
@@ -482,7 +480,7 @@ class QtDialogs final : public Dialogs {
         return true;
     }
 
-    int showModal(QDialog& dialog) override
+    int showModal(QDialog& dialog, TypeAhead typeAhead) override
     {
         if (askedInsideHandler(dialog.windowTitle()))
             return QDialog::Rejected;
@@ -501,7 +499,7 @@ class QtDialogs final : public Dialogs {
             const QDialog* dialog;
             ~Over() { running.erase(dialog); }
         } over{m_running, &dialog};
-        const DialogLoop modal;
+        const DialogLoop modal(typeAhead);
         return dialog.exec();
     }
 

@@ -9,10 +9,13 @@
 //   MessageDialog d; d.message = ...; d.actionButton = "Save"; d.cancelButton = "Cancel Quit";
 //   d.alternateButton = "Don't Save";  switch (fw::dialogs().messageDialog(d)) { ... }
 //   fw::dialogs().showModal(questionBox);    // a QDialog of our own, shown modally
+//   fw::dialogs().showModal(questionBox, fw::TypeAhead::Refused); // ... one whose answer can discard work
 //
 // Tests install a ScriptedDialogs (scripteddialogs.h), which answers from a queue and records what
 // was asked, so no test ever waits on a dialog. setDialogs(nullptr) puts the fallback back: the Qt
 // dialogs in the program, a service that fails the test in the test programs.
+
+#include "framework/inputorder.h"
 
 #include <QString>
 #include <QStringList>
@@ -63,6 +66,10 @@ struct MessageDialog {
     QString actionButton = QStringLiteral("OK");
     QString cancelButton;
     QString alternateButton;
+
+    // The alternate button discards (Don't Save, Overwrite): no key typed before the question could be
+    // read answers it.
+    TypeAhead typeAhead() const { return alternateButton.isEmpty() ? TypeAhead::Taken : TypeAhead::Refused; }
 };
 
 class Dialogs {
@@ -87,8 +94,9 @@ class Dialogs {
     // The print dialog; True when confirmed (the setup's printer is then ready to paint on and
     // its horizontal resolution is known).
     virtual bool printDialog(PrinterSetup& setup) = 0;
-    // Shows one of our own dialogs modally; returns QDialog's result code.
-    virtual int showModal(QDialog& dialog) = 0;
+    // Shows one of our own dialogs modally; returns QDialog's result code. A question whose answer can
+    // discard work is Refused: no key typed before a person could have read it answers it.
+    virtual int showModal(QDialog& dialog, TypeAhead typeAhead = TypeAhead::Taken) = 0;
     // The platform's alert sound (a rejected entry).
     virtual void beep() = 0;
 };

@@ -1,5 +1,7 @@
 #include "framework/inputorder.h"
 
+#include "framework/dialogs.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
@@ -23,6 +25,9 @@
 namespace quorvel::fw {
 
 namespace {
+
+// How long a question that can discard work refuses keys after it has them (TypeAhead::Refused).
+int s_questionReadingMs = 500;
 
 bool isKey(QEvent::Type type)
 {
@@ -196,6 +201,7 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
 
     bool loopsRunning() const { return commandLoops > 0 || !m_dialogs.empty(); }
     bool handingOnAfterWork() const { return m_deliveringAfterWork; }
+    bool questionTakesKeys() const { return true; }
 
     bool inputWaits() const
     {
@@ -319,7 +325,7 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
             return;
         const auto typedAhead = [](const Entry& e) { return e.kind == Entry::Input; };
         if (std::any_of(m_queue.begin(), m_queue.end(), typedAhead) || !m_keysKept.empty())
-            QApplication::beep();
+            dialogs().beep();
         m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(), typedAhead), m_queue.end());
         m_keysKept.clear();
     }
@@ -780,6 +786,21 @@ bool inputHeldBack()
 bool mouseButtonHeld()
 {
     return QCoreApplication::instance() && InputOrder::instance().held != Qt::NoButton;
+}
+
+int questionReadingMs()
+{
+    return s_questionReadingMs;
+}
+
+void setQuestionReadingMs(int ms)
+{
+    s_questionReadingMs = ms;
+}
+
+bool questionTakesKeys()
+{
+    return !QCoreApplication::instance() || InputOrder::instance().questionTakesKeys();
 }
 
 } // namespace quorvel::fw

@@ -1,6 +1,7 @@
 #include "framework/menubar.h"
 
 #include "framework/application.h"
+#include "framework/dialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -190,7 +191,7 @@ MenuItem* MenuBar::addItem(MenuItem* menu, const QString& name, const QString& t
             // A command never runs inside another's dialog (a key that Qt still took for the window the
             // dialog blocks, before the dialog had the keys).
             if (QApplication::activeModalWidget()) {
-                QApplication::beep();
+                dialogs().beep();
                 return;
             }
             if (Application* app = Application::instance())

@@ -113,6 +113,7 @@ void ScriptedDialogs::messageBox(const QString& text)
 MessageDialog::Button ScriptedDialogs::messageDialog(const MessageDialog& d)
 {
     Asked asked{Kind::MessageDialog, d.message, d.explanation, {d.actionButton}, {}, {}};
+    asked.refusesTypeAhead = d.typeAhead() == TypeAhead::Refused;
     if (!d.cancelButton.isEmpty())
         asked.buttons << d.cancelButton;
     if (!d.alternateButton.isEmpty())
@@ -205,9 +206,10 @@ bool ScriptedDialogs::printDialog(PrinterSetup& setup)
     return true;
 }
 
-int ScriptedDialogs::showModal(QDialog& dialog)
+int ScriptedDialogs::showModal(QDialog& dialog, TypeAhead typeAhead)
 {
     Asked asked{Kind::Modal, {}, {}, {}, {}, {}};
+    asked.refusesTypeAhead = typeAhead == TypeAhead::Refused;
     QStringList labels;
     for (const QLabel* label : dialog.findChildren<QLabel*>())
         if (label->isVisibleTo(&dialog))

@@ -54,6 +54,8 @@ class ScriptedDialogs final : public Dialogs {
         bool insidePopup = false;
         // Asked inside a handler of Qt's own that may open none (NoDialogsHere).
         bool insideHandler = false;
+        // A question whose answer can discard work: it takes no key typed before it could be read.
+        bool refusesTypeAhead = false;
     };
 
     ScriptedDialogs();
@@ -92,7 +94,7 @@ class ScriptedDialogs final : public Dialogs {
                                                     const QString& defaultName) override;
     bool pageSetup(PrinterSetup& setup) override;
     bool printDialog(PrinterSetup& setup) override;
-    int showModal(QDialog& dialog) override;
+    int showModal(QDialog& dialog, TypeAhead typeAhead) override;
     void beep() override { ++m_beeps; }
 
   private:

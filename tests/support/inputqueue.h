@@ -10,5 +10,12 @@ namespace quorvel::fw {
 bool inputHeldBack();
 // A mouse button is held down, as the program's windows last heard of it.
 bool mouseButtonHeld();
+// A question that can discard work takes no key for this long after it has the keys (a person's time to
+// read it); tests that answer such a question by keys wait until questionTakesKeys(). Set for a test's own
+// pace and put back after it.
+int questionReadingMs();
+void setQuestionReadingMs(int ms);
+// No question that can discard work is up, or the one up has been up long enough to be read: keys answer it.
+bool questionTakesKeys();
 
 } // namespace quorvel::fw

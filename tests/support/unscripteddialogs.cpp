@@ -56,7 +56,7 @@ bool UnscriptedDialogs::printDialog(fw::PrinterSetup&)
     return false;
 }
 
-int UnscriptedDialogs::showModal(QDialog& dialog)
+int UnscriptedDialogs::showModal(QDialog& dialog, fw::TypeAhead)
 {
     unscripted("modal window", dialog.windowTitle());
     dialog.reject();

@@ -19,7 +19,7 @@ class UnscriptedDialogs final : public fw::Dialogs {
                                                         const QString& defaultName) override;
     bool pageSetup(fw::PrinterSetup& setup) override;
     bool printDialog(fw::PrinterSetup& setup) override;
-    int showModal(QDialog& dialog) override;
+    int showModal(QDialog& dialog, fw::TypeAhead typeAhead) override;
     void beep() override {}
 };
 

@@ -115,7 +115,8 @@ bool ModelTable::proceedWithoutSavingData()
     alert.cancelButton()->setText(QStringLiteral("Yes"));
     alert.cancelButton()->setVisible(true); // a one-button notice may have hidden it
     alert.OKButton()->setText(QStringLiteral("No"));
-    alert.ShowModal();
+    // Its Yes discards picks: a key typed before it could be read answers nothing.
+    alert.ShowModal(fw::TypeAhead::Refused);
     // "No" is the default button, OKButton.
     return !alert.ok;
 }

@@ -94,14 +94,14 @@ void AlertWindow::placeControls()
     m_cancel->setGeometry(159 + dw, buttonTop, 97, buttonHeight);
 }
 
-void AlertWindow::ShowModal()
+void AlertWindow::ShowModal(fw::TypeAhead typeAhead)
 {
     struct Showing {
         bool& flag;
         explicit Showing(bool& f) : flag(f) { flag = true; }
         ~Showing() { flag = false; }
     } showing(m_showing);
-    fw::dialogs().showModal(*this);
+    fw::dialogs().showModal(*this, typeAhead);
 }
 
 void AlertWindow::OKButton_Action()

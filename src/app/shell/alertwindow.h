@@ -13,6 +13,8 @@
 //   if (a.ok) ...
 //   One-button notice: a.cancelButton()->hide(); a.OKButton()->setText("OK"); ... then show it again.
 
+#include "framework/inputorder.h"
+
 #include <QDialog>
 
 #include <string>
@@ -39,8 +41,9 @@ class AlertWindow : public QDialog {
     UnixButton* OKButton() const { return m_ok; }
     UnixButton* cancelButton() const { return m_cancel; }
 
-    // Shows the box modally and returns when it is hidden again.
-    void ShowModal();
+    // Shows the box modally and returns when it is hidden again. A question whose answer can discard
+    // work is Refused: no key typed before it could be read answers it.
+    void ShowModal(fw::TypeAhead typeAhead = fw::TypeAhead::Taken);
 
     void OKButton_Action();
     void cancelButton_Action();
