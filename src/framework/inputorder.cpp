@@ -1,10 +1,11 @@
 #include "framework/inputorder.h"
 
 #include "framework/dialogs.h"
+#include "framework/keykeeper.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -18,16 +19,25 @@
 #include <utility>
 #include <vector>
 
-#ifdef QUORVEL_HAVE_XCB
-#include <xcb/xcb.h>
-#endif
-
 namespace quorvel::fw {
 
 namespace {
 
 // How long a question that can discard work refuses keys after it has them (TypeAhead::Refused).
 int s_questionReadingMs = 500;
+
+std::function<void(const QKeyEvent*, const char*)>& droppedObserver()
+{
+    static std::function<void(const QKeyEvent*, const char*)> observer;
+    return observer;
+}
+
+// A key dropped by the rule named (the tests follow every key).
+void noteDropped(const QKeyEvent* key, const char* rule)
+{
+    if (droppedObserver())
+        droppedObserver()(key, rule);
+}
 
 bool isKey(QEvent::Type type)
 {
@@ -109,7 +119,7 @@ void giveKeysTo(QWidget* top)
     }
 }
 
-class InputOrder : public QObject, public QAbstractNativeEventFilter {
+class InputOrder : public QObject {
   public:
     static InputOrder& instance()
     {
@@ -125,6 +135,8 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
     }
 
     Qt::MouseButtons held = Qt::NoButton;
+    QPointer<QWindow> m_pressedIn; // the window of the last press, when known
+    bool m_pressedInKnown = false;
     int commandLoops = 0; // CommandLoop objects alive
 
     // ---- what comes in ----
@@ -177,7 +189,7 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
         ++m_reading;
         QCoreApplication::processEvents();
         --m_reading;
-        m_dialogs.push_back(DialogLevel{up, nullptr, typeAhead});
+        m_dialogs.push_back(DialogLevel{up, nullptr, typeAhead, {}});
         passLater();
     }
 
@@ -201,17 +213,19 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
 
     bool loopsRunning() const { return commandLoops > 0 || !m_dialogs.empty(); }
     bool handingOnAfterWork() const { return m_deliveringAfterWork; }
-    bool questionTakesKeys() const { return true; }
+    bool questionTakesKeys() const { return !questionRefusesKeys(); }
 
     bool inputWaits() const
     {
-        return !m_keysKept.empty() || std::any_of(m_queue.begin(), m_queue.end(),
-                                                  [](const Entry& e) { return e.kind == Entry::Input; });
+        return (m_keeper && m_keeper->holds()) ||
+               std::any_of(m_queue.begin(), m_queue.end(),
+                           [](const Entry& e) { return e.kind == Entry::Input; });
     }
 
     void forgetAll()
     {
         held = Qt::NoButton;
+        m_pressedInKnown = false;
         m_queue.clear();
         m_closing.clear();
     }
@@ -242,6 +256,9 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Hide && held != Qt::NoButton && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow())
+            passLater(); // the window pressed in may be gone: its button no longer holds work
         if ((type == QEvent::WindowActivate || type == QEvent::Show) && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
             // Rule 6: a list that a dialog opened and that shows once another dialog asks over it (a file
@@ -274,6 +291,11 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
         if (isKey(type))
             if (QWidget* list = QApplication::activePopupWidget(); list && listUnderADialog(list))
                 list->close();
+        // Rule 7: a question that can discard work takes no key before it could be read.
+        if (isKey(type) && questionRefusesKeys()) {
+            refuse(*event, "typed before the question could be read");
+            return true;
+        }
         if (!window->isVisible()) {
             // A dialog answered in the same batch: the keys typed after the answer go where the keys go now.
             if (isKey(type)) {
@@ -286,7 +308,7 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
             hold(window, *event);
             return true;
         }
-        noteButtonsOf(*event);
+        noteButtonsOf(*event, window);
         return false;
     }
 
@@ -311,6 +333,7 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
         QPointer<QWidget> under;
         QPointer<QWidget> dialog;
         TypeAhead typeAhead = TypeAhead::Taken;
+        QElapsedTimer hasKeys; // since its dialog showed, or had the keys
     };
 
     // Rule 4: the dialog of the innermost loop shows. A question that can discard work drops what was typed
@@ -321,13 +344,39 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
         level.dialog = dialog;
         for (Closing& c : m_closing)
             c.asked = true;
+        level.hasKeys.start();
+        // Its own pass: the input that waited for it goes to it now.
+        passLater();
         if (level.typeAhead != TypeAhead::Refused)
             return;
-        const auto typedAhead = [](const Entry& e) { return e.kind == Entry::Input; };
-        if (std::any_of(m_queue.begin(), m_queue.end(), typedAhead) || !m_keysKept.empty())
+        for (const Entry& e : m_queue)
+            if (e.kind == Entry::Input)
+                refuse(*e.event, "typed before a question that can discard work");
+        m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
+                                     [](const Entry& e) { return e.kind == Entry::Input; }),
+                      m_queue.end());
+        if (m_keeper)
+            m_keeper->dropKept();
+    }
+
+    // The question up can discard work and has not been up long enough to be read: no key answers it.
+    bool questionRefusesKeys() const
+    {
+        if (m_dialogs.empty())
+            return false;
+        const DialogLevel& level = m_dialogs.back();
+        return level.typeAhead == TypeAhead::Refused && level.dialog && dialogUp() == level.dialog &&
+               !(level.hasKeys.isValid() && level.hasKeys.elapsed() >= s_questionReadingMs);
+    }
+
+    // Input dropped by a rule: a key press beeps.
+    static void refuse(const QEvent& input, const char* rule)
+    {
+        if (!isKey(input.type()))
+            return;
+        noteDropped(static_cast<const QKeyEvent*>(&input), rule);
+        if (input.type() == QEvent::KeyPress)
             dialogs().beep();
-        m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(), typedAhead), m_queue.end());
-        m_keysKept.clear();
     }
 
     // Rule 1: put off by the entry being handled, before what came after that entry.
@@ -388,35 +437,49 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
         return false;
     }
 
-    // Rule 3: `later` may be handled before `ahead`, which came first.
-    bool mayPass(const Entry& ahead, bool laterIsInput, QEvent::Type laterType) const
+    // Rule 3: `later` may be handled before `ahead`, which came first; `behindRelease`: work that waits for
+    // the button's release is ahead of `ahead`.
+    bool mayPass(const Entry& ahead, bool laterIsInput, QEvent::Type laterType, bool behindRelease) const
     {
+        const bool mouse = laterIsInput && isMouse(laterType);
         if (ahead.kind == Entry::Input)
-            return false;
-        if (laterIsInput && isMouse(laterType) && waitsForRelease(ahead))
+            // Keys typed while the button is down wait for what waits for its release, and that release
+            // (the mouse) goes past them.
+            return mouse && behindRelease && isKey(ahead.event->type());
+        if (mouse && waitsForRelease(ahead))
             return true;
         // Held for the end of a dialog's command: input reaches the dialog, and work put off inside it runs.
         return dialogUp() && !mayRun(ahead);
     }
 
-    bool waitsForRelease(const Entry& e) const
+    // `later` may pass the first `count` entries.
+    bool passesAll(std::size_t count, bool laterIsInput, QEvent::Type laterType) const
     {
-        return e.kind == Entry::Work && e.afterRelease && held != Qt::NoButton;
+        bool behindRelease = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Entry& ahead = m_queue[i];
+            if (!mayPass(ahead, laterIsInput, laterType, behindRelease))
+                return false;
+            behindRelease = behindRelease || waitsForRelease(ahead);
+        }
+        return true;
     }
 
-    // The entry to handle now, if any: the first that may run and may pass all those before it. Nothing
-    // passes input that must wait, so the look ends there.
+    bool waitsForRelease(const Entry& e) const
+    {
+        // A button pressed in a window that has gone is let go of with it: its release may never come.
+        const bool pressGone = m_pressedInKnown && (!m_pressedIn || !m_pressedIn->isVisible());
+        return e.kind == Entry::Work && e.afterRelease && held != Qt::NoButton && !pressGone;
+    }
+
+    // The entry to handle now, if any: the first that may run and may pass all those before it.
     std::optional<std::size_t> next() const
     {
         for (std::size_t i = 0; i < m_queue.size(); ++i) {
             const Entry& e = m_queue[i];
             const bool input = e.kind == Entry::Input;
-            const QEvent::Type type = input ? e.event->type() : QEvent::None;
-            if (mayRun(e) && std::all_of(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(i),
-                                         [&](const Entry& ahead) { return mayPass(ahead, input, type); }))
+            if (mayRun(e) && passesAll(i, input, input ? e.event->type() : QEvent::None))
                 return i;
-            if (input)
-                return std::nullopt;
         }
         return std::nullopt;
     }
@@ -426,8 +489,7 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
     {
         Entry probe;
         probe.kind = Entry::Input;
-        return !mayRun(probe) || !std::all_of(m_queue.begin(), m_queue.end(),
-                                              [&](const Entry& ahead) { return mayPass(ahead, true, type); });
+        return !mayRun(probe) || !passesAll(m_queue.size(), true, type);
     }
 
     // A list (a popup) of a window that the dialog up blocks.
@@ -479,11 +541,18 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
         passLater();
     }
 
-    void noteButtonsOf(const QEvent& event)
+    // `window`, when known: the window the input reached.
+    void noteButtonsOf(const QEvent& event, QWindow* window = nullptr)
     {
         switch (event.type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
+            if (window) {
+                m_pressedIn = window;
+                m_pressedInKnown = true;
+            }
+            noteButtons(static_cast<const QMouseEvent&>(event).buttons());
+            break;
         case QEvent::MouseButtonRelease:
             noteButtons(static_cast<const QMouseEvent&>(event).buttons());
             break;
@@ -552,8 +621,14 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
         std::unique_ptr<QKeyEvent> key;
         if (isKey(event->type())) {
             window = keysWindow(window);
-            if (!window)
+            if (!window) {
+                noteDropped(static_cast<const QKeyEvent*>(event), "no window of the program takes keys");
                 return;
+            }
+            if (questionRefusesKeys()) {
+                refuse(*event, "typed before the question could be read");
+                return;
+            }
             // The window's shortcuts (menu keys, the menu bar's Alt keys) answer only while it has the keys.
             giveKeysTo(widgetOf(window));
             // Sent, not spontaneous: the focus widget then sees it through the program's shortcuts first, as
@@ -566,6 +641,8 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
             noteButtonsOf(*event);
             return;
         }
+        if (!isKey(event->type()))
+            noteButtonsOf(*event, window);
         const QEvent* before = std::exchange(m_delivering, event);
         const bool wasAfterWork = std::exchange(m_deliveringAfterWork, entry.afterItsWork);
         QCoreApplication::sendEvent(window, event);
@@ -573,45 +650,26 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
         m_delivering = before;
     }
 
-    // ---- keys the window system gives a window that a dialog blocks (rule 4) ----
-    //
-    // Until a dialog that shows has the keys, the window system gives them to the window that had them, and
-    // Qt drops a key for a window that a modal dialog blocks before any filter of the program sees it. Such
-    // a key, from the moment it is read, is kept here as the window system gave it, with every key that
-    // comes after it; once the keys are no longer given to a blocked window (the dialog has them, or it is
-    // gone), the kept keys are sent again through the window system to the window that has them, in their
-    // order, and Qt reads them as it reads any key.
-#ifdef QUORVEL_HAVE_XCB
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    // Rule 4: the keys the window system gives a window that a dialog blocks (keykeeper.h).
+    void followTheWindowSystemsKeys()
     {
-        if (!m_x || type != "xcb_generic_event_t")
-            return false;
-        auto* event = static_cast<xcb_generic_event_t*>(message);
-        const int kind = event->response_type & ~0x80;
-        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
-            return false;
-        const bool sentAgain = (event->response_type & 0x80) != 0 && m_keysSent > 0;
-        if (sentAgain)
-            --m_keysSent;
-        // A key read now must also wait for the kept keys, and for those sent again that are not back.
-        if (m_keysKept.empty() && (sentAgain || m_keysSent == 0) &&
-            !takesTypeAhead(keysWindowOfX(reinterpret_cast<xcb_key_press_event_t*>(event)->event)))
-            return false;
-        m_keysKept.push_back(*reinterpret_cast<xcb_key_press_event_t*>(event));
-        sendKeptKeys();
-        return true;
-    }
-
-    // Where Qt takes the keys that the window system gives to the window `id`: the window that has the keys,
-    // as Qt last heard of it, or else that window.
-    static QWindow* keysWindowOfX(std::uint32_t id)
-    {
-        if (QWindow* focus = QGuiApplication::focusWindow())
-            return focus;
-        for (QWindow* w : QGuiApplication::allWindows())
-            if (w->handle() && w->winId() == id)
-                return w;
-        return nullptr;
+        KeyKeeper::Rules rules;
+        rules.keep = [this](const QWindow* window) { return takesTypeAhead(window); };
+        rules.refuse = [this](const QWindow* window) {
+            return blockedByDialog(window) && !m_dialogs.empty() &&
+                   m_dialogs.back().typeAhead == TypeAhead::Refused;
+        };
+        rules.refused = [] {
+            noteDropped(nullptr, "a key for a window that a question blocks");
+            dialogs().beep();
+        };
+        m_keeper = KeyKeeper::forTheDisplay(std::move(rules));
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+            // A question is read from the moment it has the keys.
+            if (!m_dialogs.empty() && m_dialogs.back().dialog && focus &&
+                focus == m_dialogs.back().dialog->windowHandle())
+                m_dialogs.back().hasKeys.start();
+        });
     }
 
     // Keys given to `window` are kept for the dialog up: a dialog that takes what was typed before it had
@@ -622,57 +680,13 @@ class InputOrder : public QObject, public QAbstractNativeEventFilter {
                m_dialogs.back().typeAhead == TypeAhead::Taken;
     }
 
-    void followTheWindowSystemsKeys()
-    {
-        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        m_x = x11 ? x11->connection() : nullptr;
-        if (!m_x)
-            return;
-        QCoreApplication::instance()->installNativeEventFilter(this);
-        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { sendKeptKeys(); });
-    }
-
     void sendKeptKeys()
     {
-        if (m_keysKept.empty() || !m_x)
-            return;
-        QWindow* to = keysWindowOfX(m_keysKept.front().event);
-        if (takesTypeAhead(to))
-            return; // the dialog does not have the keys yet
-        if (!to || !to->handle()) {
-            m_keysKept.clear(); // no window of the program is there to take them
-            return;
-        }
-        for (xcb_key_press_event_t key : m_keysKept) {
-            const bool press = (key.response_type & ~0x80) == XCB_KEY_PRESS;
-            key.response_type = press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
-            key.event = static_cast<xcb_window_t>(to->winId());
-            key.child = XCB_NONE;
-            xcb_send_event(m_x, false, key.event,
-                           press ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
-                           reinterpret_cast<const char*>(&key));
-            ++m_keysSent;
-        }
-        m_keysKept.clear();
-        xcb_flush(m_x);
+        if (m_keeper)
+            m_keeper->sendOn();
     }
 
-    xcb_connection_t* m_x = nullptr;
-    std::vector<xcb_key_press_event_t> m_keysKept;
-    int m_keysSent = 0; // sent again, not yet back
-#else
-    bool nativeEventFilter(const QByteArray&, void*, qintptr*) override
-    {
-        return false;
-    }
-    void followTheWindowSystemsKeys() {}
-    void sendKeptKeys() {}
-    struct NoKeys {
-        bool empty() const { return true; }
-        void clear() {}
-    } m_keysKept;
-#endif
-
+    std::unique_ptr<KeyKeeper> m_keeper;
     std::deque<Entry> m_queue;
     std::vector<DialogLevel> m_dialogs; // dialog loops running, innermost last
     QPointer<QWidget> m_keysBack;       // had the keys before the outermost dialog
@@ -796,6 +810,11 @@ int questionReadingMs()
 void setQuestionReadingMs(int ms)
 {
     s_questionReadingMs = ms;
+}
+
+void setDroppedKeyObserver(std::function<void(const QKeyEvent* key, const char* rule)> observer)
+{
+    droppedObserver() = std::move(observer);
 }
 
 bool questionTakesKeys()

@@ -1,0 +1,141 @@
+#include "framework/keykeeper.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <deque>
+#include <utility>
+
+#ifdef QUORVEL_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
+namespace quorvel::fw {
+
+KeyKeeper::~KeyKeeper() = default;
+
+#ifdef QUORVEL_HAVE_XCB
+
+namespace {
+
+// Set in the pad byte of a key the keeper sends again: the server copies an event it is asked to send as it
+// is, but for its sequence number and the flag that says it was sent.
+constexpr std::uint8_t kKeepersMark = 0x51;
+
+class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
+  public:
+    XKeyKeeper(xcb_connection_t* x, Rules rules) : m_x(x), m_rules(std::move(rules))
+    {
+        // Never shown: the window system hands the keys sent again to it, and Qt to the window that has the
+        // keys.
+        m_courier.create();
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { sendOn(); });
+    }
+
+    ~XKeyKeeper() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool holds() const override { return !m_kept.empty() || m_onTheirWay > 0; }
+
+    void sendOn() override
+    {
+        if (m_kept.empty() || m_onTheirWay > 0 || m_rules.keep(keysWindow(m_courier.winId())))
+            return;
+        for (xcb_key_press_event_t key : m_kept) {
+            const bool press = (key.response_type & ~0x80) == XCB_KEY_PRESS;
+            key.response_type = press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+            key.event = static_cast<xcb_window_t>(m_courier.winId());
+            key.child = XCB_NONE;
+            key.pad0 = kKeepersMark;
+            // No mask: the event goes to the client that made the window, the program itself.
+            xcb_send_event(m_x, false, key.event, 0, reinterpret_cast<const char*>(&key));
+            ++m_onTheirWay;
+        }
+        m_kept.clear();
+        m_returnedKept = 0;
+        xcb_flush(m_x);
+    }
+
+    void dropKept() override
+    {
+        for (const xcb_key_press_event_t& key : m_kept)
+            if ((key.response_type & ~0x80) == XCB_KEY_PRESS)
+                m_rules.refused();
+        m_kept.clear();
+        m_returnedKept = 0;
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        const int kind = event->response_type & ~0x80;
+        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
+            return false;
+        const auto& key = *reinterpret_cast<const xcb_key_press_event_t*>(event);
+        const bool returned = (event->response_type & 0x80) != 0 && key.pad0 == kKeepersMark &&
+                              key.event == static_cast<xcb_window_t>(m_courier.winId());
+        if (returned && m_onTheirWay > 0)
+            --m_onTheirWay;
+        const QWindow* to = keysWindow(key.event);
+        bool take = true;
+        if (m_rules.refuse(to)) {
+            if (kind == XCB_KEY_PRESS)
+                m_rules.refused();
+        } else if (m_rules.keep(to) || (returned ? m_returnedKept > 0 : holds())) {
+            // A key that came back goes before those typed after it, which were kept behind it.
+            if (returned)
+                m_kept.insert(m_kept.begin() + static_cast<std::ptrdiff_t>(m_returnedKept++), key);
+            else
+                m_kept.push_back(key);
+        } else {
+            take = false; // Qt reads it now
+        }
+        sendOn();
+        return take;
+    }
+
+  private:
+    // Where Qt gives a key that the window system gives to the window `id`: the window that has the keys, as
+    // Qt last heard of it, or else that window.
+    static QWindow* keysWindow(WId id)
+    {
+        if (QWindow* focus = QGuiApplication::focusWindow())
+            return focus;
+        for (QWindow* w : QGuiApplication::allWindows())
+            if (w->handle() && w->winId() == id)
+                return w;
+        return nullptr;
+    }
+
+    xcb_connection_t* m_x;
+    Rules m_rules;
+    QWindow m_courier;
+    std::deque<xcb_key_press_event_t> m_kept;
+    std::size_t m_returnedKept = 0; // the first of m_kept came back and were kept again
+    int m_onTheirWay = 0;           // sent again, not yet back
+};
+
+} // namespace
+
+std::unique_ptr<KeyKeeper> KeyKeeper::forTheDisplay(Rules rules)
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return nullptr;
+    return std::make_unique<XKeyKeeper>(x11->connection(), std::move(rules));
+}
+
+#else
+
+std::unique_ptr<KeyKeeper> KeyKeeper::forTheDisplay(Rules)
+{
+    return nullptr;
+}
+
+#endif
+
+} // namespace quorvel::fw
