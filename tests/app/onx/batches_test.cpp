@@ -66,7 +66,7 @@ TEST_P(CloseAfterTypingOnX, TheSaveQuestionComesAfterTheKeysAndTheirReturn)
     ASSERT_NE(table.activeEditor(), nullptr);
     table.activeEditor()->selectAll();
     // The real boxes from here on, answered by keys.
-    fw::setDialogs(&fw::platformDialogs());
+    usePlatformDialogs();
 
     struct {
         double thickness = 0;

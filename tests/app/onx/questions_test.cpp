@@ -44,7 +44,7 @@ class QuestionsOnX : public test::ProgramOnX {
     {
         ASSERT_NO_FATAL_FAILURE(ProgramOnX::SetUp());
         // The real boxes, answered by the keys queued below.
-        fw::setDialogs(&fw::platformDialogs());
+        usePlatformDialogs();
         model->setChanged(true);
     }
 
@@ -124,8 +124,10 @@ TEST_F(QuestionsOnX, KeysTypedBeforeTheSaveQuestionShowedAnswerNothing)
             const QPointer<QWidget> question(box);
             QTimer::singleShot(400, question, [question, &waited] {
                 waited = question && question->isVisible();
-                if (question)
-                    queueKey(question->windowHandle(), Qt::Key_Escape);
+                test::onceQuestionTakesKeys(question, [question] {
+                    if (question)
+                        queueKey(question->windowHandle(), Qt::Key_Escape);
+                });
             });
         }});
         using Queue = QWindowSystemInterface::AsynchronousDelivery;
@@ -421,7 +423,7 @@ namespace quorvel {
 namespace {
 
 // A box that is up once `ms` have passed since it showed: the keys typed before it did not reach it (it is
-// then closed, so that the test goes on).
+// then answered, once it takes keys, so that the test goes on).
 struct StillUp {
     bool up = false;
     void after(QWidget* box, int ms, int answer = Qt::Key_Escape)
@@ -429,8 +431,10 @@ struct StillUp {
         const QPointer<QWidget> shown(box);
         QTimer::singleShot(ms, shown, [this, shown, answer] {
             up = shown && shown->isVisible();
-            if (shown)
-                queueKey(shown->windowHandle(), answer);
+            test::onceQuestionTakesKeys(shown, [shown, answer] {
+                if (shown)
+                    queueKey(shown->windowHandle(), answer);
+            });
         });
     }
 };
@@ -503,18 +507,22 @@ TEST_F(QuestionsOnX, EscapeAfterACloseThatWaitsForTheOpenDialogClosesTheDialog)
 }
 
 // Two window manager's closes of the edited model window and Escape, in one batch: one question, asked once.
+// A question asked again is answered too (Escape), so that the test ends and says so.
 TEST_F(QuestionsOnX, TwoClosesOfAWindowInOneBatchAskOnce)
 {
     const ShownBoxes shown;
     StillUp question;
-    Answers answers({[&](QWidget* box) { question.after(box, 500); }});
+    StillUp again;
+    Answers answers({[&](QWidget* box) { question.after(box, 500); },
+                     [&](QWidget* box) { again.after(box, 0); }, [&](QWidget* box) { again.after(box, 0); }});
     using Queue = QWindowSystemInterface::AsynchronousDelivery;
     QWindowSystemInterface::handleCloseEvent<Queue>(model->windowHandle());
     QWindowSystemInterface::handleCloseEvent<Queue>(model->windowHandle());
     queueKeys(model->windowHandle(), {{Qt::Key_Escape, {}}});
     // The question answered and the second close handled: asked again, it would be up or seen by now.
     EXPECT_TRUE(runUntil(
-        [&] { return answers.asked().size() == 1 && !QApplication::activeModalWidget() && programIdle(); }));
+        [&] { return !answers.asked().isEmpty() && !QApplication::activeModalWidget() && programIdle(); }));
+    EXPECT_EQ(answers.asked(), QStringList{saveQuestion()});
     EXPECT_EQ(shown.texts(), QStringList{saveQuestion()});
     EXPECT_TRUE(question.up);
     EXPECT_FALSE(closeDialogLeftUp());

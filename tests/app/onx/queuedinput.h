@@ -11,10 +11,12 @@
 
 #include "app/datawindow/datawindow.h"
 #include "framework/dialogs.h"
+#include "support/countedbeeps.h"
 #include "support/inputqueue.h"
 #include "support/programtest.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -51,7 +53,51 @@ inline void queueKey(QWindow* window, int key, Qt::KeyboardModifiers modifiers =
     QWindowSystemInterface::handleKeyEvent<Queue>(window, QEvent::KeyRelease, key, modifiers, text);
 }
 
-// Answers the program's question boxes as they come up, one step for each box in turn.
+// A key's press, or its release, alone: a key held down over other input.
+inline void queueKeyEvent(QWindow* window, QEvent::Type type, int key,
+                          Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+{
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(window, type, key,
+                                                                                         modifiers, text);
+}
+
+// The left button pressed (or released: `type`) at `pos` of `w`, as the window system gives it to w's window.
+// Each press is stamped long after any press before it: one click, never the second of a double click with
+// a click of the test before (Qt compares a press with the last one the application saw).
+inline void queueMouse(QWidget* w, QPoint pos, QEvent::Type type,
+                       Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    static ulong stamp = 1'000'000'000;
+    stamp += type == QEvent::MouseButtonPress ? 10'000 : 10;
+    const QPointF local = w->mapTo(w->window(), pos);
+    const QPointF global = w->mapToGlobal(QPointF(pos));
+    const Qt::MouseButtons down = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        w->window()->windowHandle(), stamp, local, global, down, Qt::LeftButton, type, modifiers);
+}
+
+// Runs `act` once the question up takes keys (fw::questionTakesKeys(): one that can discard work refuses
+// them for a while after it has them), or once `box` is gone; after `ms` it runs anyway, and the key it types
+// then shows as refused.
+inline void onceQuestionTakesKeys(QWidget* box, std::function<void()> act, int ms = 5000)
+{
+    auto* look = new QTimer;
+    auto* waited = new QElapsedTimer;
+    waited->start();
+    const QPointer<QWidget> asked(box);
+    QObject::connect(look, &QTimer::timeout, [look, waited, asked, act = std::move(act), ms] {
+        if (!fw::questionTakesKeys() && asked && waited->elapsed() < ms)
+            return;
+        look->stop();
+        look->deleteLater();
+        delete waited;
+        act();
+    });
+    look->start(10);
+}
+
+// Answers the program's question boxes as they come up, one step for each box in turn. A step runs once the
+// box takes keys (onceQuestionTakesKeys): typed before, its keys would be refused.
 class Answers : public QObject {
   public:
     using Step = std::function<void(QWidget* box)>;
@@ -66,10 +112,12 @@ class Answers : public QObject {
             m_asked << (message ? message->text() : box->windowTitle());
             // Not inside this timer's own call, which a box opened by the step would keep from firing.
             if (m_asked.size() <= static_cast<qsizetype>(m_steps.size()))
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, step = m_steps[static_cast<std::size_t>(m_asked.size() - 1)], box] { step(box); },
-                    Qt::QueuedConnection);
+                onceQuestionTakesKeys(box, [self = QPointer<Answers>(this),
+                                            step = m_steps[static_cast<std::size_t>(m_asked.size() - 1)],
+                                            asked = QPointer<QWidget>(box)] {
+                    if (self && asked)
+                        step(asked);
+                });
         });
         m_look.start(20);
     }
@@ -114,25 +162,58 @@ inline bool programIdle()
     return !turn.processEvents(QEventLoop::AllEvents);
 }
 
-// The program on X, its question boxes the real ones wherever a test puts them in place of the script's:
-// the script, and no unsaved work, are put back after each test.
+// The program on X, its question boxes the real ones wherever a test puts them in place of the script's
+// (usePlatformDialogs): the script, the time a question takes to be read, and no unsaved work, are put back
+// after each test. A dialog that nothing answers is closed after a while, and the test fails, rather than
+// holding the test in its loop.
 class ProgramOnX : public ProgramTest {
   protected:
+    // Longer than any test keeps a dialog up.
+    static constexpr int kLeftUpMs = 15000;
+
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(ProgramTest::SetUp());
         ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+        m_readingMs = fw::questionReadingMs();
+        QObject::connect(&m_leftUp, &QTimer::timeout, [this] {
+            QWidget* up = QApplication::activeModalWidget();
+            if (up != m_up) {
+                m_up = up;
+                m_upFor.start();
+                return;
+            }
+            if (auto* dialog = qobject_cast<QDialog*>(up); dialog && m_upFor.elapsed() > kLeftUpMs) {
+                ADD_FAILURE() << "a dialog was left up: " << dialog->windowTitle().toStdString();
+                m_upFor.start();
+                dialog->reject();
+            }
+        });
+        m_leftUp.start(200);
     }
 
     void TearDown() override
     {
+        m_leftUp.stop();
         fw::setDialogs(&script);
+        fw::setQuestionReadingMs(m_readingMs);
         if (model)
             model->setChanged(false);
         if (model && model->myDataWindow)
             model->myDataWindow->changed = false;
         ProgramTest::TearDown();
     }
+
+    // The real boxes and dialogs, answered by the keys a test queues; the beeps are counted.
+    void usePlatformDialogs() { fw::setDialogs(&platform); }
+
+    CountedBeeps platform;
+
+  private:
+    int m_readingMs = 0;
+    QTimer m_leftUp;
+    QPointer<QWidget> m_up;
+    QElapsedTimer m_upFor;
 };
 
 } // namespace quorvel::test

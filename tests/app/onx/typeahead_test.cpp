@@ -291,7 +291,7 @@ class TypeAheadOnX : public test::ProgramOnX {
         ASSERT_NO_FATAL_FAILURE(ProgramOnX::SetUp());
         ASSERT_TRUE(m_files.isValid());
         // The real boxes, answered by the keys queued.
-        fw::setDialogs(&fw::platformDialogs());
+        usePlatformDialogs();
         model->setChanged(false);
         giveKeysTo(model);
     }
@@ -563,7 +563,11 @@ TEST_P(ReplaceOnX, AReplaceKeyTypedBeforeTheQuestionShowedReplacesNothing)
                 asked = boxUp();
                 askedFor.start();
             },
-            [&] { return road.pace == Pace::Slowly || askedFor.elapsed() >= kWaitsMs; })
+            // Answered once it takes keys (a question that can discard work refuses them for a while).
+            [&] {
+                return (road.pace == Pace::Slowly || askedFor.elapsed() >= kWaitsMs) &&
+                       fw::questionTakesKeys();
+            })
         .then(
             [&] {
                 waited = asked && asked->isVisible();
@@ -668,7 +672,7 @@ TEST_P(PacedOnX, ClosesWhileAMenuIsOpenAskOnceAndTheQuestionWaits)
                 askedFor.start();
                 menuWentWithItsWindow = !model->isVisible() && !QApplication::activePopupWidget();
             },
-            [&] { return askedFor.elapsed() >= kWaitsMs; })
+            [&] { return askedFor.elapsed() >= kWaitsMs && fw::questionTakesKeys(); })
         .then(
             [&] {
                 waited = asked && asked->isVisible();
@@ -709,6 +713,7 @@ TEST_F(TypeAheadOnX, AListOfTheSaveDialogThatShowsUnderItsQuestionGoes)
                         nameField(dialog)->completer()->complete();
             },
             [&] { return listWent = !QApplication::activePopupWidget() && boxSays(question); })
+        .then([] {}, [] { return fw::questionTakesKeys(); })
         .then([] { queueKey(keysWindow(nullptr), Qt::Key_Y, Qt::AltModifier); }, nothingUp);
     EXPECT_TRUE(road.run());
     EXPECT_TRUE(listWent);

@@ -1,8 +1,12 @@
 // Keys typed at a typist's speed through the window system, the program running (no batch), while a command
 // opens a file dialog: every key typed after the command reaches the dialog, also those the window system
 // gave the window that had the keys before the dialog got them.
+#include "app/datawindow/datawindow.h"
+#include "app/modelwindow/modeltable.h"
 #include "app/onx/queuedinput.h"
+#include "app/shell/editnumberfield.h"
 #include "framework/dialogs.h"
+#include "framework/listbox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -10,6 +14,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -24,11 +29,35 @@ namespace {
 
 using test::runUntil;
 
+// Where the keys typed after the dialog end up.
+enum class Into {
+    NameField,   // the Open dialog's name field
+    OffsetField, // the shot offset field, selected before the command: the keys after the dialog replace it
+    DataLookup,  // $1 is a model file whose spread differs in three ways, with times: its questions answered,
+                 // the data window it opens looks up the geophone typed
+};
+
 struct Typing {
     const char* name;
     const char* keys;      // xdotool commands for `sh -c`; $1 is a path in a folder of the test's own
     const char* nameField; // what the Open dialog's name field holds once the keys are in ("": it is gone)
     bool saves = false;    // the edited model is saved to $1
+    Into into = Into::NameField;
+    int runs = 3;
+};
+
+// Counts the questions that show (modal boxes other than file dialogs), however soon they go.
+struct Asked : QObject {
+    Asked() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow() && static_cast<QWidget*>(watched)->isModal() &&
+            !qobject_cast<QFileDialog*>(watched))
+            ++count;
+        return false;
+    }
+    int count = 0;
 };
 
 // Sees every file dialog that shows, however soon it goes.
@@ -50,7 +79,7 @@ class TypingSpeedOnX : public test::ProgramOnX, public ::testing::WithParamInter
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "no xdotool";
         ASSERT_NO_FATAL_FAILURE(ProgramOnX::SetUp());
-        fw::setDialogs(&fw::platformDialogs());
+        usePlatformDialogs();
         ASSERT_TRUE(folder.isValid());
     }
 
@@ -89,6 +118,13 @@ class TypingSpeedOnX : public test::ProgramOnX, public ::testing::WithParamInter
         EXPECT_TRUE(runUntil([] { return !QApplication::activeModalWidget(); }));
     }
 
+    // The model window has the keys again (after a road that left them with another window).
+    void giveKeysBack()
+    {
+        model->bringToFront();
+        ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == model; }));
+    }
+
     QTemporaryDir folder;
     FileDialogsShown shown;
     std::optional<QString> nameRead;
@@ -97,14 +133,57 @@ class TypingSpeedOnX : public test::ProgramOnX, public ::testing::WithParamInter
 TEST_P(TypingSpeedOnX, EveryKeyTypedAfterTheCommandReachesTheDialog)
 {
     const Typing& road = GetParam();
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < road.runs; ++run) {
         SCOPED_TRACE(run);
         const int shownBefore = shown.count;
         nameRead.reset();
-        model->setChanged(true);
+        // A file opened over an unsaved model would ask first whether to save it.
+        model->setChanged(road.into != Into::DataLookup);
         const QString path = folder.filePath(QStringLiteral("survey%1.txt").arg(run));
+        QLineEdit* offset = model->EditShotOffset();
+        if (road.into == Into::OffsetField) {
+            offset->setText(QStringLiteral("10"));
+            offset->setFocus();
+            offset->selectAll();
+        }
+        if (road.into == Into::DataLookup) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            // Its spread differs from the one the run before left.
+            file.write(
+                QStringLiteral("Layer,3,9e+10,3000,0\nNumberGeophones,%1\nShotOffset,%2\nLayer,1,12,500,-2\n"
+                               "GeophoneSpacing,%3\nLayer,2,20,1500,1\nTime,1,2,3\n")
+                    .arg(12 + run)
+                    .arg(5 + run)
+                    .arg(2 + run)
+                    .toUtf8());
+        }
+        const Asked asked;
         ASSERT_NO_FATAL_FAILURE(type(QString::fromLatin1(road.keys), path, road.nameField));
         EXPECT_EQ(shown.count, shownBefore + 1) << "file dialogs shown";
+        if (road.into == Into::OffsetField) {
+            EXPECT_TRUE(runUntil([&] {
+                return offset->text() == QLatin1String("1234") && test::programIdle();
+            })) << "the offset field holds "
+                << offset->text().toStdString();
+            EXPECT_EQ(QApplication::focusWidget(), offset);
+        } else if (road.into == Into::DataLookup) {
+            // The three questions of the file's spread, each answered by its Return.
+            EXPECT_EQ(asked.count, 3) << "questions shown";
+            EXPECT_EQ(model->model.numGeophone, 12 + run);
+            EXPECT_EQ(model->model.shotOffset, 5 + run);
+            EXPECT_EQ(model->model.spacing, 2 + run);
+            QPointer<DataWindow> data = model->myDataWindow;
+            ASSERT_FALSE(data.isNull());
+            fw::ListBox& times = *data->DataListBox();
+            EXPECT_TRUE(runUntil([&] { return times.currentIndex().row() == 6 && test::programIdle(); }))
+                << "77 did not reach the data window's lookup";
+            EXPECT_EQ(QApplication::activeWindow(), data.data());
+            data->changed = false;
+            data->close();
+            ASSERT_TRUE(runUntil([&] { return model->isVisible() || data.isNull() || !data->isVisible(); }));
+            giveKeysBack();
+        }
         if (road.saves) {
             EXPECT_TRUE(QFile::exists(path))
                 << "saved as: " << QDir(folder.path()).entryList(QDir::Files).join(' ').toStdString();
@@ -117,13 +196,26 @@ TEST_P(TypingSpeedOnX, EveryKeyTypedAfterTheCommandReachesTheDialog)
 
 INSTANTIATE_TEST_SUITE_P(
     Roads, TypingSpeedOnX,
-    ::testing::Values(Typing{"NameAt10ms", "xdotool key ctrl+o type --delay 10 abcdefghij", "abcdefghij"},
-                      Typing{"NameAt30ms", "xdotool key ctrl+o type --delay 30 abcdefghij", "abcdefghij"},
-                      Typing{"EscapeAtOnce", "xdotool key ctrl+o key Escape", ""},
-                      Typing{"EscapeAfter20ms", "xdotool key ctrl+o sleep 0.02 key Escape", ""},
-                      Typing{"EscapeAfter50ms", "xdotool key ctrl+o sleep 0.05 key Escape", ""},
-                      Typing{"SaveAsAt30ms", "xdotool key ctrl+s type --delay 30 \"$1\"; xdotool key Return",
-                             "", true}),
+    ::testing::Values(
+        Typing{"NameAt10ms", "xdotool key ctrl+o type --delay 10 abcdefghij", "abcdefghij"},
+        Typing{"NameAt30ms", "xdotool key ctrl+o type --delay 30 abcdefghij", "abcdefghij"},
+        Typing{"EscapeAtOnce", "xdotool key ctrl+o key Escape", ""},
+        Typing{"EscapeAfter20ms", "xdotool key ctrl+o sleep 0.02 key Escape", ""},
+        Typing{"EscapeAfter50ms", "xdotool key ctrl+o sleep 0.05 key Escape", ""},
+        Typing{"SaveAsAt30ms", "xdotool key ctrl+s type --delay 30 \"$1\"; xdotool key Return", "", true},
+        // Keys typed into the window right after the dialog closes.
+        Typing{"EscapeThen1234At10ms", "xdotool key ctrl+o key Escape type --delay 10 1234", "", false,
+               Into::OffsetField, 5},
+        Typing{"EscapeThen1234At40ms", "xdotool key ctrl+o key Escape type --delay 40 1234", "", false,
+               Into::OffsetField, 5},
+        Typing{"SaveAsThen1234At10ms",
+               "xdotool key ctrl+s type --delay 30 \"$1\"; xdotool key Return type --delay 10 1234", "", true,
+               Into::OffsetField, 5},
+        // The questions of a file opened, answered at a typist's speed, and a lookup after them.
+        Typing{"OpenThenFourReturnsAnd77At30ms",
+               "xdotool key ctrl+o type --delay 30 \"$1\"; "
+               "xdotool key --delay 30 Return Return Return Return type --delay 30 77",
+               "", false, Into::DataLookup, 5}),
     [](const ::testing::TestParamInfo<Typing>& road) { return std::string(road.param.name); });
 
 } // namespace
