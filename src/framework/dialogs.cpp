@@ -127,9 +127,18 @@ class ExactNameSaveDialog final : public QFileDialog {
             QFileDialog::accept();
             return;
         }
-        // Qt's own reading of the name (a row chosen in the list, else the name typed), but for the quotes.
-        QString path = quoted ? QDir(directory().absolutePath()).absoluteFilePath(edit->text())
-                              : selectedFiles().value(0);
+        // Qt's own reading of the name (a row chosen in the list, else the name typed), but for the quotes,
+        // and without the extension Qt adds to a name without a dot: fileOfType adds it once the blanks that
+        // end the name are dropped ("survey " is "survey.png", never "survey .png").
+        QString path;
+        if (quoted) {
+            path = QDir(directory().absolutePath()).absoluteFilePath(edit->text());
+        } else {
+            const QString suffix = defaultSuffix();
+            setDefaultSuffix(QString());
+            path = selectedFiles().value(0);
+            setDefaultSuffix(suffix);
+        }
         if (!quoted && (path.isEmpty() || QFileInfo(path).isDir())) {
             const DialogLoop question(TypeAhead::Refused);
             QFileDialog::accept(); // a folder is gone into, as Qt does

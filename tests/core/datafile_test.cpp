@@ -267,8 +267,9 @@ TEST(DataFile, APlaceGivenAgainNamesTheLineNotUsed)
 }
 
 // A notice names each geophone by the number the data window gives its row, the place plus the file's first
-// geophone, whichever line of the file that comes on; and the notices come in the order of the lines they
-// name, the line that is not used named where it stands although it is found out on a later line.
+// geophone (or the table's own, when it keeps it), whichever line of the file that comes on; and the notices
+// come in the order of the lines they name, the line that is not used named where it stands although it is
+// found out on a later line.
 TEST(DataFile, NoticesNameGeophonesAsTheTableDoesInLineOrder)
 {
     const DataFileRead read = readText("NumberGeophones,4\n"
@@ -296,6 +297,18 @@ TEST(DataFile, NoticesNameGeophonesAsTheTableDoesInLineOrder)
     EXPECT_EQ(t.rows[0][0], "5");
     EXPECT_EQ(t.rows[1][0], "6");
     EXPECT_EQ(t.rows[3][0], "8");
+    // A table that keeps its own numbering ("No" to the count question): the same notices, in the same order,
+    // name the geophones from it.
+    EXPECT_EQ(read.noticesNumberedFrom(-1),
+              (std::vector<std::string>{
+                  "Line 2: the times of geophone 0 are given again on line 5, which is used in their place.",
+                  "Line 3: the forward time of geophone 1 (\"x\") is not a number; it was left out.",
+                  shortTimeLineMessage, illegalGeophoneCountMessage,
+                  "Line 7: the times of geophone 3 are given again on line 8, which is used in their place.",
+                  "Line 9: the geophone place \"3.5\" is not a whole number; the line was ignored."}));
+    EXPECT_EQ(read.noticesNumberedFrom(read.file.firstGeophone), read.notices);
+    EXPECT_TRUE(read.namesGeophones());
+    EXPECT_FALSE(readText("Time,1\nTime,0,1,1\n").namesGeophones());
 
     // A negative first geophone numbers them below the place.
     EXPECT_EQ(

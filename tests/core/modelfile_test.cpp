@@ -252,6 +252,11 @@ TEST(ModelFile, RefusesMalformedFiles)
               "This model file cannot be used.\nThe file holds no layer.\n\n"
               "These lines of the file had problems and were not used:\n"
               "Line 4: a.\nA layer line was too short and was ignored");
+    // A file turned away before it is read says why in one line, then lists the lines.
+    EXPECT_EQ(refusalBox("File was missing needed parts for defining a model", {}, {shortLayerLineMessage}),
+              "File was missing needed parts for defining a model\n\n"
+              "These lines of the file had problems and were not used:\n"
+              "A layer line was too short and was ignored");
     // 100 layers and 10,000 geophones are still accepted.
     std::string big = "NumberGeophones,10000\n";
     for (int k = 1; k <= 100; ++k)

@@ -100,7 +100,7 @@ bool DataWindow::_FileOpenModel_Action()
     if (!path || myModelTable.isNull())
         return true;
     // The model window reads a model into itself and data into this window, its data window.
-    myModelTable->openFile(*path, QStringLiteral("File was missing needed parts for defining observed data"));
+    myModelTable->openFile(*path, FileSought::ObservedData);
     return true;
 }
 

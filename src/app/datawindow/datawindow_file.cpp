@@ -107,9 +107,18 @@ void DataWindow::OpenData(const QString& path, const QByteArray& fileText, bool 
             refusalBox("This data file cannot be used.", read.error, read.notices, true)));
         return;
     }
-    for (const std::string& notice : noticeBoxes(read.notices, true))
-        fw::dialogs().messageBox(QString::fromStdString(notice));
     const DataFile& file = read.file;
+    const auto showNotices = [](const std::vector<std::string>& notices) {
+        for (const std::string& notice : noticeBoxes(notices, true))
+            fw::dialogs().messageBox(QString::fromStdString(notice));
+    };
+    // The notices name geophones as the table will number them. When that hangs on the answer to the count
+    // question (the file's numbering after "Yes", the table's own after "No"), they wait for the answer; a
+    // count that fills no row has them before its question, as they are.
+    const bool numberingAsked = file.numGeophone >= 1 && file.numGeophone != m.model.numGeophone &&
+                                file.firstGeophone != Utilities::FirstGeophone && read.namesGeophones();
+    if (!numberingAsked)
+        showNotices(read.notices);
     // The file is read and nothing has changed yet: the window system is answered before the table
     // is filled.
     if (withTurns && !turnTaken())
@@ -131,6 +140,8 @@ void DataWindow::OpenData(const QString& path, const QByteArray& fileText, bool 
     const bool countYes = questions.count && AlertWindow::askYesNo(*questions.count);
     const DataFileCountPlan plan =
         planDataFileCount(file, m.model.numGeophone, Utilities::FirstGeophone, countYes);
+    if (numberingAsked)
+        showNotices(read.noticesNumberedFrom(plan.firstGeophone));
     if (plan.writeCountField)
         handOver(m.EditNumGeophones(), QString::fromStdString(plan.countFieldText),
                  &ModelTable::EditNumGeophones_LostFocus);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/fileopening.h"
 #include "core/model/modeldocument.h"
 #include "framework/window.h"
 
@@ -237,10 +238,8 @@ class ModelTable : public fw::Window {
     // File > Open File of this window and of its data window once a file is chosen: reads the file once,
     // refusing what is not a regular file, tells the file's kind, offers to save what the file would
     // replace, then gives the text read to this window's model and to its data window's data.
-    // `refusal` is the message for a file that holds neither a model nor observed data.
-    void
-    openFile(const QString& path,
-             const QString& refusal = QStringLiteral("File was missing needed parts for defining a model"));
+    // A file that holds neither a model nor observed data is turned away for lacking what is `sought`.
+    void openFile(const QString& path, FileSought sought = FileSought::Model);
     // The save question before a file replaces this window's unsaved model: false when the user
     // cancelled (or the save failed). Asks nothing while the model is saved.
     bool askToSaveModelBeforeOpening();

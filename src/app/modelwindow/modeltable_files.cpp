@@ -142,7 +142,7 @@ bool ModelTable::_FileOpenModel_Action()
     return true;
 }
 
-void ModelTable::openFile(const QString& path, const QString& refusal)
+void ModelTable::openFile(const QString& path, FileSought sought)
 {
     // Read once: what is checked here is what the model and the data are read from.
     const std::optional<QByteArray> text = readFileForOpening(path);
@@ -155,7 +155,7 @@ void ModelTable::openFile(const QString& path, const QString& refusal)
         return;
     }
     if (kind == fileTypeNeither) {
-        fw::dialogs().messageBox(refusal);
+        fw::dialogs().messageBox(missingPartsMessage(sought, *text));
         return;
     }
     const bool hasModel = kind == fileTypeBoth || kind == fileTypeModel;

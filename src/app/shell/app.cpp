@@ -138,7 +138,7 @@ bool App::_FileOpenModel_Action()
         return false;
     }
     if (kind != fileTypeModel && kind != fileTypeBoth) {
-        fw::dialogs().messageBox(QStringLiteral("File was missing needed parts for defining a model"));
+        fw::dialogs().messageBox(missingPartsMessage(FileSought::Model, *text));
         return false;
     }
     // The model window farthest back takes the file; with one window or none a new one does.

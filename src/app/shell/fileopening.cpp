@@ -1,6 +1,9 @@
 #include "app/shell/fileopening.h"
 
+#include "core/files/datafile.h"
 #include "core/files/filetype.h"
+#include "core/files/modelfile.h"
+#include "core/files/textlines.h"
 #include "framework/dialogs.h"
 #include "framework/regularfile.h"
 
@@ -34,6 +37,16 @@ std::optional<QByteArray> readFileForOpening(const QString& path)
     }
     fw::dialogs().messageBox(QStringLiteral("Error reading this file.  Sorry."));
     return std::nullopt;
+}
+
+QString missingPartsMessage(FileSought sought, const QByteArray& text)
+{
+    OpenedFileStream in(text);
+    if (sought == FileSought::Model)
+        return QString::fromStdString(
+            refusalBox("File was missing needed parts for defining a model", {}, readModelFile(in).notices));
+    return QString::fromStdString(refusalBox("File was missing needed parts for defining observed data", {},
+                                             readDataFile(in).notices, true));
 }
 
 } // namespace quorvel

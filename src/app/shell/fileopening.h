@@ -16,6 +16,13 @@ namespace quorvel {
 // anything else shows why it is refused and returns nothing.
 std::optional<QByteArray> readFileForOpening(const QString& path);
 
+// What File > Open File takes a file for, and so what a file is turned away for lacking.
+enum class FileSought { Model, ObservedData };
+
+// The message of a file turned away before it is read, for lacking the parts of what was sought: that, then
+// the lines of the text that the reader would not have used, as a file it refuses lists them.
+QString missingPartsMessage(FileSought sought, const QByteArray& text);
+
 // The text of a file read for opening, as a stream for the file readers, without a copy. The text must
 // outlive the stream.
 class OpenedFileBuffer : public std::streambuf {

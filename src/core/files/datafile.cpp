@@ -73,11 +73,26 @@ const DataFilePlace* DataFile::place(int p) const
                                                                  : nullptr;
 }
 
+std::vector<std::string> DataFileRead::noticesNumberedFrom(int firstGeophone) const
+{
+    std::vector<std::string> texts;
+    texts.reserve(noticeParts.size());
+    for (const DataFileNotice& n : noticeParts)
+        texts.push_back(n.place == 0 ? n.text : n.text + std::to_string(n.place + firstGeophone) + n.end);
+    return texts;
+}
+
+bool DataFileRead::namesGeophones() const
+{
+    return std::any_of(noticeParts.begin(), noticeParts.end(),
+                       [](const DataFileNotice& n) { return n.place != 0; });
+}
+
 namespace {
 
 // A notice about a "Time" line that names a geophone. The geophone is named by its number, as the data
-// window numbers its row: the place plus the file's first geophone, known only once the whole file is read
-// (its "FirstGeophone" line may come last).
+// window numbers its row: the place plus the first geophone, known only once the whole file is read (its
+// "FirstGeophone" line may come last) and the count question is answered.
 struct GeophoneNotice {
     int line;          // the line the notice is about
     std::string start; // the text before the geophone's number, after "Line <line>: "
@@ -223,11 +238,18 @@ DataFileRead readDataFile(std::istream& in)
     };
     const std::string refusal =
         readSpreadFileLines(in, {file.numGeophone, file.shotOffset, file.spacing}, notices, readDataLine);
-    for (const GeophoneNotice& n : geophoneNotices)
-        notices.push_back(
-            {n.line, lineMessage(n.line, n.start + std::to_string(n.place + file.firstGeophone) + n.end)});
+    std::vector<DataFileNotice> parts;
+    parts.reserve(notices.size() + geophoneNotices.size());
+    for (LineNotice& n : notices)
+        parts.push_back({n.line, std::move(n.text), 0, {}});
+    for (GeophoneNotice& n : geophoneNotices)
+        parts.push_back({n.line, lineMessage(n.line, n.start), n.place, std::move(n.end)});
+    // In the order of their lines; those about one line in the order they were found.
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const DataFileNotice& a, const DataFileNotice& b) { return a.line < b.line; });
+    result.noticeParts = std::move(parts);
     // Told with a refusal too: it does not hide why the lines read before it were not used.
-    result.notices = inLineOrder(std::move(notices));
+    result.notices = result.noticesNumberedFrom(file.firstGeophone);
     if (!refusal.empty())
         return refusedRead(result, refusal);
     result.ok = true;

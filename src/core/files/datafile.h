@@ -71,13 +71,29 @@ struct DataFile {
     const DataFilePlace* place(int p) const;
 };
 
+// A notice of the reading. One that names a geophone names it by its number, its place plus a first-geophone
+// value: the file's, or the table's own when the table keeps its numbering.
+struct DataFileNotice {
+    int line = 0;
+    std::string text; // the whole notice; for one that names a geophone, the text before its number
+    int place = 0;    // the geophone's place; 0 when the notice names none
+    std::string end;  // the text after the geophone's number
+};
+
 struct DataFileRead {
     bool ok = false;
-    std::string error;                // when refused: what is wrong, naming the line ("Line 5: ...")
-    DataFile file;                    // when ok
-    std::vector<std::string> notices; // messages to show, in the order of their lines: illegal counts,
-                                      // "Time" lines ignored, fields left out, places given again; a
-                                      // refused read keeps them too
+    std::string error;                       // when refused: what is wrong, naming the line ("Line 5: ...")
+    DataFile file;                           // when ok
+    std::vector<std::string> notices;        // messages to show, in the order of their lines: illegal counts,
+                                             // "Time" lines ignored, fields left out, places given again; a
+                                             // refused read keeps them too. Geophones are named as the file
+                                             // numbers them.
+    std::vector<DataFileNotice> noticeParts; // the same notices, in the same order
+
+    // The notices with each geophone named as its place plus firstGeophone.
+    std::vector<std::string> noticesNumberedFrom(int firstGeophone) const;
+    // Whether a notice names a geophone.
+    bool namesGeophones() const;
 };
 
 // Reads a data file into a new value. Lines may come in any order; keys are compared without regard to case;

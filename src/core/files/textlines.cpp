@@ -116,7 +116,7 @@ std::vector<std::string> noticeBoxes(const std::vector<std::string>& notices, bo
 std::string refusalBox(const std::string& cannot, const std::string& error,
                        const std::vector<std::string>& notices, bool partlyRead)
 {
-    std::string box = cannot + '\n' + error;
+    std::string box = error.empty() ? cannot : cannot + '\n' + error;
     if (!notices.empty())
         box += "\n\n" + noticeList(notices, partlyRead);
     return box;

@@ -62,8 +62,9 @@ inline constexpr std::size_t maxNoticeBoxes = 5;
 std::vector<std::string> noticeBoxes(const std::vector<std::string>& notices, bool partlyRead = false);
 
 // The one message box of a refused read: `cannot` ("This model file cannot be used."), the refusal on the
-// next line, then, when the read had notices, each of them one a line under the heading that noticeBoxes
-// lists them with. The refusal comes first: it is what the user must know.
+// next line (none when `error` is empty: `cannot` says it all), then, when the read had notices, each of them
+// one a line under the heading that noticeBoxes lists them with. The refusal comes first: it is what the user
+// must know.
 std::string refusalBox(const std::string& cannot, const std::string& error,
                        const std::vector<std::string>& notices, bool partlyRead = false);
 

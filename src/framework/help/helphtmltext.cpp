@@ -963,8 +963,6 @@ class HtmlReader {
         const int id = m_names.find(trimmed);
         // The reading keeps no link element open: a link's end tag closes nothing to it.
         m_sure = m_sure && !(id >= 0 && m_names[id].link);
-        if (m_sure && m_inStyle && id >= 0 && m_names[id].style)
-            m_sure = plainStyle(m_style);
         for (int i = int(m_stack.size()) - 1; i >= 0; --i) {
             const Node& node = m_stack[std::size_t(i)];
             if (node.name == id) {
@@ -1086,7 +1084,9 @@ class HtmlReader {
         if (kind == Kind::Hidden) {
             m_sure = inPlace;
             ++m_hidden;
-            if (element.style && m_hidden == 1) {
+            // A style sheet in its place, at the top of the page or in the head, styles the whole page:
+            // its rules are read as it ends.
+            if (element.style && m_sure) {
                 m_inStyle = true;
                 m_style.clear();
             }
@@ -1125,8 +1125,12 @@ class HtmlReader {
                 continue;
             if (element.pre && !hidden())
                 --m_pre;
-            if (node.kind == Kind::Hidden && --m_hidden == 0)
+            if (node.kind == Kind::Hidden)
+                --m_hidden;
+            if (element.style && m_inStyle) {
                 m_inStyle = false;
+                m_sure = plainStyle(m_style);
+            }
             if (beginsBlock(node.kind) && !hidden()) {
                 blockBoundary(false);
                 m_closedDivision = element.division;

@@ -163,6 +163,18 @@ TEST(HelpHtmlText, HiddenTextEntitiesBlanksAndBreaksAreReadAsShown)
         {"<style>p { -qt-paragraph-type: empty }</style><p>zorblax</p>after", false},
         {"<p style=\"-q\\t-paragraph-type:empty\">zorblax</p>after", false},
         {"<table style=\"-qt-table-type: root\"><tr><td>root</td></tr></table>after", false},
+        // A style sheet in the head is the page's as much as one at its top.
+        {"<html><head><style>p { -qt-paragraph-type: empty }</style></head><body><p>zorbsix</p>after</body>"
+         "</html>",
+         false},
+        {"<html><head><title>T</title><style>.gone { -qt-paragraph-type: empty }</style></head><body>"
+         "<p class=\"gone\">zorbsix</p>after</body></html>",
+         false},
+        {"<head><style>p { white-space: pre }</style></head><p>a\nb</p>", false},
+        {"<head><style>p { display: none }</style></head><p>hidden?</p>visible", false},
+        {"<head><style>p { background: url(x.png) }</style></head><p>behind</p>", false},
+        {"<head><style>p { margin: 4000px }</style></head><p>far</p>", false},
+        {"<head><style>p { margin: 4px }</style><title>T</title></head><p>kept</p>", true},
         // A zero-width no-break space is a character of the page, not a byte-order mark.
         {"zor&#xFEFF;blax &#65279;word", true},
     };

@@ -586,8 +586,8 @@ TEST_F(HelpViewerTest, SearchOfTheProgramsHelpFindsPagesForPhrasesOfSeveralWords
 
 // The search finds the words a page shows, and only those, on pages where Qt's HTML engine shows the text
 // otherwise than it is written: a head opened inside the body hides what follows it, an inline element
-// after a block that ended begins a block of its own, and a hidden element after one joins what follows
-// to it.
+// after a block that ended begins a block of its own, a hidden element after one joins what follows to it,
+// and a style sheet in the head hides words.
 TEST_F(HelpViewerTest, SearchFindsTheWordsThePageShows)
 {
     LargeHelpFolder folder(0, 0);
@@ -597,6 +597,14 @@ TEST_F(HelpViewerTest, SearchFindsTheWordsThePageShows)
         {"Iframe page", "<p>start <head><title>T</title></head><iframe>frameword</iframe> ending</p>"},
         {"Bold page", "<p>m</p> <b>bold ve<i>loc</i>ity"},
         {"Style page", "<p>al</p><style>p { color: red }</style><tt>tt</tt>"},
+        {"Head sheet page",
+         "<html><head><style>p { -qt-paragraph-type: empty }</style></head><body><p>zorbsix</p>after</body>"
+         "</html>"},
+        {"Titled sheet page",
+         "<html><head><title>T</title><style>p { -qt-paragraph-type: empty }</style></head><body><p>zorbsix"
+         "</p>after</body></html>"},
+        {"Class sheet page", "<html><head><style>.gone { -qt-paragraph-type: empty }</style></head><body>"
+                             "<p class=\"gone\">zorbsix</p><p>shown</p></body></html>"},
     };
     QByteArray toc = "<?xml version=\"1.0\"?>\n<helpbook>\n";
     for (int n = 0; n < int(std::size(pages)); ++n) {
@@ -625,6 +633,9 @@ TEST_F(HelpViewerTest, SearchFindsTheWordsThePageShows)
         {"velocity", {}},
         {"ve locity", {QStringLiteral("Bold page")}},
         {"altt", {QStringLiteral("Style page")}},
+        // A style sheet in the page's head hides a paragraph's words as one at its top does.
+        {"zorbsix", {}},
+        {"after", {QStringLiteral("Head sheet page"), QStringLiteral("Titled sheet page")}},
     };
     for (const auto& [text, expected] : cases) {
         searchFor(v, QString::fromUtf8(text));

@@ -293,6 +293,55 @@ TEST_F(FileFaults, ReadingADataFileTellsTheTruthAboutTheTable)
     }
 }
 
+// A data file's notices name each geophone by the number the table shows it under once the count question is
+// answered: the file's numbering after "Yes", the window's own after "No", which keeps the model's spread.
+TEST_F(FileFaults, DataNoticesNameGeophonesAsTheTableNumbersThem)
+{
+    ModelTable* m = start();
+    m->EditNumGeophones()->setText(QStringLiteral("4"));
+    m->EditNumGeophones_LostFocus();
+    ASSERT_EQ(m->model.numGeophone, 4);
+    quorvel::Utilities::FirstGeophone = 4;
+    const QByteArray text = "NumberGeophones,6\nShotOffset,10\nGeophoneSpacing,10\nFirstGeophone,10\n"
+                            "Time,1,1,2\nTime,1,1.25,12.5\nTime,2,y,30\n";
+    const auto notices = [](int first) {
+        return QStringList{
+            QStringLiteral(
+                "Line 5: the times of geophone %1 are given again on line 6, which is used in their "
+                "place.")
+                .arg(first),
+            QStringLiteral(
+                "Line 7: the forward time of geophone %1 (\"y\") is not a number; it was left out.")
+                .arg(first + 1)};
+    };
+    const struct {
+        const char* answer;
+        int first; // the number of the first row afterwards
+        int rows;
+    } cases[] = {{"No", 5, 4}, {"Yes", 11, 6}}; // "No" keeps the window's numbering, from 4 + 1
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        script.clear();
+        open(m, "numbered.txt", text, [&] {
+            script.answerButton(c.answer);
+            script.answerOk();
+            script.answerOk();
+        });
+        DataWindow* data = m->myDataWindow;
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(
+            messages(),
+            QStringList{"Currently have 4 geophones but file has 6.  Make model consistent with data?"} +
+                notices(c.first));
+        QStringList numbers;
+        for (int r = 0; r < c.rows; ++r)
+            numbers << QString::number(c.first + r);
+        EXPECT_EQ(column(data, 0, c.rows), numbers);
+        EXPECT_EQ(column(data, 1, 2), (QStringList{"1.25", ""}));
+        EXPECT_EQ(column(data, 2, 2), (QStringList{"12.5", "30"}));
+    }
+}
+
 // A file's offset in metres, taken while distances show in kilometres, is the model's offset exactly, so the
 // same file read again asks nothing.
 TEST_F(FileFaults, AFilesSpreadTakenInKilometresSettles)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/datawindow/datawindow.h"
 #include "app/modelwindow/modeltable.h"
 #include "app/plotcanvas/sectioncanvas.h"
 #include "app/plotwindow/plotwindow.h"
@@ -279,6 +280,65 @@ TEST_F(ModelFilesTest, FileOpenOfTheWindowActsOnTheFileKind)
     ASSERT_EQ(script.asked().size(), 2u);
     EXPECT_EQ(script.asked()[1].text,
               "Do you want to save changes to the model before opening another file?");
+}
+
+// A file turned away for lacking the parts of what is opened tells, after why, the lines that would not have
+// been used, as a refused file does: from the model window's File > Open File and the application's (a
+// model), and from the data window's (observed data). A file with no such line has the message alone.
+TEST_F(ModelFilesTest, AFileMissingNeededPartsListsTheLinesNotUsed)
+{
+    ModelTable* m = start();
+    m->setChanged(false);
+    const std::vector<LayerValues> layers = layersOf(*m);
+    const QByteArray spread = "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\n";
+    const QString model = QStringLiteral("File was missing needed parts for defining a model");
+    const QString modelLines =
+        model + QStringLiteral("\n\nThese lines of the file had problems and were not used:\n");
+    const QString data = QStringLiteral("File was missing needed parts for defining observed data");
+    const QString shortLayer = QStringLiteral("A layer line was too short and was ignored");
+    const struct {
+        const char* name;
+        QByteArray text;
+        QString model; // from the model window and the application
+        QString data;  // from the data window
+    } cases[] = {
+        {"short layer", spread + "Layer,1,8,500\n", modelLines + shortLayer, data},
+        {"short layer and an illegal count", spread + "Layer,1,8,500\nNumberGeophones,0\nLayer,2,8\n",
+         modelLines + shortLayer + "\nIllegal number of geophones\n" + shortLayer,
+         data + "\n\nThese lines of the file had problems; what could not be read in them was left out:\n"
+                "Illegal number of geophones"},
+        {"short time line", spread + "Time,1,5\n", model,
+         data + "\n\nThese lines of the file had problems; what could not be read in them was left out:\n"
+                "A time line was too short and was ignored"},
+        {"notes", "just some notes\n", model, data},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile(QStringLiteral("refused.txt"), c.text);
+        script.clear();
+        script.answerFile(path);
+        m->bringToFront();
+        EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
+        ASSERT_EQ(script.asked().size(), 2u);
+        EXPECT_EQ(script.asked()[1].text, c.model);
+
+        script.clear();
+        script.answerFile(path);
+        EXPECT_FALSE(app->_FileOpenModel_Action());
+        ASSERT_EQ(script.asked().size(), 2u);
+        EXPECT_EQ(script.asked()[1].text, c.model);
+
+        m->OpenDataWindow();
+        ASSERT_FALSE(m->myDataWindow.isNull());
+        script.clear();
+        script.answerFile(path);
+        m->myDataWindow->bringToFront();
+        EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileOpenModel")));
+        ASSERT_EQ(script.asked().size(), 2u);
+        EXPECT_EQ(script.asked()[1].text, c.data);
+        EXPECT_EQ(layersOf(*m), layers);
+        EXPECT_EQ(modelWindows(), 1);
+    }
 }
 
 TEST_F(ModelFilesTest, SaveModelCommandProposesTheDefaultName)

@@ -343,9 +343,10 @@ TEST_F(PictureSaves, TheHelpsExamplesOfTypedNamesAreTheFilesWritten)
     EXPECT_GE(checked, 2) << "a name without a dot and one with a dot in it";
 }
 
-// Qt's own save dialog: the type chosen in its list of types gives a name typed without an extension that
-// type's extension, before the dialog would ask about replacing a file, and the picture is written in it. A
-// dot or a blank typed at the end of the name is not part of it.
+// Qt's own save dialog of either window: the type chosen in its list of types gives a name typed without an
+// extension that type's extension, before the dialog would ask about replacing a file, and the picture is
+// written in it. Dots and blanks typed at the end of the name are not part of it, with or without a dot in
+// it.
 TEST_F(PictureSaves, QtsSaveDialogGivesANameTheChosenTypesExtension)
 {
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
@@ -361,18 +362,23 @@ TEST_F(PictureSaves, QtsSaveDialogGivesANameTheChosenTypesExtension)
     const struct {
         const char* typed;
         const char* file;
-    } cases[] = {{"chosen", "chosen.pdf"}, {"dot.", "dot.pdf"}, {"trail.pdf ", "trail.pdf"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << '"' << c.typed << '"');
-        QTemporaryDir dir;
-        bool seen = false;
-        test::whenADialogShows([&] { seen = saveAsPdfInQtsDialog(dir.path(), QLatin1String(c.typed)); });
-        plot->bringToFront();
-        EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileSaveModel")));
-        EXPECT_TRUE(seen);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QLatin1String(c.file)});
-        EXPECT_TRUE(contents(dir.filePath(QLatin1String(c.file))).startsWith("%PDF-"));
-    }
+    } cases[] = {{"chosen", "chosen.pdf"},
+                 {"dot.", "dot.pdf"},
+                 {"trail.pdf ", "trail.pdf"},
+                 {"survey ", "survey.pdf"},
+                 {"sec \t", "sec.pdf"}};
+    for (const Saver& saver : savers())
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << saver.name << ", \"" << c.typed << '"');
+            QTemporaryDir dir;
+            bool seen = false;
+            test::whenADialogShows([&] { seen = saveAsPdfInQtsDialog(dir.path(), QLatin1String(c.typed)); });
+            saver.window->bringToFront();
+            EXPECT_TRUE(app->handleMenuItem(QStringLiteral("FileSaveModel")));
+            EXPECT_TRUE(seen);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QLatin1String(c.file)});
+            EXPECT_TRUE(contents(dir.filePath(QLatin1String(c.file))).startsWith("%PDF-"));
+        }
 }
 
 // Qt's own save dialog, a type chosen and a name typed that has a dot but none of the types' extensions
