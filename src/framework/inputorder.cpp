@@ -189,7 +189,7 @@ class InputOrder : public QObject {
         ++m_reading;
         QCoreApplication::processEvents();
         --m_reading;
-        m_dialogs.push_back(DialogLevel{up, nullptr, typeAhead, {}});
+        m_dialogs.push_back(DialogLevel{up, nullptr, typeAhead, {}, {}});
         passLater();
     }
 
@@ -197,6 +197,7 @@ class InputOrder : public QObject {
     {
         if (m_dialogs.empty())
             return;
+        QObject::disconnect(m_dialogs.back().hiding);
         m_dialogs.pop_back();
         // Rule 6: the lists the dialog opened go with it (a completion list left up would take the keys).
         if (QApplication::activeModalWidget() ==
@@ -302,6 +303,8 @@ class InputOrder : public QObject {
                 hold(nullptr, *event);
                 return true;
             }
+            // A click on a window gone goes nowhere; a release still lets go of its button.
+            noteButtonsOf(*event);
             return false;
         }
         if (mustHold(type)) {
@@ -334,6 +337,7 @@ class InputOrder : public QObject {
         QPointer<QWidget> dialog;
         TypeAhead typeAhead = TypeAhead::Taken;
         QElapsedTimer hasKeys; // since its dialog showed, or had the keys
+        QMetaObject::Connection hiding;
     };
 
     // Rule 4: the dialog of the innermost loop shows. A question that can discard work drops what was typed
@@ -345,6 +349,11 @@ class InputOrder : public QObject {
         for (Closing& c : m_closing)
             c.asked = true;
         level.hasKeys.start();
+        if (QWindow* shown = dialog->windowHandle())
+            level.hiding = connect(shown, &QWindow::visibleChanged, this, [this, shown](bool visible) {
+                if (!visible)
+                    keysGoBackFrom(shown);
+            });
         // Its own pass: the input that waited for it goes to it now.
         passLater();
         if (level.typeAhead != TypeAhead::Refused)
@@ -357,6 +366,22 @@ class InputOrder : public QObject {
                       m_queue.end());
         if (m_keeper)
             m_keeper->dropKept();
+    }
+
+    // Rule 6: a dialog that has the keys is about to leave the screen. The keys go back to the window under
+    // it before it goes: the window system would give them to no window of the program meanwhile (to the
+    // screen's root, without a window manager), and keys typed then would be lost.
+    void keysGoBackFrom(QWindow* going)
+    {
+        if (QGuiApplication::focusWindow() != going)
+            return;
+        QWidget* back = m_keysBack;
+        for (std::size_t level = 1; level < m_dialogs.size(); ++level)
+            if (m_dialogs[level].dialog && m_dialogs[level].dialog->windowHandle() == going &&
+                m_dialogs[level - 1].dialog && m_dialogs[level - 1].dialog->isVisible())
+                back = m_dialogs[level - 1].dialog;
+        if (back && back->isVisible() && back->windowHandle())
+            back->windowHandle()->requestActivate();
     }
 
     // The question up can discard work and has not been up long enough to be read: no key answers it.
@@ -441,13 +466,13 @@ class InputOrder : public QObject {
     // the button's release is ahead of `ahead`.
     bool mayPass(const Entry& ahead, bool laterIsInput, QEvent::Type laterType, bool behindRelease) const
     {
+        // What came while the button is down (keys, a close, work they put off) waits for what waits for its
+        // release, and that release (the mouse) goes past it all.
         const bool mouse = laterIsInput && isMouse(laterType);
-        if (ahead.kind == Entry::Input)
-            // Keys typed while the button is down wait for what waits for its release, and that release
-            // (the mouse) goes past them.
-            return mouse && behindRelease && isKey(ahead.event->type());
-        if (mouse && waitsForRelease(ahead))
+        if (mouse && (behindRelease || waitsForRelease(ahead)))
             return true;
+        if (ahead.kind == Entry::Input)
+            return false;
         // Held for the end of a dialog's command: input reaches the dialog, and work put off inside it runs.
         return dialogUp() && !mayRun(ahead);
     }
@@ -467,11 +492,19 @@ class InputOrder : public QObject {
 
     bool waitsForRelease(const Entry& e) const
     {
-        // A button pressed in a window that has gone is let go of with it: its release may never come.
-        const bool pressGone = m_pressedInKnown && (!m_pressedIn || !m_pressedIn->isVisible());
-        return e.kind == Entry::Work && e.afterRelease && held != Qt::NoButton && !pressGone;
+        return e.kind == Entry::Work && e.afterRelease && buttonHeld();
     }
 
+  public:
+    // A button is down, as the program's windows last heard of it. One pressed in a window that has gone is
+    // let go of with it: its release may never come.
+    bool buttonHeld() const
+    {
+        const bool pressGone = m_pressedInKnown && (!m_pressedIn || !m_pressedIn->isVisible());
+        return held != Qt::NoButton && !pressGone;
+    }
+
+  private:
     // The entry to handle now, if any: the first that may run and may pass all those before it.
     std::optional<std::size_t> next() const
     {
@@ -510,11 +543,11 @@ class InputOrder : public QObject {
     }
 
     // Qt looks up the shortcuts of a key from the window system at its window before the key reaches the
-    // window. Nothing runs from a key that must wait. (Qt drops a key for a window that a dialog blocks
-    // before this look-up: such keys are kept before Qt reads them, below.)
+    // window. Nothing runs from a key that must wait or that a question refuses. (Qt drops a key for a window
+    // that a dialog blocks before this look-up: such keys are kept before Qt reads them, keykeeper.h.)
     bool shortcutOverride(QWindow* window, QKeyEvent& key)
     {
-        if (!window->isVisible() || mustHold(QEvent::KeyPress)) {
+        if (!window->isVisible() || mustHold(QEvent::KeyPress) || questionRefusesKeys()) {
             // Taken by the focus, as it were: no shortcut runs now, and the key itself comes next.
             key.accept();
             return true;
@@ -799,7 +832,7 @@ bool inputHeldBack()
 
 bool mouseButtonHeld()
 {
-    return QCoreApplication::instance() && InputOrder::instance().held != Qt::NoButton;
+    return QCoreApplication::instance() && InputOrder::instance().buttonHeld();
 }
 
 int questionReadingMs()

@@ -81,11 +81,14 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
         if (returned && m_onTheirWay > 0)
             --m_onTheirWay;
         const QWindow* to = keysWindow(key.event);
+        // Qt drops a key for a window that is gone (destroyed while the key was on its way), even when
+        // another window has the keys: it is sent on to where the keys go.
+        const bool windowGone = !windowWithId(key.event);
         bool take = true;
         if (m_rules.refuse(to)) {
             if (kind == XCB_KEY_PRESS)
                 m_rules.refused();
-        } else if (m_rules.keep(to) || (returned ? m_returnedKept > 0 : holds())) {
+        } else if (m_rules.keep(to) || windowGone || (returned ? m_returnedKept > 0 : holds())) {
             // A key that came back goes before those typed after it, which were kept behind it.
             if (returned)
                 m_kept.insert(m_kept.begin() + static_cast<std::ptrdiff_t>(m_returnedKept++), key);
@@ -105,6 +108,11 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
     {
         if (QWindow* focus = QGuiApplication::focusWindow())
             return focus;
+        return windowWithId(id);
+    }
+
+    static QWindow* windowWithId(WId id)
+    {
         for (QWindow* w : QGuiApplication::allWindows())
             if (w->handle() && w->winId() == id)
                 return w;

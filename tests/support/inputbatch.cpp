@@ -1,5 +1,6 @@
 #include "support/inputbatch.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -31,6 +32,19 @@ void InputBatch::postMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseB
     const QPointF local = w->mapTo(w->window(), pos);
     const QPointF global = w->mapToGlobal(pos);
     post(w, new QMouseEvent(type, local, local, global, button, buttons, Qt::NoModifier));
+}
+
+void InputBatch::keyEvent(QWidget* w, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                          const QString& text)
+{
+    postKey(w, type, key, modifiers, text);
+}
+
+void InputBatch::call(std::function<void()> call)
+{
+    QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection);
+    if (m_slowly)
+        run();
 }
 
 void InputBatch::type(QWidget* w, const QString& text)

@@ -15,6 +15,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
+
 class QEvent;
 class QWidget;
 
@@ -29,6 +31,11 @@ class InputBatch {
     // Each character typed, with its release; "\t" is Tab, "\n" Return, "\x1b" Escape.
     void type(QWidget* w, const QString& text);
     void key(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {});
+    // One key event, as given (a press or a release alone).
+    void keyEvent(QWidget* w, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                  const QString& text);
+    // `call` runs in its turn, behind what was queued before it (a window the program destroys meanwhile).
+    void call(std::function<void()> call);
     // Shift+Tab as the keyboard gives it.
     void backtab(QWidget* w);
     // A press and its release at `pos` (in w's coordinates).
