@@ -26,17 +26,18 @@ namespace {
 // How long a question that can discard work refuses keys after it has them (TypeAhead::Refused).
 int s_questionReadingMs = 500;
 
-std::function<void(const QKeyEvent*, const char*)>& droppedObserver()
+std::function<void(QEvent::Type, const QKeyEvent*, const char*)>& droppedObserver()
 {
-    static std::function<void(const QKeyEvent*, const char*)> observer;
+    static std::function<void(QEvent::Type, const QKeyEvent*, const char*)> observer;
     return observer;
 }
 
-// A key dropped by the rule named (the tests follow every key).
-void noteDropped(const QKeyEvent* key, const char* rule)
+// A key dropped by the rule named (the tests follow every key); `key` is null for one dropped before Qt read
+// it.
+void noteDropped(QEvent::Type type, const QKeyEvent* key, const char* rule)
 {
     if (droppedObserver())
-        droppedObserver()(key, rule);
+        droppedObserver()(type, key, rule);
 }
 
 bool isKey(QEvent::Type type)
@@ -399,7 +400,7 @@ class InputOrder : public QObject {
     {
         if (!isKey(input.type()))
             return;
-        noteDropped(static_cast<const QKeyEvent*>(&input), rule);
+        noteDropped(input.type(), static_cast<const QKeyEvent*>(&input), rule);
         if (input.type() == QEvent::KeyPress)
             dialogs().beep();
     }
@@ -655,7 +656,8 @@ class InputOrder : public QObject {
         if (isKey(event->type())) {
             window = keysWindow(window);
             if (!window) {
-                noteDropped(static_cast<const QKeyEvent*>(event), "no window of the program takes keys");
+                noteDropped(event->type(), static_cast<const QKeyEvent*>(event),
+                            "no window of the program takes keys");
                 return;
             }
             if (questionRefusesKeys()) {
@@ -692,9 +694,11 @@ class InputOrder : public QObject {
             return blockedByDialog(window) && !m_dialogs.empty() &&
                    m_dialogs.back().typeAhead == TypeAhead::Refused;
         };
-        rules.refused = [] {
-            noteDropped(nullptr, "a key for a window that a question blocks");
-            dialogs().beep();
+        rules.refused = [](bool press) {
+            noteDropped(press ? QEvent::KeyPress : QEvent::KeyRelease, nullptr,
+                        "a key for a window that a question blocks");
+            if (press)
+                dialogs().beep();
         };
         m_keeper = KeyKeeper::forTheDisplay(std::move(rules));
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
@@ -845,7 +849,8 @@ void setQuestionReadingMs(int ms)
     s_questionReadingMs = ms;
 }
 
-void setDroppedKeyObserver(std::function<void(const QKeyEvent* key, const char* rule)> observer)
+void setDroppedKeyObserver(
+    std::function<void(QEvent::Type type, const QKeyEvent* key, const char* rule)> observer)
 {
     droppedObserver() = std::move(observer);
 }

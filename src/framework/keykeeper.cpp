@@ -61,8 +61,7 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
     void dropKept() override
     {
         for (const xcb_key_press_event_t& key : m_kept)
-            if ((key.response_type & ~0x80) == XCB_KEY_PRESS)
-                m_rules.refused();
+            m_rules.refused((key.response_type & ~0x80) == XCB_KEY_PRESS);
         m_kept.clear();
         m_returnedKept = 0;
     }
@@ -86,8 +85,7 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
         const bool windowGone = !windowWithId(key.event);
         bool take = true;
         if (m_rules.refuse(to)) {
-            if (kind == XCB_KEY_PRESS)
-                m_rules.refused();
+            m_rules.refused(kind == XCB_KEY_PRESS);
         } else if (m_rules.keep(to) || windowGone || (returned ? m_returnedKept > 0 : holds())) {
             // A key that came back goes before those typed after it, which were kept behind it.
             if (returned)

@@ -32,8 +32,8 @@ class KeyKeeper : public QObject {
         std::function<bool(const QWindow* window)> keep;
         // Keys that Qt would give to `window` are refused now: a question that can discard work blocks it.
         std::function<bool(const QWindow* window)> refuse;
-        // A key press was refused (the keeper's or one it dropped with the keys it kept).
-        std::function<void()> refused;
+        // A key was refused (a press or a release; one the keeper read or one it dropped with those it kept).
+        std::function<void(bool press)> refused;
     };
 
     // The keeper of the program's display, installed as a native event filter of the application; none where

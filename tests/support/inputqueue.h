@@ -3,6 +3,8 @@
 // What the tests ask of the program's input queue (framework/inputorder.h), which the program itself never
 // needs to know.
 
+#include <QEvent>
+
 #include <functional>
 
 class QKeyEvent;
@@ -19,9 +21,10 @@ bool mouseButtonHeld();
 // pace and put back after it.
 int questionReadingMs();
 void setQuestionReadingMs(int ms);
-// Told of each key the queue drops, with the rule that drops it (the key is null where the window system's
-// key was dropped before Qt read it).
-void setDroppedKeyObserver(std::function<void(const QKeyEvent* key, const char* rule)> observer);
+// Told of each key the queue drops (a press or a release), with the rule that drops it; the key is null where
+// the window system's key was dropped before Qt read it.
+void setDroppedKeyObserver(
+    std::function<void(QEvent::Type type, const QKeyEvent* key, const char* rule)> observer);
 // No question that can discard work is up, or the one up has been up long enough to be read: keys answer it.
 bool questionTakesKeys();
 

@@ -233,7 +233,7 @@ class Sequences {
 
         const KeyWatch watch(log);
         User user(log, seed);
-        fw::setDroppedKeyObserver([&log](const QKeyEvent* key, const char* rule) {
+        fw::setDroppedKeyObserver([&log](QEvent::Type, const QKeyEvent* key, const char* rule) {
             if (key && serialOf(*key) >= 0)
                 log.dropped[serialOf(*key)] = rule;
         });

@@ -74,7 +74,8 @@ enum class Role { Type, Dialog, Later };
 struct Log {
     std::vector<KeyId> delivered;         // as the widgets got them
     std::map<KeyId, std::string> dropped; // the rule that dropped it
-    int droppedUnread = 0;                // dropped before Qt read them (named without the key)
+    int droppedUnread = 0;                // presses dropped before Qt read them (named without the key)
+    int releasesDroppedUnread = 0;        // releases the same
     std::vector<std::string> faults;      // what broke a rule as it happened
     std::vector<fw::MessageDialog::Button> chosen, given; // the save question's answers
     std::map<char, Role> roles;
@@ -578,9 +579,9 @@ class Sequences {
                 delete docs[1].data();
         });
         User user(log, seed);
-        fw::setDroppedKeyObserver([&log](const QKeyEvent* dropped, const char* rule) {
+        fw::setDroppedKeyObserver([&log](QEvent::Type type, const QKeyEvent* dropped, const char* rule) {
             if (!dropped)
-                ++log.droppedUnread;
+                ++(type == QEvent::KeyPress ? log.droppedUnread : log.releasesDroppedUnread);
             else if (const std::optional<KeyId> id = keyIdOf(*dropped))
                 log.dropped[*id] = rule;
         });
@@ -644,13 +645,18 @@ class Sequences {
             if (n == 1 && log.dropped.count(k) == 1)
                 faults.push_back(nameOf(k) + " was dropped (" + log.dropped[k] + ") and delivered");
         }
-        // The keys dropped before Qt read them are named without the key: as many presses must be missing.
+        // The keys dropped before Qt read them are named without the key: as many presses and releases must
+        // be missing.
         int missingPresses = 0;
+        int missingReleases = 0;
         for (const KeyId k : missing)
-            missingPresses += k.press ? 1 : 0;
-        for (const KeyId k : missing)
-            if (!k.press)
-                faults.push_back(nameOf(k) + " was lost (no rule named it)");
+            ++(k.press ? missingPresses : missingReleases);
+        if (missingReleases != log.releasesDroppedUnread)
+            for (const KeyId k : missing)
+                if (!k.press)
+                    faults.push_back(nameOf(k) + " was lost (" + std::to_string(missingReleases) +
+                                     " releases missing, " + std::to_string(log.releasesDroppedUnread) +
+                                     " dropped before Qt read them)");
         if (missingPresses > log.droppedUnread) {
             std::string which;
             for (const KeyId k : missing)
