@@ -16,6 +16,7 @@
 #include "framework/window.h"
 #include "support/inputbatch.h"
 #include "support/inputqueue.h"
+#include "support/inputsequence.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -48,37 +49,15 @@ int serialOf(const QKeyEvent& key)
     return text.size() == 1 && text[0].unicode() >= kFirstSerial ? text[0].unicode() - kFirstSerial : -1;
 }
 
-struct Log {
-    std::vector<int> delivered;                           // serials, as the widgets got them
-    std::map<int, std::string> dropped;                   // serial, the rule that dropped it
-    std::vector<std::string> faults;                      // what broke a rule as it happened
-    std::vector<fw::MessageDialog::Button> chosen, given; // the save question's answers
-};
-
-// A dialog that takes typed keys into its field, as a file dialog does.
-class NameDialog : public QDialog {
-  public:
-    NameDialog()
-    {
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(new QLineEdit);
-        setWindowTitle(QStringLiteral("Name"));
-    }
+struct Log : test::SequenceLog<int> {
+    std::map<int, std::string> dropped; // serial, the rule that dropped it
 };
 
 // A document window with a field: a press puts work off until the button is up, F5 puts work off to the next
 // turn, F6 shows a notice from work put off, F8 opens the name dialog; its close asks the save question.
-class Doc : public fw::Window {
+class Doc : public test::SequenceDoc<int> {
   public:
-    explicit Doc(Log& log) : m_log(log)
-    {
-        auto* field = new QLineEdit;
-        setCentralWidget(field);
-        field->installEventFilter(this);
-        resize(300, 120);
-    }
-    QLineEdit* field() const { return static_cast<QLineEdit*>(centralWidget()); }
-    bool asking = false;
+    explicit Doc(Log& log) : SequenceDoc(log) {}
 
   protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -97,104 +76,12 @@ class Doc : public fw::Window {
             fw::runAfterClick(this, [] { fw::dialogs().messageBox(QStringLiteral("Refused.")); });
             return true;
         case Qt::Key_F8:
-            fw::runLater(this, [] {
-                NameDialog dialog;
-                fw::dialogs().showModal(dialog);
-            });
+            openNameDialogLater();
             return true;
         default:
             return false;
         }
     }
-
-    bool Event_CancelClose(bool) override
-    {
-        asking = true;
-        fw::MessageDialog question;
-        question.message = QStringLiteral("Save changes?");
-        question.actionButton = QStringLiteral("Save");
-        question.cancelButton = QStringLiteral("Cancel");
-        question.alternateButton = QStringLiteral("Don't Save");
-        const fw::MessageDialog::Button answer = fw::dialogs().messageDialog(question);
-        asking = false;
-        m_log.given.push_back(answer);
-        return answer != fw::MessageDialog::Button::Alternate;
-    }
-
-  private:
-    Log& m_log;
-};
-
-// Counts each delivery of a key once: the first widget that gets it (its parents then see the same event).
-class KeyWatch : public QObject {
-  public:
-    explicit KeyWatch(Log& log) : m_log(log) { qApp->installEventFilter(this); }
-    ~KeyWatch() override { qApp->removeEventFilter(this); }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) ||
-            !watched->isWidgetType())
-            return false;
-        auto* w = static_cast<QWidget*>(watched);
-        const int serial = serialOf(*static_cast<QKeyEvent*>(event));
-        if (serial < 0)
-            return false;
-        // Passed up from the widget that had it to its parents: the same delivery.
-        const bool passedUp = serial == m_serial && event == m_event && m_receiver && w != m_receiver &&
-                              w->isAncestorOf(m_receiver);
-        m_event = event;
-        m_serial = serial;
-        m_receiver = w;
-        if (passedUp)
-            return false;
-        if (!w->window()->isVisible())
-            m_log.faults.push_back("key " + std::to_string(serial) + " went to a window gone");
-        m_log.delivered.push_back(serial);
-        return false;
-    }
-
-  private:
-    Log& m_log;
-    const QEvent* m_event = nullptr;
-    int m_serial = -1;
-    QPointer<QWidget> m_receiver;
-};
-
-// The user: answers a box once it is up, the input typed before it has gone to it, and it can be read. The
-// save question by a choice of the sequence's, a notice with OK, the name dialog by closing it.
-class User : public QObject {
-  public:
-    User(Log& log, unsigned seed) : m_log(log), m_random(seed)
-    {
-        connect(&m_look, &QTimer::timeout, this, [this] { look(); });
-        m_look.start(1);
-    }
-
-  private:
-    void look()
-    {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box || !box->isVisible() || fw::inputHeldBack() || !fw::questionTakesKeys())
-            return;
-        auto* message = qobject_cast<QMessageBox*>(box);
-        if (!message || message->text() != QStringLiteral("Save changes?")) {
-            if (auto* dialog = qobject_cast<QDialog*>(box))
-                message ? dialog->accept() : dialog->reject();
-            return;
-        }
-        const bool dontSave = m_random() % 2 == 0;
-        m_log.chosen.push_back(dontSave ? fw::MessageDialog::Button::Alternate
-                                        : fw::MessageDialog::Button::Cancel);
-        for (QAbstractButton* b : message->buttons())
-            if (b->text() == (dontSave ? QStringLiteral("Don't Save") : QStringLiteral("Cancel")))
-                b->click();
-    }
-
-    Log& m_log;
-    std::mt19937 m_random;
-    QTimer m_look;
 };
 
 // The letters of a sequence.
@@ -231,8 +118,14 @@ class Sequences {
         m_docs[0]->field()->setFocus();
         test::InputBatch::run();
 
-        const KeyWatch watch(log);
-        User user(log, seed);
+        const test::DeliveryWatch<int> watch(
+            log,
+            [](const QKeyEvent& key) {
+                const int serial = serialOf(key);
+                return serial < 0 ? std::nullopt : std::optional<int>(serial);
+            },
+            [](int serial) { return "key " + std::to_string(serial); });
+        test::SequenceUser<int> user(log, seed);
         fw::setDroppedKeyObserver([&log](QEvent::Type, const QKeyEvent* key, const char* rule) {
             if (key && serialOf(*key) >= 0)
                 log.dropped[serialOf(*key)] = rule;
@@ -393,23 +286,14 @@ void checkEverySequence(const std::string& letters, int length)
     fw::setQuestionReadingMs(10);
     Sequences sequences;
     int failed = 0;
-    std::vector<std::size_t> at(static_cast<std::size_t>(length), 0);
-    for (;;) {
-        std::string sequence;
-        for (const std::size_t i : at)
-            sequence += letters[i];
+    test::forEverySequence(letters, length, [&](const std::string& sequence) {
         for (const bool slowly : {false, true}) {
             const unsigned seed = static_cast<unsigned>(std::hash<std::string>{}(sequence));
             for (const std::string& fault : sequences.run(sequence, slowly, seed))
                 if (++failed <= 20)
                     ADD_FAILURE() << sequence << (slowly ? " slowly: " : " in one batch: ") << fault;
         }
-        std::size_t digit = 0;
-        while (digit < at.size() && ++at[digit] == letters.size())
-            at[digit++] = 0;
-        if (digit == at.size())
-            break;
-    }
+    });
     EXPECT_EQ(failed, 0) << "sequences of " << length << " that broke a rule";
     fw::setQuestionReadingMs(reading);
     fw::setDialogs(nullptr);

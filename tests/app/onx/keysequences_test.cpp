@@ -20,6 +20,7 @@
 #include "framework/inputorder.h"
 #include "framework/window.h"
 #include "support/inputqueue.h"
+#include "support/inputsequence.h"
 
 #include <QAbstractButton>
 #include <QAbstractNativeEventFilter>
@@ -71,13 +72,10 @@ std::string nameOf(KeyId key)
 // What a pressed letter does in the document window.
 enum class Role { Type, Dialog, Later };
 
-struct Log {
-    std::vector<KeyId> delivered;         // as the widgets got them
+struct Log : test::SequenceLog<KeyId> {
     std::map<KeyId, std::string> dropped; // the rule that dropped it
     int droppedUnread = 0;                // presses dropped before Qt read them (named without the key)
     int releasesDroppedUnread = 0;        // releases the same
-    std::vector<std::string> faults;      // what broke a rule as it happened
-    std::vector<fw::MessageDialog::Button> chosen, given; // the save question's answers
     std::map<char, Role> roles;
 };
 
@@ -243,30 +241,11 @@ class ServerWatch : public QAbstractNativeEventFilter {
     std::function<void()> m_destroyOther;
 };
 
-// A dialog that takes typed keys into its field, as a file dialog does.
-class NameDialog : public QDialog {
-  public:
-    NameDialog()
-    {
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(new QLineEdit);
-        setWindowTitle(QStringLiteral("Name"));
-    }
-};
-
 // A document window with a field: a letter whose role is Dialog opens the name dialog from work put off, one
 // whose role is Later puts work off to the next turn; its close asks the save question.
-class Doc : public fw::Window {
+class Doc : public test::SequenceDoc<KeyId> {
   public:
-    explicit Doc(Log& log) : m_log(log)
-    {
-        auto* field = new QLineEdit;
-        setCentralWidget(field);
-        field->installEventFilter(this);
-        resize(300, 120);
-    }
-    QLineEdit* field() const { return static_cast<QLineEdit*>(centralWidget()); }
-    bool asking = false;
+    explicit Doc(Log& log) : SequenceDoc(log), m_log(log) {}
 
   protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -282,10 +261,7 @@ class Doc : public fw::Window {
             fw::runLater(this, [] {});
             return true;
         case Role::Dialog:
-            fw::runLater(this, [] {
-                NameDialog dialog;
-                fw::dialogs().showModal(dialog);
-            });
+            openNameDialogLater();
             return true;
         case Role::Type:
             return false;
@@ -293,94 +269,8 @@ class Doc : public fw::Window {
         return false;
     }
 
-    bool Event_CancelClose(bool) override
-    {
-        asking = true;
-        fw::MessageDialog question;
-        question.message = QStringLiteral("Save changes?");
-        question.actionButton = QStringLiteral("Save");
-        question.cancelButton = QStringLiteral("Cancel");
-        question.alternateButton = QStringLiteral("Don't Save");
-        const fw::MessageDialog::Button answer = fw::dialogs().messageDialog(question);
-        asking = false;
-        m_log.given.push_back(answer);
-        return answer != fw::MessageDialog::Button::Alternate;
-    }
-
   private:
     Log& m_log;
-};
-
-// Counts each delivery of a key once: the first widget that gets it (its parents then see the same event).
-class KeyWatch : public QObject {
-  public:
-    explicit KeyWatch(Log& log) : m_log(log) { qApp->installEventFilter(this); }
-    ~KeyWatch() override { qApp->removeEventFilter(this); }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) ||
-            !watched->isWidgetType())
-            return false;
-        auto* w = static_cast<QWidget*>(watched);
-        const std::optional<KeyId> key = keyIdOf(*static_cast<QKeyEvent*>(event));
-        if (!key)
-            return false;
-        // Passed up from the widget that had it to its parents: the same delivery.
-        const bool passedUp =
-            event == m_event && m_key == *key && m_receiver && w != m_receiver && w->isAncestorOf(m_receiver);
-        m_event = event;
-        m_key = *key;
-        m_receiver = w;
-        if (passedUp)
-            return false;
-        if (!w->window()->isVisible())
-            m_log.faults.push_back(nameOf(*key) + " went to a window gone");
-        m_log.delivered.push_back(*key);
-        return false;
-    }
-
-  private:
-    Log& m_log;
-    const QEvent* m_event = nullptr;
-    KeyId m_key;
-    QPointer<QWidget> m_receiver;
-};
-
-// The user: answers a box once it is up, nothing is held for it and it can be read. The save question by a
-// choice of the sequence's, the name dialog by closing it.
-class User : public QObject {
-  public:
-    User(Log& log, unsigned seed) : m_log(log), m_random(seed)
-    {
-        connect(&m_look, &QTimer::timeout, this, [this] { look(); });
-        m_look.start(1);
-    }
-
-  private:
-    void look()
-    {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box || !box->isVisible() || fw::inputHeldBack() || !fw::questionTakesKeys())
-            return;
-        auto* message = qobject_cast<QMessageBox*>(box);
-        if (!message || message->text() != QStringLiteral("Save changes?")) {
-            if (auto* dialog = qobject_cast<QDialog*>(box))
-                dialog->reject();
-            return;
-        }
-        const bool dontSave = m_random() % 2 == 0;
-        m_log.chosen.push_back(dontSave ? fw::MessageDialog::Button::Alternate
-                                        : fw::MessageDialog::Button::Cancel);
-        for (QAbstractButton* b : message->buttons())
-            if (b->text() == (dontSave ? QStringLiteral("Don't Save") : QStringLiteral("Cancel")))
-                b->click();
-    }
-
-    Log& m_log;
-    std::mt19937 m_random;
-    QTimer m_look;
 };
 
 // The letters of a sequence.
@@ -573,12 +463,12 @@ class Sequences {
         while (!down.empty())
             release();
 
-        const KeyWatch watch(log);
+        const test::DeliveryWatch<KeyId> watch(log, keyIdOf, [](const KeyId& id) { return nameOf(id); });
         const ServerWatch server(m_x, [docs = m_docs] {
             if (docs[1] && !docs[1]->asking)
                 delete docs[1].data();
         });
-        User user(log, seed);
+        test::SequenceUser<KeyId> user(log, seed);
         fw::setDroppedKeyObserver([&log](QEvent::Type type, const QKeyEvent* dropped, const char* rule) {
             if (!dropped)
                 ++(type == QEvent::KeyPress ? log.droppedUnread : log.releasesDroppedUnread);
@@ -700,11 +590,7 @@ void checkEverySequence(const std::string& letters, int length)
         Sequences sequences(x);
         int failed = 0;
         std::set<std::string> kinds;
-        std::vector<std::size_t> at(static_cast<std::size_t>(length), 0);
-        for (;;) {
-            std::string sequence;
-            for (const std::size_t i : at)
-                sequence += letters[i];
+        test::forEverySequence(letters, length, [&](const std::string& sequence) {
             for (const Pace pace : {Pace::OneBatch, Pace::Slowly, Pace::AsADialogShows}) {
                 const unsigned seed = static_cast<unsigned>(std::hash<std::string>{}(sequence));
                 for (const std::string& fault : sequences.run(sequence, pace, seed)) {
@@ -719,12 +605,7 @@ void checkEverySequence(const std::string& letters, int length)
                     kinds.insert(kind);
                 }
             }
-            std::size_t digit = 0;
-            while (digit < at.size() && ++at[digit] == letters.size())
-                at[digit++] = 0;
-            if (digit == at.size())
-                break;
-        }
+        });
         EXPECT_EQ(failed, 0) << "faults in sequences of " << length;
     }
     fw::setQuestionReadingMs(reading);
