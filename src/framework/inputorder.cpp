@@ -277,6 +277,8 @@ class InputOrder : public QObject {
                 dialogShows(w);
             return false;
         }
+        if (type == QEvent::Expose && m_keeper && m_keeper->holds() && watched->isWindowType())
+            dialogTakesKeys(); // on the screen now
         if (type == QEvent::ShortcutOverride)
             return watched->isWindowType() &&
                    shortcutOverride(static_cast<QWindow*>(watched), *static_cast<QKeyEvent*>(event));
@@ -700,6 +702,7 @@ class InputOrder : public QObject {
             if (press)
                 dialogs().beep();
         };
+        rules.waiting = [this] { dialogTakesKeys(); };
         m_keeper = KeyKeeper::forTheDisplay(std::move(rules));
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
             // A question is read from the moment it has the keys.
@@ -707,6 +710,17 @@ class InputOrder : public QObject {
                 focus == m_dialogs.back().dialog->windowHandle())
                 m_dialogs.back().hasKeys.start();
         });
+    }
+
+    // Rule 4: keys are kept for the dialog up, which is on the screen but does not have them: it is given
+    // them. (Qt asks for them as a modal window maps; the window system can let that go for a box shown again
+    // right after it was hidden, and the keys would wait for ever.)
+    void dialogTakesKeys()
+    {
+        QWidget* dialog = dialogUp();
+        QWindow* window = dialog ? dialog->windowHandle() : nullptr;
+        if (window && window->isExposed() && QGuiApplication::focusWindow() != window)
+            window->requestActivate();
     }
 
     // Keys given to `window` are kept for the dialog up: a dialog that takes what was typed before it had

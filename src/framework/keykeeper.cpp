@@ -35,7 +35,12 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { sendOn(); });
     }
 
-    ~XKeyKeeper() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    ~XKeyKeeper() override
+    {
+        // Gone with the application, after it: its filters go with it.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeNativeEventFilter(this);
+    }
 
     bool holds() const override { return !m_kept.empty() || m_onTheirWay > 0; }
 
@@ -92,6 +97,7 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
                 m_kept.insert(m_kept.begin() + static_cast<std::ptrdiff_t>(m_returnedKept++), key);
             else
                 m_kept.push_back(key);
+            m_rules.waiting();
         } else {
             take = false; // Qt reads it now
         }

@@ -34,6 +34,8 @@ class KeyKeeper : public QObject {
         std::function<bool(const QWindow* window)> refuse;
         // A key was refused (a press or a release; one the keeper read or one it dropped with those it kept).
         std::function<void(bool press)> refused;
+        // Keys are kept for the dialog: it is to have them.
+        std::function<void()> waiting;
     };
 
     // The keeper of the program's display, installed as a native event filter of the application; none where
