@@ -383,8 +383,11 @@ class InputOrder : public QObject {
             if (m_dialogs[level].dialog && m_dialogs[level].dialog->windowHandle() == going &&
                 m_dialogs[level - 1].dialog && m_dialogs[level - 1].dialog->isVisible())
                 back = m_dialogs[level - 1].dialog;
-        if (back && back->isVisible() && back->windowHandle())
-            back->windowHandle()->requestActivate();
+        if (!back || !back->isVisible() || !back->windowHandle())
+            return;
+        back->windowHandle()->requestActivate();
+        if (m_keeper)
+            m_keeper->keysGoBackTo(*back->windowHandle());
     }
 
     // The question up can discard work and has not been up long enough to be read: no key answers it.

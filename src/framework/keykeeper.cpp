@@ -71,6 +71,15 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
         m_returnedKept = 0;
     }
 
+    void keysGoBackTo(const QWindow& window) override
+    {
+        if (!window.handle())
+            return;
+        xcb_set_input_focus(m_x, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window.winId()),
+                            XCB_CURRENT_TIME);
+        xcb_flush(m_x);
+    }
+
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
         if (type != "xcb_generic_event_t")
