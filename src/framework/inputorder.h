@@ -20,16 +20,21 @@
 //    shows a dialog (DialogLoop) lets input through to the dialog, and the work put off by that input runs in
 //    it; a loop of any other kind (CommandLoop, window.h's answerWindowSystem) lets nothing through.
 // 3. Input never passes input: keys keep their order. It passes the work and closes that rule 2 holds, to
-//    reach the dialog that is up; and the mouse passes work that waits for a button's release.
+//    reach the dialog that is up. The mouse passes work that waits for a button's release, and all that came
+//    behind such work while the button is down (keys, closes): the release it waits for is the mouse's.
 // 4. Keys go to the dialog that is up (the list it has open, if any), also those that reached a window the
 //    dialog blocks (typed before it had the keys); keys that reach a dialog as it goes go where keys go once
 //    it is gone. A dialog takes the input that reached the program before it showed as if typed once it
 //    showed, unless it is a question that can discard work (TypeAhead::Refused): that one takes none of it,
-//    and waits for an answer given once it is seen.
+//    and waits for an answer given once it is seen. Keys that come at the window system's level for a window
+//    a dialog blocks are kept (keykeeper.h).
 // 5. Two closes of one window that come before the first is done ask once.
 // 6. When a dialog's loop ends, the keys go back to the window that had them before it; the lists it opened
-//    go with it. A list of a window that a dialog blocks (one filled in late) goes as it shows, and before
-//    any key: the keys are the dialog's.
+//    go with it; a dialog that has the keys hands them back as it leaves the screen, before it goes. A list
+//    of a window that a dialog blocks (one filled in late) goes as it shows, and before any key: the keys are
+//    the dialog's.
+// 7. A question that can discard work takes no key until a person could have read it: for half a second
+//    after it shows or has the keys. Each key press it refuses beeps, as does each typed before it showed.
 // Waiting input is handed on with QCoreApplication::sendEvent, as input that is not spontaneous: Qt then
 // looks up the program's shortcuts for a key, as it does for one from the window system. A command is never
 // carried out inside another's dialog: Qt takes no shortcut of a window that a dialog blocks, and the menu
