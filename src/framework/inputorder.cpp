@@ -371,12 +371,13 @@ class InputOrder : public QObject {
             m_keeper->dropKept();
     }
 
-    // Rule 6: a dialog that has the keys is about to leave the screen. The keys go back to the window under
-    // it before it goes: the window system would give them to no window of the program meanwhile (to the
-    // screen's root, without a window manager), and keys typed then would be lost.
+    // Rule 6: a dialog that has the keys (or whose list of completions has them) is about to leave the
+    // screen. The keys go back to the window under it before it goes: the window system would give them to no
+    // window of the program meanwhile (to the screen's root, without a window manager), and keys typed then
+    // would be lost.
     void keysGoBackFrom(QWindow* going)
     {
-        if (QGuiApplication::focusWindow() != going)
+        if (!hasTheKeys(going))
             return;
         QWidget* back = m_keysBack;
         for (std::size_t level = 1; level < m_dialogs.size(); ++level)
@@ -535,8 +536,24 @@ class InputOrder : public QObject {
     static bool listUnderADialog(const QWidget* list)
     {
         const QWidget* modal = QApplication::activeModalWidget();
-        const QWidget* owner = list->parentWidget() ? list->parentWidget() : list->focusProxy();
+        const QWidget* owner = ownerOf(*list);
         return modal && owner && owner->window() != modal && !modal->isAncestorOf(owner);
+    }
+
+    // The field a list (a menu, a field's completions) shows for.
+    static const QWidget* ownerOf(const QWidget& list)
+    {
+        return list.parentWidget() ? list.parentWidget() : list.focusProxy();
+    }
+
+    // The keys go to `window`, or to a list of its own that shows over it (a name field's completions).
+    static bool hasTheKeys(const QWindow* window)
+    {
+        if (QGuiApplication::focusWindow() == window)
+            return true;
+        const QWidget* list = QApplication::activePopupWidget();
+        const QWidget* owner = list ? ownerOf(*list) : nullptr;
+        return owner && owner->window()->windowHandle() == window;
     }
 
     // A window of the program that the dialog up blocks (Qt gives it no input of the window system).

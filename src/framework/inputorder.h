@@ -30,9 +30,9 @@
 //    a dialog blocks are kept (keykeeper.h).
 // 5. Two closes of one window that come before the first is done ask once.
 // 6. When a dialog's loop ends, the keys go back to the window that had them before it; the lists it opened
-//    go with it; a dialog that has the keys hands them back as it leaves the screen, before it goes. A list
-//    of a window that a dialog blocks (one filled in late) goes as it shows, and before any key: the keys are
-//    the dialog's.
+//    go with it; a dialog that has the keys, itself or through a list of its own, hands them back as it
+//    leaves the screen, before it goes. A list of a window that a dialog blocks (one filled in late) goes as
+//    it shows, and before any key: the keys are the dialog's.
 // 7. A question that can discard work takes no key until a person could have read it: for half a second
 //    after it shows or has the keys. Each key press it refuses beeps, as does each typed before it showed.
 // Waiting input is handed on with QCoreApplication::sendEvent, as input that is not spontaneous: Qt then

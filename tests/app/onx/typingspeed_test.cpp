@@ -18,8 +18,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <optional>
 #include <string>
@@ -44,6 +46,9 @@ struct Typing {
     bool saves = false;    // the edited model is saved to $1
     Into into = Into::NameField;
     int runs = 3;
+    // The program is busy for this long as the file dialog leaves the screen (a machine under load): the
+    // keys typed meanwhile wait in the window system for a window of the program.
+    int busyAsTheDialogGoesMs = 0;
 };
 
 // Counts the questions that show (modal boxes other than file dialogs), however soon they go.
@@ -70,6 +75,38 @@ struct FileDialogsShown : QObject {
         return false;
     }
     int count = 0;
+};
+
+// Holds the program, as a busy machine does, once a file dialog has left the screen with the list of
+// completions it had open.
+struct BusyAsAFileDialogGoes : QObject {
+    explicit BusyAsAFileDialogGoes(int ms) : ms(ms)
+    {
+        if (ms > 0)
+            qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWidgetType() || !static_cast<QWidget*>(watched)->isWindow())
+            return false;
+        const auto* window = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && qobject_cast<const QFileDialog*>(window))
+            goes = true;
+        // The dialog and its list go in either order: the program is held once both are gone.
+        const bool listGone = window->windowType() == Qt::Popup && !QApplication::activeModalWidget();
+        const bool dialogGone =
+            qobject_cast<const QFileDialog*>(window) && !QApplication::activePopupWidget();
+        if (event->type() == QEvent::Hide && goes && (listGone || dialogGone)) {
+            goes = false;
+            // What Qt asked of the window system as they went reaches it now, not once the program runs
+            // again.
+            xcb_flush(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
+            QThread::msleep(static_cast<unsigned long>(ms));
+        }
+        return false;
+    }
+    int ms;
+    bool goes = false;
 };
 
 class TypingSpeedOnX : public test::ProgramOnX, public ::testing::WithParamInterface<Typing> {
@@ -159,6 +196,7 @@ TEST_P(TypingSpeedOnX, EveryKeyTypedAfterTheCommandReachesTheDialog)
                     .toUtf8());
         }
         const Asked asked;
+        const BusyAsAFileDialogGoes busy(road.busyAsTheDialogGoesMs);
         ASSERT_NO_FATAL_FAILURE(type(QString::fromLatin1(road.keys), path, road.nameField));
         EXPECT_EQ(shown.count, shownBefore + 1) << "file dialogs shown";
         if (road.into == Into::OffsetField) {
@@ -210,19 +248,17 @@ INSTANTIATE_TEST_SUITE_P(
                Into::OffsetField, 5},
         Typing{"SaveAsThen1234At10ms",
                "xdotool key ctrl+s type --delay 30 \"$1\"; xdotool key Return type --delay 10 1234", "", true,
-               Into::OffsetField, 5}),
-    [](const ::testing::TestParamInfo<Typing>& road) { return std::string(road.param.name); });
-
-// The questions of a file opened, answered at a typist's speed, and a lookup after them. On a busy machine (a
-// load of about 7 and more) a Return typed as one question box goes and the next shows is still lost in some
-// runs, given to no window of the program: left out of the runs until that is mended
-// (--gtest_also_run_disabled_tests runs it).
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_QuestionsOnABusyMachine, TypingSpeedOnX,
-    ::testing::Values(Typing{"OpenThenFourReturnsAnd77At30ms",
-                             "xdotool key ctrl+o type --delay 30 \"$1\"; "
-                             "xdotool key --delay 30 Return Return Return Return type --delay 30 77",
-                             "", false, Into::DataLookup, 5}),
+               Into::OffsetField, 5},
+        // The questions of a file opened, answered at a typist's speed, and a lookup after them: the Return
+        // that takes the path is read by the name field's list of completions, which has the keys.
+        Typing{"OpenThenFourReturnsAnd77At30ms",
+               "xdotool key ctrl+o type --delay 30 \"$1\"; "
+               "xdotool key --delay 30 Return Return Return Return type --delay 30 77",
+               "", false, Into::DataLookup, 5},
+        Typing{"OpenOnABusyMachineThenFourReturnsAnd77At30ms",
+               "xdotool key ctrl+o type --delay 30 \"$1\"; "
+               "xdotool key --delay 30 Return Return Return Return type --delay 30 77",
+               "", false, Into::DataLookup, 3, 200}),
     [](const ::testing::TestParamInfo<Typing>& road) { return std::string(road.param.name); });
 
 } // namespace
