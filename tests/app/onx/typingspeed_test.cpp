@@ -249,6 +249,9 @@ INSTANTIATE_TEST_SUITE_P(
         Typing{"SaveAsThen1234At10ms",
                "xdotool key ctrl+s type --delay 30 \"$1\"; xdotool key Return type --delay 10 1234", "", true,
                Into::OffsetField, 5},
+        Typing{"SaveAsOnABusyMachineThen1234At10ms",
+               "xdotool key ctrl+s type --delay 30 \"$1\"; xdotool key Return type --delay 10 1234", "", true,
+               Into::OffsetField, 3, 200},
         // The questions of a file opened, answered at a typist's speed, and a lookup after them: the Return
         // that takes the path is read by the name field's list of completions, which has the keys.
         Typing{"OpenThenFourReturnsAnd77At30ms",
