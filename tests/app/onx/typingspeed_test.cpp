@@ -109,6 +109,16 @@ struct BusyAsAFileDialogGoes : QObject {
     bool goes = false;
 };
 
+// The keys of a file opened and its questions answered, then a lookup typed once the data window has the
+// keys: a window named as the file, other than the model window that had them first (given up on after 20 s:
+// the lookup then fails).
+constexpr const char* kOpenThenFourReturnsAnd77 =
+    "model=$(xdotool getwindowfocus); xdotool key ctrl+o type --delay 30 \"$1\"; "
+    "xdotool key --delay 30 Return Return Return Return; for _ in $(seq 2000); do "
+    "w=$(xdotool getwindowfocus); [ \"$w\" != \"$model\" ] && "
+    "[ \"$(xdotool getwindowname \"$w\")\" = \"$(basename \"$1\")\" ] && break; sleep 0.01; done; "
+    "xdotool type --delay 30 77";
+
 class TypingSpeedOnX : public test::ProgramOnX, public ::testing::WithParamInterface<Typing> {
   protected:
     void SetUp() override
@@ -252,16 +262,13 @@ INSTANTIATE_TEST_SUITE_P(
         Typing{"SaveAsOnABusyMachineThen1234At10ms",
                "xdotool key ctrl+s type --delay 30 \"$1\"; xdotool key Return type --delay 10 1234", "", true,
                Into::OffsetField, 3, 200},
-        // The questions of a file opened, answered at a typist's speed, and a lookup after them: the Return
-        // that takes the path is read by the name field's list of completions, which has the keys.
-        Typing{"OpenThenFourReturnsAnd77At30ms",
-               "xdotool key ctrl+o type --delay 30 \"$1\"; "
-               "xdotool key --delay 30 Return Return Return Return type --delay 30 77",
-               "", false, Into::DataLookup, 5},
-        Typing{"OpenOnABusyMachineThenFourReturnsAnd77At30ms",
-               "xdotool key ctrl+o type --delay 30 \"$1\"; "
-               "xdotool key --delay 30 Return Return Return Return type --delay 30 77",
-               "", false, Into::DataLookup, 3, 200}),
+        // The questions of a file opened, answered at a typist's speed, and a lookup typed once the data
+        // window it opens has the keys (keys typed before go to the window that has them, as in any program
+        // of the window system): the Return that takes the path is read by the name field's list of
+        // completions, which has the keys.
+        Typing{"OpenThenFourReturnsAnd77At30ms", kOpenThenFourReturnsAnd77, "", false, Into::DataLookup, 5},
+        Typing{"OpenOnABusyMachineThenFourReturnsAnd77At30ms", kOpenThenFourReturnsAnd77, "", false,
+               Into::DataLookup, 3, 200}),
     [](const ::testing::TestParamInfo<Typing>& road) { return std::string(road.param.name); });
 
 } // namespace
