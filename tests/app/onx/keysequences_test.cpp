@@ -369,8 +369,16 @@ class Sequences {
         if (!runUntil([&] {
                 return QApplication::activeWindow() == m_docs[0] &&
                        m_x.focus() == static_cast<xcb_window_t>(m_docs[0]->winId()) && programIdle();
-            }))
-            return {"the first window never had the keys"};
+            })) {
+            // Where the keys are instead, and whether input is held.
+            const auto idOf = [](const QWidget* w) { return std::to_string(w ? w->winId() : 0); };
+            const QWindow* focus = QGuiApplication::focusWindow();
+            return {"the first window never had the keys (window system: " + std::to_string(m_x.focus()) +
+                    ", Qt: " + std::to_string(focus ? focus->winId() : 0) + ", active: " +
+                    idOf(QApplication::activeWindow()) + ", the two windows: " + idOf(m_docs[0]) + " " +
+                    idOf(m_docs[1]) + ", dialog up: " + idOf(QApplication::activeModalWidget()) +
+                    ", input held: " + (fw::inputHeldBack() ? "yes" : "no") + ")"};
+        }
 
         // The events of the sequence, each sending itself to where the server would give it then.
         struct Sent {
