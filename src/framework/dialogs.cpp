@@ -498,7 +498,7 @@ class QtDialogs final : public Dialogs {
         if (m_running.count(&dialog)) {
             if (dialog.isVisible()) {
                 dialog.raise();
-                dialog.activateWindow();
+                giveKeysTo(dialog);
             }
             return QDialog::Rejected;
         }

@@ -107,11 +107,11 @@ QWidget* lastKeysWindow()
 // Gives the keys to `top` now: the window system is asked, and Qt's own idea of the active window, which
 // decides whose shortcuts and menu keys answer, follows at once (without a window manager the window system
 // would give them only later, or never, after a dialog).
-void giveKeysTo(QWidget* top)
+void keysNowTo(QWidget* top)
 {
     if (!top || !top->isVisible() || top->isActiveWindow() || QApplication::activePopupWidget())
         return;
-    top->activateWindow();
+    giveKeysTo(*top);
     if (!top->isActiveWindow()) {
         QT_WARNING_PUSH
         QT_WARNING_DISABLE_DEPRECATED
@@ -208,7 +208,7 @@ class InputOrder : public QObject {
                     break;
             }
         if (m_dialogs.empty() && !QApplication::activeModalWidget())
-            giveKeysTo(m_keysBack);
+            keysNowTo(m_keysBack);
         sendKeptKeys();
         passLater();
     }
@@ -384,11 +384,8 @@ class InputOrder : public QObject {
             if (m_dialogs[level].dialog && m_dialogs[level].dialog->windowHandle() == going &&
                 m_dialogs[level - 1].dialog && m_dialogs[level - 1].dialog->isVisible())
                 back = m_dialogs[level - 1].dialog;
-        if (!back || !back->isVisible() || !back->windowHandle())
-            return;
-        back->windowHandle()->requestActivate();
-        if (m_keeper)
-            m_keeper->keysGoBackTo(*back->windowHandle());
+        if (back && back->isVisible() && back->windowHandle())
+            keysTo(*back->windowHandle());
     }
 
     // The question up can discard work and has not been up long enough to be read: no key answers it.
@@ -503,6 +500,24 @@ class InputOrder : public QObject {
     }
 
   public:
+    // The window system is asked to give the keys to `window`, by Qt (which asks the window manager, where
+    // there is one), and at once by the keeper.
+    void keysTo(QWindow& window)
+    {
+        window.requestActivate();
+        windowSystemGivesKeysTo(window);
+    }
+
+    // A request of Qt's own for the keys carries the time of the last event Qt read, and the window system
+    // lets go one older than its last change of the keys. The keeper's change comes first (as a dialog
+    // leaves, rule 6), and Qt may read no newer event before its own request: the keys would stay with no
+    // window of the program.
+    void windowSystemGivesKeysTo(const QWindow& window)
+    {
+        if (m_keeper)
+            m_keeper->keysGoTo(window);
+    }
+
     // A button is down, as the program's windows last heard of it. One pressed in a window that has gone is
     // let go of with it: its release may never come.
     bool buttonHeld() const
@@ -687,7 +702,7 @@ class InputOrder : public QObject {
                 return;
             }
             // The window's shortcuts (menu keys, the menu bar's Alt keys) answer only while it has the keys.
-            giveKeysTo(widgetOf(window));
+            keysNowTo(widgetOf(window));
             // Sent, not spontaneous: the focus widget then sees it through the program's shortcuts first, as
             // a key that came from the window system does.
             key = keyLike(*static_cast<const QKeyEvent*>(event), event->type());
@@ -740,7 +755,7 @@ class InputOrder : public QObject {
         QWidget* dialog = dialogUp();
         QWindow* window = dialog ? dialog->windowHandle() : nullptr;
         if (window && window->isExposed() && QGuiApplication::focusWindow() != window)
-            window->requestActivate();
+            keysTo(*window);
     }
 
     // Keys given to `window` are kept for the dialog up: a dialog that takes what was typed before it had
@@ -776,6 +791,13 @@ class InputOrder : public QObject {
 };
 
 } // namespace
+
+void giveKeysTo(QWidget& top)
+{
+    top.activateWindow();
+    if (QWindow* window = top.window()->windowHandle())
+        InputOrder::instance().windowSystemGivesKeysTo(*window);
+}
 
 void runAfterClick(QObject* context, std::function<void()> work)
 {

@@ -67,6 +67,11 @@ void closeInItsTurn(QWidget* window);
 // A command runs a loop of its own: closes of the program's windows wait (see closeInItsTurn).
 bool commandLoopRunning();
 
+// Asks for the keys for the window of `top` (shown), as QWidget::activateWindow does; on X the window system
+// gives them at once as well, whatever time Qt last heard (keykeeper.h, keysGoTo). Every window the program
+// brings up or hands the keys back to gets them through here.
+void giveKeysTo(QWidget& top);
+
 // While one lives, a command runs a loop of its own that shows no dialog (rule 2). answerWindowSystem
 // (window.h) holds one itself.
 class CommandLoop {

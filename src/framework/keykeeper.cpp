@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <QWindow>
 
+#include <cstdlib>
 #include <deque>
+#include <memory>
 #include <utility>
 
 #ifdef QUORVEL_HAVE_XCB
@@ -71,13 +73,18 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
         m_returnedKept = 0;
     }
 
-    void keysGoBackTo(const QWindow& window) override
+    void keysGoTo(const QWindow& window) override
     {
+        m_keysAsItMaps = XCB_NONE;
         if (!window.handle())
             return;
-        xcb_set_input_focus(m_x, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window.winId()),
-                            XCB_CURRENT_TIME);
-        xcb_flush(m_x);
+        const auto id = static_cast<xcb_window_t>(window.winId());
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> state(
+            xcb_get_window_attributes_reply(m_x, xcb_get_window_attributes(m_x, id), nullptr), &std::free);
+        if (state && state->map_state == XCB_MAP_STATE_VIEWABLE)
+            focus(id);
+        else
+            m_keysAsItMaps = id; // not on the screen yet: the window system would refuse
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
@@ -86,6 +93,11 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
             return false;
         auto* event = static_cast<xcb_generic_event_t*>(message);
         const int kind = event->response_type & ~0x80;
+        if (kind == XCB_MAP_NOTIFY && m_keysAsItMaps != XCB_NONE &&
+            reinterpret_cast<const xcb_map_notify_event_t*>(event)->window == m_keysAsItMaps) {
+            focus(m_keysAsItMaps);
+            m_keysAsItMaps = XCB_NONE;
+        }
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
             return false;
         const auto& key = *reinterpret_cast<const xcb_key_press_event_t*>(event);
@@ -115,6 +127,12 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
     }
 
   private:
+    void focus(xcb_window_t window)
+    {
+        xcb_set_input_focus(m_x, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+        xcb_flush(m_x);
+    }
+
     // Where Qt gives a key that the window system gives to the window `id`: the window that has the keys, as
     // Qt last heard of it, or else that window.
     static QWindow* keysWindow(WId id)
@@ -136,8 +154,9 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
     Rules m_rules;
     QWindow m_courier;
     std::deque<xcb_key_press_event_t> m_kept;
-    std::size_t m_returnedKept = 0; // the first of m_kept came back and were kept again
-    int m_onTheirWay = 0;           // sent again, not yet back
+    std::size_t m_returnedKept = 0;         // the first of m_kept came back and were kept again
+    int m_onTheirWay = 0;                   // sent again, not yet back
+    xcb_window_t m_keysAsItMaps = XCB_NONE; // asked the keys for before it was on the screen
 };
 
 } // namespace

@@ -50,10 +50,11 @@ class KeyKeeper : public QObject {
     virtual void sendOn() = 0;
     // A question that can discard work shows: the keys kept for it go, each press with a beep.
     virtual void dropKept() = 0;
-    // A dialog that has the keys leaves the screen: the window system gives them to `window` now, whatever it
-    // last heard (a request of Qt's carries the time of the last event Qt read, and one older than the window
-    // system's last change of the keys is let go: the keys would go to no window).
-    virtual void keysGoBackTo(const QWindow& window) = 0;
+    // The window system gives the keys to `window` now (or, not on the screen yet, as it comes), whatever it
+    // last heard: a request of Qt's carries the time of the last event Qt read, and one older than the window
+    // system's last change of the keys is let go. The keys would stay where they were: with a dialog as it
+    // leaves the screen, with no window once it is gone.
+    virtual void keysGoTo(const QWindow& window) = 0;
 
   protected:
     KeyKeeper() = default;

@@ -170,7 +170,7 @@ void Window::bringToFront()
         setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
-    activateWindow();
+    giveKeysTo(*this);
     if (Application* app = Application::instance())
         app->bringToFront(this);
 }
@@ -539,7 +539,7 @@ void Window::hideEvent(QHideEvent* event)
         return;
     if (Application* app = Application::instance())
         if (Window* next = app->frontWindow(); next && next != this)
-            next->activateWindow();
+            giveKeysTo(*next);
 }
 
 void Window::resizeEvent(QResizeEvent* event)

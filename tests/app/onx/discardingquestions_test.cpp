@@ -4,6 +4,7 @@
 // can be read answer it as its buttons say. Also: a menu command that reaches its action while a box is up.
 #include "app/datawindow/datawindow.h"
 #include "app/modelwindow/modeltable.h"
+#include "app/onx/clipboardowner.h"
 #include "app/onx/queuedinput.h"
 #include "app/plotwindow/plotwindow.h"
 #include "app/shell/alertwindow.h"
@@ -21,11 +22,16 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -315,6 +321,61 @@ TEST_F(DiscardingQuestionsOnX, KeysTypedBeforeTheCountQuestionShowedAnswerNothin
     EXPECT_EQ(model->model.numGeophone, 5);
     EXPECT_EQ(picks.rowCount(), 5);
     data->changed = false;
+}
+
+// ---- the keys once a question's answer closes the window ----
+
+// The window that has the keyboard in the X server.
+unsigned long keyboardWindow()
+{
+    xcb_connection_t* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
+        xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr), &std::free);
+    return reply ? reply->focus : 0;
+}
+
+// The data window, with a pick typed, closed by the window system; its save question answered Don't Save by a
+// person (Tab, space, through the X server once it can be read), who then types 1234 at a typist's speed,
+// the pointer away from the program's windows: the model window under it has the keys once the data window
+// is gone, and 1234 goes on the end of the shot offset field that had them there.
+TEST_F(DiscardingQuestionsOnX, KeysTypedAfterDontSaveClosedAWindowReachTheWindowUnderIt)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "no xdotool";
+    QLineEdit* offset = model->EditShotOffset();
+    offset->setText(QStringLiteral("10"));
+    offset->setFocus();
+    model->OpenDataWindow();
+    QPointer<DataWindow> data = model->myDataWindow;
+    ASSERT_NE(data, nullptr);
+    giveKeysTo(data);
+    data->changed = true;
+
+    QProcess person;
+    bool asked = false;
+    bool answering = false;
+    const OnShow shows([&](QWidget* box) {
+        if (asked)
+            return;
+        asked = true;
+        test::onceQuestionTakesKeys(box, [&] {
+            person.start(QStringLiteral("xdotool"),
+                         {QStringLiteral("mousemove"), QStringLiteral("1919"), QStringLiteral("1199"),
+                          QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("space"),
+                          QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"),
+                          QStringLiteral("1234")});
+            answering = true;
+        });
+    });
+    test::closeAsWindowManager(data->winId());
+    ASSERT_TRUE(runUntil([&] { return answering; })) << (asked ? "never answered" : "no question showed");
+    EXPECT_TRUE(runUntil([&] { return person.state() == QProcess::NotRunning; }));
+    EXPECT_TRUE(runUntil([&] { return offset->text() == QLatin1String("101234") && programIdle(); }))
+        << "the offset field holds " << offset->text().toStdString();
+    EXPECT_TRUE(data.isNull() || !data->isVisible()) << "Don't Save did not close the data window";
+    EXPECT_EQ(keyboardWindow(), model->winId());
+    EXPECT_EQ(QApplication::focusWidget(), offset);
+    EXPECT_EQ(platform.beeps(), 0);
 }
 
 // ---- a command that reaches its menu item while a box is up ----

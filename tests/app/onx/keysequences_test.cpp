@@ -364,7 +364,8 @@ class Sequences {
             }
         for (QPointer<Doc>& doc : m_docs)
             doc->field()->clear();
-        m_docs[0]->activateWindow();
+        // As the program gives a window the keys.
+        fw::giveKeysTo(*m_docs[0]);
         m_docs[0]->field()->setFocus();
         if (!runUntil([&] {
                 return QApplication::activeWindow() == m_docs[0] &&

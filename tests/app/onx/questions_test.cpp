@@ -268,7 +268,7 @@ class CommandKeysOnX : public QuestionsOnX, public ::testing::WithParamInterface
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(QuestionsOnX::SetUp());
-        model->activateWindow();
+        model->bringToFront();
         ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == model; }));
         // A dialog that nothing closes would hold the test in its loop: it is shut after a while, and the
         // test fails.
@@ -334,7 +334,7 @@ TEST_P(CommandKeysOnX, AnAltKeyMenuCommandRightAfterTheKeyThatAnswersABoxIsCarri
         SCOPED_TRACE(about ? "the About box" : "a message");
         if (model->myPlotWindow)
             model->myPlotWindow->hide();
-        model->activateWindow();
+        model->bringToFront();
         ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == model; }));
         const bool batch = inOneBatch();
         Answers answers({[batch](QWidget* box) {
@@ -445,7 +445,7 @@ struct StillUp {
 // the keys never answer it Don't Save.
 TEST_F(QuestionsOnX, KeysTypedDuringAFailedPasteGoToItsMessageNotToTheSaveQuestionAfterIt)
 {
-    model->activateWindow();
+    model->bringToFront();
     ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == model; }));
     QLineEdit* spacing = model->EditGeophoneSpace();
     spacing->setFocus();
@@ -486,7 +486,7 @@ TEST_F(QuestionsOnX, KeysTypedDuringAFailedPasteGoToItsMessageNotToTheSaveQuesti
 // once it is seen.
 TEST_F(QuestionsOnX, EscapeAfterACloseThatWaitsForTheOpenDialogClosesTheDialog)
 {
-    model->activateWindow();
+    model->bringToFront();
     ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == model; }));
     const ShownBoxes shown;
     StillUp question;

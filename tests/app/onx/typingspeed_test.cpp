@@ -135,7 +135,7 @@ class TypingSpeedOnX : public test::ProgramOnX, public ::testing::WithParamInter
     // last key, however slow the machine, and the dialog closed, so that the test ends and says so.
     void type(const QString& keys, const QString& path, const char* nameField)
     {
-        model->activateWindow();
+        model->bringToFront();
         ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == model; }));
         QProcess typist;
         QElapsedTimer sinceTyped;
