@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -107,17 +108,21 @@ QWidget* lastKeysWindow()
 // Gives the keys to `top` now: the window system is asked, and Qt's own idea of the active window, which
 // decides whose shortcuts and menu keys answer, follows at once (without a window manager the window system
 // would give them only later, or never, after a dialog).
+void setActiveWindow(QWidget* top)
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QApplication::setActiveWindow(top);
+    QT_WARNING_POP
+}
+
 void keysNowTo(QWidget* top)
 {
     if (!top || !top->isVisible() || top->isActiveWindow() || QApplication::activePopupWidget())
         return;
     giveKeysTo(*top);
-    if (!top->isActiveWindow()) {
-        QT_WARNING_PUSH
-        QT_WARNING_DISABLE_DEPRECATED
-        QApplication::setActiveWindow(top);
-        QT_WARNING_POP
-    }
+    if (!top->isActiveWindow())
+        setActiveWindow(top);
 }
 
 class InputOrder : public QObject {
@@ -795,8 +800,15 @@ class InputOrder : public QObject {
 void giveKeysTo(QWidget& top)
 {
     top.activateWindow();
-    if (QWindow* window = top.window()->windowHandle())
-        InputOrder::instance().windowSystemGivesKeysTo(*window);
+    QWindow* window = top.window()->windowHandle();
+    if (!window)
+        return;
+    InputOrder::instance().windowSystemGivesKeysTo(*window);
+    // Qt's active window, which decides whose shortcuts and menu keys answer, follows what the window system
+    // tells of the keys. It tells nothing when this window has them there already, and Qt's active window
+    // may have gone meanwhile with another window that Qt was told had them.
+    if (QGuiApplication::focusWindow() == window && !top.isActiveWindow())
+        setActiveWindow(top.window());
 }
 
 void runAfterClick(QObject* context, std::function<void()> work)

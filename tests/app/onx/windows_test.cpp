@@ -1,7 +1,9 @@
 // Windows opened or shown again by a menu command come to the front, on X: the one the last command named
-// has the keys and heads the window list, whatever window the command before opened.
+// has the keys and heads the window list, whatever window the command before opened. A window brought to the
+// front is Qt's active window, also when the window system gave it the keys long before.
 #include "app/datawindow/datawindow.h"
 #include "app/modelwindow/modeltable.h"
+#include "app/onx/queuedinput.h"
 #include "app/plotwindow/plotwindow.h"
 #include "app/preferences/prefswindow.h"
 #include "app/sectionwindow/sectionwindow.h"
@@ -11,9 +13,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QWindow>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
+#include <cstdlib>
 #include <functional>
+#include <memory>
 
 namespace quorvel {
 namespace {
@@ -72,6 +78,40 @@ TEST_F(WindowsOnX, TheWindowACommandOpensOrShowsAgainComesToTheFront)
         EXPECT_EQ(QApplication::activeWindow(), named.data());
         EXPECT_EQ(app->frontWindow(), named.data());
     }
+}
+
+// The window system's keyboard window, as the X server has it.
+unsigned long keyboardWindow()
+{
+    xcb_connection_t* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
+        xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr), &std::free);
+    return reply ? reply->focus : 0;
+}
+
+// Qt was told that another window had the keys (as the program tells it at once, before the window system
+// does), and that window went before the window system heard of it: the model window still has the keys
+// there, and Qt has no active window. Brought to the front, the model window is Qt's active window again
+// (the window system tells Qt nothing of a window that has its keys already).
+TEST_F(WindowsOnX, TheWindowThatHasTheKeysIsActiveAgainOnceBroughtToTheFront)
+{
+    model->bringToFront();
+    ASSERT_TRUE(test::runUntil(
+        [&] { return QApplication::activeWindow() == model && keyboardWindow() == model->winId(); }));
+    auto* other = new QWidget;
+    other->show();
+    ASSERT_TRUE(test::runUntil([&] { return other->windowHandle() && other->windowHandle()->isExposed(); }));
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QApplication::setActiveWindow(other);
+    QT_WARNING_POP
+    delete other;
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    ASSERT_EQ(keyboardWindow(), model->winId());
+
+    model->bringToFront();
+    EXPECT_TRUE(test::runUntil([&] { return QApplication::activeWindow() == model; }));
+    EXPECT_EQ(keyboardWindow(), model->winId());
 }
 
 } // namespace
