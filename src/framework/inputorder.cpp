@@ -105,9 +105,6 @@ QWidget* lastKeysWindow()
     return nullptr;
 }
 
-// Gives the keys to `top` now: the window system is asked, and Qt's own idea of the active window, which
-// decides whose shortcuts and menu keys answer, follows at once (without a window manager the window system
-// would give them only later, or never, after a dialog).
 void setActiveWindow(QWidget* top)
 {
     QT_WARNING_PUSH
@@ -116,6 +113,9 @@ void setActiveWindow(QWidget* top)
     QT_WARNING_POP
 }
 
+// Gives the keys to `top` now: the window system is asked, and Qt's own idea of the active window, which
+// decides whose shortcuts and menu keys answer, follows at once (without a window manager the window system
+// would give them only later, or never, after a dialog).
 void keysNowTo(QWidget* top)
 {
     if (!top || !top->isVisible() || top->isActiveWindow() || QApplication::activePopupWidget())
@@ -389,8 +389,8 @@ class InputOrder : public QObject {
             if (m_dialogs[level].dialog && m_dialogs[level].dialog->windowHandle() == going &&
                 m_dialogs[level - 1].dialog && m_dialogs[level - 1].dialog->isVisible())
                 back = m_dialogs[level - 1].dialog;
-        if (back && back->isVisible() && back->windowHandle())
-            keysTo(*back->windowHandle());
+        if (back && back->isVisible())
+            giveKeysTo(*back);
     }
 
     // The question up can discard work and has not been up long enough to be read: no key answers it.
@@ -505,14 +505,6 @@ class InputOrder : public QObject {
     }
 
   public:
-    // The window system is asked to give the keys to `window`, by Qt (which asks the window manager, where
-    // there is one), and at once by the keeper.
-    void keysTo(QWindow& window)
-    {
-        window.requestActivate();
-        windowSystemGivesKeysTo(window);
-    }
-
     // A request of Qt's own for the keys carries the time of the last event Qt read, and the window system
     // lets go one older than its last change of the keys. The keeper's change comes first (as a dialog
     // leaves, rule 6), and Qt may read no newer event before its own request: the keys would stay with no
@@ -760,7 +752,7 @@ class InputOrder : public QObject {
         QWidget* dialog = dialogUp();
         QWindow* window = dialog ? dialog->windowHandle() : nullptr;
         if (window && window->isExposed() && QGuiApplication::focusWindow() != window)
-            keysTo(*window);
+            giveKeysTo(*dialog);
     }
 
     // Keys given to `window` are kept for the dialog up: a dialog that takes what was typed before it had

@@ -319,6 +319,14 @@ void closeAsWindowManager(unsigned long window)
     closeAsWindowManagerOn(programDisplay(), window);
 }
 
+unsigned long keyboardWindow()
+{
+    xcb_connection_t* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
+        xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr), &std::free);
+    return reply ? reply->focus : 0;
+}
+
 void typeControlKey(unsigned long window, unsigned keysym)
 {
     typeKeysOn(programDisplay(), window, {{keysym, XCB_MOD_MASK_CONTROL}});

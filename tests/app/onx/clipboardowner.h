@@ -166,5 +166,7 @@ void closeAsWindowManager(unsigned long window);
 // Types the key of `keysym` with the Control key held into the window, as the X server reports a key to
 // the window that has the keyboard.
 void typeControlKey(unsigned long window, unsigned keysym);
+// The window that has the keyboard in the program's X server.
+unsigned long keyboardWindow();
 
 } // namespace quorvel::test

@@ -27,11 +27,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
 
-#include <cstdlib>
 #include <functional>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -325,15 +322,6 @@ TEST_F(DiscardingQuestionsOnX, KeysTypedBeforeTheCountQuestionShowedAnswerNothin
 
 // ---- the keys once a question's answer closes the window ----
 
-// The window that has the keyboard in the X server.
-unsigned long keyboardWindow()
-{
-    xcb_connection_t* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
-        xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr), &std::free);
-    return reply ? reply->focus : 0;
-}
-
 // The data window, with a pick typed, closed by the window system; its save question answered Don't Save by a
 // person (Tab, space, through the X server once it can be read), who then types 1234 at a typist's speed,
 // the pointer away from the program's windows: the model window under it has the keys once the data window
@@ -373,7 +361,7 @@ TEST_F(DiscardingQuestionsOnX, KeysTypedAfterDontSaveClosedAWindowReachTheWindow
     EXPECT_TRUE(runUntil([&] { return offset->text() == QLatin1String("101234") && programIdle(); }))
         << "the offset field holds " << offset->text().toStdString();
     EXPECT_TRUE(data.isNull() || !data->isVisible()) << "Don't Save did not close the data window";
-    EXPECT_EQ(keyboardWindow(), model->winId());
+    EXPECT_EQ(test::keyboardWindow(), model->winId());
     EXPECT_EQ(QApplication::focusWidget(), offset);
     EXPECT_EQ(platform.beeps(), 0);
 }

@@ -3,6 +3,7 @@
 // front is Qt's active window, also when the window system gave it the keys long before.
 #include "app/datawindow/datawindow.h"
 #include "app/modelwindow/modeltable.h"
+#include "app/onx/clipboardowner.h"
 #include "app/onx/queuedinput.h"
 #include "app/plotwindow/plotwindow.h"
 #include "app/preferences/prefswindow.h"
@@ -15,11 +16,8 @@
 #include <QPointer>
 #include <QWindow>
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
 
-#include <cstdlib>
 #include <functional>
-#include <memory>
 
 namespace quorvel {
 namespace {
@@ -80,15 +78,6 @@ TEST_F(WindowsOnX, TheWindowACommandOpensOrShowsAgainComesToTheFront)
     }
 }
 
-// The window system's keyboard window, as the X server has it.
-unsigned long keyboardWindow()
-{
-    xcb_connection_t* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
-        xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr), &std::free);
-    return reply ? reply->focus : 0;
-}
-
 // Qt was told that another window had the keys (as the program tells it at once, before the window system
 // does), and that window went before the window system heard of it: the model window still has the keys
 // there, and Qt has no active window. Brought to the front, the model window is Qt's active window again
@@ -97,7 +86,7 @@ TEST_F(WindowsOnX, TheWindowThatHasTheKeysIsActiveAgainOnceBroughtToTheFront)
 {
     model->bringToFront();
     ASSERT_TRUE(test::runUntil(
-        [&] { return QApplication::activeWindow() == model && keyboardWindow() == model->winId(); }));
+        [&] { return QApplication::activeWindow() == model && test::keyboardWindow() == model->winId(); }));
     auto* other = new QWidget;
     other->show();
     ASSERT_TRUE(test::runUntil([&] { return other->windowHandle() && other->windowHandle()->isExposed(); }));
@@ -107,11 +96,11 @@ TEST_F(WindowsOnX, TheWindowThatHasTheKeysIsActiveAgainOnceBroughtToTheFront)
     QT_WARNING_POP
     delete other;
     ASSERT_EQ(QApplication::activeWindow(), nullptr);
-    ASSERT_EQ(keyboardWindow(), model->winId());
+    ASSERT_EQ(test::keyboardWindow(), model->winId());
 
     model->bringToFront();
     EXPECT_TRUE(test::runUntil([&] { return QApplication::activeWindow() == model; }));
-    EXPECT_EQ(keyboardWindow(), model->winId());
+    EXPECT_EQ(test::keyboardWindow(), model->winId());
 }
 
 } // namespace
