@@ -502,7 +502,7 @@ void Window::changeEvent(QEvent* event)
     }
     if (event->type() != QEvent::ActivationChange)
         return;
-    // A window that loses the keys as it is hidden still counts as having had them (see hideEvent).
+    // A window that loses the keys as it is hidden still counts as having had them (see setVisible).
     if (isActiveWindow() || !isHidden())
         m_active = isActiveWindow();
     if (isActiveWindow()) {
@@ -531,15 +531,23 @@ void Window::hideEvent(QHideEvent* event)
         if (!ours || !popup->close())
             break;
     }
-    // The active window hidden or closed: a window manager would give the keys to another window, but
-    // without one nobody does. They go to the front-most window shown, the one active before this one.
-    const bool hadKeys = m_active || QApplication::activeWindow() == this;
     m_active = false;
-    if (!hadKeys || event->spontaneous())
-        return;
-    if (Application* app = Application::instance())
-        if (Window* next = app->frontWindow(); next && next != this)
-            giveKeysTo(*next);
+}
+
+void Window::setVisible(bool visible)
+{
+    // The window that has the keys hidden or closed: a window manager would give the keys to another window,
+    // but without one nobody does, and the window system gives them to the screen's root as the window leaves
+    // the screen (keys typed then would be lost). Before it leaves, they go to the front-most other window
+    // shown, the one active before this one.
+    if (!visible && isVisible() && (m_active || isActiveWindow()))
+        if (Application* app = Application::instance())
+            for (Window* next : app->windows())
+                if (next != this && next->isVisible() && !next->isMinimized()) {
+                    giveKeysTo(*next);
+                    break;
+                }
+    QMainWindow::setVisible(visible);
 }
 
 void Window::resizeEvent(QResizeEvent* event)

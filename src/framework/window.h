@@ -90,6 +90,8 @@ class Window : public QMainWindow {
 
     // Shows the window (restoring it when minimised) and brings it to the front of the window list.
     void bringToFront();
+    // Hidden while it has the keys, it hands them to the front-most other window first.
+    void setVisible(bool visible) override;
 
     // The title without the modified-mark placeholder.
     QString title() const;

@@ -8,16 +8,21 @@
 #include "app/plotwindow/plotwindow.h"
 #include "app/preferences/prefswindow.h"
 #include "app/sectionwindow/sectionwindow.h"
+#include "app/shell/editnumberfield.h"
 #include "support/menuclicks.h"
 #include "support/programtest.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace quorvel {
 namespace {
@@ -100,6 +105,53 @@ TEST_F(WindowsOnX, TheWindowThatHasTheKeysIsActiveAgainOnceBroughtToTheFront)
 
     model->bringToFront();
     EXPECT_TRUE(test::runUntil([&] { return QApplication::activeWindow() == model; }));
+    EXPECT_EQ(test::keyboardWindow(), model->winId());
+}
+
+// Runs `act` once, as its window has just left the screen (before the window's own handling of its hide).
+class OnceHidden : public QObject {
+  public:
+    OnceHidden(QWidget& window, std::function<void()> act) : m_act(std::move(act))
+    {
+        window.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && m_act)
+            std::exchange(m_act, nullptr)();
+        return false;
+    }
+
+  private:
+    std::function<void()> m_act;
+};
+
+// The data window, which has the keys, closed by the window system; a key typed on the keyboard the moment
+// it has left the screen reaches the model window, which has the keys next: the window system gives them to
+// no window of the program meanwhile.
+TEST_F(WindowsOnX, AKeyTypedAsTheWindowWithTheKeysLeavesTheScreenReachesTheWindowUnderIt)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "no xdotool";
+    QLineEdit* offset = model->EditShotOffset();
+    offset->setText(QStringLiteral("10"));
+    offset->setFocus();
+    model->OpenDataWindow();
+    const QPointer<DataWindow> data = model->myDataWindow;
+    ASSERT_NE(data, nullptr);
+    data->bringToFront();
+    ASSERT_TRUE(test::runUntil(
+        [&] { return QApplication::activeWindow() == data && test::keyboardWindow() == data->winId(); }));
+
+    const OnceHidden typed(*data, [] {
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("7")});
+    });
+    test::closeAsWindowManager(data->winId());
+    EXPECT_TRUE(test::runUntil([&] { return offset->text() == QLatin1String("107") && test::programIdle(); }))
+        << "the offset field holds " << offset->text().toStdString();
+    EXPECT_TRUE(data.isNull() || !data->isVisible());
     EXPECT_EQ(test::keyboardWindow(), model->winId());
 }
 
