@@ -558,16 +558,23 @@ class InputOrder : public QObject {
         return list.parentWidget() ? list.parentWidget() : list.focusProxy();
     }
 
-    // The keys go to `window`, or to a list of its own that shows over it (a name field's completions).
-    static bool hasTheKeys(const QWindow* window)
+  public:
+    // The keys go to `window`, or to a list of its own that shows over it (a name field's completions): as Qt
+    // last heard, or in the window system already (Qt hears of a change of the keys only later).
+    bool hasTheKeys(const QWindow* window) const
     {
+        if (!window)
+            return false;
         if (QGuiApplication::focusWindow() == window)
             return true;
         const QWidget* list = QApplication::activePopupWidget();
         const QWidget* owner = list ? ownerOf(*list) : nullptr;
-        return owner && owner->window()->windowHandle() == window;
+        if (owner && owner->window()->windowHandle() == window)
+            return true;
+        return m_keeper && m_keeper->hasKeys(*window);
     }
 
+  private:
     // A window of the program that the dialog up blocks (Qt gives it no input of the window system).
     static bool blockedByDialog(const QWindow* window)
     {
@@ -801,6 +808,12 @@ void giveKeysTo(QWidget& top)
     // may have gone meanwhile with another window that Qt was told had them.
     if (QGuiApplication::focusWindow() == window && !top.isActiveWindow())
         setActiveWindow(top.window());
+}
+
+bool hasTheKeys(const QWidget& top)
+{
+    return top.isActiveWindow() ||
+           (QCoreApplication::instance() && InputOrder::instance().hasTheKeys(top.window()->windowHandle()));
 }
 
 void runAfterClick(QObject* context, std::function<void()> work)

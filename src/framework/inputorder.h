@@ -71,6 +71,9 @@ bool commandLoopRunning();
 // gives them at once as well, whatever time Qt last heard (keykeeper.h, keysGoTo). Every window the program
 // brings up or hands the keys back to gets them through here.
 void giveKeysTo(QWidget& top);
+// The keys go to the window of `top`, as Qt last heard or in the window system already: on X, Qt hears of a
+// change of the keys only once it reads the window system's news of it.
+bool hasTheKeys(const QWidget& top);
 
 // While one lives, a command runs a loop of its own that shows no dialog (rule 2). answerWindowSystem
 // (window.h) holds one itself.

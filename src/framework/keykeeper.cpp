@@ -87,6 +87,18 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
             m_keysAsItMaps = id; // not on the screen yet: the window system would refuse
     }
 
+    bool hasKeys(const QWindow& window) const override
+    {
+        if (!window.handle())
+            return false;
+        const auto id = static_cast<xcb_window_t>(window.winId());
+        if (m_keysAsItMaps == id)
+            return true;
+        std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
+            xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr), &std::free);
+        return focus && focus->focus == id;
+    }
+
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
         if (type != "xcb_generic_event_t")

@@ -55,6 +55,9 @@ class KeyKeeper : public QObject {
     // system's last change of the keys is let go. The keys would stay where they were: with a dialog as it
     // leaves the screen, with no window once it is gone.
     virtual void keysGoTo(const QWindow& window) = 0;
+    // The window system gives the keys to `window` now, or is to as it comes on the screen (keysGoTo): Qt
+    // hears of it only later, and may never hear of a change the program asked for before it went.
+    virtual bool hasKeys(const QWindow& window) const = 0;
 
   protected:
     KeyKeeper() = default;

@@ -540,7 +540,7 @@ void Window::setVisible(bool visible)
     // but without one nobody does, and the window system gives them to the screen's root as the window leaves
     // the screen (keys typed then would be lost). Before it leaves, they go to the front-most other window
     // shown, the one active before this one.
-    if (!visible && isVisible() && (m_active || isActiveWindow()))
+    if (!visible && isVisible() && (m_active || hasTheKeys(*this)))
         if (Application* app = Application::instance())
             for (Window* next : app->windows())
                 if (next != this && next->isVisible() && !next->isMinimized()) {

@@ -63,28 +63,7 @@ QString textOf(const QWidget* box)
     return {};
 }
 
-// Calls `shown` for each modal box (not a file dialog) as it shows.
-class OnShow : public QObject {
-  public:
-    explicit OnShow(std::function<void(QWidget*)> shown) : m_shown(std::move(shown))
-    {
-        qApp->installEventFilter(this);
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            auto* w = static_cast<QWidget*>(watched);
-            if (w->isWindow() && w->isModal() && !qobject_cast<QFileDialog*>(w))
-                m_shown(w);
-        }
-        return false;
-    }
-
-  private:
-    std::function<void(QWidget*)> m_shown;
-};
+using test::OnShow;
 
 class DiscardingQuestionsOnX : public test::ProgramOnX {
   protected:

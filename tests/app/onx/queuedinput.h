@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
@@ -161,6 +162,29 @@ inline bool programIdle()
     QEventLoop turn;
     return !turn.processEvents(QEventLoop::AllEvents);
 }
+
+// Calls `shown` for each modal box (not a file dialog) as it shows.
+class OnShow : public QObject {
+  public:
+    explicit OnShow(std::function<void(QWidget*)> shown) : m_shown(std::move(shown))
+    {
+        qApp->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && w->isModal() && !qobject_cast<QFileDialog*>(w))
+                m_shown(w);
+        }
+        return false;
+    }
+
+  private:
+    std::function<void(QWidget*)> m_shown;
+};
 
 // The program on X, its question boxes the real ones wherever a test puts them in place of the script's
 // (usePlatformDialogs): the script, the time a question takes to be read, and no unsaved work, are put back

@@ -12,16 +12,21 @@
 #include "support/menuclicks.h"
 #include "support/programtest.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace quorvel {
@@ -152,6 +157,70 @@ TEST_F(WindowsOnX, AKeyTypedAsTheWindowWithTheKeysLeavesTheScreenReachesTheWindo
     EXPECT_TRUE(test::runUntil([&] { return offset->text() == QLatin1String("107") && test::programIdle(); }))
         << "the offset field holds " << offset->text().toStdString();
     EXPECT_TRUE(data.isNull() || !data->isVisible());
+    EXPECT_EQ(test::keyboardWindow(), model->winId());
+}
+
+// The program has not read the window system's news that the keys went to `window` (as a busy program has not
+// yet): Qt goes on taking them for where they were.
+class KeysNewsUnread : public QAbstractNativeEventFilter {
+  public:
+    KeysNewsUnread() { qApp->installNativeEventFilter(this); }
+    ~KeysNewsUnread() override { qApp->removeNativeEventFilter(this); }
+    KeysNewsUnread(const KeysNewsUnread&) = delete;
+    KeysNewsUnread& operator=(const KeysNewsUnread&) = delete;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t" || window == 0)
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        return (event->response_type & ~0x80) == XCB_FOCUS_IN &&
+               reinterpret_cast<const xcb_focus_in_event_t*>(event)->event == window;
+    }
+
+    unsigned long window = 0;
+};
+
+using DialogsOnX = test::ProgramOnX;
+
+// A message over the model window has the keys in the window system, and the program has not heard of it
+// yet; the message answered, a key typed on the keyboard the moment it has left the screen reaches the
+// model window under it.
+TEST_F(DialogsOnX, AKeyTypedAsABoxWithTheKeysLeavesTheScreenReachesTheWindowUnderIt)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "no xdotool";
+    usePlatformDialogs();
+    QLineEdit* offset = model->EditShotOffset();
+    offset->setText(QStringLiteral("10"));
+    offset->setFocus();
+    model->bringToFront();
+    ASSERT_TRUE(test::runUntil(
+        [&] { return QApplication::activeWindow() == model && test::keyboardWindow() == model->winId(); }));
+
+    KeysNewsUnread unread;
+    std::unique_ptr<OnceHidden> typed;
+    bool boxHadKeys = false;
+    QTimer answer;
+    answer.setSingleShot(true);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        boxHadKeys = test::runUntil([&] { return test::keyboardWindow() == box->winId(); });
+        typed = std::make_unique<OnceHidden>(*box, [] {
+            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("7")});
+        });
+        box->accept();
+    });
+    const test::OnShow shows([&](QWidget* box) {
+        unread.window = box->winId();
+        answer.start(0);
+    });
+    fw::dialogs().messageBox(QStringLiteral("Illegal number of geophones"));
+    EXPECT_TRUE(boxHadKeys) << "the window system never gave the box the keys";
+    EXPECT_TRUE(test::runUntil([&] { return offset->text() == QLatin1String("107") && test::programIdle(); }))
+        << "the offset field holds " << offset->text().toStdString();
     EXPECT_EQ(test::keyboardWindow(), model->winId());
 }
 
