@@ -148,11 +148,11 @@ Window* Application::window(int index) const
     return m_windows[static_cast<std::size_t>(index)];
 }
 
-Window* Application::frontWindow() const
+Window* Application::frontWindow(const Window* besides) const
 {
     // A minimised window is out of the user's sight: the menus follow the window the user sees.
     for (Window* w : m_windows)
-        if (w->isVisible() && !w->isMinimized())
+        if (w != besides && w->isVisible() && !w->isMinimized())
             return w;
     return nullptr;
 }

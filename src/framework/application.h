@@ -90,8 +90,8 @@ class Application : public QObject {
     const std::vector<Window*>& windows() const { return m_windows; }
     int windowCount() const { return static_cast<int>(m_windows.size()); }
     Window* window(int index) const;
-    // The front-most shown window that is not minimised, or nullptr.
-    Window* frontWindow() const;
+    // The front-most shown window that is not minimised (other than `besides`), or nullptr.
+    Window* frontWindow(const Window* besides = nullptr) const;
     // The window menu commands go to and whose enabling the menus show: the window whose menu is
     // open or whose keys chose the command, else the front window.
     Window* commandWindow() const;

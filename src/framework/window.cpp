@@ -542,11 +542,8 @@ void Window::setVisible(bool visible)
     // shown, the one active before this one.
     if (!visible && isVisible() && (m_active || hasTheKeys(*this)))
         if (Application* app = Application::instance())
-            for (Window* next : app->windows())
-                if (next != this && next->isVisible() && !next->isMinimized()) {
-                    giveKeysTo(*next);
-                    break;
-                }
+            if (Window* next = app->frontWindow(this))
+                giveKeysTo(*next);
     QMainWindow::setVisible(visible);
 }
 

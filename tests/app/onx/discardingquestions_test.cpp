@@ -75,13 +75,6 @@ class DiscardingQuestionsOnX : public test::ProgramOnX {
         giveKeysTo(model);
     }
 
-    static void giveKeysTo(fw::Window* window)
-    {
-        ASSERT_NE(window, nullptr);
-        window->bringToFront();
-        ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == window; }));
-    }
-
     static QWidget* boxUp()
     {
         QWidget* box = QApplication::activeModalWidget();
@@ -309,9 +302,7 @@ TEST_F(DiscardingQuestionsOnX, KeysTypedAfterDontSaveClosedAWindowReachTheWindow
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         GTEST_SKIP() << "no xdotool";
-    QLineEdit* offset = model->EditShotOffset();
-    offset->setText(QStringLiteral("10"));
-    offset->setFocus();
+    QLineEdit* offset = offsetHolding10();
     model->OpenDataWindow();
     QPointer<DataWindow> data = model->myDataWindow;
     ASSERT_NE(data, nullptr);

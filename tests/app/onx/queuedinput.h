@@ -10,6 +10,9 @@
 //   EXPECT_TRUE(test::runUntil(test::programIdle));                 // and all it led to is done
 
 #include "app/datawindow/datawindow.h"
+#include "app/modelwindow/modeltable.h"
+#include "app/onx/clipboardowner.h"
+#include "app/shell/editnumberfield.h"
 #include "framework/dialogs.h"
 #include "support/countedbeeps.h"
 #include "support/inputqueue.h"
@@ -20,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
@@ -230,6 +234,25 @@ class ProgramOnX : public ProgramTest {
 
     // The real boxes and dialogs, answered by the keys a test queues; the beeps are counted.
     void usePlatformDialogs() { fw::setDialogs(&platform); }
+
+    // Brings `window` to the front and waits until it has the keys, as Qt and the window system tell.
+    static void giveKeysTo(fw::Window* window)
+    {
+        ASSERT_NE(window, nullptr);
+        window->bringToFront();
+        ASSERT_TRUE(runUntil(
+            [&] { return QApplication::activeWindow() == window && keyboardWindow() == window->winId(); }));
+    }
+
+    // The model window's shot offset field holds 10 and has the window's focus: keys that reach the model
+    // window go on its end.
+    QLineEdit* offsetHolding10() const
+    {
+        QLineEdit* offset = model->EditShotOffset();
+        offset->setText(QStringLiteral("10"));
+        offset->setFocus();
+        return offset;
+    }
 
     CountedBeeps platform;
 

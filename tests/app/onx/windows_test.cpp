@@ -32,7 +32,7 @@
 namespace quorvel {
 namespace {
 
-using WindowsOnX = test::ProgramTest;
+using WindowsOnX = test::ProgramOnX;
 
 struct Command {
     const char* menu;
@@ -94,9 +94,7 @@ TEST_F(WindowsOnX, TheWindowACommandOpensOrShowsAgainComesToTheFront)
 // (the window system tells Qt nothing of a window that has its keys already).
 TEST_F(WindowsOnX, TheWindowThatHasTheKeysIsActiveAgainOnceBroughtToTheFront)
 {
-    model->bringToFront();
-    ASSERT_TRUE(test::runUntil(
-        [&] { return QApplication::activeWindow() == model && test::keyboardWindow() == model->winId(); }));
+    ASSERT_NO_FATAL_FAILURE(giveKeysTo(model));
     auto* other = new QWidget;
     other->show();
     ASSERT_TRUE(test::runUntil([&] { return other->windowHandle() && other->windowHandle()->isExposed(); }));
@@ -140,15 +138,10 @@ TEST_F(WindowsOnX, AKeyTypedAsTheWindowWithTheKeysLeavesTheScreenReachesTheWindo
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         GTEST_SKIP() << "no xdotool";
-    QLineEdit* offset = model->EditShotOffset();
-    offset->setText(QStringLiteral("10"));
-    offset->setFocus();
+    QLineEdit* offset = offsetHolding10();
     model->OpenDataWindow();
     const QPointer<DataWindow> data = model->myDataWindow;
-    ASSERT_NE(data, nullptr);
-    data->bringToFront();
-    ASSERT_TRUE(test::runUntil(
-        [&] { return QApplication::activeWindow() == data && test::keyboardWindow() == data->winId(); }));
+    ASSERT_NO_FATAL_FAILURE(giveKeysTo(data));
 
     const OnceHidden typed(*data, [] {
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("7")});
@@ -181,22 +174,16 @@ class KeysNewsUnread : public QAbstractNativeEventFilter {
     unsigned long window = 0;
 };
 
-using DialogsOnX = test::ProgramOnX;
-
 // A message over the model window has the keys in the window system, and the program has not heard of it
 // yet; the message answered, a key typed on the keyboard the moment it has left the screen reaches the
 // model window under it.
-TEST_F(DialogsOnX, AKeyTypedAsABoxWithTheKeysLeavesTheScreenReachesTheWindowUnderIt)
+TEST_F(WindowsOnX, AKeyTypedAsABoxWithTheKeysLeavesTheScreenReachesTheWindowUnderIt)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         GTEST_SKIP() << "no xdotool";
     usePlatformDialogs();
-    QLineEdit* offset = model->EditShotOffset();
-    offset->setText(QStringLiteral("10"));
-    offset->setFocus();
-    model->bringToFront();
-    ASSERT_TRUE(test::runUntil(
-        [&] { return QApplication::activeWindow() == model && test::keyboardWindow() == model->winId(); }));
+    QLineEdit* offset = offsetHolding10();
+    ASSERT_NO_FATAL_FAILURE(giveKeysTo(model));
 
     KeysNewsUnread unread;
     std::unique_ptr<OnceHidden> typed;
