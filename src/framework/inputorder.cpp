@@ -3,17 +3,21 @@
 #include "framework/dialogs.h"
 #include "framework/keykeeper.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QShortcutEvent>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -113,6 +117,8 @@ void setActiveWindow(QWidget* top)
     QT_WARNING_POP
 }
 
+bool giveKeys(QWidget& top, bool activeNow);
+
 // Gives the keys to `top` now: the window system is asked, and Qt's own idea of the active window, which
 // decides whose shortcuts and menu keys answer, follows at once (without a window manager the window system
 // would give them only later, or never, after a dialog).
@@ -120,9 +126,7 @@ void keysNowTo(QWidget* top)
 {
     if (!top || !top->isVisible() || top->isActiveWindow() || QApplication::activePopupWidget())
         return;
-    giveKeysTo(*top);
-    if (!top->isActiveWindow())
-        setActiveWindow(top);
+    giveKeys(*top, true);
 }
 
 class InputOrder : public QObject {
@@ -204,7 +208,11 @@ class InputOrder : public QObject {
         if (m_dialogs.empty())
             return;
         QObject::disconnect(m_dialogs.back().hiding);
+        const WId shownAs = m_dialogs.back().shownAs;
         m_dialogs.pop_back();
+        // Rule 4: what was typed for it before the input that closed it never edits the window under it.
+        if (m_keeper && shownAs != 0)
+            m_keeper->dialogGoes(shownAs);
         // Rule 6: the lists the dialog opened go with it (a completion list left up would take the keys).
         if (QApplication::activeModalWidget() ==
             (m_dialogs.empty() ? nullptr : m_dialogs.back().dialog.data()))
@@ -266,6 +274,8 @@ class InputOrder : public QObject {
         if (type == QEvent::Hide && held != Qt::NoButton && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->isWindow())
             passLater(); // the window pressed in may be gone: its button no longer holds work
+        if (answersAtOnce(watched, *event))
+            return true;
         if ((type == QEvent::WindowActivate || type == QEvent::Show) && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
             // Rule 6: a list that a dialog opened and that shows once another dialog asks over it (a file
@@ -324,6 +334,38 @@ class InputOrder : public QObject {
     }
 
   private:
+    // Rule 8: a box's button chosen by its letter (Alt+Y, or Y in a message box) is pressed at once, as
+    // Return and Escape answer: Qt shows the press for a moment first, and the box takes the keys typed
+    // meanwhile and drops them.
+    static bool answersAtOnce(QObject* watched, QEvent& event)
+    {
+        if (!watched->isWidgetType())
+            return false;
+        if (event.type() == QEvent::Shortcut) {
+            auto* button = qobject_cast<QAbstractButton*>(watched);
+            if (!button || !button->window()->isModal() || static_cast<QShortcutEvent&>(event).isAmbiguous())
+                return false;
+            if (button->isEnabled())
+                button->click();
+            return true;
+        }
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (event.type() != QEvent::KeyPress || !box)
+            return false;
+        const auto& key = static_cast<const QKeyEvent&>(event);
+        if (key.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+            return false;
+        for (QAbstractButton* button : box->buttons()) {
+            const QKeySequence letter = button->shortcut();
+            if (!letter.isEmpty() && letter[0].key() == (key.key() & ~Qt::KeyboardModifierMask)) {
+                if (button->isEnabled())
+                    button->click();
+                return true;
+            }
+        }
+        return false;
+    }
+
     struct Entry {
         enum Kind { Work, Input, Close } kind = Work;
         // Work
@@ -346,6 +388,7 @@ class InputOrder : public QObject {
         TypeAhead typeAhead = TypeAhead::Taken;
         QElapsedTimer hasKeys; // since its dialog showed, or had the keys
         QMetaObject::Connection hiding;
+        WId shownAs = 0; // its window, once shown
     };
 
     // Rule 4: the dialog of the innermost loop shows. A question that can discard work drops what was typed
@@ -354,6 +397,7 @@ class InputOrder : public QObject {
     {
         DialogLevel& level = m_dialogs.back();
         level.dialog = dialog;
+        level.shownAs = dialog->winId();
         for (Closing& c : m_closing)
             c.asked = true;
         level.hasKeys.start();
@@ -509,11 +553,10 @@ class InputOrder : public QObject {
     // lets go one older than its last change of the keys. The keeper's change comes first (as a dialog
     // leaves, rule 6), and Qt may read no newer event before its own request: the keys would stay with no
     // window of the program.
-    void windowSystemGivesKeysTo(const QWindow& window)
-    {
-        if (m_keeper)
-            m_keeper->keysGoTo(window);
-    }
+    bool windowSystemGivesKeysTo(const QWindow& window) { return !m_keeper || m_keeper->keysGoTo(window); }
+
+    // Another program has the keys in the window system: the program asks for none.
+    bool keysWithAnotherProgram() const { return m_keeper && m_keeper->anotherProgramHasKeys(); }
 
     // A button is down, as the program's windows last heard of it. One pressed in a window that has gone is
     // let go of with it: its release may never come.
@@ -742,6 +785,11 @@ class InputOrder : public QObject {
                 dialogs().beep();
         };
         rules.waiting = [this] { dialogTakesKeys(); };
+        rules.dropped = [](bool press, const char* rule) {
+            noteDropped(press ? QEvent::KeyPress : QEvent::KeyRelease, nullptr, rule);
+            if (press && std::strcmp(rule, "a key sent again that never came back") != 0)
+                dialogs().beep();
+        };
         m_keeper = KeyKeeper::forTheDisplay(std::move(rules));
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
             // A question is read from the moment it has the keys.
@@ -796,18 +844,33 @@ class InputOrder : public QObject {
 
 } // namespace
 
-void giveKeysTo(QWidget& top)
+namespace {
+
+// The one road by which the program asks for the keys for a window. `activeNow`: Qt's active window follows
+// at once, before the window system tells.
+bool giveKeys(QWidget& top, bool activeNow)
 {
+    // Never from another program: its user is typing there.
+    InputOrder& order = InputOrder::instance();
+    if (order.keysWithAnotherProgram())
+        return false;
     top.activateWindow();
     QWindow* window = top.window()->windowHandle();
-    if (!window)
-        return;
-    InputOrder::instance().windowSystemGivesKeysTo(*window);
+    if (window && !order.windowSystemGivesKeysTo(*window))
+        return false;
     // Qt's active window, which decides whose shortcuts and menu keys answer, follows what the window system
     // tells of the keys. It tells nothing when this window has them there already, and Qt's active window
     // may have gone meanwhile with another window that Qt was told had them.
-    if (QGuiApplication::focusWindow() == window && !top.isActiveWindow())
+    if (!top.isActiveWindow() && (activeNow || (window && QGuiApplication::focusWindow() == window)))
         setActiveWindow(top.window());
+    return true;
+}
+
+} // namespace
+
+bool giveKeysTo(QWidget& top)
+{
+    return giveKeys(top, false);
 }
 
 bool hasTheKeys(const QWidget& top)

@@ -27,7 +27,8 @@
 //    it is gone. A dialog takes the input that reached the program before it showed as if typed once it
 //    showed, unless it is a question that can discard work (TypeAhead::Refused): that one takes none of it,
 //    and waits for an answer given once it is seen. Keys that come at the window system's level for a window
-//    a dialog blocks are kept (keykeeper.h).
+//    a dialog blocks are kept (keykeeper.h); those kept for a dialog that is closed (by the window system, or
+//    a click) before it had them never edit the window under it: they go with a beep.
 // 5. Two closes of one window that come before the first is done ask once.
 // 6. When a dialog's loop ends, the keys go back to the window that had them before it; the lists it opened
 //    go with it; a dialog that has the keys, itself or through a list of its own, hands them back as it
@@ -35,6 +36,8 @@
 //    it shows, and before any key: the keys are the dialog's.
 // 7. A question that can discard work takes no key until a person could have read it: for half a second
 //    after it shows or has the keys. Each key press it refuses beeps, as does each typed before it showed.
+// 8. A box's button chosen by its letter is pressed at once, as Return and Escape answer the box: the keys
+//    typed after it go where keys go once the box is gone.
 // Waiting input is handed on with QCoreApplication::sendEvent, as input that is not spontaneous: Qt then
 // looks up the program's shortcuts for a key, as it does for one from the window system. A command is never
 // carried out inside another's dialog: Qt takes no shortcut of a window that a dialog blocks, and the menu
@@ -68,9 +71,10 @@ void closeInItsTurn(QWidget* window);
 bool commandLoopRunning();
 
 // Asks for the keys for the window of `top` (shown), as QWidget::activateWindow does; on X the window system
-// gives them at once as well, whatever time Qt last heard (keykeeper.h, keysGoTo). Every window the program
-// brings up or hands the keys back to gets them through here.
-void giveKeysTo(QWidget& top);
+// gives them at once as well, with the time of the last input the program read (keykeeper.h, keysGoTo).
+// Every window the program brings up or hands the keys back to gets them through here. Nothing is asked, and
+// false is returned, while another program has the keys: the program never takes them from it.
+bool giveKeysTo(QWidget& top);
 // The keys go to the window of `top`, as Qt last heard or in the window system already: on X, Qt hears of a
 // change of the keys only once it reads the window system's news of it.
 bool hasTheKeys(const QWidget& top);

@@ -5,10 +5,14 @@
 #include <QGuiApplication>
 #include <QWindow>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #ifdef QUORVEL_HAVE_XCB
 #include <xcb/xcb.h>
@@ -25,13 +29,49 @@ namespace {
 // Set in the pad byte of a key the keeper sends again: the server copies an event it is asked to send as it
 // is, but for its sequence number and the flag that says it was sent.
 constexpr std::uint8_t kKeepersMark = 0x51;
+// The input extension's press of a mouse button.
+constexpr std::uint16_t kInputButtonPress = 4;
+// Closes and clicks remembered while a dialog is up: the last of them closed it.
+constexpr std::size_t kClosingsKept = 16;
+// Set in the pad byte of the release that ends a batch of keys sent again.
+constexpr std::uint8_t kBatchEndMark = 0x52;
+constexpr const char* kNeverBack = "a key sent again that never came back";
+constexpr const char* kTypedForADialogGone = "typed for a dialog that was closed before it had them";
+
+// `a` is later than `b` on the window system's clock, which wraps.
+bool later(xcb_timestamp_t a, xcb_timestamp_t b)
+{
+    return static_cast<std::int32_t>(a - b) > 0;
+}
+
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
   public:
     XKeyKeeper(xcb_connection_t* x, Rules rules) : m_x(x), m_rules(std::move(rules))
     {
+        const xcb_setup_t* setup = xcb_get_setup(m_x);
+        m_idBase = setup->resource_id_base;
+        m_idMask = setup->resource_id_mask;
+        for (xcb_screen_iterator_t s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s))
+            m_roots.push_back(s.data->root);
+        static constexpr char kInput[] = "XInputExtension";
+        Reply<xcb_query_extension_reply_t> input(
+            xcb_query_extension_reply(m_x, xcb_query_extension(m_x, sizeof kInput - 1, kInput), nullptr),
+            &std::free);
+        if (input && input->present)
+            m_inputExtension = input->major_opcode;
+        static constexpr char kBack[] = "_QUORVEL_KEYS_BACK";
+        Reply<xcb_intern_atom_reply_t> back(
+            xcb_intern_atom_reply(m_x, xcb_intern_atom(m_x, false, sizeof kBack - 1, kBack), nullptr),
+            &std::free);
+        if (back)
+            m_backAtom = back->atom;
+        m_protocolsAtom = atom("WM_PROTOCOLS");
+        m_deleteAtom = atom("WM_DELETE_WINDOW");
         // Never shown: the window system hands the keys sent again to it, and Qt to the window that has the
         // keys.
+        m_courier.setObjectName(QStringLiteral("keyCourier"));
         m_courier.create();
         QCoreApplication::instance()->installNativeEventFilter(this);
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { sendOn(); });
@@ -44,22 +84,58 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
             app->removeNativeEventFilter(this);
     }
 
-    bool holds() const override { return !m_kept.empty() || m_onTheirWay > 0; }
+    bool holds() const override { return !m_kept.empty() || !m_onTheirWay.empty(); }
+
+    void dialogGoes(WId dialog) override
+    {
+        // The input that closed it: the window system's close, or a click in it, the last that came.
+        std::uint64_t closedAt = 0;
+        for (const auto& [window, serial] : m_closings)
+            if (window == static_cast<xcb_window_t>(dialog))
+                closedAt = std::max(closedAt, serial);
+        m_closings.clear();
+        std::size_t count = 0;
+        for (auto key = m_kept.begin(); key != m_kept.end();) {
+            if (key->serial < closedAt) {
+                m_rules.dropped((key->key.response_type & 0x7f) == XCB_KEY_PRESS, kTypedForADialogGone);
+                if (static_cast<std::size_t>(key - m_kept.begin()) < m_returnedKept)
+                    ++count;
+                key = m_kept.erase(key);
+            } else {
+                ++key;
+            }
+        }
+        m_returnedKept -= std::min(m_returnedKept, count);
+        // Those on their way back go as they come.
+        for (OnItsWay& sent : m_onTheirWay)
+            sent.goes = sent.goes || sent.serial < closedAt;
+    }
 
     void sendOn() override
     {
-        if (m_kept.empty() || m_onTheirWay > 0 || m_rules.keep(keysWindow(m_courier.winId())))
+        if (m_kept.empty() || !m_onTheirWay.empty() || m_rules.keep(keysWindow(m_courier.winId())))
             return;
-        for (xcb_key_press_event_t key : m_kept) {
+        const auto courier = static_cast<xcb_window_t>(m_courier.winId());
+        ++m_batch;
+        for (const Kept& kept : m_kept) {
+            xcb_key_press_event_t key = kept.key;
             const bool press = (key.response_type & ~0x80) == XCB_KEY_PRESS;
             key.response_type = press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
-            key.event = static_cast<xcb_window_t>(m_courier.winId());
+            key.event = courier;
             key.child = XCB_NONE;
             key.pad0 = kKeepersMark;
             // No mask: the event goes to the client that made the window, the program itself.
             xcb_send_event(m_x, false, key.event, 0, reinterpret_cast<const char*>(&key));
-            ++m_onTheirWay;
+            m_onTheirWay.push_back(OnItsWay{key, m_batch, kept.serial, false});
         }
+        // Behind the keys on the same road, a key's release itself (Qt may read other events of the window
+        // system before the keys): once it is back, so are they, or they are lost.
+        xcb_key_press_event_t end{};
+        end.response_type = XCB_KEY_RELEASE;
+        end.time = m_batch;
+        end.event = courier;
+        end.pad0 = kBatchEndMark;
+        xcb_send_event(m_x, false, courier, 0, reinterpret_cast<const char*>(&end));
         m_kept.clear();
         m_returnedKept = 0;
         xcb_flush(m_x);
@@ -67,24 +143,32 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
 
     void dropKept() override
     {
-        for (const xcb_key_press_event_t& key : m_kept)
-            m_rules.refused((key.response_type & ~0x80) == XCB_KEY_PRESS);
+        for (const Kept& kept : m_kept)
+            m_rules.refused((kept.key.response_type & ~0x80) == XCB_KEY_PRESS);
         m_kept.clear();
         m_returnedKept = 0;
     }
 
-    void keysGoTo(const QWindow& window) override
+    bool keysGoTo(const QWindow& window) override
     {
         m_keysAsItMaps = XCB_NONE;
         if (!window.handle())
-            return;
+            return false;
         const auto id = static_cast<xcb_window_t>(window.winId());
-        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> state(
+        Reply<xcb_get_window_attributes_reply_t> state(
             xcb_get_window_attributes_reply(m_x, xcb_get_window_attributes(m_x, id), nullptr), &std::free);
         if (state && state->map_state == XCB_MAP_STATE_VIEWABLE)
-            focus(id);
-        else
-            m_keysAsItMaps = id; // not on the screen yet: the window system would refuse
+            return focus(id);
+        if (anotherProgramHasKeys())
+            return false;
+        m_keysAsItMaps = id; // not on the screen yet: the window system would refuse
+        return true;
+    }
+
+    bool anotherProgramHasKeys() const override
+    {
+        const KeysAt at = keysAt();
+        return at.known && !nobodys(at.window) && !ours(at.window);
     }
 
     bool hasKeys(const QWindow& window) const override
@@ -94,9 +178,8 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
         const auto id = static_cast<xcb_window_t>(window.winId());
         if (m_keysAsItMaps == id)
             return true;
-        std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
-            xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr), &std::free);
-        return focus && focus->focus == id;
+        const KeysAt at = keysAt();
+        return at.known && at.window == id;
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
@@ -105,18 +188,36 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
             return false;
         auto* event = static_cast<xcb_generic_event_t*>(message);
         const int kind = event->response_type & ~0x80;
-        if (kind == XCB_MAP_NOTIFY && m_keysAsItMaps != XCB_NONE &&
-            reinterpret_cast<const xcb_map_notify_event_t*>(event)->window == m_keysAsItMaps) {
-            focus(m_keysAsItMaps);
-            m_keysAsItMaps = XCB_NONE;
+        const bool sent = (event->response_type & 0x80) != 0;
+        ++m_serial;
+        if (!sent)
+            noteTime(*event);
+        noteClosing(*event);
+        if (kind == XCB_MAP_NOTIFY)
+            mapped(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window);
+        if (kind == XCB_CLIENT_MESSAGE && m_backAtom != XCB_NONE &&
+            reinterpret_cast<const xcb_client_message_event_t*>(event)->type == m_backAtom) {
+            keysBackToTheOtherProgram();
+            return true;
         }
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
             return false;
         const auto& key = *reinterpret_cast<const xcb_key_press_event_t*>(event);
-        const bool returned = (event->response_type & 0x80) != 0 && key.pad0 == kKeepersMark &&
-                              key.event == static_cast<xcb_window_t>(m_courier.winId());
-        if (returned && m_onTheirWay > 0)
-            --m_onTheirWay;
+        if (sent && kind == XCB_KEY_RELEASE && key.pad0 == kBatchEndMark && key.detail == 0 &&
+            key.event == static_cast<xcb_window_t>(m_courier.winId())) {
+            batchBack(key.time);
+            return true;
+        }
+        OnItsWay back{};
+        const bool returned = sent && comesBack(key, back);
+        if (sent && !returned)
+            return false; // another program's: Qt reads it as it comes
+        const std::uint64_t serial = returned ? back.serial : m_serial;
+        if (returned && back.goes) {
+            m_rules.dropped(kind == XCB_KEY_PRESS, kTypedForADialogGone);
+            sendOn();
+            return true;
+        }
         const QWindow* to = keysWindow(key.event);
         // Qt drops a key for a window that is gone (destroyed while the key was on its way), even when
         // another window has the keys: it is sent on to where the keys go.
@@ -127,9 +228,10 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
         } else if (m_rules.keep(to) || windowGone || (returned ? m_returnedKept > 0 : holds())) {
             // A key that came back goes before those typed after it, which were kept behind it.
             if (returned)
-                m_kept.insert(m_kept.begin() + static_cast<std::ptrdiff_t>(m_returnedKept++), key);
+                m_kept.insert(m_kept.begin() + static_cast<std::ptrdiff_t>(m_returnedKept++),
+                              Kept{key, serial});
             else
-                m_kept.push_back(key);
+                m_kept.push_back(Kept{key, serial});
             m_rules.waiting();
         } else {
             take = false; // Qt reads it now
@@ -139,10 +241,216 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
     }
 
   private:
-    void focus(xcb_window_t window)
+    struct KeysAt {
+        bool known = false;
+        xcb_window_t window = XCB_NONE;
+        std::uint8_t revertTo = XCB_INPUT_FOCUS_PARENT;
+    };
+    struct Kept {
+        xcb_key_press_event_t key;
+        std::uint64_t serial; // when it first came
+    };
+    struct OnItsWay {
+        xcb_key_press_event_t key{};
+        std::uint32_t batch = 0;
+        std::uint64_t serial = 0;
+        bool goes = false; // typed for a dialog that went: dropped as it comes back
+    };
+
+    // The window system's close of a window, or a press of the mouse in it: input that may close a dialog.
+    void noteClosing(const xcb_generic_event_t& event)
     {
-        xcb_set_input_focus(m_x, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&event);
+        xcb_window_t window = XCB_NONE;
+        switch (event.response_type & ~0x80) {
+        case XCB_CLIENT_MESSAGE: {
+            const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
+            if (message.format == 32 && message.type == m_protocolsAtom &&
+                message.data.data32[0] == m_deleteAtom)
+                window = message.window;
+            break;
+        }
+        case XCB_BUTTON_PRESS:
+            window = reinterpret_cast<const xcb_button_press_event_t&>(event).event;
+            break;
+        case XCB_GE_GENERIC: {
+            // The input extension's press of a button (its kind after the event's length), and its window.
+            std::uint16_t kind = 0;
+            std::memcpy(&kind, bytes + 8, sizeof kind);
+            if (m_inputExtension != 0 && bytes[1] == m_inputExtension && kind == kInputButtonPress)
+                std::memcpy(&window, bytes + 24, sizeof window);
+            break;
+        }
+        default:
+            break;
+        }
+        if (window == XCB_NONE)
+            return;
+        if (m_closings.size() >= kClosingsKept)
+            m_closings.erase(m_closings.begin());
+        m_closings.emplace_back(window, m_serial);
+    }
+
+    xcb_atom_t atom(const char* name)
+    {
+        Reply<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(
+                m_x, xcb_intern_atom(m_x, false, static_cast<std::uint16_t>(std::strlen(name)), name),
+                nullptr),
+            &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_NONE);
+    }
+
+    KeysAt keysAt() const
+    {
+        Reply<xcb_get_input_focus_reply_t> focus(
+            xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr), &std::free);
+        if (!focus)
+            return {};
+        return KeysAt{true, focus->focus, focus->revert_to};
+    }
+
+    bool ours(xcb_window_t window) const { return (window & ~m_idMask) == m_idBase; }
+
+    bool nobodys(xcb_window_t window) const
+    {
+        return window == XCB_NONE || window == XCB_INPUT_FOCUS_POINTER_ROOT ||
+               std::find(m_roots.begin(), m_roots.end(), window) != m_roots.end();
+    }
+
+    // Asks for the keys for `window`, which is on the screen, unless another program has them.
+    bool focus(xcb_window_t window)
+    {
+        if (anotherProgramHasKeys())
+            return false;
+        xcb_set_input_focus(m_x, XCB_INPUT_FOCUS_PARENT, window, m_time);
+        // Let go when the last change of the keys is newer than the last input read: one of the program's
+        // own (Qt's, of a window the window system reported later), as the keys are still the program's.
+        const KeysAt at = keysAt();
+        if (at.known && at.window != window && (nobodys(at.window) || ours(at.window)))
+            xcb_set_input_focus(m_x, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
         xcb_flush(m_x);
+        return true;
+    }
+
+    void mapped(xcb_window_t window)
+    {
+        if (m_keysAsItMaps != XCB_NONE && window == m_keysAsItMaps) {
+            m_keysAsItMaps = XCB_NONE;
+            focus(window);
+            return;
+        }
+        // Qt asks for the keys for a modal window as it maps, with the time of the last event it read, which
+        // is newer than another program's taking the keys once Qt has read news of its own windows since.
+        // The keys go back to where they were once Qt has asked: a message behind this event says when.
+        const QWindow* modal = QGuiApplication::modalWindow();
+        if (!modal || !modal->handle() || static_cast<xcb_window_t>(modal->winId()) != window)
+            return;
+        const KeysAt at = keysAt();
+        if (!at.known || nobodys(at.window) || ours(at.window))
+            return;
+        m_keysWereAt = at;
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = static_cast<xcb_window_t>(m_courier.winId());
+        message.type = m_backAtom;
+
+        xcb_send_event(m_x, false, message.window, 0, reinterpret_cast<const char*>(&message));
+        xcb_flush(m_x);
+    }
+
+    // Qt has asked for the keys for a modal window that mapped while another program had them: they go back
+    // there, if Qt took them.
+    void keysBackToTheOtherProgram()
+    {
+        const KeysAt were = std::exchange(m_keysWereAt, KeysAt{});
+        if (!were.known)
+            return;
+        const KeysAt at = keysAt();
+        if (!at.known || !ours(at.window))
+            return;
+        Reply<xcb_get_window_attributes_reply_t> state(
+            xcb_get_window_attributes_reply(m_x, xcb_get_window_attributes(m_x, were.window), nullptr),
+            &std::free);
+        if (!state || state->map_state != XCB_MAP_STATE_VIEWABLE)
+            return;
+        xcb_set_input_focus(m_x, were.revertTo, were.window, XCB_CURRENT_TIME);
+        xcb_flush(m_x);
+    }
+
+    // The time of the window system's input, as Qt reads it too: a request for the keys carries it.
+    void noteTime(const xcb_generic_event_t& event)
+    {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&event);
+        std::size_t at = 0;
+        switch (event.response_type & ~0x80) {
+        case XCB_KEY_PRESS:
+        case XCB_KEY_RELEASE:
+        case XCB_BUTTON_PRESS:
+        case XCB_BUTTON_RELEASE:
+        case XCB_MOTION_NOTIFY:
+        case XCB_ENTER_NOTIFY:
+        case XCB_LEAVE_NOTIFY:
+        case XCB_SELECTION_CLEAR:
+        case XCB_SELECTION_REQUEST:
+            at = 4;
+            break;
+        case XCB_PROPERTY_NOTIFY:
+            at = 12;
+            break;
+        case XCB_GE_GENERIC:
+            // The input extension's events (the mouse, as Qt reads it) carry their time after their kind and
+            // device.
+            if (m_inputExtension != 0 && bytes[1] == m_inputExtension)
+                at = 12;
+            break;
+        default:
+            break;
+        }
+        if (at == 0)
+            return;
+        xcb_timestamp_t time = 0;
+        std::memcpy(&time, bytes + at, sizeof time);
+        if (time != XCB_CURRENT_TIME && (m_time == XCB_CURRENT_TIME || later(time, m_time)))
+            m_time = time;
+    }
+
+    // A key sent with the window system's mark is the next of the keeper's own on their way back: the same
+    // in every byte the window system keeps, not just in its mark.
+    // The keeper's own key that comes back, taken off the keys on their way; those sent before it that are
+    // not back never come (the window system keeps their order): they are lost.
+    bool comesBack(const xcb_key_press_event_t& key, OnItsWay& back)
+    {
+        if (key.pad0 != kKeepersMark)
+            return false;
+        xcb_key_press_event_t a = key;
+        a.response_type &= 0x7f;
+        a.sequence = 0;
+        const auto same = [&a](const OnItsWay& sent) {
+            xcb_key_press_event_t b = sent.key;
+            b.response_type &= 0x7f;
+            b.sequence = 0;
+            return std::memcmp(&a, &b, sizeof a) == 0;
+        };
+        const auto at = std::find_if(m_onTheirWay.begin(), m_onTheirWay.end(), same);
+        if (at == m_onTheirWay.end())
+            return false;
+        for (auto lost = m_onTheirWay.begin(); lost != at; ++lost)
+            m_rules.dropped((lost->key.response_type & 0x7f) == XCB_KEY_PRESS, kNeverBack);
+        back = *at;
+        m_onTheirWay.erase(m_onTheirWay.begin(), at + 1);
+        return true;
+    }
+
+    // The end of a batch is back: a key of it that is not never comes.
+    void batchBack(std::uint32_t batch)
+    {
+        while (!m_onTheirWay.empty() && static_cast<std::int32_t>(m_onTheirWay.front().batch - batch) <= 0) {
+            m_rules.dropped((m_onTheirWay.front().key.response_type & 0x7f) == XCB_KEY_PRESS, kNeverBack);
+            m_onTheirWay.pop_front();
+        }
+        sendOn();
     }
 
     // Where Qt gives a key that the window system gives to the window `id`: the window that has the keys, as
@@ -165,9 +473,21 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
     xcb_connection_t* m_x;
     Rules m_rules;
     QWindow m_courier;
-    std::deque<xcb_key_press_event_t> m_kept;
-    std::size_t m_returnedKept = 0;         // the first of m_kept came back and were kept again
-    int m_onTheirWay = 0;                   // sent again, not yet back
+    std::uint32_t m_idBase = 0;
+    std::uint32_t m_idMask = 0;
+    std::vector<xcb_window_t> m_roots;
+    std::uint8_t m_inputExtension = 0;
+    xcb_atom_t m_backAtom = XCB_NONE;
+    xcb_timestamp_t m_time = XCB_CURRENT_TIME; // of the last input read
+    xcb_atom_t m_protocolsAtom = XCB_NONE;
+    xcb_atom_t m_deleteAtom = XCB_NONE;
+    std::uint64_t m_serial = 0;                                     // of the window system's events read
+    std::vector<std::pair<xcb_window_t, std::uint64_t>> m_closings; // since a dialog last went
+    KeysAt m_keysWereAt; // another program's, as a modal window mapped
+    std::deque<Kept> m_kept;
+    std::size_t m_returnedKept = 0;    // the first of m_kept came back and were kept again
+    std::deque<OnItsWay> m_onTheirWay; // sent again, not yet back
+    std::uint32_t m_batch = 0;
     xcb_window_t m_keysAsItMaps = XCB_NONE; // asked the keys for before it was on the screen
 };
 

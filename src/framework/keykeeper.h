@@ -13,9 +13,19 @@
 // back while the keys still go to a blocked window is kept again, ahead of the keys typed after it.
 //
 // A key for a window that a question that can discard work blocks is dropped with a beep: Qt would drop it
-// without one. Elsewhere (Wayland, the offscreen platform) there is no keeper: Qt drops such keys itself.
+// without one. A key that another program sends (one the window system marks as sent, and not one of the
+// keeper's own on its way back, whatever it bears) is left to Qt as it comes: it is neither kept nor counted.
+// Each batch of keys sent again is followed by a message of the keeper's own on the same road: once that is
+// back, a key of the batch that is not (another filter took it) is named lost, and input goes on.
+//
+// The keeper is also the one place that asks the window system for the keys (keysGoTo): only while the keys
+// are with a window of the program or with none, never from another program, and with the time of the last
+// input the program read, as a client is to give it (the window system then lets a request go that is older
+// than its last change of the keys). Elsewhere (Wayland, the offscreen platform) there is no keeper: Qt drops
+// keys for a blocked window itself, and asks for the keys as it does.
 
 #include <QObject>
+#include <QtGui/qwindowdefs.h>
 
 #include <functional>
 #include <memory>
@@ -36,6 +46,10 @@ class KeyKeeper : public QObject {
         std::function<void(bool press)> refused;
         // Keys are kept for the dialog: it is to have them.
         std::function<void()> waiting;
+        // A key the keeper held is given up (a press or a release), by the rule named: one sent again that
+        // never came back, one typed for a dialog that was closed before it had the keys. A press beeps but
+        // for one lost.
+        std::function<void(bool press, const char* rule)> dropped;
     };
 
     // The keeper of the program's display, installed as a native event filter of the application; none where
@@ -50,11 +64,18 @@ class KeyKeeper : public QObject {
     virtual void sendOn() = 0;
     // A question that can discard work shows: the keys kept for it go, each press with a beep.
     virtual void dropKept() = 0;
-    // The window system gives the keys to `window` now (or, not on the screen yet, as it comes), whatever it
-    // last heard: a request of Qt's carries the time of the last event Qt read, and one older than the window
-    // system's last change of the keys is let go. The keys would stay where they were: with a dialog as it
-    // leaves the screen, with no window once it is gone.
-    virtual void keysGoTo(const QWindow& window) = 0;
+    // The dialog whose window was `dialog` went: the keys kept for it that came before the input that closed
+    // it (the window system's close, a click in it) go, each press with a beep; they never edit the window
+    // under it. Those that came after that input go on as ever, to where the keys go now.
+    virtual void dialogGoes(WId dialog) = 0;
+    // The window system gives the keys to `window` now (or, not on the screen yet, as it comes), unless
+    // another program has them: asked with the time of the last input the program read, or, when the window
+    // system lets that go while the keys are still the program's (a change of its own is newer), at once.
+    // False when another program has the keys: they stay there.
+    virtual bool keysGoTo(const QWindow& window) = 0;
+    // The window system gives the keys to a window of another program (not to one of this program's, nor to
+    // none).
+    virtual bool anotherProgramHasKeys() const = 0;
     // The window system gives the keys to `window` now, or is to as it comes on the screen (keysGoTo): Qt
     // hears of it only later, and may never hear of a change the program asked for before it went.
     virtual bool hasKeys(const QWindow& window) const = 0;
