@@ -1,7 +1,9 @@
 #include "framework/inputorder.h"
 
+#include "framework/application.h"
 #include "framework/dialogs.h"
 #include "framework/keykeeper.h"
+#include "framework/window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -84,29 +86,13 @@ std::unique_ptr<QKeyEvent> keyLike(const QKeyEvent& key, QEvent::Type type)
     return copy;
 }
 
-// The program's windows, the one that last had the keys or was shown first (Qt forgets the active window
-// while a dialog has the keys, and without a window manager nobody may have given them yet).
-std::vector<QPointer<QWidget>>& recentWindows()
-{
-    static std::vector<QPointer<QWidget>> windows;
-    return windows;
-}
-
-void noteRecent(QWidget* w)
-{
-    auto& windows = recentWindows();
-    windows.erase(std::remove_if(windows.begin(), windows.end(),
-                                 [w](const QPointer<QWidget>& each) { return !each || each == w; }),
-                  windows.end());
-    windows.insert(windows.begin(), w);
-}
-
+// The program's window in front, in the application's window list: the one that last had the keys or was shown
+// (Qt forgets the active window while a dialog has the keys, and without a window manager nobody may have
+// given them yet).
 QWidget* lastKeysWindow()
 {
-    for (const QPointer<QWidget>& w : recentWindows())
-        if (w && w->isVisible())
-            return w;
-    return nullptr;
+    Application* app = Application::instance();
+    return app ? app->frontWindow() : nullptr;
 }
 
 void setActiveWindow(QWidget* top)
@@ -284,8 +270,6 @@ class InputOrder : public QObject {
                 QMetaObject::invokeMethod(w, &QWidget::close, Qt::QueuedConnection);
             if (!w->isWindow() || (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog))
                 return false; // a list, a menu, a tip
-            if (!w->isModal())
-                noteRecent(w);
             // The dialog of the innermost dialog loop, as it shows.
             if (type == QEvent::Show && w->isModal() && !m_dialogs.empty() && !m_dialogs.back().dialog &&
                 w != m_dialogs.back().under)

@@ -4,6 +4,7 @@
 #include "app/modelwindow/modeltable.h"
 #include "app/onx/clipboardowner.h"
 #include "app/onx/queuedinput.h"
+#include "app/preferences/prefswindow.h"
 #include "framework/dialogs.h"
 #include "support/programtest.h"
 
@@ -193,6 +194,21 @@ TEST_F(OtherProgramOnX, ABoxShownWhileAnotherProgramHasTheKeysLeavesThemThere)
     fw::dialogs().messageBox(QStringLiteral("The clipboard's owner did not answer; nothing was pasted."));
     EXPECT_TRUE(shown);
     EXPECT_TRUE(other.hasKeys());
+}
+
+// Ctrl+, typed in the model window, and the user moves to another program before the program has read the
+// key: the Preferences window opens, and the keys stay with the other program.
+TEST_F(OtherProgramOnX, AWindowOpenedByAKeyTypedBeforeTheUserMovedOnLeavesTheKeysWhereTheUserIs)
+{
+    OtherProgram other;
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+comma")});
+    other.takeKeys();
+    ASSERT_TRUE(test::runUntil(
+        [] { return PrefsWindow::existingInstance() && PrefsWindow::existingInstance()->isVisible(); }));
+    EXPECT_TRUE(test::runUntil(test::programIdle));
+    expectTheKeysStayedWith(other, 0);
+    PrefsWindow::existingInstance()->close();
+    EXPECT_TRUE(test::runUntil(test::programIdle));
 }
 
 // Keys that another program sends to the program's windows (to a window a dialog blocks, to the keeper's
