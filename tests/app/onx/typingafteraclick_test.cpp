@@ -135,9 +135,9 @@ class TypingAfterAClickOnX : public test::ProgramOnX, public ::testing::WithPara
     }
 };
 
-// A cell of the table edited to 3 by a click, its text selected and `3` typed; one click on another cell of
-// that row, `95` typed at the road's pace, then Tab. The first cell holds 3, the clicked one 95, both
-// entered, and the view never refused to edit.
+// A cell of the table opened by a click, its text selected and `3` typed; one click on another cell of that
+// row (selected now), `95` typed at the road's pace, then Tab. The first cell holds 3, the clicked one 95,
+// both entered, and the view never refused to open a cell.
 TEST_P(TypingAfterAClickOnX, KeysTypedAfterAClickGoToTheCellClicked)
 {
     const Road road = GetParam();
