@@ -248,8 +248,11 @@ ListBox::ListBox(QWidget* parent)
     setItemDelegate(new ListBoxDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                    QAbstractItemView::EditKeyPressed);
+    // A click opens the editable cell it lands on itself (mousePressEvent), at once or, when it left an edit
+    // whose action waits, in the input queue's turn after the release, ahead of the keys typed next. The
+    // view's own opening of a cell clicked in the selected row would wait out the double-click interval
+    // instead: it would refuse that opening, and the keys typed meanwhile would go to the row lookup.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     // Tab moves the focus on to the window's next control; only a cell being edited walks on to
     // the next cell.
     setTabKeyNavigation(false);
