@@ -11,7 +11,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
   xdg-utils
   xvfb xdotool python3-xlib
-  libxcb1-dev libx11-dev
+  libxcb1-dev libxcb-xtest0-dev libx11-dev
 )
 
 missing=()

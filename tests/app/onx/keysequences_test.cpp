@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 #include <qpa/qwindowsysteminterface.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <algorithm>
 #include <array>
@@ -97,7 +98,6 @@ class XSender {
         if (!m_x)
             return;
         const xcb_setup_t* setup = xcb_get_setup(m_x);
-        m_root = xcb_setup_roots_iterator(setup).data->root;
         const int count = setup->max_keycode - setup->min_keycode + 1;
         std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> map(
             xcb_get_keyboard_mapping_reply(
@@ -131,17 +131,15 @@ class XSender {
         return reply ? reply->focus : xcb_window_t(XCB_NONE);
     }
 
+    // Typed on the keyboard (keys another program sends are that program's): the server gives it to the
+    // window that has the keys, or, while none has, to the window under the pointer, which is moved into
+    // `window` for it.
     void key(xcb_window_t window, KeyId key) const
     {
-        xcb_key_press_event_t event{};
-        event.response_type = key.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
-        event.detail = codeOf(key.letter);
-        event.time = XCB_CURRENT_TIME;
-        event.root = m_root;
-        event.event = window;
-        event.child = XCB_NONE;
-        event.same_screen = 1;
-        send(window, &event, sizeof event);
+        if (focus() != window)
+            xcb_warp_pointer(m_x, XCB_NONE, window, 0, 0, 0, 0, 10, 10);
+        xcb_test_fake_input(m_x, key.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, codeOf(key.letter),
+                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     }
 
     // The window manager's close: WM_DELETE_WINDOW.
@@ -193,7 +191,6 @@ class XSender {
     }
 
     xcb_connection_t* m_x = nullptr;
-    xcb_window_t m_root = XCB_NONE;
     std::array<xcb_keycode_t, 26> m_codes{};
     xcb_atom_t m_protocols = XCB_ATOM_NONE, m_deleteWindow = XCB_ATOM_NONE, m_destroyOther = XCB_ATOM_NONE;
 };
