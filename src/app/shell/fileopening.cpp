@@ -41,12 +41,20 @@ std::optional<QByteArray> readFileForOpening(const QString& path)
 
 QString missingPartsMessage(FileSought sought, const QByteArray& text)
 {
+    // Nothing of the file is read: the reader's own refusal says why where it has one, naming its line, and
+    // each line of either kind it would not have used is named.
     OpenedFileStream in(text);
-    if (sought == FileSought::Model)
-        return QString::fromStdString(
-            refusalBox("File was missing needed parts for defining a model", {}, readModelFile(in).notices));
-    return QString::fromStdString(refusalBox("File was missing needed parts for defining observed data", {},
-                                             readDataFile(in).notices, true));
+    if (sought == FileSought::Model) {
+        const ModelFileRead read = readModelFile(in, OtherKindLines::NotRead);
+        return QString::fromStdString(refusalBox("File was missing needed parts for defining a model",
+                                                 read.error, read.noticesIfUnused()));
+    }
+    const DataFileRead read = readDataFile(in, OtherKindLines::NotRead);
+    // No place is read: a time given again is not used in the earlier one's place (a refused read's
+    // notices say so already).
+    return QString::fromStdString(
+        refusalBox("File was missing needed parts for defining observed data", read.error,
+                   read.ok ? read.noticesFor(read.file.firstGeophone, 0) : read.notices, true));
 }
 
 } // namespace quorvel

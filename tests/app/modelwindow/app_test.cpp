@@ -124,6 +124,7 @@ TEST_F(AppTest, FileOpenCancelledOrRejected)
     EXPECT_FALSE(app->_FileOpenModel_Action());
     EXPECT_EQ(modelWindows(), 1);
     EXPECT_TRUE(existing->isVisible());
-    EXPECT_EQ(script.asked().back().text, "File was missing needed parts for defining a model");
+    EXPECT_EQ(script.asked().back().text,
+              "File was missing needed parts for defining a model\nThe file holds no layer.");
     EXPECT_EQ(quits, 0);
 }
