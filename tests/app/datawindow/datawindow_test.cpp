@@ -829,8 +829,12 @@ TEST_F(DataWin, OpenFileChoosesTheReaderByTheFilesKind)
         QString file;
         QString message;
     };
-    for (const Case& c : {Case{"notes.txt", "File was missing needed parts for defining observed data"},
-                          Case{"missing.txt", "Error reading this file.  Sorry."}}) {
+    for (const Case& c :
+         {Case{"notes.txt", "File was missing needed parts for defining observed data\nThe file has "
+                            "no \"NumberGeophones\" line of 1 or more, no \"ShotOffset\" line, "
+                            "no \"GeophoneSpacing\" line other than 0 and no \"Time\" line "
+                            "of 4 fields."},
+          Case{"missing.txt", "Error reading this file.  Sorry."}}) {
         script.clear();
         script.answerFile(files + c.file);
         script.answerOk();

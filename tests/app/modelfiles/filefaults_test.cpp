@@ -438,11 +438,13 @@ TEST_F(FileFaults, AFileTurnedAwaySaysWhy)
                                       "Line 4: the times of geophone 1 are given again on line 5.\n"
                                       "Line 6: A layer line was too short and was ignored"});
 
-    // Read whole, a file without a spacing line is turned away all the same: nothing of it is used.
+    // A file without a spacing line says so; read whole, it is turned away all the same: nothing of it is
+    // used.
     script.clear();
     open(m, "nospacing.txt", "NumberGeophones,10\nShotOffset,10\nLayer,1,5,500,0\nLayer,1,6,600,0\n");
-    EXPECT_EQ(messages(), QStringList{"File was missing needed parts for defining a model" + listed +
-                                      "Line 3: layer 1 is given again on line 4."});
+    EXPECT_EQ(messages(), QStringList{"File was missing needed parts for defining a model\n"
+                                      "The file has no \"GeophoneSpacing\" line other than 0." +
+                                      listed + "Line 3: layer 1 is given again on line 4."});
 
     // A model file refused for a gap, with a layer given twice.
     script.clear();

@@ -154,17 +154,18 @@ TEST_F(HostileFiles, OpenFileListsTheFirstLinesNotUsedAndCountsTheRest)
              m->bringToFront();
              app->handleMenuItem(QStringLiteral("FileOpenModel"));
          },
-         "File was missing needed parts for defining a model\nThe file holds no layer.\n\n"
+         "File was missing needed parts for defining a model\nThe file has no \"Layer\" line of 5 fields.\n\n"
          "These lines of the file had problems and were not used:"},
         {"data window",
          [&] {
              m->myDataWindow->bringToFront();
              app->handleMenuItem(QStringLiteral("FileOpenModel"));
          },
-         "File was missing needed parts for defining observed data\n\n"
+         "File was missing needed parts for defining observed data\nThe file has no \"Time\" line of 4 "
+         "fields.\n\n"
          "These lines of the file had problems; what could not be read in them was left out:"},
         {"application", [&] { app->_FileOpenModel_Action(); },
-         "File was missing needed parts for defining a model\nThe file holds no layer.\n\n"
+         "File was missing needed parts for defining a model\nThe file has no \"Layer\" line of 5 fields.\n\n"
          "These lines of the file had problems and were not used:"},
     };
     for (const auto& o : origins) {
