@@ -266,6 +266,94 @@ TEST(DataFile, APlaceGivenAgainNamesTheLineNotUsed)
     }
 }
 
+// Of a place the table does not fill (beyond its rows, or in a file refused), neither of two lines is used:
+// the notice names both lines and no more. Its other notices read the same whatever is filled.
+TEST(DataFile, APlaceGivenAgainBeyondTheRowsFilledUsesNeither)
+{
+    const DataFileRead read =
+        readText("NumberGeophones,6\nShotOffset,10\nGeophoneSpacing,10\nFirstGeophone,10\n"
+                 "Time,5,1,2\nTime,5,3,4\nTime,6,1,0.1,2,0.2\nTime,6,3,4\n"
+                 "Time,6,5,0.5,6,0.6\nTime,2,x,1\n");
+    ASSERT_TRUE(read.ok) << read.error;
+    const std::vector<std::string> used = {
+        "Line 5: the times of geophone 15 are given again on line 6, which is used in their place.",
+        "Line 7: the times of geophone 16 are given again on line 8, which is used in their place; this "
+        "line's errors are still used.",
+        "Line 7: the errors of geophone 16 are given again on line 9, which is used in their place.",
+        "Line 8: the times of geophone 16 are given again on line 9, which is used in their place.",
+        "Line 10: the forward time of geophone 12 (\"x\") is not a number; it was left out."};
+    EXPECT_EQ(read.notices, used);
+    EXPECT_EQ(read.noticesFor(10, 6), used);
+    EXPECT_EQ(read.noticesFor(0, 4),
+              (std::vector<std::string>{
+                  "Line 5: the times of geophone 5 are given again on line 6.",
+                  "Line 7: the times of geophone 6 are given again on line 8.",
+                  "Line 7: the errors of geophone 6 are given again on line 9.",
+                  "Line 8: the times of geophone 6 are given again on line 9.",
+                  "Line 10: the forward time of geophone 2 (\"x\") is not a number; it was left out."}));
+    EXPECT_EQ(read.noticesFor(0, 5)[0], "Line 5: the times of geophone 5 are given again on line 6, which is "
+                                        "used in their place.");
+    EXPECT_EQ(read.noticesFor(0, 5)[1], "Line 7: the times of geophone 6 are given again on line 8.");
+
+    // Refused, the file uses none.
+    const DataFileRead refused = readText("Time,1,1,1\nTime,1,2,2\nNumberGeophones,0.5\n");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.notices,
+              std::vector<std::string>{"Line 1: the times of geophone 1 are given again on line 2."});
+}
+
+// Read as observed data only, a file's layer lines too short to be read are named as the model reader names
+// them; read with its model, they are the model reader's to tell about. The lines after a refusal are named
+// too.
+TEST(DataFile, ModelLinesNotUsedAreNamedWhenNoModelIsRead)
+{
+    const std::string text = "NumberGeophones,4\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,8,500\n"
+                             "Layer,2,20,1500\nTime,1,5,40\nTime,2,6,30\nLayer,3,9e10,900,0\n";
+    std::istringstream in(text);
+    const DataFileRead read = readDataFile(in, OtherKindLines::NotRead);
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.notices, (std::vector<std::string>{"Line 4: A layer line was too short and was ignored",
+                                                      "Line 5: A layer line was too short and was ignored"}));
+    EXPECT_TRUE(readText(text).notices.empty());
+
+    std::istringstream refusedIn("NumberGeophones,4\nShotOffset,10\nGeophoneSpacing,0\nLayer,1,8\nTime,1\n"
+                                 "FirstGeophone,x\nTime,0,1,1\n");
+    const DataFileRead refused = readDataFile(refusedIn, OtherKindLines::NotRead);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, "Line 3: the geophone spacing is 0 m; it must be above 0.");
+    EXPECT_EQ(refused.notices, (std::vector<std::string>{
+                                   "Line 4: A layer line was too short and was ignored",
+                                   "Line 5: A time line was too short and was ignored",
+                                   "Line 6: the first geophone number \"x\" is not a number.",
+                                   "Line 7: the geophone place \"0\" is below 1; the line was ignored."}));
+}
+
+// However many lines have problems, a read keeps the first of their notices, of every sort, in line order,
+// and says how many more there were.
+TEST(DataFile, NoticesAreBoundedAndTheRestCounted)
+{
+    std::string text = "NumberGeophones,4\nShotOffset,10\nGeophoneSpacing,10\nTime,1,1,1\n";
+    const int lines = 1'000'000;
+    for (int i = 0; i < lines; ++i)
+        text += i % 2 == 0 ? "Time,4\n" : "Time,2,-,1\n";
+    text += "Time,1,2,2\n";
+    const DataFileRead read = readText(text);
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_EQ(read.notices.size(), maxListedNotices + 1);
+    EXPECT_EQ(read.notices[0], "Line 4: the times of geophone 1 are given again on line " +
+                                   std::to_string(lines + 5) + ", which is used in their place.");
+    EXPECT_EQ(read.notices[1], "Line 5: A time line was too short and was ignored");
+    EXPECT_EQ(read.notices[2],
+              "Line 6: the forward time of geophone 2 (\"-\") is not a number; it was left out.");
+    // Each later line of place 2 replaces the one before it, and is named for that too.
+    EXPECT_EQ(read.notices[3], "Line 6: the times of geophone 2 are given again on line 8, which is used in "
+                               "their place.");
+    EXPECT_EQ(read.notices.back(), std::to_string(lines + lines / 2 - 1 + 1 - maxListedNotices) +
+                                       " more problems are not listed.");
+    EXPECT_EQ(read.noticesFor(0, 4), read.notices);
+    EXPECT_EQ(read.noticeParts.size(), maxListedNotices);
+}
+
 // A notice names each geophone by the number the data window gives its row, the place plus the file's first
 // geophone (or the table's own, when it keeps it), whichever line of the file that comes on; and the notices
 // come in the order of the lines they name, the line that is not used named where it stands although it is
@@ -288,7 +376,7 @@ TEST(DataFile, NoticesNameGeophonesAsTheTableDoesInLineOrder)
               (std::vector<std::string>{
                   "Line 2: the times of geophone 5 are given again on line 5, which is used in their place.",
                   "Line 3: the forward time of geophone 6 (\"x\") is not a number; it was left out.",
-                  shortTimeLineMessage, illegalGeophoneCountMessage,
+                  "Line 4: A time line was too short and was ignored", "Line 6: Illegal number of geophones",
                   "Line 7: the times of geophone 8 are given again on line 8, which is used in their place.",
                   "Line 9: the geophone place \"3.5\" is not a whole number; the line was ignored."}));
     // The window's rows, numbered from the file's first geophone: place 1 is geophone 5, place 2 geophone 6.
@@ -299,14 +387,14 @@ TEST(DataFile, NoticesNameGeophonesAsTheTableDoesInLineOrder)
     EXPECT_EQ(t.rows[3][0], "8");
     // A table that keeps its own numbering ("No" to the count question): the same notices, in the same order,
     // name the geophones from it.
-    EXPECT_EQ(read.noticesNumberedFrom(-1),
+    EXPECT_EQ(read.noticesFor(-1, 4),
               (std::vector<std::string>{
                   "Line 2: the times of geophone 0 are given again on line 5, which is used in their place.",
                   "Line 3: the forward time of geophone 1 (\"x\") is not a number; it was left out.",
-                  shortTimeLineMessage, illegalGeophoneCountMessage,
+                  "Line 4: A time line was too short and was ignored", "Line 6: Illegal number of geophones",
                   "Line 7: the times of geophone 3 are given again on line 8, which is used in their place.",
                   "Line 9: the geophone place \"3.5\" is not a whole number; the line was ignored."}));
-    EXPECT_EQ(read.noticesNumberedFrom(read.file.firstGeophone), read.notices);
+    EXPECT_EQ(read.noticesFor(read.file.firstGeophone, 4), read.notices);
     EXPECT_TRUE(read.namesGeophones());
     EXPECT_FALSE(readText("Time,1\nTime,0,1,1\n").namesGeophones());
 
@@ -317,7 +405,8 @@ TEST(DataFile, NoticesNameGeophonesAsTheTableDoesInLineOrder)
             "Line 2: the times of geophone 1 are given again on line 3, which is used in their place."});
 }
 
-// A refused file still tells what was wrong with the lines it read before the refusal, after the refusal.
+// A refused file still tells what was wrong with the lines before and after the one refused, after the
+// refusal.
 TEST(DataFile, ARefusalKeepsTheLinesThatWereNotUsed)
 {
     const DataFileRead read =
@@ -328,15 +417,18 @@ TEST(DataFile, ARefusalKeepsTheLinesThatWereNotUsed)
     EXPECT_TRUE(read.file.places.empty());
     EXPECT_EQ(read.notices,
               (std::vector<std::string>{
-                  "Line 2: the geophone place \"0\" is below 1; the line was ignored.", shortTimeLineMessage,
-                  "Line 4: the forward time of geophone 11 (\"x\") is not a number; it was left out."}));
+                  "Line 2: the geophone place \"0\" is below 1; the line was ignored.",
+                  "Line 3: A time line was too short and was ignored",
+                  "Line 4: the forward time of geophone 11 (\"x\") is not a number; it was left out.",
+                  "Line 6: the geophone place \"-1\" is below 1; the line was ignored."}));
     EXPECT_EQ(refusalBox("This data file cannot be used.", read.error, read.notices, true),
               "This data file cannot be used.\n"
               "Line 5: the number of geophones \"1e400\" is out of range; at most 10000 are allowed.\n\n"
               "These lines of the file had problems; what could not be read in them was left out:\n"
               "Line 2: the geophone place \"0\" is below 1; the line was ignored.\n"
-              "A time line was too short and was ignored\n"
-              "Line 4: the forward time of geophone 11 (\"x\") is not a number; it was left out.");
+              "Line 3: A time line was too short and was ignored\n"
+              "Line 4: the forward time of geophone 11 (\"x\") is not a number; it was left out.\n"
+              "Line 6: the geophone place \"-1\" is below 1; the line was ignored.");
     EXPECT_EQ(refusalBox("This data file cannot be used.", "Line 1: no.", {}, true),
               "This data file cannot be used.\nLine 1: no.");
 }
@@ -346,8 +438,10 @@ TEST(DataFile, NoticesAndRefusals)
     const DataFileRead noticed =
         readText("NumberGeophones,0\nTime,1,2\nTime,2\nNumberGeophones,-4\nTime,1,1,1\n");
     ASSERT_TRUE(noticed.ok) << noticed.error;
-    EXPECT_EQ(noticed.notices, (std::vector<std::string>{illegalGeophoneCountMessage, shortTimeLineMessage,
-                                                         shortTimeLineMessage, illegalGeophoneCountMessage}));
+    EXPECT_EQ(noticed.notices, (std::vector<std::string>{"Line 1: Illegal number of geophones",
+                                                         "Line 2: A time line was too short and was ignored",
+                                                         "Line 3: A time line was too short and was ignored",
+                                                         "Line 4: Illegal number of geophones"}));
     EXPECT_EQ(noticed.file.numGeophone, -4);
 
     const struct {
@@ -587,7 +681,7 @@ TEST(DataFile, ReadsTheFixtureIntoAFiveColumnTable)
     ASSERT_TRUE(in);
     const DataFileRead read = readDataFile(in);
     ASSERT_TRUE(read.ok) << read.error;
-    EXPECT_EQ(read.notices, std::vector<std::string>{shortTimeLineMessage});
+    EXPECT_EQ(read.notices, std::vector<std::string>{"Line 10: A time line was too short and was ignored"});
     std::ifstream kindIn(dataDir + "dataerrors.txt", std::ios::binary);
     EXPECT_EQ(fileType(kindIn), fileTypeBoth);
     // The model part of the same file reads too, skipping the data lines.

@@ -78,5 +78,41 @@ TEST(FileType, TestsOfEachKey)
         EXPECT_EQ(kindOf(c.text), c.kind) << c.name;
 }
 
+// What a file turned away lacks, for a model and for observed data: each part that the kind asks for and the
+// file does not hold, in one sentence.
+TEST(FileType, MissingPartsAreNamed)
+{
+    const struct {
+        const char* text;
+        const char* model;
+        const char* data;
+    } cases[] = {
+        {"NumberGeophones,4\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,8,500,0\nTime,1,5,40\n", "", ""},
+        {"NumberGeophones,4\nShotOffset,10\nLayer,1,8,500,0\n",
+         "The file has no \"GeophoneSpacing\" line other than 0.",
+         "The file has no \"GeophoneSpacing\" line other than 0 and no \"Time\" line of 4 fields."},
+        {"NumberGeophones,0\nNumberGeophones,0.4\nShotOffset,10\nGeophoneSpacing,0\nLayer,1,8,500\nTime,1,"
+         "5\n",
+         "The file has no \"NumberGeophones\" line of 1 or more, no \"GeophoneSpacing\" line other than 0 "
+         "and no "
+         "\"Layer\" line of 5 fields.",
+         "The file has no \"NumberGeophones\" line of 1 or more, no \"GeophoneSpacing\" line other than 0 "
+         "and no "
+         "\"Time\" line of 4 fields."},
+        {"",
+         "The file has no \"NumberGeophones\" line of 1 or more, no \"ShotOffset\" line, no "
+         "\"GeophoneSpacing\" "
+         "line other than 0 and no \"Layer\" line of 5 fields.",
+         "The file has no \"NumberGeophones\" line of 1 or more, no \"ShotOffset\" line, no "
+         "\"GeophoneSpacing\" "
+         "line other than 0 and no \"Time\" line of 4 fields."},
+    };
+    for (const auto& c : cases) {
+        std::istringstream model(c.text), data(c.text);
+        EXPECT_EQ(missingPartsText(model, true), c.model) << c.text;
+        EXPECT_EQ(missingPartsText(data, false), c.data) << c.text;
+    }
+}
+
 } // namespace
 } // namespace quorvel

@@ -95,7 +95,7 @@ TEST(ModelFile, ReaderConventions)
                   "Line 2: layer 3 is given again on line 12, which is used in its place.",
                   "Line 6: \"0\" is no layer's number (layers start at 1); the line was ignored.",
                   "Line 7: \"-4\" is no layer's number (layers start at 1); the line was ignored.",
-                  "A layer line was too short and was ignored",
+                  "Line 13: A layer line was too short and was ignored",
                   "Line 14: \"-0\" is no layer's number (layers start at 1); the line was ignored.",
                   "Line 15: \"-1e400\" is no layer's number (layers start at 1); the line was "
                   "ignored.",
@@ -128,11 +128,12 @@ TEST(ModelFile, NoticesComeInLineOrder)
     const ModelFileRead read = readText("Layer,1,10,1000,0\nLayer,0,1,1,1\nLayer,2,9e10,2000,0\n"
                                         "Layer,3\nLayer,1,20,1500,0\nNumberGeophones,0\n");
     ASSERT_TRUE(read.ok) << read.error;
-    EXPECT_EQ(read.notices,
-              (std::vector<std::string>{
-                  "Line 1: layer 1 is given again on line 5, which is used in its place.",
-                  "Line 2: \"0\" is no layer's number (layers start at 1); the line was ignored.",
-                  shortLayerLineMessage, illegalGeophoneCountMessage}));
+    EXPECT_EQ(
+        read.notices,
+        (std::vector<std::string>{
+            "Line 1: layer 1 is given again on line 5, which is used in its place.",
+            "Line 2: \"0\" is no layer's number (layers start at 1); the line was ignored.",
+            "Line 4: A layer line was too short and was ignored", "Line 6: Illegal number of geophones"}));
 }
 
 TEST(ModelFile, IllegalCountIsReportedAndNeverOffered)
@@ -140,7 +141,7 @@ TEST(ModelFile, IllegalCountIsReportedAndNeverOffered)
     const ModelFileRead read = readText("NumberGeophones,0\nLayer,1,9e10,8000,0\n");
     ASSERT_TRUE(read.ok);
     ASSERT_EQ(read.notices.size(), 1u);
-    EXPECT_EQ(read.notices[0], "Illegal number of geophones");
+    EXPECT_EQ(read.notices[0], "Line 1: Illegal number of geophones");
     EXPECT_FALSE(read.file.countUsable());
     const ModelDocument current = ModelDocument::defaultModel();
     EXPECT_FALSE(spreadQuestions(current, read.file, 1).count);
@@ -229,15 +230,15 @@ TEST(ModelFile, RefusesMalformedFiles)
         {"a lone short layer line",
          spread + "Layer,1,9e10,900\n",
          "The file holds no layer.",
-         {shortLayerLineMessage}},
+         {"Line 4: A layer line was too short and was ignored"}},
         {"a gap after a layer given twice",
          spread + "Layer,1,5,500,0\nLayer,1,6,600,0\nLayer,3,9e10,900,0\n",
          "Line 6: layer 3 follows a gap: layer 2 is missing.",
-         {"Line 4: layer 1 is given again on line 5, which is used in its place."}},
+         {"Line 4: layer 1 is given again on line 5."}},
         {"a count below 1, then a refused line",
          "NumberGeophones,0\nLayer,0,1,1,1\nShotOffset,-1\n",
          "Line 3: the shot offset is -1 m; it must be above 0.",
-         {illegalGeophoneCountMessage,
+         {"Line 1: Illegal number of geophones",
           "Line 2: \"0\" is no layer's number (layers start at 1); the line was ignored."}},
     };
     for (const auto& c : withNotices) {
@@ -265,6 +266,108 @@ TEST(ModelFile, RefusesMalformedFiles)
     ASSERT_TRUE(read.ok) << read.error;
     EXPECT_EQ(read.file.layers.size(), 101u);
     EXPECT_EQ(read.file.numGeophone, 10000);
+}
+
+// Read as a model only, a file's lines of observed data are named when they are not used: a time line too
+// short to be read (as the data reader names it) and the first geophone number. Read with its data, they
+// are the data reader's to tell about.
+TEST(ModelFile, DataLinesNotUsedAreNamedWhenNoDataIsRead)
+{
+    const std::string model = "NumberGeophones,4\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,9e10,800,0\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> notices;
+    } cases[] = {
+        {"time lines of three fields",
+         model + "Time,1,5\nTime,2,6\n",
+         {"Line 5: A time line was too short and was ignored",
+          "Line 6: A time line was too short and was ignored"}},
+        {"a first geophone number",
+         model + "FirstGeophone,10\nTime,1\n",
+         {"Line 5: no observed times were read from this file, so its first geophone number was ignored.",
+          "Line 6: A time line was too short and was ignored"}},
+        {"whole time lines are not the model's to name", model + "Time,1,5,40\nTime,2,6,30,1,2\n", {}},
+        {"keys of neither kind",
+         model + "Comment,1\ntime\n\n",
+         {"Line 6: A time line was too short and was ignored"}},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.text);
+        const ModelFileRead read = readModelFile(in, OtherKindLines::NotRead);
+        ASSERT_TRUE(read.ok) << c.name << ": " << read.error;
+        EXPECT_EQ(read.notices, c.notices) << c.name;
+        EXPECT_TRUE(readText(c.text).notices.empty()) << c.name << ": the data reader tells";
+    }
+}
+
+// A refused file names every line it could not use, after the line refused too, a later refusal among them;
+// a layer given again is no longer "used in its place", as nothing of the file is.
+TEST(ModelFile, ARefusedFileNamesEveryLineAndUsesNone)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        std::string error;
+        std::vector<std::string> notices;
+    } cases[] = {
+        {"lines after the refusal",
+         "GeophoneSpacing,0\nNumberGeophones,4\nShotOffset,10\nLayer,1,8,500\nLayer,2,0,0,0\nLayer,0,1,1,1\n"
+         "Layer,3,1,1,1\nLayer,3,1,1,1\n",
+         "Line 1: the geophone spacing is 0 m; it must be above 0.",
+         {"Line 4: A layer line was too short and was ignored",
+          "Line 5: layer 2 has a velocity of 0; a velocity must be above 0.",
+          "Line 6: \"0\" is no layer's number (layers start at 1); the line was ignored.",
+          "Line 7: layer 3 is given again on line 8."}},
+        {"a count with a fraction below 1",
+         "NumberGeophones,0.4\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,8,500\n",
+         "Line 1: the number of geophones \"0.4\" is not a whole number.",
+         {"Line 4: A layer line was too short and was ignored"}},
+    };
+    for (const auto& c : cases) {
+        const ModelFileRead read = readText(c.text);
+        EXPECT_FALSE(read.ok) << c.name;
+        EXPECT_EQ(read.error, c.error) << c.name;
+        EXPECT_EQ(read.notices, c.notices) << c.name;
+        EXPECT_EQ(read.noticesIfUnused(), c.notices) << c.name;
+    }
+    // A file read whole that is then turned away for what it lacks tells its notices the same way.
+    const ModelFileRead used = readText("Layer,1,5,500,0\nLayer,1,6,600,0\n");
+    ASSERT_TRUE(used.ok) << used.error;
+    EXPECT_EQ(used.notices, std::vector<std::string>{
+                                "Line 1: layer 1 is given again on line 2, which is used in its place."});
+    EXPECT_EQ(used.noticesIfUnused(), std::vector<std::string>{"Line 1: layer 1 is given again on line 2."});
+}
+
+// However many lines have problems, a read keeps the notices of the first ones, in line order, and says how
+// many more there were; a line replaced late in the file still takes its place among the first.
+TEST(ModelFile, NoticesAreBoundedAndTheRestCounted)
+{
+    std::string text = "NumberGeophones,4\nShotOffset,10\nGeophoneSpacing,10\nLayer,1,8,500,0\n";
+    const int shortLines = 2'000'000;
+    text.reserve(text.size() + 8 * shortLines + 64);
+    for (int i = 0; i < shortLines; ++i)
+        text += "Layer,1\n";
+    text += "Layer,1,9,600,0\n"; // replaces line 4
+    const ModelFileRead read = readText(text);
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_EQ(read.notices.size(), maxListedNotices + 1);
+    EXPECT_EQ(read.notices[0], "Line 4: layer 1 is given again on line " + std::to_string(shortLines + 5) +
+                                   ", which is used in its place.");
+    EXPECT_EQ(read.notices[1], "Line 5: A layer line was too short and was ignored");
+    EXPECT_EQ(read.notices[maxListedNotices - 1], "Line " + std::to_string(maxListedNotices + 3) +
+                                                      ": A layer line was too short and was ignored");
+    EXPECT_EQ(read.notices.back(),
+              std::to_string(shortLines + 1 - maxListedNotices) + " more problems are not listed.");
+    EXPECT_EQ(unlistedNoticesText(1), "1 more problem is not listed.");
+    // Up to the bound, every one is listed and nothing more is said.
+    std::string atBound = "Layer,1,8,500,0\n";
+    for (std::size_t i = 0; i < maxListedNotices; ++i)
+        atBound += "Layer,2\n";
+    const ModelFileRead all = readText(atBound);
+    ASSERT_EQ(all.notices.size(), maxListedNotices);
+    EXPECT_EQ(all.notices.back(), "Line " + std::to_string(maxListedNotices + 1) +
+                                      ": A layer line was too short and was ignored");
 }
 
 TEST(ModelFile, SpreadQuestionsAndAnswers)

@@ -126,8 +126,10 @@ class DataWindow : public fw::Window, public StandardMenuItems<DataWindow> {
     // reads a file the user chose) the event loop takes a turn once the file is read, before the table
     // changes, and another between the filled table and the computation of the times, the misfit and
     // the plot, so that the program answers the window system in the middle of a long read; everything
-    // has been done when it returns, either way.
-    void OpenData(const QString& path, const QByteArray& text, bool withTurns = false);
+    // has been done when it returns, either way. Unless `modelReadToo` (the model window has read the same
+    // file's model), the model's lines that are not used are named as well.
+    void OpenData(const QString& path, const QByteArray& text, bool withTurns = false,
+                  bool modelReadToo = false);
     // Makes the table's layout follow Utilities::useErrorBars.
     void changeErrorsView();
     void updateRMS();

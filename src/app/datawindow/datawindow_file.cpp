@@ -84,7 +84,7 @@ void DataWindow::OpenData(const QString& path)
         OpenData(path, *text);
 }
 
-void DataWindow::OpenData(const QString& path, const QByteArray& fileText, bool withTurns)
+void DataWindow::OpenData(const QString& path, const QByteArray& fileText, bool withTurns, bool modelReadToo)
 {
     if (myModelTable.isNull())
         return;
@@ -100,7 +100,8 @@ void DataWindow::OpenData(const QString& path, const QByteArray& fileText, bool 
     OpenedFileStream in(fileText);
     bringToFront();
     // The whole file is read into a value of its own; nothing changes before it is read.
-    const DataFileRead read = readDataFile(in);
+    const DataFileRead read =
+        readDataFile(in, modelReadToo ? OtherKindLines::ReadElsewhere : OtherKindLines::NotRead);
     // A refusal is one box that leads with why, then names the lines that had problems as well.
     if (!read.ok) {
         fw::dialogs().messageBox(QString::fromStdString(
@@ -112,13 +113,21 @@ void DataWindow::OpenData(const QString& path, const QByteArray& fileText, bool 
         for (const std::string& notice : noticeBoxes(notices, true))
             fw::dialogs().messageBox(QString::fromStdString(notice));
     };
-    // The notices name geophones as the table will number them. When that hangs on the answer to the count
-    // question (the file's numbering after "Yes", the table's own after "No"), they wait for the answer; a
-    // count that fills no row has them before its question, as they are.
-    const bool numberingAsked = file.numGeophone >= 1 && file.numGeophone != m.model.numGeophone &&
-                                file.firstGeophone != Utilities::FirstGeophone && read.namesGeophones();
-    if (!numberingAsked)
-        showNotices(read.notices);
+    // The notices name geophones as the table will number them, and tell of a place given twice that its
+    // later line is used only when the place is among the rows filled. When that hangs on the answer to the
+    // count question (the file's numbering and count after "Yes", the table's own after "No"), they wait for
+    // the answer; a count that fills no row has them before its question, as the file numbers them.
+    const auto noticesAfter = [&](const DataFileCountPlan& plan) {
+        return read.noticesFor(plan.firstGeophone, std::max(plan.fillCount, 0));
+    };
+    const DataFileCountPlan ifNo =
+        planDataFileCount(file, m.model.numGeophone, Utilities::FirstGeophone, false);
+    const bool noticesAsked =
+        file.numGeophone >= 1 && file.numGeophone != m.model.numGeophone &&
+        noticesAfter(planDataFileCount(file, m.model.numGeophone, Utilities::FirstGeophone, true)) !=
+            noticesAfter(ifNo);
+    if (!noticesAsked)
+        showNotices(file.numGeophone >= 1 ? noticesAfter(ifNo) : read.noticesFor(file.firstGeophone, 0));
     // The file is read and nothing has changed yet: the window system is answered before the table
     // is filled.
     if (withTurns && !turnTaken())
@@ -140,8 +149,8 @@ void DataWindow::OpenData(const QString& path, const QByteArray& fileText, bool 
     const bool countYes = questions.count && AlertWindow::askYesNo(*questions.count);
     const DataFileCountPlan plan =
         planDataFileCount(file, m.model.numGeophone, Utilities::FirstGeophone, countYes);
-    if (numberingAsked)
-        showNotices(read.noticesNumberedFrom(plan.firstGeophone));
+    if (noticesAsked)
+        showNotices(noticesAfter(plan));
     if (plan.writeCountField)
         handOver(m.EditNumGeophones(), QString::fromStdString(plan.countFieldText),
                  &ModelTable::EditNumGeophones_LostFocus);

@@ -231,8 +231,9 @@ class ModelTable : public fw::Window {
     bool SaveModel(const QString& path);
     // Reads the model file at path (checked and read once, as Open File reads it) into this window.
     bool OpenModel(const QString& path);
-    // The same for the text of the file at path, already read.
-    bool OpenModel(const QString& path, const QByteArray& text);
+    // The same for the text of the file at path, already read. Unless `dataReadToo` (the data window reads
+    // the same file's observations), the lines of observed data that are not used are named as well.
+    bool OpenModel(const QString& path, const QByteArray& text, bool dataReadToo = false);
     bool _FileSaveModel_Action();
     bool _FileOpenModel_Action();
     // File > Open File of this window and of its data window once a file is chosen: reads the file once,

@@ -60,7 +60,7 @@ bool ModelTable::OpenModel(const QString& path)
     return text && OpenModel(path, *text);
 }
 
-bool ModelTable::OpenModel(const QString& path, const QByteArray& text)
+bool ModelTable::OpenModel(const QString& path, const QByteArray& text, bool dataReadToo)
 {
     struct LoadingGuard {
         bool& flag;
@@ -70,7 +70,8 @@ bool ModelTable::OpenModel(const QString& path, const QByteArray& text)
 
     OpenedFileStream in(text);
     // The file is read into a value of its own; this window's model changes only when it is good.
-    const ModelFileRead read = readModelFile(in);
+    const ModelFileRead read =
+        readModelFile(in, dataReadToo ? OtherKindLines::ReadElsewhere : OtherKindLines::NotRead);
     // A refusal is one box that leads with why, then names the lines that would not have been used either.
     if (!read.ok) {
         fw::dialogs().messageBox(
@@ -183,8 +184,9 @@ void ModelTable::openFile(const QString& path, FileSought sought)
     // model's times are long stretches at full scale: the window system is answered before the
     // observations are read (the windows stay open through the turn; their closes wait for the end of
     // the command).
+    // Each reader names the lines of the other kind that are not used when only its own kind is read.
     if (hasModel)
-        OpenModel(path, *text);
+        OpenModel(path, *text, hasData);
     if (hasData) {
         const QPointer<ModelTable> self(this);
         fw::answerWindowSystem();
@@ -192,7 +194,7 @@ void ModelTable::openFile(const QString& path, FileSought sought)
             return;
         OpenDataWindow();
         if (!myDataWindow.isNull())
-            myDataWindow->OpenData(path, *text, true);
+            myDataWindow->OpenData(path, *text, true, hasModel);
     }
 }
 

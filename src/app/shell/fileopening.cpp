@@ -41,12 +41,27 @@ std::optional<QByteArray> readFileForOpening(const QString& path)
 
 QString missingPartsMessage(FileSought sought, const QByteArray& text)
 {
+    // Nothing of the file is read. Why: the reader's own refusal where it names the line at fault, otherwise
+    // the parts the file lacks; then each line of either kind that would not have been used.
+    const auto why = [&](const std::string& refusal) {
+        if (refusal.starts_with("Line "))
+            return refusal;
+        OpenedFileStream partsIn(text);
+        const std::string missing = missingPartsText(partsIn, sought == FileSought::Model);
+        return missing.empty() ? refusal : missing;
+    };
     OpenedFileStream in(text);
-    if (sought == FileSought::Model)
-        return QString::fromStdString(
-            refusalBox("File was missing needed parts for defining a model", {}, readModelFile(in).notices));
-    return QString::fromStdString(refusalBox("File was missing needed parts for defining observed data", {},
-                                             readDataFile(in).notices, true));
+    if (sought == FileSought::Model) {
+        const ModelFileRead read = readModelFile(in, OtherKindLines::NotRead);
+        return QString::fromStdString(refusalBox("File was missing needed parts for defining a model",
+                                                 why(read.error), read.noticesIfUnused()));
+    }
+    const DataFileRead read = readDataFile(in, OtherKindLines::NotRead);
+    // No place is read: a time given again is not used in the earlier one's place (a refused read's
+    // notices say so already).
+    return QString::fromStdString(
+        refusalBox("File was missing needed parts for defining observed data", why(read.error),
+                   read.ok ? read.noticesFor(read.file.firstGeophone, 0) : read.notices, true));
 }
 
 } // namespace quorvel

@@ -20,7 +20,8 @@ std::optional<QByteArray> readFileForOpening(const QString& path);
 enum class FileSought { Model, ObservedData };
 
 // The message of a file turned away before it is read, for lacking the parts of what was sought: that, then
-// the lines of the text that the reader would not have used, as a file it refuses lists them.
+// why (the reader's refusal where it names the line at fault, otherwise the parts the file lacks), then the
+// lines of the text that would not have been used, as a file the reader refuses lists them.
 QString missingPartsMessage(FileSought sought, const QByteArray& text);
 
 // The text of a file read for opening, as a stream for the file readers, without a copy. The text must

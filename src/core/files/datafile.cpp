@@ -73,12 +73,17 @@ const DataFilePlace* DataFile::place(int p) const
                                                                  : nullptr;
 }
 
-std::vector<std::string> DataFileRead::noticesNumberedFrom(int firstGeophone) const
+std::vector<std::string> DataFileRead::noticesFor(int firstGeophone, int rowsFilled) const
 {
     std::vector<std::string> texts;
-    texts.reserve(noticeParts.size());
+    texts.reserve(noticeParts.size() + 1);
     for (const DataFileNotice& n : noticeParts)
-        texts.push_back(n.place == 0 ? n.text : n.text + std::to_string(n.place + firstGeophone) + n.end);
+        texts.push_back(n.place == 0
+                            ? n.text
+                            : n.text + std::to_string(n.place + firstGeophone) +
+                                  (n.place > rowsFilled && !n.endNotRead.empty() ? n.endNotRead : n.end));
+    if (unlistedNotices > 0)
+        texts.push_back(unlistedNoticesText(unlistedNotices));
     return texts;
 }
 
@@ -97,21 +102,29 @@ struct GeophoneNotice {
     int line;          // the line the notice is about
     std::string start; // the text before the geophone's number, after "Line <line>: "
     int place;
-    std::string end; // the text after it
+    std::string end;        // the text after it
+    std::string endNotRead; // when not empty, the text after it when the place's times are not read
 };
 
 } // namespace
 
-DataFileRead readDataFile(std::istream& in)
+DataFileRead readDataFile(std::istream& in, OtherKindLines modelLines)
 {
     DataFileRead result;
     DataFile& file = result.file;
-    std::vector<LineNotice> notices;
-    std::vector<GeophoneNotice> geophoneNotices;
+    BoundedNotices<LineNotice> notices;
+    BoundedNotices<GeophoneNotice> geophoneNotices;
+    const auto notice = [&](int lineNumber, const std::string& what) {
+        notices.add(lineNumber, [&] { return lineNotice(lineNumber, what); });
+    };
 
     const auto readDataLine = [&](int lineNumber,
                                   const std::vector<std::string_view>& fields) -> std::string {
         const std::string_view key = field(fields, 1);
+        // A model file's short layer lines are named when no model is read from the file, as the model
+        // reader names them.
+        if (modelLines == OtherKindLines::NotRead && keyEquals(key, "Layer") && fields.size() < 5)
+            notice(lineNumber, shortLayerLineMessage);
         if (keyEquals(key, "FirstGeophone")) {
             if (std::string refusal = notAWholeNumberRefusal("the first geophone number", field(fields, 2));
                 !refusal.empty())
@@ -123,22 +136,20 @@ DataFileRead readDataFile(std::istream& in)
             file.firstGeophone = first;
         } else if (keyEquals(key, "Time")) {
             if (fields.size() < 4) {
-                notices.push_back({lineNumber, shortTimeLineMessage});
+                notice(lineNumber, shortTimeLineMessage);
                 return {};
             }
             // A place that is not one whole number ("3x", "3 4", "2.9") never puts its times at the place it
             // starts with.
             if (const std::string refusal = notAWholeNumberRefusal("the geophone place", fields[1]);
                 !refusal.empty()) {
-                notices.push_back({lineNumber, lineMessage(lineNumber, refusal.substr(0, refusal.size() - 1) +
-                                                                           "; the line was ignored.")});
+                notice(lineNumber, refusal.substr(0, refusal.size() - 1) + "; the line was ignored.");
                 return {};
             }
             const int p = toInteger(textToNumber(fields[1]));
             if (p < 1) { // the program's own files start at 1; such a line could never be shown
-                notices.push_back(
-                    {lineNumber, lineMessage(lineNumber, "the geophone place " + quotedText(fields[1]) +
-                                                             " is below 1; the line was ignored.")});
+                notice(lineNumber,
+                       "the geophone place " + quotedText(fields[1]) + " is below 1; the line was ignored.");
                 return {};
             }
             if (p > maxGeophoneCount)
@@ -178,39 +189,49 @@ DataFileRead readDataFile(std::istream& in)
                 else
                     values[i] = {false, ms};
             }
-            if (!leftOut.empty()) {
-                // "the forward time of geophone <n> ("x") is not a number and its reverse time ("y") ..."
-                std::string end;
-                for (std::size_t i = 0; i < leftOut.size(); ++i)
-                    end += (i == 0                    ? std::string()
-                            : i + 1 == leftOut.size() ? " and its " + std::string(leftOut[i].name)
-                                                      : ", its " + std::string(leftOut[i].name)) +
-                           " (" + quotedText(leftOut[i].text) + ") " + leftOut[i].why;
-                end += leftOut.size() == 1 ? "; it was left out." : "; they were left out.";
-                geophoneNotices.push_back(
-                    {lineNumber, "the " + std::string(leftOut[0].name) + " of geophone ", p, std::move(end)});
-            }
+            if (!leftOut.empty())
+                geophoneNotices.add(lineNumber, [&] {
+                    // "the forward time of geophone <n> ("x") is not a number and its reverse time ("y") ..."
+                    std::string end;
+                    for (std::size_t i = 0; i < leftOut.size(); ++i)
+                        end += (i == 0                    ? std::string()
+                                : i + 1 == leftOut.size() ? " and its " + std::string(leftOut[i].name)
+                                                          : ", its " + std::string(leftOut[i].name)) +
+                               " (" + quotedText(leftOut[i].text) + ") " + leftOut[i].why;
+                    end += leftOut.size() == 1 ? "; it was left out." : "; they were left out.";
+                    return GeophoneNotice{lineNumber,
+                                          "the " + std::string(leftOut[0].name) + " of geophone ",
+                                          p,
+                                          std::move(end),
+                                          {}};
+                });
             DataFilePlace entry = file.place(p) ? file.places[static_cast<std::size_t>(p)] : DataFilePlace{};
             // The later line wins, field by field: each notice names the line whose times or errors are not
             // used, and the line used in their place, as no pick is lost unsaid. A line without errors
-            // leaves those of an earlier line in use.
+            // leaves those of an earlier line in use. Of a place whose times are not read (beyond the rows
+            // filled, or of a file refused) neither line is used: the notice then only names them.
             const bool withErrors = fields.size() >= 6;
             // Named only for a place given again: most lines of a large file give theirs once.
-            const auto again = [&] {
-                return " are given again on line " + std::to_string(lineNumber) +
-                       ", which is used in their place";
-            };
+            const auto again = [&] { return " are given again on line " + std::to_string(lineNumber); };
             if (withErrors && entry.errorLine != 0 && entry.errorLine != entry.line)
-                geophoneNotices.push_back({entry.errorLine, "the errors of geophone ", p, again() + "."});
+                geophoneNotices.add(entry.errorLine, [&] {
+                    return GeophoneNotice{entry.errorLine, "the errors of geophone ", p,
+                                          again() + ", which is used in their place.", again() + "."};
+                });
             if (entry.given) {
                 const bool sameLineErrors = entry.errorLine == entry.line;
-                geophoneNotices.push_back({entry.line,
-                                           sameLineErrors && withErrors ? "the times and errors of geophone "
-                                                                        : "the times of geophone ",
-                                           p,
-                                           !sameLineErrors || withErrors
-                                               ? again() + "."
-                                               : again() + "; this line's errors are still used."});
+                geophoneNotices.add(entry.line, [&] {
+                    return GeophoneNotice{entry.line,
+                                          sameLineErrors && withErrors ? "the times and errors of geophone "
+                                                                       : "the times of geophone ",
+                                          p,
+                                          !sameLineErrors || withErrors
+                                              ? again() + ", which is used in their place."
+                                              : again() +
+                                                    ", which is used in their place; this line's errors "
+                                                    "are still used.",
+                                          again() + "."};
+                });
             }
             entry.given = true;
             entry.line = lineNumber;
@@ -238,18 +259,27 @@ DataFileRead readDataFile(std::istream& in)
     };
     const std::string refusal =
         readSpreadFileLines(in, {file.numGeophone, file.shotOffset, file.spacing}, notices, readDataLine);
+    // The notices of both kinds, in the order of their lines (those about one line in the order they were
+    // found), and no more of them than either kind keeps alone.
+    std::size_t unlisted = 0, unlistedGeophones = 0;
     std::vector<DataFileNotice> parts;
-    parts.reserve(notices.size() + geophoneNotices.size());
-    for (LineNotice& n : notices)
-        parts.push_back({n.line, std::move(n.text), 0, {}});
-    for (GeophoneNotice& n : geophoneNotices)
-        parts.push_back({n.line, lineMessage(n.line, n.start), n.place, std::move(n.end)});
-    // In the order of their lines; those about one line in the order they were found.
+    for (LineNotice& n : std::move(notices).inLineOrder(unlisted))
+        parts.push_back({n.line, std::move(n.text), 0, {}, {}});
+    for (GeophoneNotice& n : std::move(geophoneNotices).inLineOrder(unlistedGeophones))
+        parts.push_back(
+            {n.line, lineMessage(n.line, n.start), n.place, std::move(n.end), std::move(n.endNotRead)});
     std::stable_sort(parts.begin(), parts.end(),
                      [](const DataFileNotice& a, const DataFileNotice& b) { return a.line < b.line; });
+    result.unlistedNotices = unlisted + unlistedGeophones;
+    if (parts.size() > maxListedNotices) {
+        result.unlistedNotices += parts.size() - maxListedNotices;
+        parts.resize(maxListedNotices);
+    }
     result.noticeParts = std::move(parts);
-    // Told with a refusal too: it does not hide why the lines read before it were not used.
-    result.notices = result.noticesNumberedFrom(file.firstGeophone);
+    // Told with a refusal too: it does not hide why the lines read before it were not used. Of a refused file
+    // no place is read; of one read, every place (the window tells which it fills: noticesFor).
+    result.notices =
+        result.noticesFor(file.firstGeophone, refusal.empty() ? std::numeric_limits<int>::max() : 0);
     if (!refusal.empty())
         return refusedRead(result, refusal);
     result.ok = true;

@@ -75,9 +75,11 @@ struct DataFile {
 // value: the file's, or the table's own when the table keeps its numbering.
 struct DataFileNotice {
     int line = 0;
-    std::string text; // the whole notice; for one that names a geophone, the text before its number
-    int place = 0;    // the geophone's place; 0 when the notice names none
-    std::string end;  // the text after the geophone's number
+    std::string text;       // the whole notice; for one that names a geophone, the text before its number
+    int place = 0;          // the geophone's place; 0 when the notice names none
+    std::string end;        // the text after the geophone's number
+    std::string endNotRead; // when not empty, the text after it when the place's times are not read (a line
+                            // given again is then not "used in its place")
 };
 
 struct DataFileRead {
@@ -87,31 +89,37 @@ struct DataFileRead {
     std::vector<std::string> notices;        // messages to show, in the order of their lines: illegal counts,
                                              // "Time" lines ignored, fields left out, places given again; a
                                              // refused read keeps them too. Geophones are named as the file
-                                             // numbers them.
-    std::vector<DataFileNotice> noticeParts; // the same notices, in the same order
+                                             // numbers them; every place counts as read
+                                             // but of a refused file, none.
+    std::vector<DataFileNotice> noticeParts; // the same notices, in the same order, without the last line
+    std::size_t unlistedNotices = 0;         // notices beyond maxListedNotices, only counted
 
-    // The notices with each geophone named as its place plus firstGeophone.
-    std::vector<std::string> noticesNumberedFrom(int firstGeophone) const;
+    // The notices with each geophone named as its place plus firstGeophone, when the table's first rowsFilled
+    // rows take the file's places (the places beyond are not read), and the count of those not listed last.
+    std::vector<std::string> noticesFor(int firstGeophone, int rowsFilled) const;
     // Whether a notice names a geophone.
     bool namesGeophones() const;
 };
 
 // Reads a data file into a new value. Lines may come in any order; keys are compared without regard to case;
-// unknown keys, empty lines and "Layer" lines are skipped; a later line overrides an earlier one (of two
-// "Time" lines for one place, each field comes from the later line that carries it, with a notice naming the
-// earlier line, what of it is not used, and the later line). A "Time" line of fewer than 4 fields gives
-// shortTimeLineMessage and one whose place is below 1 or not a whole number a notice naming the line, and
-// both are ignored. A time or error field that is neither blank (or empty) nor a time (no number: "-", "nan",
-// "12abc"; or out of range: not finite, or too small to tell from 0, see timeInRange) is left out, as a blank
-// field is, with a notice that names the line, the geophone and each such field; the line's other values are
-// read. A notice names a geophone by its number as the data window numbers the file's rows: its place plus
-// the file's first-geophone value, wherever the "FirstGeophone" line stands. A count below 1 gives
-// illegalGeophoneCountMessage; reading goes on. A leading byte-order mark is skipped. Refused, with a message
-// naming the line and quoting the value as the file has it: more than 10,000 geophones, a place above 10,000,
-// a first-geophone value beyond +-maxFirstGeophone, and a spread the spread fields would refuse (see
-// readSpreadLine), a count or first-geophone value that is not a whole number. A refused file leaves nothing
-// for the caller to apply but the notices of the lines read before the refusal (see refusalBox).
-DataFileRead readDataFile(std::istream& in);
+// unknown keys and empty lines are skipped, and so are "Layer" lines unless `modelLines` says that no model
+// is read from the file: then each "Layer" line of fewer than 5 fields is named as the model reader names it.
+// A later line overrides an earlier one (of two "Time" lines for one place, each field comes from the later
+// line that carries it, with a notice naming the earlier line, what of it is not used, and the later line).
+// A "Time" line of fewer than 4 fields gives shortTimeLineMessage and one whose place is below 1 or not a
+// whole number a notice, and both are ignored. A time or error field that is neither blank (or empty) nor a
+// time (no number: "-", "nan", "12abc"; or out of range: not finite, or too small to tell from 0, see
+// timeInRange) is left out, as a blank field is, with a notice that names the geophone and each such field;
+// the line's other values are read. A notice names a geophone by its number as the data window numbers the
+// file's rows: its place plus the file's first-geophone value, wherever the "FirstGeophone" line stands. A
+// count below 1 gives illegalGeophoneCountMessage; reading goes on. Every notice names its line; at most
+// maxListedNotices are kept, the others counted. A leading byte-order mark is skipped. Refused, with a
+// message naming the line and quoting the value as the file has it: more than 10,000 geophones, a place
+// above 10,000, a first-geophone value beyond +-maxFirstGeophone, and a spread the spread fields would
+// refuse (see readSpreadLine), a count or first-geophone value that is not a whole number. A refused file
+// leaves nothing for the caller to apply but the notices of its lines, before and after the one refused (see
+// refusalBox).
+DataFileRead readDataFile(std::istream& in, OtherKindLines modelLines = OtherKindLines::ReadElsewhere);
 
 // The questions about the file's spread (see fileSpreadQuestions), an illegal count among them.
 using DataSpreadQuestions = SpreadQuestions;

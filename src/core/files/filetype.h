@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <string>
 
 namespace quorvel {
 
@@ -18,6 +19,11 @@ inline constexpr int fileTypeBoth = 3;
 // a model file also a "Layer" line of 5 or more fields, a data file a "Time" line of 4 or more. A key once
 // found stays found. Returns fileTypeUnreadable when reading the stream fails.
 int fileType(std::istream& in);
+
+// What a file lacks of the parts that fileType looks for to take it as a model file (`model`) or a data
+// file, as one sentence ("The file has no "GeophoneSpacing" line other than 0 and no "Layer" line of 5
+// fields."); "" when it lacks none, or when reading the stream fails.
+std::string missingPartsText(std::istream& in, bool model);
 
 // The largest file File > Open reads. The largest file the program writes (10,000 geophones of observed
 // times with errors) is about a megabyte; a file many times that is no model or data file, and reading it

@@ -1,5 +1,6 @@
 #include "core/files/modelfile.h"
 
+#include "core/files/datafile.h"
 #include "core/files/spreadlines.h"
 #include "core/files/textlines.h"
 #include "core/model/constants.h"
@@ -23,7 +24,7 @@ bool writeModelFile(std::ostream& out, const ModelDocument& model)
     return static_cast<bool>(out);
 }
 
-ModelFileRead readModelFile(std::istream& in)
+ModelFileRead readModelFile(std::istream& in, OtherKindLines dataLines)
 {
     ModelFileRead result;
     ModelFile& file = result.file;
@@ -31,14 +32,26 @@ ModelFileRead readModelFile(std::istream& in)
     std::vector<int> layerLine(maxLayerCount + 1, 0);
     std::vector<layer> layers(maxLayerCount + 1);
     int highest = 0;
-    std::vector<LineNotice> notices;
+    BoundedNotices<LineNotice> notices;
+    const auto notice = [&](int lineNumber, const std::string& what) {
+        notices.add(lineNumber, [&] { return lineNotice(lineNumber, what); });
+    };
 
     const auto readLayerLine = [&](int lineNumber,
                                    const std::vector<std::string_view>& fields) -> std::string {
+        // A data file's lines are named when no data is read from the file: those the data reader would
+        // name (a short time line), and the first geophone number, which goes with the times.
+        if (dataLines == OtherKindLines::NotRead) {
+            if (keyEquals(field(fields, 1), "Time") && fields.size() < 4)
+                notice(lineNumber, shortTimeLineMessage);
+            else if (keyEquals(field(fields, 1), "FirstGeophone"))
+                notice(lineNumber, "no observed times were read from this file, so its first geophone "
+                                   "number was ignored.");
+        }
         if (!keyEquals(field(fields, 1), "Layer"))
             return {};
         if (fields.size() < 5) {
-            notices.push_back({lineNumber, shortLayerLineMessage});
+            notice(lineNumber, shortLayerLineMessage);
             return {};
         }
         // A layer number with a fraction ("1.7") is never cut to the layer it starts with.
@@ -47,9 +60,8 @@ ModelFileRead readModelFile(std::istream& in)
         // Named as the file has it: "1e400" is no integer to show.
         const int k = toInteger(textToNumber(fields[1]));
         if (k < 1) {
-            const std::string what =
-                quotedText(fields[1]) + " is no layer's number (layers start at 1); the line was ignored.";
-            notices.push_back({lineNumber, lineMessage(lineNumber, what)});
+            notice(lineNumber, quotedText(fields[1]) +
+                                   " is no layer's number (layers start at 1); the line was ignored.");
             return {};
         }
         if (k > maxLayerCount)
@@ -75,34 +87,38 @@ ModelFileRead readModelFile(std::istream& in)
             return which + " has a dip of " + numberToText(l.dip) +
                    " degrees; a dip must lie between -90 and 90.";
         // The later line wins; the notice names the line it replaces, the one not used, as no layer is lost
-        // unsaid.
-        if (layerLine[k] != 0)
-            notices.push_back({layerLine[k], lineMessage(layerLine[k], "layer " + std::to_string(k) +
-                                                                           " is given again on line " +
-                                                                           std::to_string(lineNumber) +
-                                                                           ", which is used in its place.")});
+        // unsaid. The later one is used in its place only when the file is used.
+        if (const int replaced = layerLine[k]; replaced != 0)
+            notices.add(replaced, [&] {
+                return LineNotice{replaced,
+                                  lineMessage(replaced, "layer " + std::to_string(k) +
+                                                            " is given again on line " +
+                                                            std::to_string(lineNumber)),
+                                  ", which is used in its place.", "."};
+            });
         layers[k] = l;
         layerLine[k] = lineNumber;
         highest = std::max(highest, k);
         return {};
     };
-    const std::string refusal =
+    std::string refusal =
         readSpreadFileLines(in, {file.numGeophone, file.shotOffset, file.spacing}, notices, readLayerLine);
-    // Told with a refusal too: it does not hide why the lines read before it were not used.
-    result.notices = inLineOrder(std::move(notices));
-    if (!refusal.empty())
-        return refusedRead(result, refusal);
-    if (highest == 0)
-        return refusedRead(result, "The file holds no layer.");
-    for (int k = 1; k < highest; ++k)
+    if (refusal.empty() && highest == 0)
+        refusal = "The file holds no layer.";
+    for (int k = 1; refusal.empty() && k < highest; ++k)
         if (layerLine[k] == 0) {
             int next = k + 1;
             while (layerLine[next] == 0)
                 ++next;
-            return refusedRead(result, lineMessage(layerLine[next], "layer " + std::to_string(next) +
-                                                                        " follows a gap: layer " +
-                                                                        std::to_string(k) + " is missing."));
+            refusal =
+                lineMessage(layerLine[next], "layer " + std::to_string(next) + " follows a gap: layer " +
+                                                 std::to_string(k) + " is missing.");
         }
+    // Told with a refusal too: it does not hide why the lines read before it were not used.
+    result.noticeParts = std::move(notices).inLineOrder(result.unlistedNotices);
+    result.notices = noticeTexts(result.noticeParts, result.unlistedNotices, refusal.empty());
+    if (!refusal.empty())
+        return refusedRead(result, refusal);
 
     file.layers.assign(layers.begin(), layers.begin() + highest + 1);
     file.layers[0] = ModelDocument::placeholderLayer();

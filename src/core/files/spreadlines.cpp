@@ -107,12 +107,21 @@ void writeSpreadLines(std::ostream& out, const ModelDocument& model)
     out << "GeophoneSpacing," << numberToText(model.spacing) << '\n';
 }
 
-std::string readSpreadFileLines(std::istream& in, SpreadValues values, std::vector<LineNotice>& notices,
+std::string readSpreadFileLines(std::istream& in, SpreadValues values, BoundedNotices<LineNotice>& notices,
                                 const OtherFileLine& otherLine)
 {
     std::string line;
     int lineNumber = 0;
     int lastSpreadLine = 0; // the spread line read last, named when the spread as a whole is refused
+    // The first refusal refuses the file. The lines after it are still read, for what they would have been
+    // told: a refused file names every line it could not have used either, a later refusal among them.
+    std::string refused;
+    const auto refuse = [&](const std::string& why) {
+        if (refused.empty())
+            refused = lineMessage(lineNumber, why);
+        else
+            notices.add(lineNumber, [&] { return lineNotice(lineNumber, why); });
+    };
     while (readTextLine(in, line)) {
         if (++lineNumber == 1)
             stripByteOrderMark(line);
@@ -120,17 +129,21 @@ std::string readSpreadFileLines(std::istream& in, SpreadValues values, std::vect
         std::string refusal;
         std::vector<std::string> found;
         const SpreadLine spread = readSpreadLine(fields, values, found, refusal);
-        for (std::string& notice : found)
-            notices.push_back({lineNumber, std::move(notice)});
-        if (spread == SpreadLine::Refused)
-            return lineMessage(lineNumber, refusal);
+        for (const std::string& notice : found)
+            notices.add(lineNumber, [&] { return lineNotice(lineNumber, notice); });
+        if (spread == SpreadLine::Refused) {
+            refuse(refusal);
+            continue;
+        }
         if (spread == SpreadLine::Read) {
             lastSpreadLine = lineNumber;
             continue;
         }
         if (refusal = otherLine(lineNumber, fields); !refusal.empty())
-            return lineMessage(lineNumber, refusal);
+            refuse(refusal);
     }
+    if (!refused.empty())
+        return refused;
     if (in.bad())
         return lineMessage(lineNumber + 1, "the file could not be read.");
     if (const std::string tooLong =

@@ -45,14 +45,22 @@ SpreadLine readSpreadLine(const std::vector<std::string_view>& fields, SpreadVal
 std::string spreadLengthRefusal(int numGeophone, double shotOffset, double spacing);
 
 // The line loop of a reader of a file that begins with the spread lines: reads `in` line by line (a
-// byte-order mark dropped from the first), takes the spread lines into `values` (their notices into
-// `notices` with their line) and hands every other line, split into fields, to `otherLine` with its number.
-// `otherLine` returns why the file is refused
-// ("" to read on). After the last line a read error, or a spread that cannot be taken as a whole (see
-// spreadLengthRefusal), refuses the file too. Returns the refusal with its line number, "" when none.
+// byte-order mark dropped from the first), takes the spread lines into `values` (their notices, naming their
+// line, into `notices`) and hands every other line, split into fields, to `otherLine` with its number.
+// `otherLine` returns why the file is refused ("" to read on). The first refusal refuses the file; the lines
+// after it are read on for their notices, a later refusal becoming one. After the last line a read error, or
+// a spread that cannot be taken as a whole (see spreadLengthRefusal), refuses the file too. Returns the
+// refusal with its line number, "" when none.
 using OtherFileLine = std::function<std::string(int lineNumber, const std::vector<std::string_view>& fields)>;
-std::string readSpreadFileLines(std::istream& in, SpreadValues values, std::vector<LineNotice>& notices,
+std::string readSpreadFileLines(std::istream& in, SpreadValues values, BoundedNotices<LineNotice>& notices,
                                 const OtherFileLine& otherLine);
+
+// What a reader does with the lines that only the other kind of file uses (a data file's "Time" and
+// "FirstGeophone" lines for the model reader, "Layer" lines for the data reader).
+enum class OtherKindLines {
+    ReadElsewhere, // the other reader reads the same file: they are its to tell about
+    NotRead,       // nothing else reads them: each one that is not used is named, as that reader names it
+};
 
 // The questions to ask when a file's spread differs from the window's model (each absent when it does
 // not), in the order they are asked: each is answered "Yes" (take the file's value) or "No" (keep the

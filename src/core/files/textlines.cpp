@@ -80,14 +80,19 @@ bool keyEquals(std::string_view a, std::string_view b)
     return true;
 }
 
-std::vector<std::string> inLineOrder(std::vector<LineNotice> notices)
+std::string unlistedNoticesText(std::size_t count)
 {
-    std::stable_sort(notices.begin(), notices.end(),
-                     [](const LineNotice& a, const LineNotice& b) { return a.line < b.line; });
+    return std::to_string(count) + (count == 1 ? " more problem is" : " more problems are") + " not listed.";
+}
+
+std::vector<std::string> noticeTexts(const std::vector<LineNotice>& notices, std::size_t unlisted, bool used)
+{
     std::vector<std::string> texts;
-    texts.reserve(notices.size());
-    for (LineNotice& notice : notices)
-        texts.push_back(std::move(notice.text));
+    texts.reserve(notices.size() + 1);
+    for (const LineNotice& notice : notices)
+        texts.push_back(notice.text + (used ? notice.usedEnd : notice.unusedEnd));
+    if (unlisted > 0)
+        texts.push_back(unlistedNoticesText(unlisted));
     return texts;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -49,14 +50,71 @@ template <class Read> Read refusedRead(Read& result, std::string error)
 struct LineNotice {
     int line = 0;
     std::string text;
+    // How a notice about a line that a later one replaces ends: whether the later line "is used in its
+    // place" depends on whether the file is used at all, known only at the end (both empty for other
+    // notices).
+    std::string usedEnd;
+    std::string unusedEnd;
 };
 
-// The notices' texts in the order of their lines; those about one line in the order they were found.
-std::vector<std::string> inLineOrder(std::vector<LineNotice> notices);
+// The most notices a read keeps, like the other limits of the readers: a file of two million bad lines is
+// told by its first ones and a count of the rest, and its reading keeps no more than these in memory.
+inline constexpr std::size_t maxListedNotices = 100;
+
+// The line that ends a list of notices when more were found than kept ("12 more problems are not listed.").
+std::string unlistedNoticesText(std::size_t count);
+
+// The notices of one read, up to maxListedNotices of them: those about the lowest lines, those about one
+// line in the order they were found. The others are only counted, and never made: `make` builds a notice
+// only when it is kept (for a while at most: twice the bound are held before the highest are let go).
+template <class Notice> class BoundedNotices {
+  public:
+    template <class Make> void add(int line, Make&& make)
+    {
+        if (m_trimmed && line >= m_highestKept) {
+            ++m_unlisted;
+            return;
+        }
+        m_notices.push_back(make());
+        if (m_notices.size() >= 2 * maxListedNotices)
+            trim();
+    }
+
+    // The notices kept, in the order of their lines; `unlisted` becomes how many more there were.
+    std::vector<Notice> inLineOrder(std::size_t& unlisted) &&
+    {
+        trim();
+        unlisted = m_unlisted;
+        return std::move(m_notices);
+    }
+
+  private:
+    void trim()
+    {
+        std::stable_sort(m_notices.begin(), m_notices.end(),
+                         [](const Notice& a, const Notice& b) { return a.line < b.line; });
+        if (m_notices.size() > maxListedNotices) {
+            m_unlisted += m_notices.size() - maxListedNotices;
+            m_notices.resize(maxListedNotices);
+            m_trimmed = true;
+            m_highestKept = m_notices.back().line;
+        }
+    }
+
+    std::vector<Notice> m_notices;
+    std::size_t m_unlisted = 0;
+    bool m_trimmed = false;
+    int m_highestKept = 0;
+};
+
+// The texts of `notices`, and unlistedNoticesText last when `unlisted` more were found. `used`: the file's
+// values are used (see LineNotice).
+std::vector<std::string> noticeTexts(const std::vector<LineNotice>& notices, std::size_t unlisted, bool used);
 
 // The message boxes to show for a read's notices (one per offending line): up to maxNoticeBoxes one by one,
 // more in a single box that lists every one of them, one a line, so that a file of thousands of bad lines
-// does not bring thousands of boxes and none of them goes unsaid. partlyRead: the lines noticed may have had
+// does not bring thousands of boxes (a read keeps at most maxListedNotices, the last then saying how many
+// more there were). partlyRead: the lines noticed may have had
 // only some of their fields left out (the data file), rather than being left out whole.
 inline constexpr std::size_t maxNoticeBoxes = 5;
 std::vector<std::string> noticeBoxes(const std::vector<std::string>& notices, bool partlyRead = false);
@@ -72,6 +130,12 @@ std::string refusalBox(const std::string& cannot, const std::string& error,
 inline std::string lineMessage(int lineNumber, const std::string& what)
 {
     return "Line " + std::to_string(lineNumber) + ": " + what;
+}
+
+// A notice that names its line with lineMessage.
+inline LineNotice lineNotice(int lineNumber, const std::string& what)
+{
+    return {lineNumber, lineMessage(lineNumber, what), {}, {}};
 }
 
 // Why a field that should hold one number does not ("<what> "<text>" is not a number."), or "" when it

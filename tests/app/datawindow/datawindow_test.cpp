@@ -766,7 +766,7 @@ TEST_F(DataWin, AFileWithErrorsTurnsTheErrorColumnsOn)
     script.answerOk();
     data->OpenData(path("e.txt"));
     ASSERT_EQ(script.asked().size(), 1u);
-    EXPECT_EQ(script.asked()[0].text, "A time line was too short and was ignored");
+    EXPECT_EQ(script.asked()[0].text, "Line 6: A time line was too short and was ignored");
     EXPECT_TRUE(Utilities::useErrorBars);
     EXPECT_EQ(data->revTimeColumn, 3);
     EXPECT_EQ((QStringList{cell(0, 1), cell(0, 2), cell(0, 3), cell(0, 4)}),
@@ -816,7 +816,7 @@ TEST_F(DataWin, TheFilesSpreadReachesTheModelOnlyWhenTheUserSaysYes)
     script.answerOk();
     script.answerButton("Yes");
     data->OpenData(path("z.txt"));
-    EXPECT_EQ(script.asked().at(0).text, "Illegal number of geophones");
+    EXPECT_EQ(script.asked().at(0).text, "Line 1: Illegal number of geophones");
     EXPECT_EQ(script.beeps(), 1);
     EXPECT_EQ(model->model.numGeophone, 4);
     EXPECT_EQ(cell(0, 1), "1") << "no row is filled";
@@ -829,8 +829,12 @@ TEST_F(DataWin, OpenFileChoosesTheReaderByTheFilesKind)
         QString file;
         QString message;
     };
-    for (const Case& c : {Case{"notes.txt", "File was missing needed parts for defining observed data"},
-                          Case{"missing.txt", "Error reading this file.  Sorry."}}) {
+    for (const Case& c :
+         {Case{"notes.txt", "File was missing needed parts for defining observed data\nThe file has "
+                            "no \"NumberGeophones\" line of 1 or more, no \"ShotOffset\" line, "
+                            "no \"GeophoneSpacing\" line other than 0 and no \"Time\" line "
+                            "of 4 fields."},
+          Case{"missing.txt", "Error reading this file.  Sorry."}}) {
         script.clear();
         script.answerFile(files + c.file);
         script.answerOk();

@@ -91,7 +91,12 @@ TEST_F(FileFaults, DataFilesShowWhatTheyHoldAndNeverInventAPick)
     QByteArray flood;
     for (int i = 0; i < 10000; ++i)
         flood += "Time,4\n";
-    const QString shortLine = QStringLiteral("A time line was too short and was ignored");
+    const QString shortLine = QStringLiteral("Line 5: A time line was too short and was ignored");
+    // Ten thousand short lines: the first hundred are listed by their lines, the rest counted.
+    QStringList floodNotices;
+    for (int line = 4; line < 104; ++line)
+        floodNotices << QStringLiteral("Line %1: A time line was too short and was ignored").arg(line);
+    floodNotices << QStringLiteral("9900 more problems are not listed.");
     // More than five lines with problems: one message lists every one of them.
     const auto listed = [](const QStringList& notices) {
         return QStringLiteral("These lines of the file had problems; what could not be read in them was left "
@@ -191,7 +196,7 @@ TEST_F(FileFaults, DataFilesShowWhatTheyHoldAndNeverInventAPick)
          "RMS Misfit = 0 ms"},
         {"ten thousand short lines",
          spread + flood + exactLine(1),
-         {listed(QStringList(10000, shortLine))},
+         {listed(floodNotices)},
          {"1.25", "", "", ""},
          {"12.5", "", "", ""},
          "RMS Misfit = 0 ms"},
@@ -283,7 +288,7 @@ TEST_F(FileFaults, ReadingADataFileTellsTheTruthAboutTheTable)
                  script.answerOk();
                  script.answerButton(answer);
              });
-        EXPECT_EQ(messages().value(0), "Illegal number of geophones") << answer;
+        EXPECT_EQ(messages().value(0), "Line 2: Illegal number of geophones") << answer;
         EXPECT_EQ(data->title(), "small.txt") << answer;
         EXPECT_TRUE(data->isWindowModified()) << answer;
         EXPECT_TRUE(data->changed) << answer;
@@ -302,9 +307,10 @@ TEST_F(FileFaults, DataNoticesNameGeophonesAsTheTableNumbersThem)
     m->EditNumGeophones_LostFocus();
     ASSERT_EQ(m->model.numGeophone, 4);
     quorvel::Utilities::FirstGeophone = 4;
+    // Place 5 given twice lies beyond the spread that "No" keeps: neither of its lines is used then.
     const QByteArray text = "NumberGeophones,6\nShotOffset,10\nGeophoneSpacing,10\nFirstGeophone,10\n"
-                            "Time,1,1,2\nTime,1,1.25,12.5\nTime,2,y,30\n";
-    const auto notices = [](int first) {
+                            "Time,1,1,2\nTime,1,1.25,12.5\nTime,2,y,30\nTime,5,1,1\nTime,5,2,2\n";
+    const auto notices = [](int first, const char* placeFive) {
         return QStringList{
             QStringLiteral(
                 "Line 5: the times of geophone %1 are given again on line 6, which is used in their "
@@ -312,13 +318,23 @@ TEST_F(FileFaults, DataNoticesNameGeophonesAsTheTableNumbersThem)
                 .arg(first),
             QStringLiteral(
                 "Line 7: the forward time of geophone %1 (\"y\") is not a number; it was left out.")
-                .arg(first + 1)};
+                .arg(first + 1),
+            QStringLiteral("Line 8: the times of geophone %1 are given again on line 9").arg(first + 4) +
+                placeFive};
     };
     const struct {
         const char* answer;
         int first; // the number of the first row afterwards
         int rows;
-    } cases[] = {{"No", 5, 4}, {"Yes", 11, 6}}; // "No" keeps the window's numbering, from 4 + 1
+        const char* placeFive; // how the notice about place 5 ends
+        QStringList after;     // what is said once the table is filled
+    } cases[] = {              // "No" keeps the window's numbering, from 4 + 1
+                 {"No",
+                  5,
+                  4,
+                  ".",
+                  {"The file holds times for 1 geophone beyond the 4 of the spread; they were not read."}},
+                 {"Yes", 11, 6, ", which is used in their place.", {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         script.clear();
@@ -332,7 +348,7 @@ TEST_F(FileFaults, DataNoticesNameGeophonesAsTheTableNumbersThem)
         EXPECT_EQ(
             messages(),
             QStringList{"Currently have 4 geophones but file has 6.  Make model consistent with data?"} +
-                notices(c.first));
+                notices(c.first, c.placeFive) + c.after);
         QStringList numbers;
         for (int r = 0; r < c.rows; ++r)
             numbers << QString::number(c.first + r);
@@ -340,6 +356,105 @@ TEST_F(FileFaults, DataNoticesNameGeophonesAsTheTableNumbersThem)
         EXPECT_EQ(column(data, 1, 2), (QStringList{"1.25", ""}));
         EXPECT_EQ(column(data, 2, 2), (QStringList{"12.5", "30"}));
     }
+}
+
+// A file read as one kind only names each line of the other kind that is not used, as a file turned away
+// names its lines: layer lines too short beside the times of a data file, time lines too short beside a
+// model. Read as both, each short line is named once, by the reader whose line it is.
+TEST_F(FileFaults, LinesOfTheKindNotReadAreNamed)
+{
+    ModelTable* m = start();
+    const QByteArray fourPhones = "NumberGeophones,4\nShotOffset,10\nGeophoneSpacing,10\n";
+    const QString shortLayer = QStringLiteral(": A layer line was too short and was ignored");
+    const QString shortTime = QStringLiteral(": A time line was too short and was ignored");
+
+    // The data opens and the model keeps its layers: the layer lines are named.
+    open(m, "data.txt", fourPhones + "Layer,1,8,500\nLayer,2,20,1500\nTime,1,5,40\nTime,2,6,30\n", [&] {
+        script.answerOk();
+        script.answerOk();
+        script.answerButton("Yes");
+    });
+    EXPECT_EQ(messages(),
+              (QStringList{"Line 4" + shortLayer, "Line 5" + shortLayer,
+                           "Currently have 10 geophones but file has 4.  Make model consistent with data?"}));
+    DataWindow* data = m->myDataWindow;
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->title(), "data.txt");
+    EXPECT_EQ(column(data, 1, 4), (QStringList{"5", "6", "", ""}));
+    EXPECT_EQ(m->model.numGeophone, 4);
+    ASSERT_EQ(m->model.layerCount(), 1);
+    EXPECT_EQ(m->model.layers[1].velocity, 8000);
+
+    // The model opens and no data is read: the time lines are named, and the first geophone number.
+    m->setChanged(false);
+    script.clear();
+    open(m, "model.txt",
+         fourPhones + "Layer,1,8,500,0\nLayer,2,9e10,1500,0\nFirstGeophone,10\nTime,1,5\nTime,2,6\n");
+    EXPECT_EQ(messages(),
+              (QStringList{"Line 6: no observed times were read from this file, so its first geophone number "
+                           "was ignored.",
+                           "Line 7" + shortTime, "Line 8" + shortTime}));
+    EXPECT_EQ(m->title(), "model.txt");
+    ASSERT_EQ(m->model.layerCount(), 2);
+    EXPECT_EQ(m->model.layers[1].velocity, 500);
+    EXPECT_EQ(data->title(), "data.txt");
+
+    m->setChanged(false);
+    script.clear();
+    open(m, "both.txt", fourPhones + "Layer,1,8,400,0\nLayer,2\nLayer,2,9e10,1500,0\nTime,1,5,40\nTime,2\n");
+    EXPECT_EQ(messages(), (QStringList{"Line 5" + shortLayer, "Line 8" + shortTime}));
+    EXPECT_EQ(m->model.layers[1].velocity, 400);
+    EXPECT_EQ(data->title(), "both.txt");
+}
+
+// A file turned away for what it lacks says why when its reader can, naming the line, and names every line
+// that would not have been used, those after the line refused too; a line given again in a file turned away
+// is not said to be used in the earlier one's place.
+TEST_F(FileFaults, AFileTurnedAwaySaysWhy)
+{
+    ModelTable* m = start();
+    const QString listed = QStringLiteral("\n\nThese lines of the file had problems and were not used:\n");
+    const QString listedData = QStringLiteral(
+        "\n\nThese lines of the file had problems; what could not be read in them was left out:\n");
+    open(m, "spacing.txt",
+         "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,0\nLayer,1,9e10,3000,0\nLayer,2,8\nTime,1,5\n");
+    EXPECT_EQ(messages(), QStringList{"File was missing needed parts for defining a model\n"
+                                      "Line 3: the geophone spacing is 0 m; it must be above 0." +
+                                      listed +
+                                      "Line 5: A layer line was too short and was ignored\n"
+                                      "Line 6: A time line was too short and was ignored"});
+
+    // From the data window, what it lacks for observed data.
+    m->OpenDataWindow();
+    DataWindow* data = m->myDataWindow;
+    ASSERT_NE(data, nullptr);
+    script.clear();
+    script.answerFile(writeFile("count.txt", "NumberGeophones,0.4\nShotOffset,10\nGeophoneSpacing,10\n"
+                                             "Time,1,5,40\nTime,1,6,30\nLayer,1,8\n"));
+    EXPECT_TRUE(data->_FileOpenModel_Action());
+    EXPECT_EQ(messages(), QStringList{"File was missing needed parts for defining observed data\n"
+                                      "Line 1: the number of geophones \"0.4\" is not a whole number." +
+                                      listedData +
+                                      "Line 4: the times of geophone 1 are given again on line 5.\n"
+                                      "Line 6: A layer line was too short and was ignored"});
+
+    // A file without a spacing line says so; read whole, it is turned away all the same: nothing of it is
+    // used.
+    script.clear();
+    open(m, "nospacing.txt", "NumberGeophones,10\nShotOffset,10\nLayer,1,5,500,0\nLayer,1,6,600,0\n");
+    EXPECT_EQ(messages(), QStringList{"File was missing needed parts for defining a model\n"
+                                      "The file has no \"GeophoneSpacing\" line other than 0." +
+                                      listed + "Line 3: layer 1 is given again on line 4."});
+
+    // A model file refused for a gap, with a layer given twice.
+    script.clear();
+    open(m, "gap.txt", spread + "Layer,1,5,500,0\nLayer,1,6,600,0\nLayer,3,9e10,900,0\n");
+    EXPECT_EQ(messages(), QStringList{"This model file cannot be used.\n"
+                                      "Line 6: layer 3 follows a gap: layer 2 is missing." +
+                                      listed + "Line 4: layer 1 is given again on line 5."});
+    ASSERT_EQ(m->model.layerCount(), 1);
+    EXPECT_EQ(m->title(), "Model Table");
+    EXPECT_EQ(data->title(), "Data");
 }
 
 // A file's offset in metres, taken while distances show in kilometres, is the model's offset exactly, so the
@@ -499,7 +614,7 @@ TEST_F(FileFaults, ModelFilesHoldOnlyWhatTheEditorsAccept)
                           "Line 7: \"-1\" is no layer's number (layers start at 1); the line was ignored.\n"
                           "Line 8: \"-0\" is no layer's number (layers start at 1); the line was ignored.\n"
                           "Line 9: \"-2\" is no layer's number (layers start at 1); the line was ignored.\n"
-                          "A layer line was too short and was ignored"});
+                          "Line 10: A layer line was too short and was ignored"});
     ASSERT_EQ(m->model.layerCount(), 2);
     EXPECT_EQ(m->model.layers[1].velocity, 1500);
 

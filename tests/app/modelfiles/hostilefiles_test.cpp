@@ -129,6 +129,66 @@ TEST_F(HostileFiles, OpenFileRefusesAFileFarTooLargeBeforeReadingIt)
         QFile::remove(path);
 }
 
+// A file of millions of lines that are not used, within the size limit, is told in one box that lists the
+// first of them by their lines and says how many more there were; its reading never holds them all. From
+// every Open File command.
+TEST_F(HostileFiles, OpenFileListsTheFirstLinesNotUsedAndCountsTheRest)
+{
+    ModelTable* m = start();
+    const int shortLines = 2'000'000;
+    QByteArray text = "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\n";
+    text.reserve(text.size() + 8 * shortLines);
+    for (int i = 0; i < shortLines; ++i)
+        text += "Layer,1\n";
+    ASSERT_LT(text.size(), 16 * 1024 * 1024);
+    const QString path = writeFile(QStringLiteral("layers.txt"), text);
+    m->OpenDataWindow();
+    ASSERT_NE(m->myDataWindow, nullptr);
+    const struct {
+        const char* origin;
+        std::function<void()> openFile;
+        QString heading;
+    } origins[] = {
+        {"model window",
+         [&] {
+             m->bringToFront();
+             app->handleMenuItem(QStringLiteral("FileOpenModel"));
+         },
+         "File was missing needed parts for defining a model\nThe file has no \"Layer\" line of 5 fields.\n\n"
+         "These lines of the file had problems and were not used:"},
+        {"data window",
+         [&] {
+             m->myDataWindow->bringToFront();
+             app->handleMenuItem(QStringLiteral("FileOpenModel"));
+         },
+         "File was missing needed parts for defining observed data\nThe file has no \"Time\" line of 4 "
+         "fields.\n\n"
+         "These lines of the file had problems; what could not be read in them was left out:"},
+        {"application", [&] { app->_FileOpenModel_Action(); },
+         "File was missing needed parts for defining a model\nThe file has no \"Layer\" line of 5 fields.\n\n"
+         "These lines of the file had problems and were not used:"},
+    };
+    for (const auto& o : origins) {
+        SCOPED_TRACE(o.origin);
+        script.clear();
+        script.answerFile(path);
+        script.answerOk();
+        o.openFile();
+        ASSERT_EQ(script.asked().size(), 2u);
+        EXPECT_EQ(script.asked()[1].kind, Kind::MessageBox);
+        const QString message = script.asked()[1].text;
+        ASSERT_TRUE(message.startsWith(o.heading + "\n")) << message.left(300).toStdString();
+        const QStringList listed = message.mid(o.heading.size() + 1).split(QLatin1Char('\n'));
+        ASSERT_EQ(listed.size(), 101);
+        for (int i = 0; i < 100; ++i)
+            EXPECT_EQ(listed[i],
+                      QStringLiteral("Line %1: A layer line was too short and was ignored").arg(i + 4));
+        EXPECT_EQ(listed.last(), QStringLiteral("1999900 more problems are not listed."));
+        EXPECT_EQ(m->model.layers[1].velocity, 8000);
+        EXPECT_EQ(modelWindows(), 1);
+    }
+}
+
 // Open File reads the file it checked: a file put in the chosen file's place while a save question is up
 // (another file's text, or a named pipe that would hold the program up for good) is never read; the windows
 // take what was checked. Model and data files, from the model window, the data window and the application.

@@ -200,7 +200,7 @@ TEST_F(ModelFilesTest, QuestionsChooseTheSpreadAndTheLayersComeFromTheFile)
     script.answerButton("Yes"); // spacing
     ASSERT_TRUE(m->OpenModel(path));
     ASSERT_EQ(script.asked().size(), 4u);
-    EXPECT_EQ(script.asked()[0].text, "A layer line was too short and was ignored");
+    EXPECT_EQ(script.asked()[0].text, "Line 7: A layer line was too short and was ignored");
     EXPECT_EQ(script.asked()[1].kind, Kind::Modal);
     EXPECT_EQ(script.asked()[1].text,
               "Currently have 10 geophones but file has 12.  Make model consistent with file?");
@@ -240,7 +240,11 @@ TEST_F(ModelFilesTest, FileOpenOfTheWindowActsOnTheFileKind)
     };
     const Case cases[] = {
         {dir.filePath("nothing-here.txt"), "Error reading this file.  Sorry."},
-        {writeFile("empty.txt", ""), "File was missing needed parts for defining a model"},
+        {writeFile("empty.txt", ""),
+         "File was missing needed parts for defining a model\nThe file has no \"NumberGeophones\" line of 1 "
+         "or "
+         "more, no \"ShotOffset\" line, no \"GeophoneSpacing\" line other than 0 and no \"Layer\" line of 5 "
+         "fields."},
         {writeFile("data.txt", "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\nTime,1,2,3\n"),
          nullptr},
     };
@@ -282,35 +286,44 @@ TEST_F(ModelFilesTest, FileOpenOfTheWindowActsOnTheFileKind)
               "Do you want to save changes to the model before opening another file?");
 }
 
-// A file turned away for lacking the parts of what is opened tells, after why, the lines that would not have
-// been used, as a refused file does: from the model window's File > Open File and the application's (a
-// model), and from the data window's (observed data). A file with no such line has the message alone.
+// A file turned away for lacking the parts of what is opened tells why (the parts it lacks, or the reader's
+// refusal naming the line at fault) and the lines that would not have been used, as a refused file does,
+// those of either kind: from the model window's File > Open File and the application's (a model), and from
+// the data window's (observed data).
 TEST_F(ModelFilesTest, AFileMissingNeededPartsListsTheLinesNotUsed)
 {
     ModelTable* m = start();
     m->setChanged(false);
     const std::vector<LayerValues> layers = layersOf(*m);
     const QByteArray spread = "NumberGeophones,10\nShotOffset,10\nGeophoneSpacing,10\n";
-    const QString model = QStringLiteral("File was missing needed parts for defining a model");
+    const QString model = QStringLiteral("File was missing needed parts for defining a model\n");
     const QString modelLines =
-        model + QStringLiteral("\n\nThese lines of the file had problems and were not used:\n");
-    const QString data = QStringLiteral("File was missing needed parts for defining observed data");
-    const QString shortLayer = QStringLiteral("A layer line was too short and was ignored");
+        model + QStringLiteral("The file has no \"Layer\" line of 5 fields.\n\n"
+                               "These lines of the file had problems and were not used:\n");
+    const QString data = QStringLiteral("File was missing needed parts for defining observed data\n");
+    const QString dataLines =
+        data + QStringLiteral(
+                   "The file has no \"Time\" line of 4 fields.\n\n"
+                   "These lines of the file had problems; what could not be read in them was left out:\n");
+    const QString shortLayer = QStringLiteral(": A layer line was too short and was ignored");
+    const QString shortTime = QStringLiteral("Line 4: A time line was too short and was ignored");
     const struct {
         const char* name;
         QByteArray text;
         QString model; // from the model window and the application
         QString data;  // from the data window
     } cases[] = {
-        {"short layer", spread + "Layer,1,8,500\n", modelLines + shortLayer, data},
+        {"short layer", spread + "Layer,1,8,500\n", modelLines + "Line 4" + shortLayer,
+         dataLines + "Line 4" + shortLayer},
         {"short layer and an illegal count", spread + "Layer,1,8,500\nNumberGeophones,0\nLayer,2,8\n",
-         modelLines + shortLayer + "\nIllegal number of geophones\n" + shortLayer,
-         data + "\n\nThese lines of the file had problems; what could not be read in them was left out:\n"
-                "Illegal number of geophones"},
-        {"short time line", spread + "Time,1,5\n", model,
-         data + "\n\nThese lines of the file had problems; what could not be read in them was left out:\n"
-                "A time line was too short and was ignored"},
-        {"notes", "just some notes\n", model, data},
+         modelLines + "Line 4" + shortLayer + "\nLine 5: Illegal number of geophones\nLine 6" + shortLayer,
+         dataLines + "Line 4" + shortLayer + "\nLine 5: Illegal number of geophones\nLine 6" + shortLayer},
+        {"short time line", spread + "Time,1,5\n", modelLines + shortTime, dataLines + shortTime},
+        {"notes", "just some notes\n",
+         model + "The file has no \"NumberGeophones\" line of 1 or more, no \"ShotOffset\" line, no "
+                 "\"GeophoneSpacing\" line other than 0 and no \"Layer\" line of 5 fields.",
+         data + "The file has no \"NumberGeophones\" line of 1 or more, no \"ShotOffset\" line, no "
+                "\"GeophoneSpacing\" line other than 0 and no \"Time\" line of 4 fields."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

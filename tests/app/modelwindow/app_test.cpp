@@ -124,6 +124,9 @@ TEST_F(AppTest, FileOpenCancelledOrRejected)
     EXPECT_FALSE(app->_FileOpenModel_Action());
     EXPECT_EQ(modelWindows(), 1);
     EXPECT_TRUE(existing->isVisible());
-    EXPECT_EQ(script.asked().back().text, "File was missing needed parts for defining a model");
+    EXPECT_EQ(script.asked().back().text,
+              "File was missing needed parts for defining a model\n"
+              "The file has no \"NumberGeophones\" line of 1 or more, no \"ShotOffset\" line, no "
+              "\"GeophoneSpacing\" line other than 0 and no \"Layer\" line of 5 fields.");
     EXPECT_EQ(quits, 0);
 }
