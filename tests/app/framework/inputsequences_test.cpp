@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
@@ -402,7 +403,11 @@ bool checkEverySequence(const std::string& letters, int length)
     {
         Sequences sequences;
         test::StallWatch stall(60);
+        // One sequence alone, to follow a fault.
+        const char* only = std::getenv("QUORVEL_ONE_SEQUENCE");
         test::forEverySequence(letters, length, [&](const std::string& sequence) {
+            if (only && sequence != only)
+                return true;
             const unsigned seed = static_cast<unsigned>(std::hash<std::string>{}(sequence));
             const bool opens = std::any_of(sequence.begin(), sequence.end(), mayOpenDialog);
             for (const Pace pace : {Pace::OneBatch, Pace::Slowly, Pace::AsADialogShows}) {

@@ -89,11 +89,13 @@ std::optional<KeyId> keyIdOf(const QKeyEvent& key)
     if (text.size() != 1)
         return std::nullopt;
     const char16_t c = text[0].unicode();
+    // A press, or the look-up of its shortcuts.
+    const bool press = key.type() != QEvent::KeyRelease;
     if (c >= 1 && c <= 26 && key.modifiers() == Qt::ControlModifier)
-        return KeyId{static_cast<char>('a' + c - 1), key.type() == QEvent::KeyPress};
+        return KeyId{static_cast<char>('a' + c - 1), press};
     if (c < 'a' || c > 'z')
         return std::nullopt;
-    return KeyId{static_cast<char>(c), key.type() == QEvent::KeyPress};
+    return KeyId{static_cast<char>(c), press};
 }
 
 // The program's own connection to the X server, through which the test sends what the server would give it.
@@ -402,7 +404,7 @@ constexpr char kLetters[] = {
     'f', // a key whose work opens the name dialog, which takes typed keys
     'w', // a key that puts work off to the next turn
     'c', // the window system's close of the window that has the keys: the save question
-    'd', // the other window destroyed
+    'd', // another window destroyed (one that has not had the keys in the sequence)
     'm', // Ctrl and a key: a menu command's key
     'o', // a click on the other window, which the window manager gives the keys
 };
@@ -485,7 +487,7 @@ class Sequences {
         }
         // The user turns to the program (a window manager gives its window the keys on a click), which gives
         // a window the keys.
-        if (!widgetOf(m_x.focus()))
+        if (m_x.focus() != static_cast<xcb_window_t>(m_docs[0]->winId()))
             m_other.giveKeysTo(static_cast<xcb_window_t>(m_docs[0]->winId()));
         fw::giveKeysTo(*m_docs[0]);
         m_docs[0]->field()->setFocus();
@@ -509,8 +511,10 @@ class Sequences {
             bool opensDialog = false;
         };
         std::vector<Sent> events;
-        std::vector<KeyId> keys;      // in the order sent
-        std::vector<KeyId> otherKeys; // typed in the other program
+        std::vector<KeyId> keys;        // in the order sent
+        std::vector<KeyId> otherKeys;   // typed in the other program
+        std::set<xcb_window_t> typedTo; // the windows keys were sent to
+        m_destroying.clear();
         int closes = 0, destroys = 0;
         bool otherHasKeys = false; // the other program took them, and the user has not turned back since
         std::vector<char> down;
@@ -533,7 +537,7 @@ class Sequences {
             return XCB_NONE;
         };
         const auto key = [&](KeyId id, bool opensDialog = false, bool control = false) {
-            events.push_back({[this, id, control, &keys, &otherKeys, &watch, keysWindow] {
+            events.push_back({[this, id, control, &keys, &otherKeys, &typedTo, &watch, keysWindow] {
                                   const xcb_window_t to = keysWindow();
                                   if (to == m_other.window()) {
                                       otherKeys.push_back(id);
@@ -543,6 +547,7 @@ class Sequences {
                                   if (to == XCB_NONE)
                                       return;
                                   keys.push_back(id);
+                                  typedTo.insert(to);
                                   watch.typedIn(id, widgetOf(to));
                                   m_x.key(to, id, m_other.now(), control);
                               },
@@ -621,13 +626,18 @@ class Sequences {
                 }});
                 break;
             case 'd':
-                events.push_back({[this, &destroys] {
-                    for (const QPointer<Doc>& doc : m_docs)
-                        if (doc && doc->isVisible()) {
-                            m_x.destroyOther(static_cast<xcb_window_t>(doc->winId()));
+                events.push_back({[this, &destroys, &typedTo] {
+                    // A document window that has not had the keys in this sequence.
+                    const xcb_window_t focus = m_x.focus();
+                    for (const QPointer<Doc>& doc : {m_docs[1], m_docs[0]}) {
+                        const auto window = doc ? static_cast<xcb_window_t>(doc->winId()) : XCB_NONE;
+                        if (doc && doc->isVisible() && window != focus && !typedTo.count(window)) {
+                            m_destroying.push_back(doc);
+                            m_x.destroyOther(window);
                             ++destroys;
                             return;
                         }
+                    }
                 }});
                 break;
             }
@@ -656,9 +666,12 @@ class Sequences {
             }
         };
 
-        const ServerWatch server(m_x, [docs = m_docs] {
-            if (docs[1] && !docs[1]->asking)
-                delete docs[1].data();
+        const ServerWatch server(m_x, [this] {
+            const QPointer<Doc> doc = m_destroying.empty() ? nullptr : m_destroying.front();
+            if (!m_destroying.empty())
+                m_destroying.erase(m_destroying.begin());
+            if (doc && !doc->asking)
+                delete doc.data();
         });
         test::SequenceUser<KeyId> user(log, seed);
         fw::setDroppedKeyObserver([&log](QEvent::Type type, const QKeyEvent* dropped, const char* rule) {
@@ -781,6 +794,7 @@ class Sequences {
     const XSender& m_x;
     OtherProgram& m_other;
     std::function<void(const std::string&)> m_step;
+    std::vector<QPointer<Doc>> m_destroying; // the windows to destroy as the test's messages come
     Log m_log;
     std::vector<QPointer<Doc>> m_docs = std::vector<QPointer<Doc>>(2);
 };
@@ -803,11 +817,13 @@ bool checkEverySequence(const std::string& letters, int length,
     const int reading = fw::questionReadingMs();
     fw::setQuestionReadingMs(10);
     int faultyRuns = 0;
+    // One sequence alone, to follow a fault.
+    const char* only = std::getenv("QUORVEL_ONE_SEQUENCE");
     {
         test::StallWatch stall(60);
         Sequences sequences(x, other, [&stall](const std::string& step) { stall.at(step); });
         test::forEverySequence(letters, length, [&](const std::string& sequence) {
-            if (which && !which(sequence))
+            if ((which && !which(sequence)) || (only && sequence != only))
                 return true;
             const unsigned seed = static_cast<unsigned>(std::hash<std::string>{}(sequence));
             for (const Pace pace : {Pace::OneBatch, Pace::Slowly, Pace::AsADialogShows}) {
