@@ -413,10 +413,12 @@ template <typename Key> class SequenceUser : public QObject {
     QElapsedTimer m_up;
 };
 
-// Shows each modal dialog to `onShow` the moment it shows (before Qt counts it as the modal window up).
+// Shows each modal dialog to `onShow` the moment it shows (before Qt counts it as the modal window up), or,
+// `when` WindowActivate, the moment it has the keys.
 class DialogShows : public QObject {
   public:
-    explicit DialogShows(std::function<void(QWidget* dialog)> onShow) : m_onShow(std::move(onShow))
+    explicit DialogShows(std::function<void(QWidget* dialog)> onShow, QEvent::Type when = QEvent::Show)
+        : m_onShow(std::move(onShow)), m_when(when)
     {
         qApp->installEventFilter(this);
     }
@@ -425,7 +427,7 @@ class DialogShows : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType() &&
+        if (event->type() == m_when && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->isWindow() && static_cast<QWidget*>(watched)->isModal())
             m_onShow(static_cast<QWidget*>(watched));
         return false;
@@ -433,6 +435,7 @@ class DialogShows : public QObject {
 
   private:
     std::function<void(QWidget*)> m_onShow;
+    QEvent::Type m_when;
 };
 
 // Ends the test program, saying where, when a check has not moved on for `seconds`: one stuck in a loop of

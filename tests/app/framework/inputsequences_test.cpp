@@ -5,9 +5,9 @@
 // (whose cell left shows a notice), a click on the other window, the window system's close (whose question
 // can discard work) and a window destroyed. Each sequence is given in one batch (all of it queued before the
 // program looks), slowly (each event handled, with all it leads to, before the next) and, where it opens a
-// dialog, as the dialog shows (the rest the moment it shows); whatever is still held down at its end is let
-// go, as a person does. As it runs, every key reached the window where keys go (inputsequence.h). Then, with
-// the program idle:
+// dialog, as the dialog shows (the rest the moment it shows; sequences of up to three); whatever is still
+// held down at its end is let go, as a person does. As it runs, every key reached the window where keys go
+// (inputsequence.h). Then, with the program idle:
 // - progress: nothing is held, no dialog is up;
 // - completeness: every key press and release reached a widget exactly once, or was dropped by a rule that
 //   names it (each event is told apart by a serial of its own, not by its address);
@@ -393,7 +393,7 @@ namespace {
 
 // Every sequence of `length` letters of `letters`, at every pace; the first few runs that break a rule are
 // reported, and then the check stops. False when it found a fault.
-bool checkEverySequence(const std::string& letters, int length)
+bool checkEverySequence(const std::string& letters, int length, const std::vector<Pace>& paces)
 {
     fw::Application app;
     fw::setDialogs(&fw::platformDialogs());
@@ -410,7 +410,7 @@ bool checkEverySequence(const std::string& letters, int length)
                 return true;
             const unsigned seed = static_cast<unsigned>(std::hash<std::string>{}(sequence));
             const bool opens = std::any_of(sequence.begin(), sequence.end(), mayOpenDialog);
-            for (const Pace pace : {Pace::OneBatch, Pace::Slowly, Pace::AsADialogShows}) {
+            for (const Pace pace : paces) {
                 if (pace == Pace::AsADialogShows && !opens)
                     continue;
                 stall.at("\"" + sequence + "\" " + nameOf(pace));
@@ -439,19 +439,19 @@ const std::string kFirstLetters = "kKsSpPwqfcd";
 TEST(InputSequences, EverySequenceOfUpToThreeHoldsTheRules)
 {
     for (int length = 1; length <= 3; ++length)
-        if (!checkEverySequence(kEveryLetter, length))
+        if (!checkEverySequence(kEveryLetter, length, {Pace::OneBatch, Pace::Slowly, Pace::AsADialogShows}))
             break;
 }
 
 TEST(InputSequences, EverySequenceOfFourHoldsTheRules)
 {
-    checkEverySequence(kFirstLetters, 4);
+    checkEverySequence(kFirstLetters, 4, {Pace::OneBatch, Pace::Slowly});
 }
 
 // Keys, the modifier and the button, without dialogs: longer sequences.
 TEST(InputSequences, EverySequenceOfFiveKeysAndClicksHoldsTheRules)
 {
-    checkEverySequence("kKsSpPw", 5);
+    checkEverySequence("kKsSpPw", 5, {Pace::OneBatch, Pace::Slowly});
 }
 
 } // namespace

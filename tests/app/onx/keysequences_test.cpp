@@ -8,7 +8,9 @@
 // - in one batch: all its events are with the server before the program looks;
 // - slowly: each event handled, with all it leads to, before the next is sent;
 // - as a dialog shows: the events up to the first that opens a dialog in one batch, the rest the moment a
-//   dialog shows (before it has the keys).
+//   dialog shows (before it has the keys);
+// - as a dialog gets the keys: the same, the rest the moment the dialog has the keys (before the question
+//   could be read; sequences of up to three).
 // As it runs, every key reached the window where keys go (inputsequence.h), and none typed in the other
 // program reached the program. Then, with the program idle:
 // - nothing is held, no dialog is up;
@@ -412,7 +414,7 @@ constexpr char kLetters[] = {
 // there.
 constexpr char kAnotherProgram = 'x';
 
-enum class Pace { OneBatch, Slowly, AsADialogShows };
+enum class Pace { OneBatch, Slowly, AsADialogShows, AsADialogGetsTheKeys };
 
 const char* nameOf(Pace pace)
 {
@@ -423,6 +425,8 @@ const char* nameOf(Pace pace)
         return "slowly";
     case Pace::AsADialogShows:
         return "as a dialog shows";
+    case Pace::AsADialogGetsTheKeys:
+        return "as a dialog gets the keys";
     }
     return "";
 }
@@ -707,11 +711,14 @@ class Sequences {
                 keysStayWithTheOther(faults);
             }
             break;
-        case Pace::AsADialogShows: {
+        case Pace::AsADialogShows:
+        case Pace::AsADialogGetsTheKeys: {
             std::size_t first = 0;
             while (first < events.size() && !events[first].opensDialog)
                 ++first;
-            const test::DialogShows shows([&](QWidget*) { sendUpTo(events.size()); });
+            const test::DialogShows shows([&](QWidget*) { sendUpTo(events.size()); },
+                                          pace == Pace::AsADialogShows ? QEvent::Show
+                                                                       : QEvent::WindowActivate);
             sendUpTo(first + 1);
             runUntil([&] { return sentUpTo == events.size() || settled(); });
             sendUpTo(events.size());
@@ -801,7 +808,7 @@ class Sequences {
 
 // Every sequence of `length` letters of `letters` (of those `which` takes) at every pace; the first few runs
 // that break a rule are reported, and then the check stops. False when it found a fault.
-bool checkEverySequence(const std::string& letters, int length,
+bool checkEverySequence(const std::string& letters, int length, const std::vector<Pace>& paces,
                         const std::function<bool(const std::string&)>& which = {})
 {
     EXPECT_EQ(QGuiApplication::platformName(), "xcb");
@@ -826,7 +833,7 @@ bool checkEverySequence(const std::string& letters, int length,
             if ((which && !which(sequence)) || (only && sequence != only))
                 return true;
             const unsigned seed = static_cast<unsigned>(std::hash<std::string>{}(sequence));
-            for (const Pace pace : {Pace::OneBatch, Pace::Slowly, Pace::AsADialogShows}) {
+            for (const Pace pace : paces) {
                 stall.at(sequence + ' ' + nameOf(pace));
                 const std::vector<std::string> faults = sequences.run(sequence, pace, seed);
                 for (const std::string& fault : faults)
@@ -849,17 +856,19 @@ const std::string kEveryLetter(std::begin(kLetters), std::end(kLetters));
 // The letters before the command key and the click on the other window: sequences of four of those (of all
 // the letters, they would take too long).
 const std::string kFirstLetters = "kKfwcd";
+const std::vector<Pace> kEveryPace = {Pace::OneBatch, Pace::Slowly, Pace::AsADialogShows,
+                                      Pace::AsADialogGetsTheKeys};
 
 TEST(KeySequencesOnX, EverySequenceOfUpToThreeHoldsTheRules)
 {
     for (int length = 1; length <= 3; ++length)
-        if (!checkEverySequence(kEveryLetter, length))
+        if (!checkEverySequence(kEveryLetter, length, kEveryPace))
             break;
 }
 
 TEST(KeySequencesOnX, EverySequenceOfFourHoldsTheRules)
 {
-    checkEverySequence(kFirstLetters, 4);
+    checkEverySequence(kFirstLetters, 4, {Pace::OneBatch, Pace::Slowly, Pace::AsADialogShows});
 }
 
 // Every sequence of up to three in which another program takes the keys: the program never takes them back
@@ -870,7 +879,7 @@ TEST(KeySequencesOnX, AnotherProgramKeepsTheKeysItTook)
         return sequence.find(kAnotherProgram) != std::string::npos;
     };
     for (int length = 1; length <= 3; ++length)
-        if (!checkEverySequence(kEveryLetter + kAnotherProgram, length, withTheOther))
+        if (!checkEverySequence(kEveryLetter + kAnotherProgram, length, kEveryPace, withTheOther))
             break;
 }
 
