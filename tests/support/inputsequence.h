@@ -362,14 +362,16 @@ template <typename Key> class DeliveryWatch : public QObject {
     QElapsedTimer m_questionShown;
 };
 
-// The user: answers a box once it is up, nothing is held for it and it can be read. The save question by a
-// choice of the sequence's, a notice with OK, any other dialog by closing it. A box that waits so for
-// kStallMs has stalled: that is a fault, and it is answered all the same, so that the check goes on.
+// The user: answers a box once it is up, nothing is held for it, it can be read and all that was typed has
+// come in (`typed`, when given). The save question by a choice of the sequence's, a notice with OK, any other
+// dialog by closing it. A box that waits so for kStallMs has stalled: that is a fault, and it is answered all
+// the same, so that the check goes on.
 template <typename Key> class SequenceUser : public QObject {
   public:
     static constexpr int kStallMs = 5000;
 
-    SequenceUser(SequenceLog<Key>& log, unsigned seed) : m_log(log), m_random(seed)
+    SequenceUser(SequenceLog<Key>& log, unsigned seed, std::function<bool()> typed = {})
+        : m_log(log), m_random(seed), m_typed(std::move(typed))
     {
         connect(&m_look, &QTimer::timeout, this, [this] { look(); });
         m_look.start(1);
@@ -385,12 +387,14 @@ template <typename Key> class SequenceUser : public QObject {
             m_box = box;
             m_up.start();
         }
-        if (fw::inputHeldBack() || !fw::questionTakesKeys()) {
+        if (fw::inputHeldBack() || !fw::questionTakesKeys() || (m_typed && !m_typed())) {
             if (m_up.elapsed() < kStallMs)
                 return;
             m_log.faults.push_back(windowName(box) + " stalled: " + std::to_string(kStallMs / 1000) +
                                    " s up, " +
-                                   (fw::inputHeldBack() ? "with input held back" : "refusing keys"));
+                                   (fw::inputHeldBack()       ? "with input held back"
+                                    : fw::questionTakesKeys() ? "with typed input not come in"
+                                                              : "refusing keys"));
         }
         auto* message = qobject_cast<QMessageBox*>(box);
         if (!message || message->text() != saveQuestionText()) {
@@ -408,17 +412,16 @@ template <typename Key> class SequenceUser : public QObject {
 
     SequenceLog<Key>& m_log;
     std::mt19937 m_random;
+    std::function<bool()> m_typed;
     QTimer m_look;
     QPointer<QWidget> m_box;
     QElapsedTimer m_up;
 };
 
-// Shows each modal dialog to `onShow` the moment it shows (before Qt counts it as the modal window up), or,
-// `when` WindowActivate, the moment it has the keys.
+// Shows each modal dialog to `onShow` the moment it shows (before Qt counts it as the modal window up).
 class DialogShows : public QObject {
   public:
-    explicit DialogShows(std::function<void(QWidget* dialog)> onShow, QEvent::Type when = QEvent::Show)
-        : m_onShow(std::move(onShow)), m_when(when)
+    explicit DialogShows(std::function<void(QWidget* dialog)> onShow) : m_onShow(std::move(onShow))
     {
         qApp->installEventFilter(this);
     }
@@ -427,7 +430,7 @@ class DialogShows : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == m_when && watched->isWidgetType() &&
+        if (event->type() == QEvent::Show && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->isWindow() && static_cast<QWidget*>(watched)->isModal())
             m_onShow(static_cast<QWidget*>(watched));
         return false;
@@ -435,7 +438,6 @@ class DialogShows : public QObject {
 
   private:
     std::function<void(QWidget*)> m_onShow;
-    QEvent::Type m_when;
 };
 
 // Ends the test program, saying where, when a check has not moved on for `seconds`: one stuck in a loop of

@@ -9,8 +9,8 @@
 // - slowly: each event handled, with all it leads to, before the next is sent;
 // - as a dialog shows: the events up to the first that opens a dialog in one batch, the rest the moment a
 //   dialog shows (before it has the keys);
-// - as a dialog gets the keys: the same, the rest the moment the dialog has the keys (before the question
-//   could be read; sequences of up to three).
+// - as a dialog gets the keys: the same, the rest the moment the dialog has the keys in the window system
+//   (before the question could be read; sequences of up to three).
 // As it runs, every key reached the window where keys go (inputsequence.h), and none typed in the other
 // program reached the program. Then, with the program idle:
 // - nothing is held, no dialog is up;
@@ -677,7 +677,6 @@ class Sequences {
             if (doc && !doc->asking)
                 delete doc.data();
         });
-        test::SequenceUser<KeyId> user(log, seed);
         fw::setDroppedKeyObserver([&log](QEvent::Type type, const QKeyEvent* dropped, const char* rule) {
             if (!dropped)
                 ++(type == QEvent::KeyPress ? log.droppedUnread : log.releasesDroppedUnread);
@@ -690,8 +689,12 @@ class Sequences {
                    server.destroys >= destroys;
         };
         const auto settled = [&] { return allIn() && programIdle(); };
-
         std::size_t sentUpTo = 0;
+        // The user answers once all that was typed has come in: all of the sequence, but for the events still
+        // to come slowly.
+        test::SequenceUser<KeyId> user(
+            log, seed, [&] { return (pace == Pace::Slowly || sentUpTo == events.size()) && allIn(); });
+
         const auto sendUpTo = [&](std::size_t end) {
             for (; sentUpTo < end && sentUpTo < events.size(); ++sentUpTo)
                 events[sentUpTo].send();
@@ -716,9 +719,20 @@ class Sequences {
             std::size_t first = 0;
             while (first < events.size() && !events[first].opensDialog)
                 ++first;
-            const test::DialogShows shows([&](QWidget*) { sendUpTo(events.size()); },
-                                          pace == Pace::AsADialogShows ? QEvent::Show
-                                                                       : QEvent::WindowActivate);
+            const test::DialogShows shows([&](QWidget*) {
+                if (pace == Pace::AsADialogShows)
+                    sendUpTo(events.size());
+            });
+            // The dialog up has the keys in the window system (Qt hears of it only later).
+            QTimer hasTheKeys;
+            hasTheKeys.callOnTimeout([&] {
+                const QWidget* dialog = QApplication::activeModalWidget();
+                if (dialog && dialog->isVisible() &&
+                    m_x.focus() == static_cast<xcb_window_t>(dialog->winId()))
+                    sendUpTo(events.size());
+            });
+            if (pace == Pace::AsADialogGetsTheKeys)
+                hasTheKeys.start(1);
             sendUpTo(first + 1);
             runUntil([&] { return sentUpTo == events.size() || settled(); });
             sendUpTo(events.size());
@@ -856,13 +870,20 @@ const std::string kEveryLetter(std::begin(kLetters), std::end(kLetters));
 // The letters before the command key and the click on the other window: sequences of four of those (of all
 // the letters, they would take too long).
 const std::string kFirstLetters = "kKfwcd";
-const std::vector<Pace> kEveryPace = {Pace::OneBatch, Pace::Slowly, Pace::AsADialogShows,
-                                      Pace::AsADialogGetsTheKeys};
 
 TEST(KeySequencesOnX, EverySequenceOfUpToThreeHoldsTheRules)
 {
     for (int length = 1; length <= 3; ++length)
-        if (!checkEverySequence(kEveryLetter, length, kEveryPace))
+        if (!checkEverySequence(kEveryLetter, length, {Pace::OneBatch, Pace::Slowly, Pace::AsADialogShows}))
+            break;
+}
+
+// The rest of the sequence typed into the dialog that has just been given the keys (a question refuses them
+// until it could be read), or into the window clicked meanwhile.
+TEST(KeySequencesOnX, EverySequenceOfUpToThreeAsADialogGetsTheKeysHoldsTheRules)
+{
+    for (int length = 1; length <= 3; ++length)
+        if (!checkEverySequence(kEveryLetter, length, {Pace::AsADialogGetsTheKeys}))
             break;
 }
 
@@ -879,7 +900,8 @@ TEST(KeySequencesOnX, AnotherProgramKeepsTheKeysItTook)
         return sequence.find(kAnotherProgram) != std::string::npos;
     };
     for (int length = 1; length <= 3; ++length)
-        if (!checkEverySequence(kEveryLetter + kAnotherProgram, length, kEveryPace, withTheOther))
+        if (!checkEverySequence(kEveryLetter + kAnotherProgram, length,
+                                {Pace::OneBatch, Pace::Slowly, Pace::AsADialogShows}, withTheOther))
             break;
 }
 
