@@ -664,7 +664,8 @@ class Sequences {
             if (otherHasKeys && m_x.focus() != m_other.window()) {
                 QWidget* w = widgetOf(m_x.focus());
                 faults.push_back("the program took the keys from another program (" +
-                                 (w ? test::windowName(w) : std::string("no window of its own")) +
+                                 (w ? test::windowName(w)
+                                    : "window " + std::to_string(m_x.focus()) + ", none the user sees,") +
                                  " has them)");
                 otherHasKeys = false;
             }
