@@ -39,12 +39,20 @@ std::function<void(QEvent::Type, const QKeyEvent*, const char*)>& droppedObserve
     return observer;
 }
 
-// A key dropped by the rule named (the tests follow every key); `key` is null for one dropped before Qt read
-// it.
+// A key dropped by the rule named (the tests follow every key).
 void noteDropped(QEvent::Type type, const QKeyEvent* key, const char* rule)
 {
     if (droppedObserver())
         droppedObserver()(type, key, rule);
+}
+
+// One dropped before Qt read it: known by its key code alone.
+void noteDroppedUnread(bool press, quint32 code, const char* rule)
+{
+    if (!droppedObserver())
+        return;
+    const QKeyEvent key(press ? QEvent::KeyPress : QEvent::KeyRelease, 0, Qt::NoModifier, code, 0, 0);
+    droppedObserver()(key.type(), &key, rule);
 }
 
 bool isKey(QEvent::Type type)
@@ -86,9 +94,9 @@ std::unique_ptr<QKeyEvent> keyLike(const QKeyEvent& key, QEvent::Type type)
     return copy;
 }
 
-// The program's window in front, in the application's window list: the one that last had the keys or was shown
-// (Qt forgets the active window while a dialog has the keys, and without a window manager nobody may have
-// given them yet).
+// The program's window in front, in the application's window list: the one that last had the keys or was
+// shown (Qt forgets the active window while a dialog has the keys, and without a window manager nobody may
+// have given them yet).
 QWidget* lastKeysWindow()
 {
     Application* app = Application::instance();
@@ -762,15 +770,14 @@ class InputOrder : public QObject {
             return blockedByDialog(window) && !m_dialogs.empty() &&
                    m_dialogs.back().typeAhead == TypeAhead::Refused;
         };
-        rules.refused = [](bool press) {
-            noteDropped(press ? QEvent::KeyPress : QEvent::KeyRelease, nullptr,
-                        "a key for a window that a question blocks");
+        rules.refused = [](bool press, quint32 code) {
+            noteDroppedUnread(press, code, "a key for a window that a question blocks");
             if (press)
                 dialogs().beep();
         };
         rules.waiting = [this] { dialogTakesKeys(); };
-        rules.dropped = [](bool press, const char* rule) {
-            noteDropped(press ? QEvent::KeyPress : QEvent::KeyRelease, nullptr, rule);
+        rules.dropped = [](bool press, quint32 code, const char* rule) {
+            noteDroppedUnread(press, code, rule);
             if (press && std::strcmp(rule, "a key sent again that never came back") != 0)
                 dialogs().beep();
         };

@@ -97,7 +97,8 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
         std::size_t count = 0;
         for (auto key = m_kept.begin(); key != m_kept.end();) {
             if (key->serial < closedAt) {
-                m_rules.dropped((key->key.response_type & 0x7f) == XCB_KEY_PRESS, kTypedForADialogGone);
+                m_rules.dropped((key->key.response_type & 0x7f) == XCB_KEY_PRESS, key->key.detail,
+                                kTypedForADialogGone);
                 if (static_cast<std::size_t>(key - m_kept.begin()) < m_returnedKept)
                     ++count;
                 key = m_kept.erase(key);
@@ -144,7 +145,7 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
     void dropKept() override
     {
         for (const Kept& kept : m_kept)
-            m_rules.refused((kept.key.response_type & ~0x80) == XCB_KEY_PRESS);
+            m_rules.refused((kept.key.response_type & ~0x80) == XCB_KEY_PRESS, kept.key.detail);
         m_kept.clear();
         m_returnedKept = 0;
     }
@@ -214,7 +215,7 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
             return false; // another program's: Qt reads it as it comes
         const std::uint64_t serial = returned ? back.serial : m_serial;
         if (returned && back.goes) {
-            m_rules.dropped(kind == XCB_KEY_PRESS, kTypedForADialogGone);
+            m_rules.dropped(kind == XCB_KEY_PRESS, key.detail, kTypedForADialogGone);
             sendOn();
             return true;
         }
@@ -224,7 +225,7 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
         const bool windowGone = !windowWithId(key.event);
         bool take = true;
         if (m_rules.refuse(to)) {
-            m_rules.refused(kind == XCB_KEY_PRESS);
+            m_rules.refused(kind == XCB_KEY_PRESS, key.detail);
         } else if (m_rules.keep(to) || windowGone || (returned ? m_returnedKept > 0 : holds())) {
             // A key that came back goes before those typed after it, which were kept behind it.
             if (returned)
@@ -437,7 +438,7 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
         if (at == m_onTheirWay.end())
             return false;
         for (auto lost = m_onTheirWay.begin(); lost != at; ++lost)
-            m_rules.dropped((lost->key.response_type & 0x7f) == XCB_KEY_PRESS, kNeverBack);
+            m_rules.dropped((lost->key.response_type & 0x7f) == XCB_KEY_PRESS, lost->key.detail, kNeverBack);
         back = *at;
         m_onTheirWay.erase(m_onTheirWay.begin(), at + 1);
         return true;
@@ -447,7 +448,8 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
     void batchBack(std::uint32_t batch)
     {
         while (!m_onTheirWay.empty() && static_cast<std::int32_t>(m_onTheirWay.front().batch - batch) <= 0) {
-            m_rules.dropped((m_onTheirWay.front().key.response_type & 0x7f) == XCB_KEY_PRESS, kNeverBack);
+            m_rules.dropped((m_onTheirWay.front().key.response_type & 0x7f) == XCB_KEY_PRESS,
+                            m_onTheirWay.front().key.detail, kNeverBack);
             m_onTheirWay.pop_front();
         }
         sendOn();

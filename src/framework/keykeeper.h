@@ -42,14 +42,15 @@ class KeyKeeper : public QObject {
         std::function<bool(const QWindow* window)> keep;
         // Keys that Qt would give to `window` are refused now: a question that can discard work blocks it.
         std::function<bool(const QWindow* window)> refuse;
-        // A key was refused (a press or a release; one the keeper read or one it dropped with those it kept).
-        std::function<void(bool press)> refused;
+        // A key was refused (a press or a release, and its key code; one the keeper read or one it dropped
+        // with those it kept).
+        std::function<void(bool press, quint32 code)> refused;
         // Keys are kept for the dialog: it is to have them.
         std::function<void()> waiting;
         // A key the keeper held is given up (a press or a release), by the rule named: one sent again that
         // never came back, one typed for a dialog that was closed before it had the keys. A press beeps but
         // for one lost.
-        std::function<void(bool press, const char* rule)> dropped;
+        std::function<void(bool press, quint32 code, const char* rule)> dropped;
     };
 
     // The keeper of the program's display, installed as a native event filter of the application; none where

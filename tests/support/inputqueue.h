@@ -21,8 +21,9 @@ bool mouseButtonHeld();
 // pace and put back after it.
 int questionReadingMs();
 void setQuestionReadingMs(int ms);
-// Told of each key the queue drops (a press or a release), with the rule that drops it; the key is null where
-// the window system's key was dropped before Qt read it.
+// Told of each key the queue drops (a press or a release), with the rule that drops it; where the window
+// system's key was dropped before Qt read it, the key has no Qt key, only its native scan code (X's key
+// code).
 void setDroppedKeyObserver(
     std::function<void(QEvent::Type type, const QKeyEvent* key, const char* rule)> observer);
 // No question that can discard work is up, or the one up has been up long enough to be read: keys answer it.

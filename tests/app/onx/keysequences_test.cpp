@@ -1,20 +1,26 @@
 // Every short sequence of input through the X server: keys pressed and released, a key that opens a dialog
-// that takes typed keys, one that puts work off to the next turn, the window system's close (whose question
-// can discard work) and another window destroyed. The keys are sent through the server to the window that
-// has the input focus there, so that they take the road of the window system's own keys: those that reach a
-// window a dialog blocks before the dialog has the keys are kept and sent again, and dialogs close and
-// windows go while keys are on their way. Each sequence is sent
+// that takes typed keys, one that puts work off to the next turn, a menu command's key, a click on the other
+// window (which a window manager gives the keys first), another program taking the keys, the window
+// system's close (whose question can discard work) and another window destroyed. The keys are sent through
+// the server to the window that has the input focus there, so that they take the road of the window system's
+// own keys: those that reach a window a dialog blocks before the dialog has the keys are kept and sent again,
+// and dialogs close and windows go while keys are on their way. Each sequence is sent
 // - in one batch: all its events are with the server before the program looks;
 // - slowly: each event handled, with all it leads to, before the next is sent;
 // - as a dialog shows: the events up to the first that opens a dialog in one batch, the rest the moment a
-//   dialog shows (before it has the keys).
-// Then, with the program idle:
+//   dialog shows (before it has the keys);
+// - as a dialog gets the keys: the same, the rest the moment the dialog has the keys in the window system
+//   (before the question could be read; sequences of up to three).
+// As it runs, every key reached the window where keys go (inputsequence.h), and none typed in the other
+// program reached the program. Then, with the program idle:
 // - nothing is held, no dialog is up;
+// - the other program that took the keys has them still, unless the user turned back to the program since;
 // - every key event reached a widget exactly once, or was dropped by a rule the queue names (a key dropped
 //   before Qt read it is named without the key: those are counted);
 // - the keys reached the widgets in the order sent;
 // - the save question was answered only as the user chose once it could be read.
-// Keys are told apart by what they are: each press in a sequence is of a letter of its own.
+// Keys are told apart by what they are: each press in a sequence is of a letter of its own (with Ctrl, its
+// control character). Every event carries the server's time as it is sent, as the user's own do.
 #include "framework/application.h"
 #include "framework/dialogs.h"
 #include "framework/inputorder.h"
@@ -71,7 +77,7 @@ std::string nameOf(KeyId key)
 }
 
 // What a pressed letter does in the document window.
-enum class Role { Type, Dialog, Later };
+enum class Role { Type, Dialog, Later, Command };
 
 struct Log : test::SequenceLog<KeyId> {
     std::map<KeyId, std::string> dropped; // the rule that dropped it
@@ -83,9 +89,16 @@ struct Log : test::SequenceLog<KeyId> {
 std::optional<KeyId> keyIdOf(const QKeyEvent& key)
 {
     const QString text = key.text();
-    if (text.size() != 1 || text[0] < QLatin1Char('a') || text[0] > QLatin1Char('z'))
+    if (text.size() != 1)
         return std::nullopt;
-    return KeyId{static_cast<char>(text[0].unicode()), key.type() == QEvent::KeyPress};
+    const char16_t c = text[0].unicode();
+    // A press, or the look-up of its shortcuts.
+    const bool press = key.type() != QEvent::KeyRelease;
+    if (c >= 1 && c <= 26 && key.modifiers() == Qt::ControlModifier)
+        return KeyId{static_cast<char>('a' + c - 1), press};
+    if (c < 'a' || c > 'z')
+        return std::nullopt;
+    return KeyId{static_cast<char>(c), press};
 }
 
 // The program's own connection to the X server, through which the test sends what the server would give it.
@@ -106,10 +119,16 @@ class XSender {
         if (map) {
             const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
             const int per = map->keysyms_per_keycode;
-            for (int i = 0; i < count; ++i)
+            for (int i = 0; i < count; ++i) {
                 if (per > 0 && syms[i * per] >= 'a' && syms[i * per] <= 'z' && !m_codes[syms[i * per] - 'a'])
                     m_codes[syms[i * per] - 'a'] = static_cast<xcb_keycode_t>(setup->min_keycode + i);
+                if (per > 0 && syms[i * per] == kControlL && !m_control)
+                    m_control = static_cast<xcb_keycode_t>(setup->min_keycode + i);
+            }
         }
+        // A key held down over a slow sequence is held, not repeated.
+        const uint32_t repeatOff = XCB_AUTO_REPEAT_MODE_OFF;
+        xcb_change_keyboard_control(m_x, XCB_KB_AUTO_REPEAT_MODE, &repeatOff);
         m_protocols = atom("WM_PROTOCOLS");
         m_deleteWindow = atom("WM_DELETE_WINDOW");
         m_destroyOther = atom("_TEST_DESTROY_OTHER_WINDOW");
@@ -120,7 +139,7 @@ class XSender {
         for (const xcb_keycode_t code : m_codes)
             if (!code)
                 return false;
-        return m_x != nullptr;
+        return m_x != nullptr && m_control != 0;
     }
 
     // The window that has the input focus in the server.
@@ -131,21 +150,40 @@ class XSender {
         return reply ? reply->focus : xcb_window_t(XCB_NONE);
     }
 
-    // Typed on the keyboard (keys another program sends are that program's): the server gives it to the
-    // window that has the keys, or, while none has, to the window under the pointer, which is moved into
-    // `window` for it.
-    void key(xcb_window_t window, KeyId key) const
+    // Typed on the keyboard (keys another program sends are that program's, and the program leaves them to
+    // Qt as they come): the server gives it to the window that has the keys, or, while none of the program's
+    // windows has, to the window under the pointer, which is moved into `window` for it. The server stamps it
+    // with its own time.
+    void key(xcb_window_t window, KeyId key, xcb_timestamp_t, bool control = false) const
     {
         if (focus() != window)
             xcb_warp_pointer(m_x, XCB_NONE, window, 0, 0, 0, 0, 10, 10);
-        xcb_test_fake_input(m_x, key.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, codeOf(key.letter),
-                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        if (control)
+            fake(XCB_KEY_PRESS, m_control);
+        fake(key.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, codeOf(key.letter));
+        if (control)
+            fake(XCB_KEY_RELEASE, m_control);
+    }
+
+    // A key held down let go of where no window takes it.
+    void letGo(KeyId key) const { fake(XCB_KEY_RELEASE, codeOf(key.letter)); }
+
+    // The first button pressed or let go at `at` in `window`, as the mouse does.
+    void button(xcb_window_t window, bool press, QPoint at, xcb_timestamp_t) const
+    {
+        if (press)
+            xcb_warp_pointer(m_x, XCB_NONE, window, 0, 0, 0, 0, static_cast<int16_t>(at.x()),
+                             static_cast<int16_t>(at.y()));
+        fake(press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1);
     }
 
     // The window manager's close: WM_DELETE_WINDOW.
-    void close(xcb_window_t window) const { message(window, m_protocols, m_deleteWindow); }
+    void close(xcb_window_t window, xcb_timestamp_t time) const
+    {
+        message(window, m_protocols, m_deleteWindow, time);
+    }
     // The test's own message: the other window is destroyed in its turn among the window system's events.
-    void destroyOther(xcb_window_t window) const { message(window, m_destroyOther, 0); }
+    void destroyOther(xcb_window_t window) const { message(window, m_destroyOther, 0, XCB_CURRENT_TIME); }
 
     void flush() const { xcb_flush(m_x); }
 
@@ -161,6 +199,13 @@ class XSender {
     xcb_atom_t destroyOtherType() const { return m_destroyOther; }
 
   private:
+    static constexpr xcb_keysym_t kControlL = 0xffe3;
+
+    void fake(uint8_t type, uint8_t detail) const
+    {
+        xcb_test_fake_input(m_x, type, detail, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+
     xcb_atom_t atom(const char* name) const
     {
         std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
@@ -170,7 +215,7 @@ class XSender {
         return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
-    void message(xcb_window_t window, xcb_atom_t type, xcb_atom_t data) const
+    void message(xcb_window_t window, xcb_atom_t type, xcb_atom_t data, xcb_timestamp_t time) const
     {
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
@@ -178,7 +223,7 @@ class XSender {
         event.window = window;
         event.type = type;
         event.data.data32[0] = data;
-        event.data.data32[1] = XCB_CURRENT_TIME;
+        event.data.data32[1] = time;
         send(window, &event, sizeof event);
     }
 
@@ -191,8 +236,85 @@ class XSender {
     }
 
     xcb_connection_t* m_x = nullptr;
+    xcb_keycode_t m_control = 0;
     std::array<xcb_keycode_t, 26> m_codes{};
     xcb_atom_t m_protocols = XCB_ATOM_NONE, m_deleteWindow = XCB_ATOM_NONE, m_destroyOther = XCB_ATOM_NONE;
+};
+
+// Another program on the same display, on a connection of its own: a plain window of its own that it (or a
+// window manager, as the user clicks) gives the keys; the window manager of the test, which gives a window
+// the keys as a click would; and the server's time.
+class OtherProgram {
+  public:
+    OtherProgram()
+    {
+        m_x = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_x))
+            return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data;
+        m_window = xcb_generate_id(m_x);
+        const uint32_t mask[] = {XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_KEY_PRESS |
+                                 XCB_EVENT_MASK_KEY_RELEASE};
+        xcb_create_window(m_x, XCB_COPY_FROM_PARENT, m_window, screen->root, 500, 400, 120, 80, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, mask);
+        xcb_map_window(m_x, m_window);
+        m_time = atom("_TEST_TIME");
+        now();
+    }
+    ~OtherProgram() { xcb_disconnect(m_x); }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    bool ready() const { return m_window != XCB_NONE && !xcb_connection_has_error(m_x); }
+    xcb_window_t window() const { return m_window; }
+
+    // The server's time now (a property of the window changed, and the server's news of it read).
+    xcb_timestamp_t now()
+    {
+        xcb_change_property(m_x, XCB_PROP_MODE_APPEND, m_window, m_time, XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(m_x);
+        while (xcb_generic_event_t* event = xcb_wait_for_event(m_x)) {
+            const int kind = event->response_type & ~0x80;
+            xcb_timestamp_t time = 0;
+            if (kind == XCB_PROPERTY_NOTIFY)
+                time = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
+            std::free(event);
+            if (time)
+                return m_last = time;
+        }
+        return m_last;
+    }
+    // The server's time now, past every time handed out before.
+    xcb_timestamp_t after()
+    {
+        const xcb_timestamp_t last = m_last;
+        xcb_timestamp_t time = now();
+        while (time == last)
+            time = now();
+        return time;
+    }
+
+    // The keys go to `window` now, as a window manager gives them on a click (or this program takes them).
+    void giveKeysTo(xcb_window_t window)
+    {
+        xcb_set_input_focus(m_x, XCB_INPUT_FOCUS_POINTER_ROOT, window, after());
+        xcb_flush(m_x);
+    }
+
+  private:
+    xcb_atom_t atom(const char* name) const
+    {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(
+                m_x, xcb_intern_atom(m_x, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr),
+            &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
+    xcb_connection_t* m_x = nullptr;
+    xcb_window_t m_window = XCB_NONE;
+    xcb_atom_t m_time = XCB_ATOM_NONE;
+    xcb_timestamp_t m_last = 0;
 };
 
 // Sees the test's events come in from the server before the program does (keys the first time only: those
@@ -242,7 +364,7 @@ class ServerWatch : public QAbstractNativeEventFilter {
 // whose role is Later puts work off to the next turn; its close asks the save question.
 class Doc : public test::SequenceDoc<KeyId> {
   public:
-    explicit Doc(Log& log) : SequenceDoc(log), m_log(log) {}
+    Doc(Log& log, const QString& name) : SequenceDoc(log, name), m_log(log) {}
 
   protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -261,6 +383,7 @@ class Doc : public test::SequenceDoc<KeyId> {
             openNameDialogLater();
             return true;
         case Role::Type:
+        case Role::Command:
             return false;
         }
         return false;
@@ -277,10 +400,15 @@ constexpr char kLetters[] = {
     'f', // a key whose work opens the name dialog, which takes typed keys
     'w', // a key that puts work off to the next turn
     'c', // the window system's close of the window that has the keys: the save question
-    'd', // the other window destroyed
+    'd', // another window destroyed (one that has not had the keys in the sequence)
+    'm', // Ctrl and a key: a menu command's key
+    'o', // a click on the other window, which the window manager gives the keys
 };
+// Another program takes the keys (as the user clicks on it): they go to it, and the program leaves them
+// there.
+constexpr char kAnotherProgram = 'x';
 
-enum class Pace { OneBatch, Slowly, AsADialogShows };
+enum class Pace { OneBatch, Slowly, AsADialogShows, AsADialogGetsTheKeys };
 
 const char* nameOf(Pace pace)
 {
@@ -291,6 +419,8 @@ const char* nameOf(Pace pace)
         return "slowly";
     case Pace::AsADialogShows:
         return "as a dialog shows";
+    case Pace::AsADialogGetsTheKeys:
+        return "as a dialog gets the keys";
     }
     return "";
 }
@@ -316,31 +446,21 @@ bool programIdle()
     return !turn.processEvents(QEventLoop::AllEvents);
 }
 
-// Shows each modal dialog to `onShow` the moment it shows.
-class DialogShows : public QObject {
-  public:
-    explicit DialogShows(std::function<void()> onShow) : m_onShow(std::move(onShow))
-    {
-        qApp->installEventFilter(this);
-    }
-    ~DialogShows() override { qApp->removeEventFilter(this); }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->isWindow() && static_cast<QWidget*>(watched)->isModal())
-            m_onShow();
-        return false;
-    }
-
-  private:
-    std::function<void()> m_onShow;
-};
+// The program's window of `window` in the window system, if it is one.
+QWidget* widgetOf(xcb_window_t window)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowHandle() && window == static_cast<xcb_window_t>(w->winId()))
+            return w;
+    return nullptr;
+}
 
 class Sequences {
   public:
-    explicit Sequences(const XSender& x) : m_x(x) {}
+    Sequences(const XSender& x, OtherProgram& other, std::function<void(const std::string&)> step)
+        : m_x(x), m_other(other), m_step(std::move(step))
+    {
+    }
 
     ~Sequences()
     {
@@ -353,15 +473,20 @@ class Sequences {
     {
         m_log = Log();
         Log& log = m_log;
-        for (QPointer<Doc>& doc : m_docs)
-            if (!doc || !doc->isVisible()) {
-                delete doc.data();
-                doc = new Doc(log);
-                doc->show();
+        for (std::size_t i = 0; i < m_docs.size(); ++i)
+            if (!m_docs[i] || !m_docs[i]->isVisible()) {
+                delete m_docs[i].data();
+                m_docs[i] = new Doc(log, QStringLiteral("document %1").arg(i + 1));
+                m_docs[i]->show();
             }
-        for (QPointer<Doc>& doc : m_docs)
+        for (QPointer<Doc>& doc : m_docs) {
+            doc->list()->cancelEdit();
             doc->field()->clear();
-        // As the program gives a window the keys.
+        }
+        // The user turns to the program (a window manager gives its window the keys on a click), which gives
+        // a window the keys.
+        if (m_x.focus() != static_cast<xcb_window_t>(m_docs[0]->winId()))
+            m_other.giveKeysTo(static_cast<xcb_window_t>(m_docs[0]->winId()));
         fw::giveKeysTo(*m_docs[0]);
         m_docs[0]->field()->setFocus();
         if (!runUntil([&] {
@@ -384,12 +509,19 @@ class Sequences {
             bool opensDialog = false;
         };
         std::vector<Sent> events;
-        std::vector<KeyId> keys; // in the order sent
+        std::vector<KeyId> keys;        // in the order sent
+        std::vector<KeyId> otherKeys;   // typed in the other program
+        std::set<xcb_window_t> typedTo; // the windows keys were sent to
+        m_destroying.clear();
         int closes = 0, destroys = 0;
+        bool otherHasKeys = false; // the other program took them, and the user has not turned back since
         std::vector<char> down;
         char next = 'a';
+        test::DeliveryWatch<KeyId> watch(log, keyIdOf, [](const KeyId& id) { return nameOf(id); });
         const auto keysWindow = [this]() -> xcb_window_t {
             const xcb_window_t focus = m_x.focus();
+            if (focus == m_other.window())
+                return focus;
             for (const QPointer<Doc>& doc : m_docs)
                 if (doc && doc->isVisible() && focus == static_cast<xcb_window_t>(doc->winId()))
                     return focus;
@@ -402,28 +534,39 @@ class Sequences {
                     return static_cast<xcb_window_t>(doc->winId());
             return XCB_NONE;
         };
-        const auto key = [&](KeyId id, bool opensDialog = false) {
-            events.push_back({[this, id, &keys, keysWindow] {
+        const auto key = [&](KeyId id, bool opensDialog = false, bool control = false) {
+            events.push_back({[this, id, control, &keys, &otherKeys, &typedTo, &watch, keysWindow] {
                                   const xcb_window_t to = keysWindow();
-                                  if (to == XCB_NONE)
+                                  if (to == m_other.window()) {
+                                      otherKeys.push_back(id);
+                                      m_x.key(to, id, 0);
                                       return;
+                                  }
+                                  if (to == XCB_NONE) {
+                                      // No window of the program takes it; the keyboard lets go of a key all
+                                      // the same.
+                                      if (!id.press)
+                                          m_x.letGo(id);
+                                      return;
+                                  }
                                   keys.push_back(id);
-                                  m_x.key(to, id);
+                                  typedTo.insert(to);
+                                  watch.typedIn(id, widgetOf(to));
+                                  m_x.key(to, id, m_other.now(), control);
                               },
                               opensDialog});
         };
         const auto press = [&](Role role) {
             const char letter = next++;
             log.roles[letter] = role;
-            key(KeyId{letter, true}, role == Role::Dialog);
+            key(KeyId{letter, true}, role == Role::Dialog, role == Role::Command);
             down.push_back(letter);
         };
         const auto release = [&] {
-            if (down.empty()) {
-                key(KeyId{next++, false});
-                return;
-            }
-            key(KeyId{down.back(), false});
+            if (down.empty())
+                return; // a release of no key held: no keyboard types it
+            const char letter = down.back();
+            key(KeyId{letter, false}, false, log.roles[letter] == Role::Command);
             down.pop_back();
         };
         for (const char letter : sequence) {
@@ -443,24 +586,59 @@ class Sequences {
                 release();
                 break;
             case 'c':
-                events.push_back({[this, &closes] {
+                events.push_back({[this, &closes, &otherHasKeys] {
                                       for (const QPointer<Doc>& doc : m_docs)
                                           if (doc && doc->isVisible()) {
-                                              m_x.close(static_cast<xcb_window_t>(doc->winId()));
+                                              m_x.close(static_cast<xcb_window_t>(doc->winId()),
+                                                        m_other.now());
                                               ++closes;
+                                              otherHasKeys = false;
                                               return;
                                           }
                                   },
                                   true});
                 break;
-            case 'd':
-                events.push_back({[this, &destroys] {
+            case 'm':
+                press(Role::Command);
+                release();
+                break;
+            case 'o':
+                events.push_back({[this, &otherHasKeys] {
+                    // The document window that does not have the keys (the first, when a dialog or another
+                    // program has them).
+                    const xcb_window_t focus = m_x.focus();
                     for (const QPointer<Doc>& doc : m_docs)
-                        if (doc && doc->isVisible()) {
-                            m_x.destroyOther(static_cast<xcb_window_t>(doc->winId()));
+                        if (doc && doc->isVisible() && static_cast<xcb_window_t>(doc->winId()) != focus) {
+                            const auto window = static_cast<xcb_window_t>(doc->winId());
+                            m_other.giveKeysTo(window);
+                            const QPoint at = doc->field()->mapTo(doc, QPoint(10, 10));
+                            const xcb_timestamp_t time = m_other.now();
+                            m_x.button(window, true, at, time);
+                            m_x.button(window, false, at, time);
+                            otherHasKeys = false;
+                            return;
+                        }
+                }});
+                break;
+            case kAnotherProgram:
+                events.push_back({[this, &otherHasKeys] {
+                    m_other.giveKeysTo(m_other.window());
+                    otherHasKeys = true;
+                }});
+                break;
+            case 'd':
+                events.push_back({[this, &destroys, &typedTo] {
+                    // A document window that has not had the keys in this sequence.
+                    const xcb_window_t focus = m_x.focus();
+                    for (const QPointer<Doc>& doc : {m_docs[1], m_docs[0]}) {
+                        const auto window = doc ? static_cast<xcb_window_t>(doc->winId()) : XCB_NONE;
+                        if (doc && doc->isVisible() && window != focus && !typedTo.count(window)) {
+                            m_destroying.push_back(doc);
+                            m_x.destroyOther(window);
                             ++destroys;
                             return;
                         }
+                    }
                 }});
                 break;
             }
@@ -468,27 +646,58 @@ class Sequences {
         // Let go of whatever is still held down.
         while (!down.empty())
             release();
+        // The command keys of this sequence run the documents' command.
+        QList<QKeySequence> commandKeys;
+        for (const auto& [letter, role] : log.roles)
+            if (role == Role::Command)
+                commandKeys.push_back(
+                    QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_A + (letter - 'a'))));
+        for (QPointer<Doc>& doc : m_docs) {
+            doc->command()->setShortcuts(commandKeys);
+            doc->onCommand = [&watch](QWidget* window) { watch.commandRan(window); };
+        }
+        // The other program has the keys still, unless the user turned back to the program.
+        const auto keysStayWithTheOther = [&](std::vector<std::string>& faults) {
+            if (otherHasKeys && m_x.focus() != m_other.window()) {
+                QWidget* w = widgetOf(m_x.focus());
+                faults.push_back("the program took the keys from another program (" +
+                                 (w ? test::windowName(w)
+                                    : "window " + std::to_string(m_x.focus()) + ", none the user sees,") +
+                                 " has them)");
+                otherHasKeys = false;
+            }
+        };
 
-        const test::DeliveryWatch<KeyId> watch(log, keyIdOf, [](const KeyId& id) { return nameOf(id); });
-        const ServerWatch server(m_x, [docs = m_docs] {
-            if (docs[1] && !docs[1]->asking)
-                delete docs[1].data();
+        const ServerWatch server(m_x, [this] {
+            const QPointer<Doc> doc = m_destroying.empty() ? nullptr : m_destroying.front();
+            if (!m_destroying.empty())
+                m_destroying.erase(m_destroying.begin());
+            if (doc && !doc->asking)
+                delete doc.data();
         });
-        test::SequenceUser<KeyId> user(log, seed);
-        fw::setDroppedKeyObserver([&log](QEvent::Type type, const QKeyEvent* dropped, const char* rule) {
-            if (!dropped)
-                ++(type == QEvent::KeyPress ? log.droppedUnread : log.releasesDroppedUnread);
-            else if (const std::optional<KeyId> id = keyIdOf(*dropped))
-                log.dropped[*id] = rule;
-        });
+        fw::setDroppedKeyObserver(
+            [this, &log](QEvent::Type type, const QKeyEvent* dropped, const char* rule) {
+                // Dropped before Qt read it: a letter's key (not the Control key held for a command).
+                if (dropped && dropped->key() == 0) {
+                    if (m_x.letterOf(static_cast<xcb_keycode_t>(dropped->nativeScanCode())))
+                        ++(type == QEvent::KeyPress ? log.droppedUnread : log.releasesDroppedUnread);
+                } else if (dropped) {
+                    if (const std::optional<KeyId> id = keyIdOf(*dropped))
+                        log.dropped[*id] = rule;
+                }
+            });
         // Everything sent is back from the server, and the program has done all it leads to.
         const auto allIn = [&] {
             return server.keys.size() >= keys.size() && server.closes >= closes &&
                    server.destroys >= destroys;
         };
         const auto settled = [&] { return allIn() && programIdle(); };
-
         std::size_t sentUpTo = 0;
+        // The user answers once all that was typed has come in: all of the sequence, but for the events still
+        // to come slowly.
+        test::SequenceUser<KeyId> user(
+            log, seed, [&] { return (pace == Pace::Slowly || sentUpTo == events.size()) && allIn(); });
+
         const auto sendUpTo = [&](std::size_t end) {
             for (; sentUpTo < end && sentUpTo < events.size(); ++sentUpTo)
                 events[sentUpTo].send();
@@ -502,15 +711,31 @@ class Sequences {
         case Pace::Slowly:
             while (sentUpTo < events.size()) {
                 sendUpTo(sentUpTo + 1);
+                m_step(sequence + " slowly, event " + std::to_string(sentUpTo));
                 if (!runUntil(settled))
                     faults.push_back("the program never settled after event " + std::to_string(sentUpTo));
+                keysStayWithTheOther(faults);
             }
             break;
-        case Pace::AsADialogShows: {
+        case Pace::AsADialogShows:
+        case Pace::AsADialogGetsTheKeys: {
             std::size_t first = 0;
             while (first < events.size() && !events[first].opensDialog)
                 ++first;
-            const DialogShows shows([&] { sendUpTo(events.size()); });
+            const test::DialogShows shows([&](QWidget*) {
+                if (pace == Pace::AsADialogShows)
+                    sendUpTo(events.size());
+            });
+            // The dialog up has the keys in the window system (Qt hears of it only later).
+            QTimer hasTheKeys;
+            hasTheKeys.callOnTimeout([&] {
+                const QWidget* dialog = QApplication::activeModalWidget();
+                if (dialog && dialog->isVisible() &&
+                    m_x.focus() == static_cast<xcb_window_t>(dialog->winId()))
+                    sendUpTo(events.size());
+            });
+            if (pace == Pace::AsADialogGetsTheKeys)
+                hasTheKeys.start(1);
             sendUpTo(first + 1);
             runUntil([&] { return sentUpTo == events.size() || settled(); });
             sendUpTo(events.size());
@@ -519,7 +744,14 @@ class Sequences {
         }
         if (!runUntil([&] { return settled() && !QApplication::activeModalWidget(); }))
             faults.push_back("the program never settled");
+        keysStayWithTheOther(faults);
         fw::setDroppedKeyObserver(nullptr);
+        for (QPointer<Doc>& doc : m_docs)
+            if (doc)
+                doc->onCommand = nullptr;
+        for (const KeyId k : log.delivered)
+            if (std::find(otherKeys.begin(), otherKeys.end(), k) != otherKeys.end())
+                faults.push_back(nameOf(k) + ", typed in another program, reached the program");
 
         faults.insert(faults.end(), log.faults.begin(), log.faults.end());
         if (!allIn())
@@ -572,63 +804,108 @@ class Sequences {
         }
         if (log.given != log.chosen)
             faults.push_back("the save question was answered other than as chosen once it could be read");
+        if (!faults.empty()) {
+            // Where each key went, to read the faults by.
+            std::string where = "the keys went to:";
+            for (std::size_t i = 0; i < log.delivered.size(); ++i)
+                where += " " + nameOf(log.delivered[i]) + " " + log.windows[i] + ";";
+            faults.push_back(where);
+        }
         return faults;
     }
 
   private:
     const XSender& m_x;
+    OtherProgram& m_other;
+    std::function<void(const std::string&)> m_step;
+    std::vector<QPointer<Doc>> m_destroying; // the windows to destroy as the test's messages come
     Log m_log;
     std::vector<QPointer<Doc>> m_docs = std::vector<QPointer<Doc>>(2);
 };
 
-// Every sequence of `length` letters of `letters` at every pace; the first few that break a rule are
-// reported.
-void checkEverySequence(const std::string& letters, int length)
+// Every sequence of `length` letters of `letters` (of those `which` takes) at every pace; the first few runs
+// that break a rule are reported, and then the check stops. False when it found a fault.
+bool checkEverySequence(const std::string& letters, int length, const std::vector<Pace>& paces,
+                        const std::function<bool(const std::string&)>& which = {})
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    EXPECT_EQ(QGuiApplication::platformName(), "xcb");
+    if (QGuiApplication::platformName() != "xcb")
+        return false;
     fw::Application app;
     const XSender x;
-    ASSERT_TRUE(x.ready()) << "no keycodes for the letters";
+    OtherProgram other;
+    EXPECT_TRUE(x.ready() && other.ready()) << "no keycodes for the letters, or no other connection";
+    if (!x.ready() || !other.ready())
+        return false;
     fw::setDialogs(&fw::platformDialogs());
     const int reading = fw::questionReadingMs();
     fw::setQuestionReadingMs(10);
+    int faultyRuns = 0;
+    // One sequence alone, to follow a fault.
+    const char* only = std::getenv("QUORVEL_ONE_SEQUENCE");
     {
-        Sequences sequences(x);
-        int failed = 0;
-        std::set<std::string> kinds;
+        test::StallWatch stall(60);
+        Sequences sequences(x, other, [&stall](const std::string& step) { stall.at(step); });
         test::forEverySequence(letters, length, [&](const std::string& sequence) {
-            for (const Pace pace : {Pace::OneBatch, Pace::Slowly, Pace::AsADialogShows}) {
-                const unsigned seed = static_cast<unsigned>(std::hash<std::string>{}(sequence));
-                for (const std::string& fault : sequences.run(sequence, pace, seed)) {
-                    // The first of each kind is reported too (the kind: the fault without its letters).
-                    std::string kind = fault;
-                    for (std::size_t i = 0; i + 1 < kind.size(); ++i)
-                        if (kind[i] == ' ' && kind[i + 1] >= 'a' && kind[i + 1] <= 'z' &&
-                            (i + 2 == kind.size() || kind[i + 2] == ' '))
-                            kind[i + 1] = '?';
-                    if (++failed <= 20 || kinds.insert(kind).second)
-                        ADD_FAILURE() << sequence << ' ' << nameOf(pace) << ": " << fault;
-                    kinds.insert(kind);
+            if ((which && !which(sequence)) || (only && sequence != only))
+                return true;
+            const unsigned seed = static_cast<unsigned>(std::hash<std::string>{}(sequence));
+            for (const Pace pace : paces) {
+                stall.at(sequence + ' ' + nameOf(pace));
+                const std::vector<std::string> faults = sequences.run(sequence, pace, seed);
+                for (const std::string& fault : faults)
+                    ADD_FAILURE() << sequence << ' ' << nameOf(pace) << ": " << fault;
+                if (!faults.empty() && ++faultyRuns == test::kFaultyRunsShown) {
+                    ADD_FAILURE() << "stopped after " << faultyRuns << " runs that broke a rule, at \""
+                                  << sequence << "\" (sequences of " << length << ")";
+                    return false;
                 }
             }
+            return true;
         });
-        EXPECT_EQ(failed, 0) << "faults in sequences of " << length;
     }
     fw::setQuestionReadingMs(reading);
     fw::setDialogs(nullptr);
+    return faultyRuns == 0;
 }
 
 const std::string kEveryLetter(std::begin(kLetters), std::end(kLetters));
+// The letters before the command key and the click on the other window: sequences of four of those (of all
+// the letters, they would take too long).
+const std::string kFirstLetters = "kKfwcd";
 
 TEST(KeySequencesOnX, EverySequenceOfUpToThreeHoldsTheRules)
 {
     for (int length = 1; length <= 3; ++length)
-        checkEverySequence(kEveryLetter, length);
+        if (!checkEverySequence(kEveryLetter, length, {Pace::OneBatch, Pace::Slowly, Pace::AsADialogShows}))
+            break;
+}
+
+// The rest of the sequence typed into the dialog that has just been given the keys (a question refuses them
+// until it could be read), or into the window clicked meanwhile.
+TEST(KeySequencesOnX, EverySequenceOfUpToThreeAsADialogGetsTheKeysHoldsTheRules)
+{
+    for (int length = 1; length <= 3; ++length)
+        if (!checkEverySequence(kEveryLetter, length, {Pace::AsADialogGetsTheKeys}))
+            break;
 }
 
 TEST(KeySequencesOnX, EverySequenceOfFourHoldsTheRules)
 {
-    checkEverySequence(kEveryLetter, 4);
+    checkEverySequence(kFirstLetters, 4, {Pace::OneBatch, Pace::Slowly, Pace::AsADialogShows});
+}
+
+// Every sequence of up to three in which another program takes the keys: the program never takes them back
+// by itself.
+TEST(KeySequencesOnX, AnotherProgramKeepsTheKeysItTook)
+{
+    const auto withTheOther = [](const std::string& sequence) {
+        return sequence.find(kAnotherProgram) != std::string::npos;
+    };
+    for (int length = 1; length <= 3; ++length)
+        if (!checkEverySequence(kEveryLetter + kAnotherProgram, length,
+                                {Pace::OneBatch, Pace::Slowly, Pace::AsADialogShows}, withTheOther))
+            break;
 }
 
 } // namespace
