@@ -7,6 +7,7 @@
 #include "framework/dialogs.h"
 #include "framework/inputorder.h"
 #include "framework/window.h"
+#include "support/handclock.h"
 #include "support/inputqueue.h"
 
 #include <QAbstractButton>
@@ -163,7 +164,8 @@ template <typename Key> class DeliveryWatch : public QObject {
 };
 
 // The user: answers a box once it is up, nothing is held for it and it can be read. The save question by a
-// choice of the sequence's, a notice with OK, any other dialog by closing it.
+// choice of the sequence's, a notice with OK, any other dialog by closing it. The question's reading time is
+// kept by a clock of the user's own, which passes as the user reads it: no sequence waits it out.
 template <typename Key> class SequenceUser : public QObject {
   public:
     SequenceUser(SequenceLog<Key>& log, unsigned seed) : m_log(log), m_random(seed)
@@ -176,8 +178,14 @@ template <typename Key> class SequenceUser : public QObject {
     void look()
     {
         QWidget* box = QApplication::activeModalWidget();
-        if (!box || !box->isVisible() || fw::inputHeldBack() || !fw::questionTakesKeys())
+        if (!box || !box->isVisible() || fw::inputHeldBack())
             return;
+        if (!fw::questionTakesKeys()) {
+            m_reading.advance(fw::questionReadingMs());
+            // One that showed before this clock was in place is read in real time.
+            if (!fw::questionTakesKeys())
+                return;
+        }
         auto* message = qobject_cast<QMessageBox*>(box);
         if (!message || message->text() != saveQuestionText()) {
             if (auto* dialog = qobject_cast<QDialog*>(box))
@@ -194,6 +202,7 @@ template <typename Key> class SequenceUser : public QObject {
 
     SequenceLog<Key>& m_log;
     std::mt19937 m_random;
+    HandClock m_reading;
     QTimer m_look;
 };
 

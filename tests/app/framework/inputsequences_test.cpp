@@ -282,8 +282,6 @@ void checkEverySequence(const std::string& letters, int length)
 {
     fw::Application app;
     fw::setDialogs(&fw::platformDialogs());
-    const int reading = fw::questionReadingMs();
-    fw::setQuestionReadingMs(10);
     Sequences sequences;
     int failed = 0;
     test::forEverySequence(letters, length, [&](const std::string& sequence) {
@@ -295,7 +293,6 @@ void checkEverySequence(const std::string& letters, int length)
         }
     });
     EXPECT_EQ(failed, 0) << "sequences of " << length << " that broke a rule";
-    fw::setQuestionReadingMs(reading);
     fw::setDialogs(nullptr);
 }
 

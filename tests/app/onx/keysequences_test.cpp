@@ -593,8 +593,6 @@ void checkEverySequence(const std::string& letters, int length)
     const XSender x;
     ASSERT_TRUE(x.ready()) << "no keycodes for the letters";
     fw::setDialogs(&fw::platformDialogs());
-    const int reading = fw::questionReadingMs();
-    fw::setQuestionReadingMs(10);
     {
         Sequences sequences(x);
         int failed = 0;
@@ -617,7 +615,6 @@ void checkEverySequence(const std::string& letters, int length)
         });
         EXPECT_EQ(failed, 0) << "faults in sequences of " << length;
     }
-    fw::setQuestionReadingMs(reading);
     fw::setDialogs(nullptr);
 }
 
