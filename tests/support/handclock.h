@@ -2,7 +2,7 @@
 
 // The reading clock of the program's questions (framework/questionreading.h), moved on by the test: a
 // question that can discard work keeps its real reading time, which passes only when the test says so. In
-// place while it lives; real time again after.
+// place while it lives; the clock before it again after.
 //
 //   test::HandClock clock;
 //   ... the question shows, and has the keys ...
@@ -23,8 +23,8 @@ namespace quorvel::test {
 
 class HandClock final : public fw::ReadingClock {
   public:
-    HandClock() { fw::setReadingClock(this); }
-    ~HandClock() override { fw::setReadingClock(nullptr); }
+    HandClock() : m_before(&fw::readingClock()) { fw::setReadingClock(this); }
+    ~HandClock() override { fw::setReadingClock(m_before); }
     HandClock(const HandClock&) = delete;
     HandClock& operator=(const HandClock&) = delete;
 
@@ -58,6 +58,7 @@ class HandClock final : public fw::ReadingClock {
         QPointer<QObject> context;
         std::function<void()> work;
     };
+    fw::ReadingClock* m_before;
     long long m_now = 0;
     std::vector<Due> m_due;
 };
