@@ -3,12 +3,12 @@
 #include "framework/application.h"
 #include "framework/dialogs.h"
 #include "framework/keykeeper.h"
+#include "framework/questionreading.h"
 #include "framework/window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -30,8 +30,9 @@ namespace quorvel::fw {
 
 namespace {
 
-// How long a question that can discard work refuses keys after it has them (TypeAhead::Refused).
-int s_questionReadingMs = 500;
+// How long a question that can discard work can not be answered after it shows or has the keys
+// (TypeAhead::Refused), by the reading clock (questionreading.h).
+constexpr int kQuestionReadingMs = 500;
 
 std::function<void(QEvent::Type, const QKeyEvent*, const char*)>& droppedObserver()
 {
@@ -378,7 +379,8 @@ class InputOrder : public QObject {
         QPointer<QWidget> under;
         QPointer<QWidget> dialog;
         TypeAhead typeAhead = TypeAhead::Taken;
-        QElapsedTimer hasKeys; // since its dialog showed, or had the keys
+        // Rule 7: a question that can discard work, from the moment it shows.
+        std::unique_ptr<QuestionReading> reading;
         QMetaObject::Connection hiding;
         WId shownAs = 0; // its window, once shown
     };
@@ -392,7 +394,6 @@ class InputOrder : public QObject {
         level.shownAs = dialog->winId();
         for (Closing& c : m_closing)
             c.asked = true;
-        level.hasKeys.start();
         if (QWindow* shown = dialog->windowHandle())
             level.hiding = connect(shown, &QWindow::visibleChanged, this, [this, shown](bool visible) {
                 if (!visible)
@@ -402,6 +403,7 @@ class InputOrder : public QObject {
         passLater();
         if (level.typeAhead != TypeAhead::Refused)
             return;
+        level.reading = std::make_unique<QuestionReading>(*dialog, kQuestionReadingMs);
         for (const Entry& e : m_queue)
             if (e.kind == Entry::Input)
                 refuse(*e.event, "typed before a question that can discard work");
@@ -436,7 +438,7 @@ class InputOrder : public QObject {
             return false;
         const DialogLevel& level = m_dialogs.back();
         return level.typeAhead == TypeAhead::Refused && level.dialog && dialogUp() == level.dialog &&
-               !(level.hasKeys.isValid() && level.hasKeys.elapsed() >= s_questionReadingMs);
+               !(level.reading && level.reading->over());
     }
 
     // Input dropped by a rule: a key press beeps.
@@ -784,9 +786,9 @@ class InputOrder : public QObject {
         m_keeper = KeyKeeper::forTheDisplay(std::move(rules));
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
             // A question is read from the moment it has the keys.
-            if (!m_dialogs.empty() && m_dialogs.back().dialog && focus &&
+            if (!m_dialogs.empty() && m_dialogs.back().reading && m_dialogs.back().dialog && focus &&
                 focus == m_dialogs.back().dialog->windowHandle())
-                m_dialogs.back().hasKeys.start();
+                m_dialogs.back().reading->restart();
         });
     }
 
@@ -968,12 +970,7 @@ bool mouseButtonHeld()
 
 int questionReadingMs()
 {
-    return s_questionReadingMs;
-}
-
-void setQuestionReadingMs(int ms)
-{
-    s_questionReadingMs = ms;
+    return kQuestionReadingMs;
 }
 
 void setDroppedKeyObserver(

@@ -34,8 +34,10 @@
 //    go with it; a dialog that has the keys, itself or through a list of its own, hands them back as it
 //    leaves the screen, before it goes. A list of a window that a dialog blocks (one filled in late) goes as
 //    it shows, and before any key: the keys are the dialog's.
-// 7. A question that can discard work takes no key until a person could have read it: for half a second
-//    after it shows or has the keys. Each key press it refuses beeps, as does each typed before it showed.
+// 7. A question that can discard work takes no key and no click until a person could have read it: for half a
+//    second after it shows or has the keys, by the reading clock (questionreading.h). Each key press it
+//    refuses beeps, as does each typed before it showed; its buttons are disabled meanwhile, and a click on
+//    one does nothing, without a beep.
 // 8. A box's button chosen by its letter is pressed at once, as Return and Escape answer the box: the keys
 //    typed after it go where keys go once the box is gone.
 // Waiting input is handed on with QCoreApplication::sendEvent, as input that is not spontaneous: Qt then

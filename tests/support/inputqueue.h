@@ -16,11 +16,10 @@ namespace quorvel::fw {
 bool inputHeldBack();
 // A mouse button is held down, as the program's windows last heard of it.
 bool mouseButtonHeld();
-// A question that can discard work takes no key for this long after it has the keys (a person's time to
-// read it); tests that answer such a question by keys wait until questionTakesKeys(). Set for a test's own
-// pace and put back after it.
+// A question that can discard work takes no key and no click for this long after it has the keys (a person's
+// time to read it), by the reading clock; tests that answer such a question wait until questionTakesKeys(),
+// or move a clock of their own on by this much (handclock.h).
 int questionReadingMs();
-void setQuestionReadingMs(int ms);
 // Told of each key the queue drops (a press or a release), with the rule that drops it; where the window
 // system's key was dropped before Qt read it, the key has no Qt key, only its native scan code (X's key
 // code).

@@ -9,6 +9,7 @@
 #include "framework/dialogs.h"
 #include "framework/inputorder.h"
 #include "framework/window.h"
+#include "support/handclock.h"
 #include "support/inputqueue.h"
 
 #include "framework/listbox.h"
@@ -72,6 +73,7 @@ template <typename Key> struct SequenceLog {
     std::vector<std::string> windows; // the window each of those reached
     std::vector<std::string> faults;  // what broke a rule as it happened
     std::vector<fw::MessageDialog::Button> chosen, given; // the save question's answers
+    const QWidget* questionRead = nullptr; // the question the user has read (moved the reading clock on for)
 };
 
 // How a check names the windows in what it reports.
@@ -314,7 +316,8 @@ template <typename Key> class DeliveryWatch : public QObject {
             if (in && in->isVisible() && !in->isModal() && top != in && !(dialogSince && top == m_keysBack))
                 m_log.faults.push_back(name + " went to " + windowName(top) + ", typed in " + windowName(in));
         }
-        if (top == m_question && m_questionShown.isValid() &&
+        // Read by the user (the reading clock moved on), or up for the reading time in real time.
+        if (top == m_question && m_questionShown.isValid() && m_log.questionRead != top &&
             m_questionShown.elapsed() < fw::questionReadingMs())
             m_log.faults.push_back(name + " reached the save question before it could be read");
     }
@@ -364,8 +367,9 @@ template <typename Key> class DeliveryWatch : public QObject {
 
 // The user: answers a box once it is up, nothing is held for it, it can be read and all that was typed has
 // come in (`typed`, when given). The save question by a choice of the sequence's, a notice with OK, any other
-// dialog by closing it. A box that waits so for kStallMs has stalled: that is a fault, and it is answered all
-// the same, so that the check goes on.
+// dialog by closing it. The question's reading time is kept by a clock of the user's own, which passes as the
+// user reads it. A box that waits so for kStallMs has stalled: that is a fault, and it is answered all the
+// same, so that the check goes on.
 template <typename Key> class SequenceUser : public QObject {
   public:
     static constexpr int kStallMs = 5000;
@@ -386,6 +390,13 @@ template <typename Key> class SequenceUser : public QObject {
         if (box != m_box) {
             m_box = box;
             m_up.start();
+        }
+        // A question's reading time passes on the user's own clock as the user reads it: no sequence waits
+        // it out. (One that showed before this clock was in place is read in real time.)
+        if (!fw::inputHeldBack() && !fw::questionTakesKeys()) {
+            m_reading.advance(fw::questionReadingMs());
+            if (fw::questionTakesKeys())
+                m_log.questionRead = box;
         }
         if (fw::inputHeldBack() || !fw::questionTakesKeys() || (m_typed && !m_typed())) {
             if (m_up.elapsed() < kStallMs)
@@ -413,6 +424,7 @@ template <typename Key> class SequenceUser : public QObject {
     SequenceLog<Key>& m_log;
     std::mt19937 m_random;
     std::function<bool()> m_typed;
+    HandClock m_reading;
     QTimer m_look;
     QPointer<QWidget> m_box;
     QElapsedTimer m_up;

@@ -115,8 +115,9 @@ bool ModelTable::proceedWithoutSavingData()
     alert.cancelButton()->setText(QStringLiteral("Yes"));
     alert.cancelButton()->setVisible(true); // a one-button notice may have hidden it
     alert.OKButton()->setText(QStringLiteral("No"));
-    // Its Yes discards picks: a key typed before it could be read answers nothing.
-    alert.ShowModal(fw::TypeAhead::Refused);
+    // Its Yes discards picks: no key typed and no click given before it could be read answers it, and
+    // Escape or the window system's close of it answer No, which keeps them.
+    alert.ShowModal(fw::TypeAhead::Refused, AlertWindow::KeepWith::OKButton);
     // "No" is the default button, OKButton.
     return !alert.ok;
 }

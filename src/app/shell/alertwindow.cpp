@@ -94,14 +94,19 @@ void AlertWindow::placeControls()
     m_cancel->setGeometry(159 + dw, buttonTop, 97, buttonHeight);
 }
 
-void AlertWindow::ShowModal(fw::TypeAhead typeAhead)
+void AlertWindow::ShowModal(fw::TypeAhead typeAhead, KeepWith escape)
 {
     struct Showing {
         bool& flag;
         explicit Showing(bool& f) : flag(f) { flag = true; }
         ~Showing() { flag = false; }
     } showing(m_showing);
+    m_escape = escape;
+    // The box is reused: the button that ended the last question (Yes, pressed with Tab and space) would
+    // have the focus again, and a space typed at the next question would answer it so.
+    m_ok->setFocus(Qt::OtherFocusReason);
     fw::dialogs().showModal(*this, typeAhead);
+    m_escape = KeepWith::cancelButton;
 }
 
 void AlertWindow::OKButton_Action()
@@ -120,8 +125,11 @@ void AlertWindow::cancelButton_Action()
 
 void AlertWindow::reject()
 {
-    // Escape and the close box answer as the cancel button does.
-    cancelButton_Action();
+    // Escape and the close box.
+    if (m_escape == KeepWith::OKButton)
+        OKButton_Action();
+    else
+        cancelButton_Action();
 }
 
 } // namespace quorvel

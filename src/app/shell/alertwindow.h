@@ -33,17 +33,22 @@ class AlertWindow : public QDialog {
     // Asks `question` with "Yes" on the default button and "No" on the other; true for Yes.
     static bool askYesNo(const std::string& question);
 
-    // True when OKButton ended the last showing, False when cancelButton (or the close box,
-    // or Escape) did.
+    // True when OKButton ended the last showing, False when cancelButton did. Escape and the window
+    // system's close answer as the cancel button, unless the showing says otherwise (KeepWith).
     bool ok = false;
 
     QLabel* StaticText1() const { return m_text; }
     UnixButton* OKButton() const { return m_ok; }
     UnixButton* cancelButton() const { return m_cancel; }
 
-    // Shows the box modally and returns when it is hidden again. A question whose answer can discard
-    // work is Refused: no key typed before it could be read answers it.
-    void ShowModal(fw::TypeAhead typeAhead = fw::TypeAhead::Taken);
+    // The button whose answer Escape and the window system's close give: a person who backs out of a
+    // question means "do nothing", and where the cancel button's answer discards work that is the OK button.
+    enum class KeepWith { cancelButton, OKButton };
+
+    // Shows the box modally and returns when it is hidden again; the focus starts on the default button,
+    // OKButton. A question whose answer can discard work is Refused: no key typed and no click given before
+    // it could be read answers it.
+    void ShowModal(fw::TypeAhead typeAhead = fw::TypeAhead::Taken, KeepWith escape = KeepWith::cancelButton);
 
     void OKButton_Action();
     void cancelButton_Action();
@@ -59,7 +64,8 @@ class AlertWindow : public QDialog {
     void CreateControls();
     void placeControls();
 
-    bool m_showing = false; // inside ShowModal
+    bool m_showing = false;                     // inside ShowModal
+    KeepWith m_escape = KeepWith::cancelButton; // of the showing
     QLabel* m_text = nullptr;
     UnixButton* m_ok = nullptr;
     UnixButton* m_cancel = nullptr;

@@ -27,6 +27,8 @@
 #include "support/clipboardtext.h"
 #include "support/dialogshown.h"
 #include "support/fulldisk.h"
+#include "support/handclock.h"
+#include "support/inputqueue.h"
 #include "support/screenshot.h"
 #include "support/textrecorder.h"
 
@@ -1360,10 +1362,13 @@ void answerQtsMessageBox(fw::ScriptedDialogs& script, bool& seen, std::function<
     fw::setDialogs(&fw::platformDialogs());
     auto* poll = new QTimer;
     poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, &script, &seen, answer = std::move(answer)] {
+    // A question that can discard work is read first: its reading time passes on this clock as it is seen.
+    auto clock = std::make_shared<test::HandClock>();
+    QObject::connect(poll, &QTimer::timeout, [poll, clock, &script, &seen, answer = std::move(answer)] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
+        clock->advance(fw::questionReadingMs());
         poll->stop();
         poll->deleteLater();
         seen = true;

@@ -8,6 +8,7 @@
 #include "framework/dialogs.h"
 #include "framework/inputorder.h"
 #include "framework/window.h"
+#include "support/handclock.h"
 #include "support/inputbatch.h"
 #include "support/inputqueue.h"
 
@@ -166,7 +167,8 @@ class KeyWatch : public QObject {
 };
 
 // The user, who answers a box once it has shown and the keys typed before it have gone to it: the save
-// question by a choice of the road's, a refusal box with OK.
+// question by a choice of the road's, once it can be read (its reading time, on a clock of the user's own,
+// passes as the user reads it), a refusal box with OK.
 class User : public QObject {
   public:
     User(Log& log, std::mt19937& random) : m_log(log), m_random(random)
@@ -199,6 +201,13 @@ class User : public QObject {
             box->accept();
             return;
         }
+        if (!fw::questionTakesKeys()) {
+            m_reading.advance(fw::questionReadingMs());
+            if (!fw::questionTakesKeys()) {
+                m_seen = box; // read by real time: it showed before this clock was in place
+                return;
+            }
+        }
         const bool dontSave = m_random() % 2 == 0;
         m_log.chosen.push_back(dontSave ? fw::MessageDialog::Button::Alternate
                                         : fw::MessageDialog::Button::Cancel);
@@ -209,6 +218,7 @@ class User : public QObject {
 
     Log& m_log;
     std::mt19937& m_random;
+    test::HandClock m_reading;
     QTimer m_look;
     QPointer<QWidget> m_seen;
     int m_waited = 0;

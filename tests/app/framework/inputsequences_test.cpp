@@ -397,8 +397,6 @@ bool checkEverySequence(const std::string& letters, int length, const std::vecto
 {
     fw::Application app;
     fw::setDialogs(&fw::platformDialogs());
-    const int reading = fw::questionReadingMs();
-    fw::setQuestionReadingMs(10);
     int faultyRuns = 0;
     {
         Sequences sequences;
@@ -426,7 +424,6 @@ bool checkEverySequence(const std::string& letters, int length, const std::vecto
             return true;
         });
     }
-    fw::setQuestionReadingMs(reading);
     fw::setDialogs(nullptr);
     return faultyRuns == 0;
 }

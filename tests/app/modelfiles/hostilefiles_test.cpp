@@ -7,6 +7,8 @@
 #include "framework/dialogs.h"
 #include "framework/listbox.h"
 #include "support/dialogshown.h"
+#include "support/handclock.h"
+#include "support/inputqueue.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -293,6 +295,9 @@ TEST_F(HostileFiles, SaveModelKeepsANameWithDoubleQuotesAsTyped)
             QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
         }
     } restore{&script};
+    // The question before a file is replaced is read before it is answered: its reading time passes here.
+    quorvel::test::HandClock clock;
+    quorvel::test::HandClock* reading = &clock;
 
     // Types the name into the save dialog once it shows, then Return; `replace` answers the question that
     // follows when the file exists.
@@ -310,8 +315,9 @@ TEST_F(HostileFiles, SaveModelKeepsANameWithDoubleQuotesAsTyped)
             edit->clear();
             QTest::keyClicks(edit, name);
             if (replace != QMessageBox::NoButton)
-                quorvel::test::whenTheNextDialogShows([replace] {
+                quorvel::test::whenTheNextDialogShows([replace, reading] {
                     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    reading->advance(quorvel::fw::questionReadingMs());
                     if (box)
                         box->button(replace)->click();
                 });

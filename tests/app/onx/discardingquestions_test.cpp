@@ -12,22 +12,27 @@
 #include "framework/listbox.h"
 #include "framework/menubar.h"
 #include "framework/window.h"
+#include "support/handclock.h"
 #include "support/inputqueue.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -65,6 +70,30 @@ QString textOf(const QWidget* box)
 
 using test::OnShow;
 
+// A person's steps, each taken from the event loop that runs (a question's own) once its condition holds.
+class Steps : public QObject {
+  public:
+    struct Step {
+        std::function<bool()> ready;
+        std::function<void()> take;
+    };
+    explicit Steps(std::vector<Step> steps) : m_steps(std::move(steps))
+    {
+        connect(&m_look, &QTimer::timeout, this, [this] {
+            if (done() || !m_steps[m_next].ready())
+                return;
+            m_steps[m_next++].take();
+        });
+        m_look.start(10);
+    }
+    bool done() const { return m_next == m_steps.size(); }
+
+  private:
+    std::vector<Step> m_steps;
+    std::size_t m_next = 0;
+    QTimer m_look;
+};
+
 class DiscardingQuestionsOnX : public test::ProgramOnX {
   protected:
     void SetUp() override
@@ -82,6 +111,40 @@ class DiscardingQuestionsOnX : public test::ProgramOnX {
     }
 
     QString file(const QString& name) const { return m_files.filePath(name); }
+
+    // Geophone 10's forward time typed as 4.5 in the data window (unsaved); then the model window has the
+    // keys, its count field the focus, with its text selected. The table of picks.
+    fw::ListBox* pickTypedThenCountField()
+    {
+        model->OpenDataWindow();
+        QPointer<DataWindow> data = model->myDataWindow;
+        EXPECT_NE(data, nullptr);
+        if (!data)
+            return nullptr;
+        giveKeysTo(data);
+        fw::ListBox& picks = *data->DataListBox();
+        picks.editCell(9, 1);
+        EXPECT_NE(picks.activeEditor(), nullptr);
+        queueKeys(data->windowHandle(), {{Qt::Key_4, {}, QStringLiteral("4")},
+                                         {Qt::Key_Period, {}, QStringLiteral(".")},
+                                         {Qt::Key_5, {}, QStringLiteral("5")},
+                                         {Qt::Key_Return, {}, QStringLiteral("\r")}});
+        EXPECT_TRUE(runUntil([&] { return !picks.isEditing() && programIdle(); }));
+        EXPECT_EQ(picks.cell(9, 1), "4.5");
+        giveKeysTo(model);
+        QLineEdit* count = model->EditNumGeophones();
+        count->setFocus();
+        count->selectAll();
+        return &picks;
+    }
+
+    // The box up has the keys, as Qt and the window system tell, and all that came before is handled.
+    static bool boxHasTheKeys()
+    {
+        QWidget* box = boxUp();
+        return box && QApplication::activeWindow() == box && test::keyboardWindow() == box->winId() &&
+               programIdle();
+    }
 
   private:
     QTemporaryDir m_files;
@@ -225,31 +288,15 @@ const QString kCountQuestion = QStringLiteral(
     "Changing number of geophones will remove some unsaved data.  Proceed without saving data?");
 
 // Geophone 10's forward time typed as 4.5 in the data window; then, in the model window's count field, `5`,
-// Tab and Escape in one batch. The Escape (the question's Yes) came before the question showed: it answers
-// nothing, and beeps; the question waits, the pick kept. Escape typed once it can be read answers Yes: five
-// geophones, the pick gone.
+// Tab and Escape in one batch. The Escape came before the question showed: it answers nothing, and beeps; the
+// question waits, the pick kept. Tab and space typed once it can be read answer Yes: five geophones, the pick
+// gone.
 TEST_F(DiscardingQuestionsOnX, KeysTypedBeforeTheCountQuestionShowedAnswerNothing)
 {
-    model->OpenDataWindow();
-    QPointer<DataWindow> data = model->myDataWindow;
-    ASSERT_NE(data, nullptr);
-    giveKeysTo(data);
-    fw::ListBox& picks = *data->DataListBox();
-    picks.editCell(9, 1);
-    ASSERT_NE(picks.activeEditor(), nullptr);
-    queueKeys(data->windowHandle(), {{Qt::Key_4, {}, QStringLiteral("4")},
-                                     {Qt::Key_Period, {}, QStringLiteral(".")},
-                                     {Qt::Key_5, {}, QStringLiteral("5")},
-                                     {Qt::Key_Return, {}, QStringLiteral("\r")}});
-    ASSERT_TRUE(runUntil([&] { return !picks.isEditing() && programIdle(); }));
-    ASSERT_EQ(picks.cell(9, 1), "4.5");
-
-    giveKeysTo(model);
-    QLineEdit* count = model->EditNumGeophones();
-    count->setFocus();
-    count->selectAll();
-    // From the question's own loop: once the keys typed before it are handled, what they did; then Escape
-    // once it can be read.
+    fw::ListBox* picks = pickTypedThenCountField();
+    ASSERT_NE(picks, nullptr);
+    // From the question's own loop: once the keys typed before it are handled, what they did; then Tab and
+    // space once it can be read.
     QPointer<QWidget> question;
     bool handled = false;
     bool upAfterKeys = false;
@@ -263,11 +310,12 @@ TEST_F(DiscardingQuestionsOnX, KeysTypedBeforeTheCountQuestionShowedAnswerNothin
         handled = true;
         upAfterKeys = question && question->isVisible();
         beepsAfterKeys = platform.beeps();
-        pickAfterKeys = picks.cell(9, 1);
+        pickAfterKeys = picks->cell(9, 1);
         if (upAfterKeys)
             test::onceQuestionTakesKeys(question, [&] {
                 if (question)
-                    queueKey(question->windowHandle(), Qt::Key_Escape, {}, QStringLiteral("\x1b"));
+                    queueKeys(question->windowHandle(), {{Qt::Key_Tab, {}, QStringLiteral("\t")},
+                                                         {Qt::Key_Space, {}, QStringLiteral(" ")}});
             });
     });
     const OnShow asked([&](QWidget* box) {
@@ -285,11 +333,164 @@ TEST_F(DiscardingQuestionsOnX, KeysTypedBeforeTheCountQuestionShowedAnswerNothin
     EXPECT_TRUE(upAfterKeys) << "the Escape typed before the question showed answered it";
     EXPECT_EQ(beepsAfterKeys, 1) << "a beep for the key refused";
     EXPECT_EQ(pickAfterKeys, "4.5");
-    // Escape typed once it could be read answered Yes.
+    // Tab and space typed once it could be read answered Yes.
     EXPECT_EQ(platform.beeps(), 1);
     EXPECT_EQ(model->model.numGeophone, 5);
-    EXPECT_EQ(picks.rowCount(), 5);
-    data->changed = false;
+    EXPECT_EQ(picks->rowCount(), 5);
+}
+
+// The count lowered to 5 with the pick unsaved; at the question, read for a second and a half, the person
+// backs out of it: Escape, or the window system's close of the question. Either answers No: the count stays
+// 10, the pick is kept, and nothing beeps.
+class BackingOutOfTheCountQuestionOnX : public DiscardingQuestionsOnX,
+                                        public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BackingOutOfTheCountQuestionOnX, KeepsThePicks)
+{
+    const bool escape = GetParam();
+    test::HandClock clock;
+    fw::ListBox* picks = pickTypedThenCountField();
+    ASSERT_NE(picks, nullptr);
+    // From the question's own loop, once it has the keys.
+    QString asked;
+    const Steps person({{boxHasTheKeys, [&] {
+                             QWidget* question = boxUp();
+                             asked = textOf(question);
+                             clock.advance(1500);
+                             if (escape)
+                                 queueKey(question->windowHandle(), Qt::Key_Escape, {},
+                                          QStringLiteral("\x1b"));
+                             else
+                                 test::closeAsWindowManager(question->winId());
+                         }}});
+    queueKeys(model->windowHandle(),
+              {{Qt::Key_5, {}, QStringLiteral("5")}, {Qt::Key_Tab, {}, QStringLiteral("\t")}});
+    ASSERT_TRUE(runUntil([&] {
+        return person.done() && !QApplication::activeModalWidget() && programIdle();
+    })) << (person.done() ? "the question was not answered" : "no question had the keys");
+    EXPECT_EQ(asked, kCountQuestion);
+    EXPECT_EQ(model->model.numGeophone, 10);
+    EXPECT_EQ(model->EditNumGeophones()->text(), "10");
+    EXPECT_EQ(picks->rowCount(), 10);
+    EXPECT_EQ(picks->cell(9, 1), "4.5");
+    EXPECT_EQ(platform.beeps(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EscapeAndClose, BackingOutOfTheCountQuestionOnX, ::testing::Bool(),
+                         [](const auto& road) { return road.param ? "Escape" : "WindowSystemsClose"; });
+
+// ---- a click that reaches a question as it maps ----
+
+// Clicks the left button at `global` through the X server (the pointer moved there first), as a person's
+// click reaches the window there: with the server before this returns, and with the program once it reads it.
+bool clickThroughTheServer(QPoint global)
+{
+    QProcess person;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromLocal8Bit(test::programDisplay()));
+    person.setProcessEnvironment(environment);
+    person.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                  QStringLiteral("click"), QStringLiteral("1")});
+    return person.waitForFinished(5000) && person.exitCode() == 0;
+}
+
+// Calls `mapped` once, the first time a modal box's window is on the screen (its first expose).
+class OnMapped : public QObject {
+  public:
+    explicit OnMapped(std::function<void(QWidget*)> mapped) : m_mapped(std::move(mapped))
+    {
+        qApp->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Expose || !watched->isWindowType() || m_done)
+            return false;
+        QWidget* box = QApplication::activeModalWidget();
+        if (box && box->windowHandle() == watched && static_cast<QWindow*>(watched)->isExposed()) {
+            m_done = true;
+            m_mapped(box);
+        }
+        return false;
+    }
+
+  private:
+    std::function<void(QWidget*)> m_mapped;
+    bool m_done = false;
+};
+
+QList<QAbstractButton*> buttonsOf(const QWidget* box)
+{
+    return box ? box->findChildren<QAbstractButton*>() : QList<QAbstractButton*>();
+}
+
+// The shot offset edited, and the window system's close of the model window; the pointer where the save
+// question's Don't Save shows, and one click there as the question maps (with the server before the program
+// reads anything more). The click answers nothing: the question stays up, its buttons disabled, the edit
+// kept. Once it can be read its buttons are enabled, and the same click answers Don't Save: the program
+// quits.
+TEST_F(DiscardingQuestionsOnX, AClickAsTheSaveQuestionMapsAnswersNothingUntilItCanBeRead)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "no xdotool";
+    test::HandClock clock;
+    QLineEdit* offset = model->EditShotOffset();
+    offset->setText(QStringLiteral("12"));
+    model->EditShotOffset_LostFocus();
+    ASSERT_TRUE(model->isChanged());
+    const double edited = model->model.shotOffset;
+
+    QPoint dontSave;
+    bool clicked = false;
+    const OnMapped mapped([&](QWidget* box) {
+        for (QAbstractButton* button : buttonsOf(box))
+            if (button->text() == QLatin1String("Don't Save"))
+                dontSave = button->mapToGlobal(button->rect().center());
+        clicked = !dontSave.isNull() && clickThroughTheServer(dontSave);
+    });
+    // From the question's own loop: what the click did once it is handled; then, once the question has had
+    // the keys for its reading time, the buttons, and the same click.
+    QPointer<QWidget> question;
+    QString asked;
+    bool upAfterClick = false;
+    bool keptAfterClick = false;
+    int enabledAfterClick = -1;
+    int enabledOnceRead = -1;
+    const auto enabledButtons = [&] {
+        const QList<QAbstractButton*> buttons = buttonsOf(question);
+        return int(std::count_if(buttons.begin(), buttons.end(),
+                                 [](const QAbstractButton* b) { return b->isEnabled(); }));
+    };
+    const Steps person({{[&] { return clicked && programIdle(); },
+                         [&] {
+                             question = boxUp();
+                             upAfterClick = question != nullptr;
+                             asked = textOf(question);
+                             keptAfterClick = quits == 0 && model && model->isVisible() &&
+                                              model->isChanged() && model->model.shotOffset == edited;
+                             enabledAfterClick = enabledButtons();
+                         }},
+                        {[&] { return !question || boxHasTheKeys(); },
+                         [&] {
+                             if (!question)
+                                 return;
+                             clock.advance(fw::questionReadingMs());
+                             enabledOnceRead = enabledButtons();
+                             clickThroughTheServer(dontSave);
+                         }}});
+    test::closeAsWindowManager(model->winId());
+    ASSERT_TRUE(runUntil([&] {
+        return person.done() && !QApplication::activeModalWidget() && programIdle();
+    })) << (dontSave.isNull() ? "no Don't Save showed" : "the question was not answered");
+    EXPECT_TRUE(upAfterClick) << "the click as the question mapped answered it";
+    EXPECT_EQ(asked, QStringLiteral("Do you want to save changes to the model before closing?"));
+    EXPECT_TRUE(keptAfterClick) << "the edit was lost";
+    EXPECT_EQ(enabledAfterClick, 0) << "buttons could be pressed before the question could be read";
+    EXPECT_EQ(enabledOnceRead, 3) << "buttons could not be pressed once the question could be read";
+    EXPECT_EQ(quits, 1) << "Don't Save clicked once the question could be read did not quit";
+    EXPECT_EQ(platform.beeps(), 0);
 }
 
 // ---- the keys once a question's answer closes the window ----

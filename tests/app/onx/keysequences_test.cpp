@@ -838,8 +838,6 @@ bool checkEverySequence(const std::string& letters, int length, const std::vecto
     if (!x.ready() || !other.ready())
         return false;
     fw::setDialogs(&fw::platformDialogs());
-    const int reading = fw::questionReadingMs();
-    fw::setQuestionReadingMs(10);
     int faultyRuns = 0;
     // One sequence alone, to follow a fault.
     const char* only = std::getenv("QUORVEL_ONE_SEQUENCE");
@@ -864,7 +862,6 @@ bool checkEverySequence(const std::string& letters, int length, const std::vecto
             return true;
         });
     }
-    fw::setQuestionReadingMs(reading);
     fw::setDialogs(nullptr);
     return faultyRuns == 0;
 }

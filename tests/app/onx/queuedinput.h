@@ -191,9 +191,8 @@ class OnShow : public QObject {
 };
 
 // The program on X, its question boxes the real ones wherever a test puts them in place of the script's
-// (usePlatformDialogs): the script, the time a question takes to be read, and no unsaved work, are put back
-// after each test. A dialog that nothing answers is closed after a while, and the test fails, rather than
-// holding the test in its loop.
+// (usePlatformDialogs): the script and no unsaved work are put back after each test. A dialog that nothing
+// answers is closed after a while, and the test fails, rather than holding the test in its loop.
 class ProgramOnX : public ProgramTest {
   protected:
     // Longer than any test keeps a dialog up.
@@ -203,7 +202,6 @@ class ProgramOnX : public ProgramTest {
     {
         ASSERT_NO_FATAL_FAILURE(ProgramTest::SetUp());
         ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-        m_readingMs = fw::questionReadingMs();
         QObject::connect(&m_leftUp, &QTimer::timeout, [this] {
             QWidget* up = QApplication::activeModalWidget();
             if (up != m_up) {
@@ -224,7 +222,6 @@ class ProgramOnX : public ProgramTest {
     {
         m_leftUp.stop();
         fw::setDialogs(&script);
-        fw::setQuestionReadingMs(m_readingMs);
         if (model)
             model->setChanged(false);
         if (model && model->myDataWindow)
@@ -257,7 +254,6 @@ class ProgramOnX : public ProgramTest {
     CountedBeeps platform;
 
   private:
-    int m_readingMs = 0;
     QTimer m_leftUp;
     QPointer<QWidget> m_up;
     QElapsedTimer m_upFor;

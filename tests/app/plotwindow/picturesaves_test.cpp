@@ -8,6 +8,8 @@
 #include "framework/picture.h"
 #include "support/dialogshown.h"
 #include "support/fulldisk.h"
+#include "support/handclock.h"
+#include "support/inputqueue.h"
 #include "support/readonlyfolder.h"
 #include "support/screenshot.h"
 
@@ -424,6 +426,8 @@ TEST_F(PictureSaves, QtsSaveDialogAsksAboutTheFileThatWillBeWritten)
          {"x.2024", "x.2024.pdf"},
          "x.2024.pdf"},
     };
+    // A question before a file is replaced is read before it is answered: its reading time passes here.
+    HandClock clock;
     for (const Saver& saver : savers())
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << saver.name << ", " << c.name);
@@ -445,6 +449,7 @@ TEST_F(PictureSaves, QtsSaveDialogAsksAboutTheFileThatWillBeWritten)
                             if (!box)
                                 return;
                             questions << box->text();
+                            clock.advance(fw::questionReadingMs());
                             box->button(answer == QMessageBox::NoButton ? QMessageBox::No : answer)->click();
                         };
                         if (answer == QMessageBox::NoButton)
