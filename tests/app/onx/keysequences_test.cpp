@@ -201,9 +201,12 @@ class XSender {
   private:
     static constexpr xcb_keysym_t kControlL = 0xffe3;
 
+    // The server has done it before anything asked after it, of this connection or another (the other
+    // program taking the keys): a round trip.
     void fake(uint8_t type, uint8_t detail) const
     {
         xcb_test_fake_input(m_x, type, detail, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        std::free(xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr));
     }
 
     xcb_atom_t atom(const char* name) const
@@ -298,7 +301,8 @@ class OtherProgram {
     void giveKeysTo(xcb_window_t window)
     {
         xcb_set_input_focus(m_x, XCB_INPUT_FOCUS_POINTER_ROOT, window, after());
-        xcb_flush(m_x);
+        // Done before the next step looks where the keys are.
+        std::free(xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr));
     }
 
   private:
@@ -662,7 +666,9 @@ class Sequences {
                 QWidget* w = widgetOf(m_x.focus());
                 faults.push_back("the program took the keys from another program (" +
                                  (w ? test::windowName(w)
-                                    : "window " + std::to_string(m_x.focus()) + ", none the user sees,") +
+                                    : "window " + std::to_string(m_x.focus()) +
+                                          ", none the user sees (the other program's is " +
+                                          std::to_string(m_other.window()) + "),") +
                                  " has them)");
                 otherHasKeys = false;
             }
