@@ -201,10 +201,16 @@ class XSender {
   private:
     static constexpr xcb_keysym_t kControlL = 0xffe3;
 
+    // Typed now: the server has handled it (and given it to the window that has the keys now) before the
+    // test goes on, and so before anything another connection asks next (the server takes the requests of
+    // two connections in no order of their own).
     void fake(uint8_t type, uint8_t detail) const
     {
         xcb_test_fake_input(m_x, type, detail, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        sync();
     }
+
+    void sync() const { std::free(xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr)); }
 
     xcb_atom_t atom(const char* name) const
     {
@@ -233,6 +239,7 @@ class XSender {
         std::memcpy(sent, event, size);
         // No mask: to the client that made the window, the program itself.
         xcb_send_event(m_x, 0, window, XCB_EVENT_MASK_NO_EVENT, sent);
+        sync();
     }
 
     xcb_connection_t* m_x = nullptr;
@@ -284,10 +291,13 @@ class OtherProgram {
         }
         return m_last;
     }
-    // The server's time now, past every time handed out before.
+    // The server's time now, past every time handed out before and past all the input the server has had
+    // (the test's connections wait for each request to be done): nobody clicks twice in one moment of the
+    // server's clock, and the server lets a request for the keys go through with the time of a click made
+    // in the same moment as its last change of the keys.
     xcb_timestamp_t after()
     {
-        const xcb_timestamp_t last = m_last;
+        const xcb_timestamp_t last = now();
         xcb_timestamp_t time = now();
         while (time == last)
             time = now();
@@ -298,7 +308,8 @@ class OtherProgram {
     void giveKeysTo(xcb_window_t window)
     {
         xcb_set_input_focus(m_x, XCB_INPUT_FOCUS_POINTER_ROOT, window, after());
-        xcb_flush(m_x);
+        // Done before the test goes on: before what the program's connection asks next.
+        std::free(xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr));
     }
 
   private:
@@ -658,12 +669,13 @@ class Sequences {
         }
         // The other program has the keys still, unless the user turned back to the program.
         const auto keysStayWithTheOther = [&](std::vector<std::string>& faults) {
-            if (otherHasKeys && m_x.focus() != m_other.window()) {
-                QWidget* w = widgetOf(m_x.focus());
-                faults.push_back("the program took the keys from another program (" +
-                                 (w ? test::windowName(w)
-                                    : "window " + std::to_string(m_x.focus()) + ", none the user sees,") +
-                                 " has them)");
+            const xcb_window_t focus = m_x.focus();
+            if (otherHasKeys && focus != m_other.window()) {
+                QWidget* w = widgetOf(focus);
+                faults.push_back(
+                    "the program took the keys from another program (" +
+                    (w ? test::windowName(w) : "window " + std::to_string(focus) + ", none the user sees,") +
+                    " has them)");
                 otherHasKeys = false;
             }
         };
