@@ -304,9 +304,12 @@ class OtherProgram {
         return time;
     }
 
-    // The keys go to `window` now, as a window manager gives them on a click (or this program takes them).
+    // The keys go to `window` now, as a window manager gives them on a click (or this program takes them):
+    // it is raised first, so that the click lands in it (the document windows lie on each other).
     void giveKeysTo(xcb_window_t window)
     {
+        const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
+        xcb_configure_window(m_x, window, XCB_CONFIG_WINDOW_STACK_MODE, above);
         xcb_set_input_focus(m_x, XCB_INPUT_FOCUS_POINTER_ROOT, window, after());
         // Done before the test goes on: before what the program's connection asks next.
         std::free(xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr));
