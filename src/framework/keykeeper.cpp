@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWindow>
 
 #include <algorithm>
@@ -72,6 +73,10 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
         // Never shown: the window system hands the keys sent again to it, and Qt to the window that has the
         // keys.
         m_courier.setObjectName(QStringLiteral("keyCourier"));
+        // Of a kind that no dialog blocks: Qt drops a key for a window that a dialog blocks before anything
+        // of the program sees it, and a key sent again reaches this window while none of the program's has
+        // the keys (another program took them as a dialog came up).
+        m_courier.setFlags(Qt::ToolTip);
         m_courier.create();
         QCoreApplication::instance()->installNativeEventFilter(this);
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { sendOn(); });
@@ -114,7 +119,11 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
 
     void sendOn() override
     {
-        if (m_kept.empty() || !m_onTheirWay.empty() || m_rules.keep(keysWindow(m_courier.winId())))
+        if (m_kept.empty() || !m_onTheirWay.empty())
+            return;
+        // Sent to the courier, they reach the window that has the keys, or the courier itself (no window of
+        // the program has them: the input queue takes them).
+        if (const QWindow* to = keysWindow(m_courier.winId()); to != &m_courier && m_rules.keep(to))
             return;
         const auto courier = static_cast<xcb_window_t>(m_courier.winId());
         ++m_batch;
@@ -191,6 +200,8 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
         const int kind = event->response_type & ~0x80;
         const bool sent = (event->response_type & 0x80) != 0;
         ++m_serial;
+        if (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT)
+            focusChanges(*reinterpret_cast<const xcb_focus_in_event_t*>(event), kind == XCB_FOCUS_IN);
         if (!sent)
             noteTime(*event);
         noteClosing(*event);
@@ -220,11 +231,15 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
             return true;
         }
         const QWindow* to = keysWindow(key.event);
+        // Qt hands a key that reaches the courier to the input queue, for the window where keys go then.
+        const bool toTheCourier = to == &m_courier;
         // Qt drops a key for a window that is gone (destroyed while the key was on its way), even when
         // another window has the keys: it is sent on to where the keys go.
         const bool windowGone = !windowWithId(key.event);
         bool take = true;
-        if (m_rules.refuse(to)) {
+        if (toTheCourier) {
+            take = false;
+        } else if (m_rules.refuse(to)) {
             m_rules.refused(kind == XCB_KEY_PRESS, key.detail);
         } else if (m_rules.keep(to) || windowGone || (returned ? m_returnedKept > 0 : holds())) {
             // A key that came back goes before those typed after it, which were kept behind it.
@@ -455,13 +470,49 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
         sendOn();
     }
 
-    // Where Qt gives a key that the window system gives to the window `id`: the window that has the keys, as
-    // Qt last heard of it, or else that window.
-    static QWindow* keysWindow(WId id)
+    // Where Qt gives a key that the window system gives to the window `id`: the window that has the keys as
+    // Qt's connection to the window system last heard of it, or, with none, that window. (Qt's focus window
+    // follows later, and not at all when the window system gives the keys to a window that a dialog blocks:
+    // Qt then asks them back for the dialog, and gives the keys that come meanwhile to their own window.)
+    QWindow* keysWindow(WId id) const
     {
+        if (m_focusHeard)
+            return m_focus ? m_focus.data() : windowWithId(id);
         if (QWindow* focus = QGuiApplication::focusWindow())
             return focus;
         return windowWithId(id);
+    }
+
+    // The window system's news of the keys, as Qt's connection takes it just after: a window that loses them
+    // leaves the connection with none; one that gets them is its window for keys, unless a dialog blocks it
+    // (Qt asks the keys for the dialog instead). News only of where the pointer is, Qt leaves.
+    void focusChanges(const xcb_focus_in_event_t& change, bool in)
+    {
+        if (change.detail == XCB_NOTIFY_DETAIL_POINTER)
+            return;
+        QWindow* window = windowWithId(change.event);
+        if (!window)
+            return;
+        m_focusHeard = true;
+        if (!in) {
+            m_focus = nullptr;
+            return;
+        }
+        if (!blockedByADialog(*window))
+            m_focus = window;
+        sendOn();
+    }
+
+    // A modal window of the program on the screen blocks `window` (one not of its own, as Qt has it).
+    static bool blockedByADialog(const QWindow& window)
+    {
+        if (window.type() == Qt::Popup || window.type() == Qt::ToolTip)
+            return false;
+        for (const QWindow* modal : QGuiApplication::allWindows())
+            if (modal->isVisible() && modal->modality() != Qt::NonModal && modal != &window &&
+                !modal->isAncestorOf(&window, QWindow::IncludeTransients))
+                return true;
+        return false;
     }
 
     static QWindow* windowWithId(WId id)
@@ -475,6 +526,9 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
     xcb_connection_t* m_x;
     Rules m_rules;
     QWindow m_courier;
+    // The window that has the keys as Qt's connection last heard, once it heard of any.
+    QPointer<QWindow> m_focus;
+    bool m_focusHeard = false;
     std::uint32_t m_idBase = 0;
     std::uint32_t m_idMask = 0;
     std::vector<xcb_window_t> m_roots;

@@ -201,13 +201,16 @@ class XSender {
   private:
     static constexpr xcb_keysym_t kControlL = 0xffe3;
 
-    // The server has done it before anything asked after it, of this connection or another (the other
-    // program taking the keys): a round trip.
+    // Typed now: the server has handled it (and given it to the window that has the keys now) before the
+    // test goes on, and so before anything another connection asks next (the server takes the requests of
+    // two connections in no order of their own).
     void fake(uint8_t type, uint8_t detail) const
     {
         xcb_test_fake_input(m_x, type, detail, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        std::free(xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr));
+        sync();
     }
+
+    void sync() const { std::free(xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr)); }
 
     xcb_atom_t atom(const char* name) const
     {
@@ -236,6 +239,7 @@ class XSender {
         std::memcpy(sent, event, size);
         // No mask: to the client that made the window, the program itself.
         xcb_send_event(m_x, 0, window, XCB_EVENT_MASK_NO_EVENT, sent);
+        sync();
     }
 
     xcb_connection_t* m_x = nullptr;
@@ -287,21 +291,27 @@ class OtherProgram {
         }
         return m_last;
     }
-    // The server's time now, past every time handed out before.
+    // The server's time now, past every time handed out before and past all the input the server has had
+    // (the test's connections wait for each request to be done): nobody clicks twice in one moment of the
+    // server's clock, and the server lets a request for the keys go through with the time of a click made
+    // in the same moment as its last change of the keys.
     xcb_timestamp_t after()
     {
-        const xcb_timestamp_t last = m_last;
+        const xcb_timestamp_t last = now();
         xcb_timestamp_t time = now();
         while (time == last)
             time = now();
         return time;
     }
 
-    // The keys go to `window` now, as a window manager gives them on a click (or this program takes them).
+    // The keys go to `window` now, as a window manager gives them on a click (or this program takes them):
+    // it is raised first, so that the click lands in it (the document windows lie on each other).
     void giveKeysTo(xcb_window_t window)
     {
+        const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
+        xcb_configure_window(m_x, window, XCB_CONFIG_WINDOW_STACK_MODE, above);
         xcb_set_input_focus(m_x, XCB_INPUT_FOCUS_POINTER_ROOT, window, after());
-        // Done before the next step looks where the keys are.
+        // Done before the test goes on: before what the program's connection asks next.
         std::free(xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr));
     }
 
@@ -662,14 +672,13 @@ class Sequences {
         }
         // The other program has the keys still, unless the user turned back to the program.
         const auto keysStayWithTheOther = [&](std::vector<std::string>& faults) {
-            if (otherHasKeys && m_x.focus() != m_other.window()) {
-                QWidget* w = widgetOf(m_x.focus());
-                faults.push_back("the program took the keys from another program (" +
-                                 (w ? test::windowName(w)
-                                    : "window " + std::to_string(m_x.focus()) +
-                                          ", none the user sees (the other program's is " +
-                                          std::to_string(m_other.window()) + "),") +
-                                 " has them)");
+            const xcb_window_t focus = m_x.focus();
+            if (otherHasKeys && focus != m_other.window()) {
+                QWidget* w = widgetOf(focus);
+                faults.push_back(
+                    "the program took the keys from another program (" +
+                    (w ? test::windowName(w) : "window " + std::to_string(focus) + ", none the user sees,") +
+                    " has them)");
                 otherHasKeys = false;
             }
         };
