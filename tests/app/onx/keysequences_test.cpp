@@ -101,6 +101,15 @@ std::optional<KeyId> keyIdOf(const QKeyEvent& key)
     return KeyId{static_cast<char>(c), press};
 }
 
+xcb_atom_t atomOn(xcb_connection_t* x, const char* name)
+{
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, static_cast<uint16_t>(std::strlen(name)), name),
+                              nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
 // The program's own connection to the X server, through which the test sends what the server would give it.
 class XSender {
   public:
@@ -212,14 +221,7 @@ class XSender {
 
     void sync() const { std::free(xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr)); }
 
-    xcb_atom_t atom(const char* name) const
-    {
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(
-                m_x, xcb_intern_atom(m_x, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr),
-            &std::free);
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
+    xcb_atom_t atom(const char* name) const { return atomOn(m_x, name); }
 
     void message(xcb_window_t window, xcb_atom_t type, xcb_atom_t data, xcb_timestamp_t time) const
     {
@@ -316,14 +318,7 @@ class OtherProgram {
     }
 
   private:
-    xcb_atom_t atom(const char* name) const
-    {
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(
-                m_x, xcb_intern_atom(m_x, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr),
-            &std::free);
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
+    xcb_atom_t atom(const char* name) const { return atomOn(m_x, name); }
 
     xcb_connection_t* m_x = nullptr;
     xcb_window_t m_window = XCB_NONE;
