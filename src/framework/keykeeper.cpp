@@ -205,8 +205,6 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
         if (!sent)
             noteTime(*event);
         noteClosing(*event);
-        if (kind == XCB_KEY_PRESS && !sent)
-            m_lastInput = m_serial;
         if (kind == XCB_MAP_NOTIFY)
             mapped(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window);
         if (kind == XCB_CLIENT_MESSAGE && m_backAtom != XCB_NONE &&
@@ -290,16 +288,13 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
         }
         case XCB_BUTTON_PRESS:
             window = reinterpret_cast<const xcb_button_press_event_t&>(event).event;
-            m_lastInput = m_serial;
             break;
         case XCB_GE_GENERIC: {
             // The input extension's press of a button (its kind after the event's length), and its window.
             std::uint16_t kind = 0;
             std::memcpy(&kind, bytes + 8, sizeof kind);
-            if (m_inputExtension != 0 && bytes[1] == m_inputExtension && kind == kInputButtonPress) {
+            if (m_inputExtension != 0 && bytes[1] == m_inputExtension && kind == kInputButtonPress)
                 std::memcpy(&window, bytes + 24, sizeof window);
-                m_lastInput = m_serial;
-            }
             break;
         }
         default:
@@ -363,19 +358,14 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
         }
         // Qt asks for the keys for a modal window as it maps, with the time of the last event it read, which
         // is newer than another program's taking the keys once Qt has read news of its own windows since.
-        // The keys are set again where they are, now, so that the window system lets Qt's request go; should
-        // it still be taken (in the same instant), the keys go back once Qt has asked: a message behind this
-        // event says when.
+        // The keys go back to where they were once Qt has asked: a message behind this event says when.
         const QWindow* modal = QGuiApplication::modalWindow();
         if (!modal || !modal->handle() || static_cast<xcb_window_t>(modal->winId()) != window)
             return;
         const KeysAt at = keysAt();
         if (!at.known || nobodys(at.window) || ours(at.window))
             return;
-        xcb_set_input_focus(m_x, at.revertTo, at.window, XCB_CURRENT_TIME);
         m_keysWereAt = at;
-        m_keysTakenFor = window;
-        m_keysTakenAt = m_serial;
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
@@ -391,13 +381,10 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
     void keysBackToTheOtherProgram()
     {
         const KeysAt were = std::exchange(m_keysWereAt, KeysAt{});
-        const xcb_window_t takenFor = std::exchange(m_keysTakenFor, XCB_NONE);
         if (!were.known)
             return;
-        // Only what Qt asked for that window, and what the program handed on from it since: the user may have
-        // turned to the program meanwhile (a key or a click of the user's came).
         const KeysAt at = keysAt();
-        if (!at.known || !(at.window == takenFor || (ours(at.window) && m_lastInput < m_keysTakenAt)))
+        if (!at.known || !ours(at.window))
             return;
         Reply<xcb_get_window_attributes_reply_t> state(
             xcb_get_window_attributes_reply(m_x, xcb_get_window_attributes(m_x, were.window), nullptr),
@@ -552,10 +539,7 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
     xcb_atom_t m_deleteAtom = XCB_NONE;
     std::uint64_t m_serial = 0;                                     // of the window system's events read
     std::vector<std::pair<xcb_window_t, std::uint64_t>> m_closings; // since a dialog last went
-    KeysAt m_keysWereAt;                    // another program's, as a modal window mapped
-    xcb_window_t m_keysTakenFor = XCB_NONE; // that window
-    std::uint64_t m_keysTakenAt = 0;        // the serial of its map
-    std::uint64_t m_lastInput = 0;          // the serial of the user's last key or click pressed
+    KeysAt m_keysWereAt; // another program's, as a modal window mapped
     std::deque<Kept> m_kept;
     std::size_t m_returnedKept = 0;    // the first of m_kept came back and were kept again
     std::deque<OnItsWay> m_onTheirWay; // sent again, not yet back
