@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <poll.h>
 
@@ -36,44 +37,56 @@ void sync(xcb_connection_t* c)
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
+// The window manager's close of `window` (WM_DELETE_WINDOW), asked on `c`.
+void sendClose(xcb_connection_t* c, unsigned long window)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window);
+    message.type = atom(c, "WM_PROTOCOLS");
+    message.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    char sent[32] = {};
+    std::memcpy(sent, &message, sizeof message);
+    xcb_send_event(c, 0, message.window, XCB_EVENT_MASK_NO_EVENT, sent);
+}
+
 void closeAsWindowManagerOn(const QByteArray& display, unsigned long window)
 {
     xcb_connection_t* c = connectTo(display);
     if (!xcb_connection_has_error(c)) {
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = static_cast<xcb_window_t>(window);
-        message.type = atom(c, "WM_PROTOCOLS");
-        message.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
-        message.data.data32[1] = XCB_CURRENT_TIME;
-        char sent[32] = {};
-        std::memcpy(sent, &message, sizeof message);
-        xcb_send_event(c, 0, message.window, XCB_EVENT_MASK_NO_EVENT, sent);
+        sendClose(c, window);
         sync(c); // the server has it before the connection goes
     }
     xcb_disconnect(c);
+}
+
+// The key that types `keysym` unshifted on the server's keyboard, or 0.
+xcb_keycode_t keycodeOf(xcb_connection_t* c, unsigned keysym)
+{
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> map(
+        xcb_get_keyboard_mapping_reply(
+            c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<uint8_t>(count)), nullptr),
+        &std::free);
+    if (!map)
+        return 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
+    for (int k = 0; k < count; ++k)
+        if (syms[k * map->keysyms_per_keycode] == keysym)
+            return static_cast<xcb_keycode_t>(setup->min_keycode + k);
+    return 0;
 }
 
 void typeKeysOn(const QByteArray& display, unsigned long window, const std::vector<SentKey>& keys)
 {
     xcb_connection_t* c = connectTo(display);
     if (!xcb_connection_has_error(c)) {
-        const xcb_setup_t* setup = xcb_get_setup(c);
-        const int count = setup->max_keycode - setup->min_keycode + 1;
-        std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> map(
-            xcb_get_keyboard_mapping_reply(
-                c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<uint8_t>(count)), nullptr),
-            &std::free);
-        const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         for (const SentKey& sent : keys) {
-            xcb_keycode_t code = 0;
-            if (map) {
-                const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
-                for (int k = 0; k < count && !code; ++k)
-                    if (syms[k * map->keysyms_per_keycode] == sent.keysym)
-                        code = static_cast<xcb_keycode_t>(setup->min_keycode + k);
-            }
+            const xcb_keycode_t code = keycodeOf(c, sent.keysym);
             for (const uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
                 xcb_key_press_event_t key{};
                 key.response_type = type;
@@ -330,6 +343,24 @@ unsigned long keyboardWindow()
 void typeControlKey(unsigned long window, unsigned keysym)
 {
     typeKeysOn(programDisplay(), window, {{keysym, XCB_MOD_MASK_CONTROL}});
+}
+
+void typeAndCloseAsWindowManager(const std::vector<unsigned>& keysyms, unsigned long window, bool keysFirst)
+{
+    xcb_connection_t* c = connectTo(programDisplay());
+    if (!xcb_connection_has_error(c)) {
+        if (!keysFirst)
+            sendClose(c, window);
+        for (const unsigned keysym : keysyms) {
+            const xcb_keycode_t code = keycodeOf(c, keysym);
+            for (const uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)})
+                xcb_test_fake_input(c, type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        }
+        if (keysFirst)
+            sendClose(c, window);
+        sync(c);
+    }
+    xcb_disconnect(c);
 }
 
 } // namespace quorvel::test

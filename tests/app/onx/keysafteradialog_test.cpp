@@ -90,13 +90,7 @@ TEST_F(KeysAfterADialogOnX, KeysTypedForADialogClosedBeforeItHadThemEditNothing)
         bool closed = false;
         const OnFileDialog closeIt([&](QFileDialog& dialog) {
             closed = true;
-            const unsigned long window = dialog.winId();
-            if (!row.keysFirst)
-                test::closeAsWindowManager(window);
-            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"),
-                     QStringLiteral("37")});
-            if (row.keysFirst)
-                test::closeAsWindowManager(window);
+            test::typeAndCloseAsWindowManager({'3', '7'}, dialog.winId(), row.keysFirst);
         });
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
         ASSERT_TRUE(runUntil([&] { return closed && !QApplication::activeModalWidget() && programIdle(); }));
@@ -137,6 +131,17 @@ TEST_F(KeysAfterADialogOnX, KeysTypedRightAfterALetterAnsweredABoxReachTheWindow
         const int beepsBefore = platform.beeps();
         QString nameAfter;
         bool answered = false;
+        // Once the keys are in, the Save dialog still up (after No) gives its name and goes. Gone with the
+        // row: after Yes the dialog went at once, and the next row or test has dialogs of its own.
+        QTimer readTheName;
+        readTheName.setSingleShot(true);
+        QObject::connect(&readTheName, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    nameAfter = name->text();
+                dialog->reject();
+            }
+        });
         QTimer look;
         QObject::connect(&look, &QTimer::timeout, [&] {
             QWidget* up = QApplication::activeModalWidget();
@@ -159,13 +164,7 @@ TEST_F(KeysAfterADialogOnX, KeysTypedRightAfterALetterAnsweredABoxReachTheWindow
                 queueKey(at, row.key, row.modifiers, row.text);
                 for (const char* c : {"1", "2"})
                     queueKey(at, Qt::Key_1 + (c[0] - '1'), Qt::NoModifier, QString::fromLatin1(c));
-                QTimer::singleShot(300, [&] {
-                    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                            nameAfter = name->text();
-                        dialog->reject();
-                    }
-                });
+                readTheName.start(300);
             });
         });
         look.start(20);

@@ -148,6 +148,7 @@ TEST_F(OtherProgramOnX, ADialogClosedWhileAnotherProgramHasTheKeysLeavesThemTher
     usePlatformDialogs();
     const std::vector<std::pair<const char*, std::function<void()>>> dialogs{
         {"a message", [] { fw::dialogs().messageBox(QStringLiteral("Illegal number of geophones")); }},
+        {"the Open dialog", [] { fw::dialogs().getOpenFile({fw::FileType::textPlain()}); }},
     };
     for (const auto& [name, show] : dialogs) {
         SCOPED_TRACE(name);
