@@ -12,10 +12,12 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #ifdef QUORVEL_HAVE_XCB
+#include <X11/Xlib.h>
 #include <xcb/xcb.h>
 #endif
 
@@ -62,14 +64,11 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
             &std::free);
         if (input && input->present)
             m_inputExtension = input->major_opcode;
-        static constexpr char kBack[] = "_QUORVEL_KEYS_BACK";
-        Reply<xcb_intern_atom_reply_t> back(
-            xcb_intern_atom_reply(m_x, xcb_intern_atom(m_x, false, sizeof kBack - 1, kBack), nullptr),
-            &std::free);
-        if (back)
-            m_backAtom = back->atom;
+        m_backAtom = atom("_QUORVEL_KEYS_BACK");
         m_protocolsAtom = atom("WM_PROTOCOLS");
         m_deleteAtom = atom("WM_DELETE_WINDOW");
+        m_clockAtom = atom("_QUORVEL_SERVER_TIME");
+        openTheClock();
         // Never shown: the window system hands the keys sent again to it, and Qt to the window that has the
         // keys.
         m_courier.setObjectName(QStringLiteral("keyCourier"));
@@ -84,6 +83,8 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
 
     ~XKeyKeeper() override
     {
+        if (m_clock)
+            xcb_disconnect(m_clock);
         // Gone with the application, after it: its filters go with it.
         if (QCoreApplication* app = QCoreApplication::instance())
             app->removeNativeEventFilter(this);
@@ -205,6 +206,8 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
         if (!sent)
             noteTime(*event);
         noteClosing(*event);
+        if (kind == XCB_KEY_PRESS && !sent)
+            m_lastPress = m_serial;
         if (kind == XCB_MAP_NOTIFY)
             mapped(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window);
         if (kind == XCB_CLIENT_MESSAGE && m_backAtom != XCB_NONE &&
@@ -288,13 +291,17 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
         }
         case XCB_BUTTON_PRESS:
             window = reinterpret_cast<const xcb_button_press_event_t&>(event).event;
+            if ((event.response_type & 0x80) == 0)
+                m_lastPress = m_serial;
             break;
         case XCB_GE_GENERIC: {
             // The input extension's press of a button (its kind after the event's length), and its window.
             std::uint16_t kind = 0;
             std::memcpy(&kind, bytes + 8, sizeof kind);
-            if (m_inputExtension != 0 && bytes[1] == m_inputExtension && kind == kInputButtonPress)
+            if (m_inputExtension != 0 && bytes[1] == m_inputExtension && kind == kInputButtonPress) {
                 std::memcpy(&window, bytes + 24, sizeof window);
+                m_lastPress = m_serial;
+            }
             break;
         }
         default:
@@ -342,9 +349,12 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
         xcb_set_input_focus(m_x, XCB_INPUT_FOCUS_PARENT, window, m_time);
         // Let go when the last change of the keys is newer than the last input read: one of the program's
         // own (Qt's, of a window the window system reported later), as the keys are still the program's.
+        // Asked again with the server's time of now, taken before the look: should another program take
+        // the keys after the look, the window system lets this go.
+        const std::optional<xcb_timestamp_t> now = serverTime();
         const KeysAt at = keysAt();
-        if (at.known && at.window != window && (nobodys(at.window) || ours(at.window)))
-            xcb_set_input_focus(m_x, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+        if (now && at.known && at.window != window && (nobodys(at.window) || ours(at.window)))
+            xcb_set_input_focus(m_x, XCB_INPUT_FOCUS_PARENT, window, *now);
         xcb_flush(m_x);
         return true;
     }
@@ -366,6 +376,7 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
         if (!at.known || nobodys(at.window) || ours(at.window))
             return;
         m_keysWereAt = at;
+        m_keysTakenAt = m_serial;
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
@@ -377,22 +388,66 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
     }
 
     // Qt has asked for the keys for a modal window that mapped while another program had them: they go back
-    // there, if Qt took them.
+    // there, if Qt took them, unless the user pressed a key or a button in the program since it mapped (the
+    // user turned to the program). Asked with the server's time of now, taken before the look: should the
+    // keys change after the look, the window system lets this go.
     void keysBackToTheOtherProgram()
     {
         const KeysAt were = std::exchange(m_keysWereAt, KeysAt{});
-        if (!were.known)
+        if (!were.known || m_lastPress > m_keysTakenAt)
             return;
+        const std::optional<xcb_timestamp_t> now = serverTime();
         const KeysAt at = keysAt();
-        if (!at.known || !ours(at.window))
+        if (!now || !at.known || !ours(at.window))
             return;
         Reply<xcb_get_window_attributes_reply_t> state(
             xcb_get_window_attributes_reply(m_x, xcb_get_window_attributes(m_x, were.window), nullptr),
             &std::free);
         if (!state || state->map_state != XCB_MAP_STATE_VIEWABLE)
             return;
-        xcb_set_input_focus(m_x, were.revertTo, were.window, XCB_CURRENT_TIME);
+        xcb_set_input_focus(m_x, were.revertTo, were.window, *now);
         xcb_flush(m_x);
+    }
+
+    // A connection of the keeper's own to the program's display, and a window on it that is never shown,
+    // whose property changes tell the server's time.
+    void openTheClock()
+    {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        Display* display = x11 ? x11->display() : nullptr;
+        if (!display || m_clockAtom == XCB_NONE)
+            return;
+        m_clock = xcb_connect(DisplayString(display), nullptr);
+        if (xcb_connection_has_error(m_clock)) {
+            xcb_disconnect(m_clock);
+            m_clock = nullptr;
+            return;
+        }
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_clock)).data;
+        m_clockWindow = xcb_generate_id(m_clock);
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(m_clock, XCB_COPY_FROM_PARENT, m_clockWindow, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    }
+
+    // The server's time now: the time of a change of the clock window's property, asked for now (nothing of
+    // the property changes: nothing is added to it). None when the keeper has no connection of its own.
+    std::optional<xcb_timestamp_t> serverTime()
+    {
+        if (!m_clock)
+            return std::nullopt;
+        xcb_change_property(m_clock, XCB_PROP_MODE_APPEND, m_clockWindow, m_clockAtom, XCB_ATOM_STRING, 8, 0,
+                            nullptr);
+        xcb_flush(m_clock);
+        // The window is the connection's only one, and its property changes the only events it asked for.
+        while (xcb_generic_event_t* event = xcb_wait_for_event(m_clock)) {
+            const Reply<xcb_generic_event_t> got(event, &std::free);
+            if (event->response_type == 0)
+                return std::nullopt; // the server refused the change
+            if ((event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY)
+                return reinterpret_cast<const xcb_property_notify_event_t*>(event)->time;
+        }
+        return std::nullopt; // the connection broke
     }
 
     // The time of the window system's input, as Qt reads it too: a request for the keys carries it.
@@ -539,7 +594,12 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
     xcb_atom_t m_deleteAtom = XCB_NONE;
     std::uint64_t m_serial = 0;                                     // of the window system's events read
     std::vector<std::pair<xcb_window_t, std::uint64_t>> m_closings; // since a dialog last went
-    KeysAt m_keysWereAt; // another program's, as a modal window mapped
+    KeysAt m_keysWereAt;                 // another program's, as a modal window mapped
+    std::uint64_t m_keysTakenAt = 0;     // the serial of that map
+    std::uint64_t m_lastPress = 0;       // the serial of the user's last key or button pressed
+    xcb_connection_t* m_clock = nullptr; // the keeper's own, for the server's time
+    xcb_window_t m_clockWindow = XCB_NONE;
+    xcb_atom_t m_clockAtom = XCB_NONE;
     std::deque<Kept> m_kept;
     std::size_t m_returnedKept = 0;    // the first of m_kept came back and were kept again
     std::deque<OnItsWay> m_onTheirWay; // sent again, not yet back

@@ -21,7 +21,11 @@
 // The keeper is also the one place that asks the window system for the keys (keysGoTo): only while the keys
 // are with a window of the program or with none, never from another program, and with the time of the last
 // input the program read, as a client is to give it (the window system then lets a request go that is older
-// than its last change of the keys). Elsewhere (Wayland, the offscreen platform) there is no keeper: Qt drops
+// than its last change of the keys). When it lets that go while the keys are still the program's (Qt's own
+// request was newer), it is asked again with the server's time, read before the keeper looked where the keys
+// are: a change after the look stands. A modal window that Qt gives the keys as it maps while another program
+// has them gives them back there the same way, unless the user pressed a key or a button since it mapped.
+// Elsewhere (Wayland, the offscreen platform) there is no keeper: Qt drops
 // keys for a blocked window itself, and asks for the keys as it does.
 
 #include <QObject>

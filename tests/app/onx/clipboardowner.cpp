@@ -345,6 +345,19 @@ void typeControlKey(unsigned long window, unsigned keysym)
     typeKeysOn(programDisplay(), window, {{keysym, XCB_MOD_MASK_CONTROL}});
 }
 
+void clickWithTheMouse(unsigned long window, QPoint at)
+{
+    xcb_connection_t* c = connectTo(programDisplay());
+    if (!xcb_connection_has_error(c)) {
+        xcb_warp_pointer(c, XCB_NONE, static_cast<xcb_window_t>(window), 0, 0, 0, 0,
+                         static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()));
+        for (const uint8_t type : {uint8_t(XCB_BUTTON_PRESS), uint8_t(XCB_BUTTON_RELEASE)})
+            xcb_test_fake_input(c, type, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        sync(c);
+    }
+    xcb_disconnect(c);
+}
+
 void typeAndCloseAsWindowManager(const std::vector<unsigned>& keysyms, unsigned long window, bool keysFirst)
 {
     xcb_connection_t* c = connectTo(programDisplay());

@@ -10,6 +10,7 @@
 //   ... paste ...;  owner.textRequests();   // how often the text was asked for
 
 #include <QByteArray>
+#include <QPoint>
 
 #include <atomic>
 #include <chrono>
@@ -170,6 +171,9 @@ void typeControlKey(unsigned long window, unsigned keysym);
 // close as a window manager does, the keys first or the close first: one connection asks both, so the server
 // takes them in that order (what two connections ask, it takes in no order of their own).
 void typeAndCloseAsWindowManager(const std::vector<unsigned>& keysyms, unsigned long window, bool keysFirst);
+// The mouse's first button clicked at `at` in `window`, as the user clicks: the server has had both before
+// this returns.
+void clickWithTheMouse(unsigned long window, QPoint at);
 // The window that has the keyboard in the program's X server.
 unsigned long keyboardWindow();
 

@@ -196,6 +196,59 @@ TEST_F(OtherProgramOnX, ABoxShownWhileAnotherProgramHasTheKeysLeavesThemThere)
     EXPECT_TRUE(other.hasKeys());
 }
 
+// Clicks in the model window as a modal window of the program maps, before the program has read the map.
+class ClickAsAModalMaps : public QAbstractNativeEventFilter {
+  public:
+    explicit ClickAsAModalMaps(QWidget& in) : m_in(in) { qApp->installNativeEventFilter(this); }
+    ~ClickAsAModalMaps() override { qApp->removeNativeEventFilter(this); }
+    ClickAsAModalMaps(const ClickAsAModalMaps&) = delete;
+    ClickAsAModalMaps& operator=(const ClickAsAModalMaps&) = delete;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if (type != "xcb_generic_event_t" || clicked || (event->response_type & ~0x80) != XCB_MAP_NOTIFY)
+            return false;
+        const QWindow* modal = QGuiApplication::modalWindow();
+        if (!modal || reinterpret_cast<const xcb_map_notify_event_t*>(event)->window != modal->winId())
+            return false;
+        clicked = true;
+        test::clickWithTheMouse(m_in.winId(), QPoint(20, 20));
+        return false;
+    }
+
+    bool clicked = false;
+
+  private:
+    QWidget& m_in;
+};
+
+// A box the program shows by itself while another program has the keys, and the user clicks in the program's
+// window just as it maps: the user turned to the program, whose box keeps the keys.
+TEST_F(OtherProgramOnX, AClickInTheProgramAsABoxShowsLeavesTheKeysWithTheBox)
+{
+    usePlatformDialogs();
+    OtherProgram other;
+    other.takeKeys();
+    const ClickAsAModalMaps click(*model);
+    bool shown = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->windowHandle() || !box->windowHandle()->isExposed() || !test::programIdle())
+            return;
+        answer.stop();
+        shown = true;
+        EXPECT_EQ(test::keyboardWindow(), box->winId());
+        box->accept();
+    });
+    answer.start(20);
+    fw::dialogs().messageBox(QStringLiteral("The clipboard's owner did not answer; nothing was pasted."));
+    EXPECT_TRUE(click.clicked);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(other.presses(), 0);
+}
+
 // Ctrl+, typed in the model window, and the user moves to another program before the program has read the
 // key: the Preferences window opens, and the keys stay with the other program.
 TEST_F(OtherProgramOnX, AWindowOpenedByAKeyTypedBeforeTheUserMovedOnLeavesTheKeysWhereTheUserIs)
