@@ -15,9 +15,7 @@
 
 namespace quorvel::test {
 
-namespace {
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name)
+unsigned atomOn(xcb_connection_t* c, const char* name)
 {
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name),
@@ -25,6 +23,25 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
         &std::free);
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
+
+unsigned char keycodeOn(xcb_connection_t* c, unsigned keysym)
+{
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> map(
+        xcb_get_keyboard_mapping_reply(
+            c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<uint8_t>(count)), nullptr),
+        &std::free);
+    if (!map)
+        return 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
+    for (int k = 0; k < count; ++k)
+        if (syms[k * map->keysyms_per_keycode] == keysym)
+            return static_cast<xcb_keycode_t>(setup->min_keycode + k);
+    return 0;
+}
+
+namespace {
 
 xcb_connection_t* connectTo(const QByteArray& display)
 {
@@ -44,8 +61,8 @@ void sendClose(xcb_connection_t* c, unsigned long window)
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = static_cast<xcb_window_t>(window);
-    message.type = atom(c, "WM_PROTOCOLS");
-    message.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
+    message.type = atomOn(c, "WM_PROTOCOLS");
+    message.data.data32[0] = atomOn(c, "WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
     char sent[32] = {};
     std::memcpy(sent, &message, sizeof message);
@@ -62,31 +79,13 @@ void closeAsWindowManagerOn(const QByteArray& display, unsigned long window)
     xcb_disconnect(c);
 }
 
-// The key that types `keysym` unshifted on the server's keyboard, or 0.
-xcb_keycode_t keycodeOf(xcb_connection_t* c, unsigned keysym)
-{
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> map(
-        xcb_get_keyboard_mapping_reply(
-            c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<uint8_t>(count)), nullptr),
-        &std::free);
-    if (!map)
-        return 0;
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
-    for (int k = 0; k < count; ++k)
-        if (syms[k * map->keysyms_per_keycode] == keysym)
-            return static_cast<xcb_keycode_t>(setup->min_keycode + k);
-    return 0;
-}
-
 void typeKeysOn(const QByteArray& display, unsigned long window, const std::vector<SentKey>& keys)
 {
     xcb_connection_t* c = connectTo(display);
     if (!xcb_connection_has_error(c)) {
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         for (const SentKey& sent : keys) {
-            const xcb_keycode_t code = keycodeOf(c, sent.keysym);
+            const xcb_keycode_t code = keycodeOn(c, sent.keysym);
             for (const uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
                 xcb_key_press_event_t key{};
                 key.response_type = type;
@@ -134,10 +133,10 @@ ClipboardOwner::ClipboardOwner(Options options) : m_options(std::move(options))
     m_window = xcb_generate_id(m_c);
     xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
-    m_clipboard = atom(m_c, "CLIPBOARD");
-    m_targets = atom(m_c, "TARGETS");
-    m_utf8 = atom(m_c, "UTF8_STRING");
-    m_incr = atom(m_c, "INCR");
+    m_clipboard = atomOn(m_c, "CLIPBOARD");
+    m_targets = atomOn(m_c, "TARGETS");
+    m_utf8 = atomOn(m_c, "UTF8_STRING");
+    m_incr = atomOn(m_c, "INCR");
     // The selection too, which the middle button pastes.
     xcb_set_selection_owner(m_c, m_window, m_clipboard, XCB_CURRENT_TIME);
     xcb_set_selection_owner(m_c, m_window, XCB_ATOM_PRIMARY, XCB_CURRENT_TIME);
@@ -289,7 +288,7 @@ bool clipboardHasOwner()
     bool owned = false;
     if (!xcb_connection_has_error(c)) {
         std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom(c, "CLIPBOARD")), nullptr),
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atomOn(c, "CLIPBOARD")), nullptr),
             &std::free);
         owned = owner && owner->owner != XCB_WINDOW_NONE;
     }
@@ -365,7 +364,7 @@ void typeAndCloseAsWindowManager(const std::vector<unsigned>& keysyms, unsigned 
         if (!keysFirst)
             sendClose(c, window);
         for (const unsigned keysym : keysyms) {
-            const xcb_keycode_t code = keycodeOf(c, keysym);
+            const xcb_keycode_t code = keycodeOn(c, keysym);
             for (const uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)})
                 xcb_test_fake_input(c, type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         }

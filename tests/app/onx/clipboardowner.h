@@ -174,6 +174,10 @@ void typeAndCloseAsWindowManager(const std::vector<unsigned>& keysyms, unsigned 
 // The mouse's first button clicked at `at` in `window`, as the user clicks: the server has had both before
 // this returns.
 void clickWithTheMouse(unsigned long window, QPoint at);
+// The atom named `name` on `c`'s server (made if there is none yet), or none.
+unsigned atomOn(xcb_connection_t* c, const char* name);
+// The key that types `keysym` unshifted on the keyboard of `c`'s server, or 0.
+unsigned char keycodeOn(xcb_connection_t* c, unsigned keysym);
 // The window that has the keyboard in the program's X server.
 unsigned long keyboardWindow();
 

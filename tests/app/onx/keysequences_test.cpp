@@ -21,6 +21,7 @@
 // - the save question was answered only as the user chose once it could be read.
 // Keys are told apart by what they are: each press in a sequence is of a letter of its own (with Ctrl, its
 // control character). Every event carries the server's time as it is sent, as the user's own do.
+#include "app/onx/clipboardowner.h"
 #include "framework/application.h"
 #include "framework/dialogs.h"
 #include "framework/inputorder.h"
@@ -101,15 +102,6 @@ std::optional<KeyId> keyIdOf(const QKeyEvent& key)
     return KeyId{static_cast<char>(c), press};
 }
 
-xcb_atom_t atomOn(xcb_connection_t* x, const char* name)
-{
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, static_cast<uint16_t>(std::strlen(name)), name),
-                              nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
 // The program's own connection to the X server, through which the test sends what the server would give it.
 class XSender {
   public:
@@ -119,22 +111,9 @@ class XSender {
         m_x = x11 ? x11->connection() : nullptr;
         if (!m_x)
             return;
-        const xcb_setup_t* setup = xcb_get_setup(m_x);
-        const int count = setup->max_keycode - setup->min_keycode + 1;
-        std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> map(
-            xcb_get_keyboard_mapping_reply(
-                m_x, xcb_get_keyboard_mapping(m_x, setup->min_keycode, static_cast<uint8_t>(count)), nullptr),
-            &std::free);
-        if (map) {
-            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
-            const int per = map->keysyms_per_keycode;
-            for (int i = 0; i < count; ++i) {
-                if (per > 0 && syms[i * per] >= 'a' && syms[i * per] <= 'z' && !m_codes[syms[i * per] - 'a'])
-                    m_codes[syms[i * per] - 'a'] = static_cast<xcb_keycode_t>(setup->min_keycode + i);
-                if (per > 0 && syms[i * per] == kControlL && !m_control)
-                    m_control = static_cast<xcb_keycode_t>(setup->min_keycode + i);
-            }
-        }
+        for (std::size_t i = 0; i < m_codes.size(); ++i)
+            m_codes[i] = test::keycodeOn(m_x, static_cast<unsigned>('a' + i));
+        m_control = test::keycodeOn(m_x, kControlL);
         // A key held down over a slow sequence is held, not repeated.
         const uint32_t repeatOff = XCB_AUTO_REPEAT_MODE_OFF;
         xcb_change_keyboard_control(m_x, XCB_KB_AUTO_REPEAT_MODE, &repeatOff);
@@ -221,7 +200,7 @@ class XSender {
 
     void sync() const { std::free(xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr)); }
 
-    xcb_atom_t atom(const char* name) const { return atomOn(m_x, name); }
+    xcb_atom_t atom(const char* name) const { return test::atomOn(m_x, name); }
 
     void message(xcb_window_t window, xcb_atom_t type, xcb_atom_t data, xcb_timestamp_t time) const
     {
@@ -318,7 +297,7 @@ class OtherProgram {
     }
 
   private:
-    xcb_atom_t atom(const char* name) const { return atomOn(m_x, name); }
+    xcb_atom_t atom(const char* name) const { return test::atomOn(m_x, name); }
 
     xcb_connection_t* m_x = nullptr;
     xcb_window_t m_window = XCB_NONE;
