@@ -1,6 +1,11 @@
 #include "app/onx/clipboardowner.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <X11/Xlib.h>
@@ -10,6 +15,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -355,6 +361,63 @@ void clickWithTheMouse(unsigned long window, QPoint at)
         sync(c);
     }
     xcb_disconnect(c);
+}
+
+namespace {
+
+// Watches for one message of the program's connection to itself.
+class MessageBack : public QAbstractNativeEventFilter {
+  public:
+    MessageBack(xcb_atom_t type, std::uint32_t number) : m_type(type), m_number(number)
+    {
+        qApp->installNativeEventFilter(this);
+    }
+    ~MessageBack() override { qApp->removeNativeEventFilter(this); }
+    MessageBack(const MessageBack&) = delete;
+    MessageBack& operator=(const MessageBack&) = delete;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        const auto* event = static_cast<const xcb_client_message_event_t*>(message);
+        if (type != "xcb_generic_event_t" || (event->response_type & ~0x80) != XCB_CLIENT_MESSAGE ||
+            event->type != m_type || event->data.data32[0] != m_number)
+            return false;
+        back = true;
+        return true;
+    }
+
+    bool back = false;
+
+  private:
+    xcb_atom_t m_type;
+    std::uint32_t m_number;
+};
+
+} // namespace
+
+bool everythingSentIsIn()
+{
+    xcb_connection_t* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    static std::uint32_t sent = 0;
+    QWindow to;
+    to.create();
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(to.winId());
+    message.type = atomOn(x, "_TEST_EVERYTHING_IN");
+    message.data.data32[0] = ++sent;
+    const MessageBack watch(message.type, sent);
+    char bytes[32] = {};
+    std::memcpy(bytes, &message, sizeof message);
+    // No mask: to the client that made the window, the program itself.
+    xcb_send_event(x, 0, message.window, XCB_EVENT_MASK_NO_EVENT, bytes);
+    xcb_flush(x);
+    QElapsedTimer waited;
+    waited.start();
+    while (!watch.back && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return watch.back;
 }
 
 void typeAndCloseAsWindowManager(const std::vector<unsigned>& keysyms, unsigned long window, bool keysFirst)

@@ -178,6 +178,11 @@ void clickWithTheMouse(unsigned long window, QPoint at);
 unsigned atomOn(xcb_connection_t* c, const char* name);
 // The key that types `keysym` unshifted on the keyboard of `c`'s server, or 0.
 unsigned char keycodeOn(xcb_connection_t* c, unsigned keysym);
+// Every event the X server sent the program so far has been read, as the event loop runs: a message the
+// program's connection sends itself now comes back behind them (the server keeps a client's events in
+// order). Keys typed on the keyboard by another client that has gone are then all in. False when it never
+// came.
+bool everythingSentIsIn();
 // The window that has the keyboard in the program's X server.
 unsigned long keyboardWindow();
 

@@ -132,6 +132,7 @@ class OtherProgramOnX : public test::ProgramOnX {
     void expectTheKeysStayedWith(OtherProgram& other, int presses)
     {
         typeOnTheKeyboard("34");
+        EXPECT_TRUE(test::everythingSentIsIn());
         EXPECT_TRUE(test::runUntil(test::programIdle));
         EXPECT_TRUE(other.hasKeys()) << "the keys went to window " << test::keyboardWindow();
         EXPECT_EQ(offset->text(), QStringLiteral("10"));

@@ -110,7 +110,8 @@ class TypingAfterAClickOnX : public test::ProgramOnX, public ::testing::WithPara
         ASSERT_NO_FATAL_FAILURE(ProgramOnX::SetUp());
     }
 
-    // xdotool's commands through the X server, the program running meanwhile.
+    // xdotool's commands through the X server, the program running meanwhile; once they are done, the program
+    // has read all they led the server to send it.
     static void typeSlowly(const QStringList& commands)
     {
         QProcess typist;
@@ -118,12 +119,14 @@ class TypingAfterAClickOnX : public test::ProgramOnX, public ::testing::WithPara
         ASSERT_TRUE(typist.waitForStarted());
         EXPECT_TRUE(runUntil([&] { return typist.state() == QProcess::NotRunning; }));
         EXPECT_EQ(typist.exitCode(), 0);
+        EXPECT_TRUE(test::everythingSentIsIn());
     }
 
     // The same, all with the X server before the program reads any of it.
     static void typeInOneBatch(const QStringList& commands)
     {
         EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), commands), 0);
+        EXPECT_TRUE(test::everythingSentIsIn());
     }
 
     // Where xdotool points at the middle of a cell.
