@@ -5,6 +5,7 @@
 #include "app/onx/clipboardowner.h"
 #include "app/onx/queuedinput.h"
 #include "app/preferences/prefswindow.h"
+#include "app/shell/aboutbox.h"
 #include "framework/dialogs.h"
 #include "support/programtest.h"
 
@@ -150,6 +151,7 @@ TEST_F(OtherProgramOnX, ADialogClosedWhileAnotherProgramHasTheKeysLeavesThemTher
     const std::vector<std::pair<const char*, std::function<void()>>> dialogs{
         {"a message", [] { fw::dialogs().messageBox(QStringLiteral("Illegal number of geophones")); }},
         {"the Open dialog", [] { fw::dialogs().getOpenFile({fw::FileType::textPlain()}); }},
+        {"the About box", [] { showAboutBox(); }},
     };
     for (const auto& [name, show] : dialogs) {
         SCOPED_TRACE(name);
