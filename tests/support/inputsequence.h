@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
@@ -66,6 +67,25 @@ inline void forEverySequence(const std::string& letters, int length,
 // A check that has found this many runs that break a rule runs no further: the first shows the fault, the
 // few after it whether it is alone.
 constexpr int kFaultyRunsShown = 6;
+
+// How a sequence's input comes: all before the program reads any, one at a time as the program goes on, the
+// rest of it once a dialog shows, or once a dialog has the keys.
+enum class Pace { OneBatch, Slowly, AsADialogShows, AsADialogGetsTheKeys };
+
+inline const char* nameOf(Pace pace)
+{
+    switch (pace) {
+    case Pace::OneBatch:
+        return "in one batch";
+    case Pace::Slowly:
+        return "slowly";
+    case Pace::AsADialogShows:
+        return "as a dialog shows";
+    case Pace::AsADialogGetsTheKeys:
+        return "as a dialog gets the keys";
+    }
+    return "";
+}
 
 // What a sequence led to.
 template <typename Key> struct SequenceLog {
@@ -499,5 +519,38 @@ class StallWatch {
     std::string m_what = "the start";
     std::thread m_thread; // last: it reads the members above
 };
+
+// Runs every sequence of `length` letters of `letters` (only the one $QUORVEL_ONE_SEQUENCE names, when set,
+// to follow a fault) at each pace of `paces` that `wanted` takes for it; `run` gives what the run broke,
+// reported as a failure of the test. The watch hears of each run; after kFaultyRunsShown runs that broke a
+// rule the check stops. The number of runs that broke a rule.
+inline int
+runEverySequence(const std::string& letters, int length, const std::vector<Pace>& paces, StallWatch& stall,
+                 const std::function<bool(const std::string&, Pace)>& wanted,
+                 const std::function<std::vector<std::string>(const std::string&, Pace, unsigned)>& run)
+{
+    const char* only = std::getenv("QUORVEL_ONE_SEQUENCE");
+    int faultyRuns = 0;
+    forEverySequence(letters, length, [&](const std::string& sequence) {
+        if (only && sequence != only)
+            return true;
+        const auto seed = static_cast<unsigned>(std::hash<std::string>{}(sequence));
+        for (const Pace pace : paces) {
+            if (!wanted(sequence, pace))
+                continue;
+            stall.at("\"" + sequence + "\" " + nameOf(pace));
+            const std::vector<std::string> faults = run(sequence, pace, seed);
+            for (const std::string& fault : faults)
+                ADD_FAILURE() << sequence << ' ' << nameOf(pace) << ": " << fault;
+            if (!faults.empty() && ++faultyRuns == kFaultyRunsShown) {
+                ADD_FAILURE() << "stopped after " << faultyRuns << " runs that broke a rule, at \""
+                              << sequence << "\" (sequences of " << length << ")";
+                return false;
+            }
+        }
+        return true;
+    });
+    return faultyRuns;
+}
 
 } // namespace quorvel::test

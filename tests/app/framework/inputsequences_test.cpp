@@ -109,20 +109,7 @@ constexpr char kLetters[] = {
     'o', // a click on the other window, which the window system gives the keys first
 };
 
-enum class Pace { OneBatch, Slowly, AsADialogShows };
-
-const char* nameOf(Pace pace)
-{
-    switch (pace) {
-    case Pace::OneBatch:
-        return "in one batch";
-    case Pace::Slowly:
-        return "slowly";
-    case Pace::AsADialogShows:
-        return "as a dialog shows";
-    }
-    return "";
-}
+using test::Pace;
 
 // The letters that may open a dialog (as a dialog shows, the rest of the sequence is given once one shows).
 bool mayOpenDialog(char letter)
@@ -401,28 +388,15 @@ bool checkEverySequence(const std::string& letters, int length, const std::vecto
     {
         Sequences sequences;
         test::StallWatch stall(60);
-        // One sequence alone, to follow a fault.
-        const char* only = std::getenv("QUORVEL_ONE_SEQUENCE");
-        test::forEverySequence(letters, length, [&](const std::string& sequence) {
-            if (only && sequence != only)
-                return true;
-            const unsigned seed = static_cast<unsigned>(std::hash<std::string>{}(sequence));
-            const bool opens = std::any_of(sequence.begin(), sequence.end(), mayOpenDialog);
-            for (const Pace pace : paces) {
-                if (pace == Pace::AsADialogShows && !opens)
-                    continue;
-                stall.at("\"" + sequence + "\" " + nameOf(pace));
-                const std::vector<std::string> faults = sequences.run(sequence, pace, seed);
-                for (const std::string& fault : faults)
-                    ADD_FAILURE() << sequence << ' ' << nameOf(pace) << ": " << fault;
-                if (!faults.empty() && ++faultyRuns == test::kFaultyRunsShown) {
-                    ADD_FAILURE() << "stopped after " << faultyRuns << " runs that broke a rule, at \""
-                                  << sequence << "\" (sequences of " << length << ")";
-                    return false;
-                }
-            }
-            return true;
-        });
+        faultyRuns = test::runEverySequence(
+            letters, length, paces, stall,
+            [](const std::string& sequence, Pace pace) {
+                return pace != Pace::AsADialogShows ||
+                       std::any_of(sequence.begin(), sequence.end(), mayOpenDialog);
+            },
+            [&](const std::string& sequence, Pace pace, unsigned seed) {
+                return sequences.run(sequence, pace, seed);
+            });
     }
     fw::setDialogs(nullptr);
     return faultyRuns == 0;

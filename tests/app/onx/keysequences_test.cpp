@@ -396,22 +396,7 @@ constexpr char kLetters[] = {
 // there.
 constexpr char kAnotherProgram = 'x';
 
-enum class Pace { OneBatch, Slowly, AsADialogShows, AsADialogGetsTheKeys };
-
-const char* nameOf(Pace pace)
-{
-    switch (pace) {
-    case Pace::OneBatch:
-        return "in one batch";
-    case Pace::Slowly:
-        return "slowly";
-    case Pace::AsADialogShows:
-        return "as a dialog shows";
-    case Pace::AsADialogGetsTheKeys:
-        return "as a dialog gets the keys";
-    }
-    return "";
-}
+using test::Pace;
 
 // The event loop runs until `done` holds, or for at most `ms`.
 bool runUntil(const std::function<bool()>& done, int ms = 5000)
@@ -828,28 +813,15 @@ bool checkEverySequence(const std::string& letters, int length, const std::vecto
         return false;
     fw::setDialogs(&fw::platformDialogs());
     int faultyRuns = 0;
-    // One sequence alone, to follow a fault.
-    const char* only = std::getenv("QUORVEL_ONE_SEQUENCE");
     {
         test::StallWatch stall(60);
         Sequences sequences(x, other, [&stall](const std::string& step) { stall.at(step); });
-        test::forEverySequence(letters, length, [&](const std::string& sequence) {
-            if ((which && !which(sequence)) || (only && sequence != only))
-                return true;
-            const unsigned seed = static_cast<unsigned>(std::hash<std::string>{}(sequence));
-            for (const Pace pace : paces) {
-                stall.at(sequence + ' ' + nameOf(pace));
-                const std::vector<std::string> faults = sequences.run(sequence, pace, seed);
-                for (const std::string& fault : faults)
-                    ADD_FAILURE() << sequence << ' ' << nameOf(pace) << ": " << fault;
-                if (!faults.empty() && ++faultyRuns == test::kFaultyRunsShown) {
-                    ADD_FAILURE() << "stopped after " << faultyRuns << " runs that broke a rule, at \""
-                                  << sequence << "\" (sequences of " << length << ")";
-                    return false;
-                }
-            }
-            return true;
-        });
+        faultyRuns = test::runEverySequence(
+            letters, length, paces, stall,
+            [&which](const std::string& sequence, Pace) { return !which || which(sequence); },
+            [&](const std::string& sequence, Pace pace, unsigned seed) {
+                return sequences.run(sequence, pace, seed);
+            });
     }
     fw::setDialogs(nullptr);
     return faultyRuns == 0;
