@@ -128,10 +128,14 @@ class OtherProgramOnX : public test::ProgramOnX {
         ASSERT_NO_FATAL_FAILURE(giveKeysTo(model));
     }
 
-    // The user typed for the other program, which had the keys all along, and the program is idle: the keys
-    // are still the other program's, its presses all reached it, and none reached the program.
+    // Once the program has read and done all the window system gave it, the keys are the other program's;
+    // the user types for it, and once the program is idle again the keys are still the other program's, its
+    // presses all reached it, and none reached the program.
     void expectTheKeysStayedWith(OtherProgram& other, int presses)
     {
+        EXPECT_TRUE(test::everythingSentIsIn());
+        EXPECT_TRUE(test::runUntil(test::programIdle));
+        EXPECT_TRUE(other.hasKeys()) << "the keys went to window " << test::keyboardWindow();
         typeOnTheKeyboard("34");
         EXPECT_TRUE(test::everythingSentIsIn());
         EXPECT_TRUE(test::runUntil(test::programIdle));
@@ -362,8 +366,10 @@ TEST_F(OtherProgramOnX, AKeySentAgainThatNeverComesBackHoldsNothing)
     });
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
+        // Once the keys typed are in and none is held any more.
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !test::runUntil([] { return !fw::inputHeldBack(); }))
+        if (!box || !typed || !test::everythingSentIsIn() ||
+            !test::runUntil([] { return !fw::inputHeldBack(); }))
             return;
         answer.stop();
         box->accept();
