@@ -732,6 +732,10 @@ class InputOrder : public QObject {
         QWindow* window = entry.window;
         std::unique_ptr<QKeyEvent> key;
         if (isKey(event->type())) {
+            if (m_keeper && m_keeper->typedForADialogGone(*static_cast<const QKeyEvent*>(event))) {
+                refuse(*event, "typed for a dialog that was closed before it had them");
+                return;
+            }
             window = keysWindow(window);
             if (!window) {
                 noteDropped(event->type(), static_cast<const QKeyEvent*>(event),

@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QWindow>
 
@@ -19,6 +20,9 @@
 #ifdef QUORVEL_HAVE_XCB
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
+// Xlib's names of its event kinds, which are Qt's too.
+#undef KeyPress
+#undef KeyRelease
 #endif
 
 namespace quorvel::fw {
@@ -40,6 +44,8 @@ constexpr std::size_t kClosingsKept = 16;
 constexpr std::uint8_t kBatchEndMark = 0x52;
 constexpr const char* kNeverBack = "a key sent again that never came back";
 constexpr const char* kTypedForADialogGone = "typed for a dialog that was closed before it had them";
+// Keys let through to Qt remembered, the newest: those of a dialog that goes are read before the next keys.
+constexpr std::size_t kLetThroughKept = 64;
 
 // `a` is later than `b` on the window system's clock, which wraps.
 bool later(xcb_timestamp_t a, xcb_timestamp_t b)
@@ -116,6 +122,21 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
         // Those on their way back go as they come.
         for (OnItsWay& sent : m_onTheirWay)
             sent.goes = sent.goes || sent.serial < closedAt;
+        // Those Qt read for it go as the program comes to them.
+        for (LetThrough& key : m_letThrough)
+            key.goes = key.goes || (key.to == static_cast<xcb_window_t>(dialog) && key.serial < closedAt);
+    }
+
+    bool typedForADialogGone(const QKeyEvent& key) override
+    {
+        const auto at = std::find_if(m_letThrough.begin(), m_letThrough.end(), [&key](const LetThrough& k) {
+            return k.goes && k.time == static_cast<xcb_timestamp_t>(key.timestamp()) &&
+                   k.code == key.nativeScanCode() && k.press == (key.type() == QEvent::KeyPress);
+        });
+        if (at == m_letThrough.end())
+            return false;
+        m_letThrough.erase(at);
+        return true;
     }
 
     void sendOn() override
@@ -254,6 +275,7 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
             m_rules.waiting();
         } else {
             take = false; // Qt reads it now
+            letThrough(key, serial, to);
         }
         sendOn();
         return take;
@@ -269,12 +291,32 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
         xcb_key_press_event_t key;
         std::uint64_t serial; // when it first came
     };
+    struct LetThrough {
+        xcb_timestamp_t time;
+        quint32 code;
+        bool press;
+        std::uint64_t serial; // when it first came
+        xcb_window_t to;      // the window Qt gives it to
+        bool goes;            // typed for a dialog that went before the program came to it
+    };
     struct OnItsWay {
         xcb_key_press_event_t key{};
         std::uint32_t batch = 0;
         std::uint64_t serial = 0;
         bool goes = false; // typed for a dialog that went: dropped as it comes back
     };
+
+    // A key Qt reads now, for `to`: remembered, should `to` be a dialog that goes before the program comes to
+    // the key.
+    void letThrough(const xcb_key_press_event_t& key, std::uint64_t serial, const QWindow* to)
+    {
+        if (!to || !to->handle())
+            return;
+        if (m_letThrough.size() >= kLetThroughKept)
+            m_letThrough.pop_front();
+        m_letThrough.push_back(LetThrough{key.time, key.detail, (key.response_type & 0x7f) == XCB_KEY_PRESS,
+                                          serial, static_cast<xcb_window_t>(to->winId()), false});
+    }
 
     // The window system's close of a window, or a press of the mouse in it: input that may close a dialog.
     void noteClosing(const xcb_generic_event_t& event)
@@ -603,6 +645,7 @@ class XKeyKeeper final : public KeyKeeper, public QAbstractNativeEventFilter {
     std::deque<Kept> m_kept;
     std::size_t m_returnedKept = 0;    // the first of m_kept came back and were kept again
     std::deque<OnItsWay> m_onTheirWay; // sent again, not yet back
+    std::deque<LetThrough> m_letThrough;
     std::uint32_t m_batch = 0;
     xcb_window_t m_keysAsItMaps = XCB_NONE; // asked the keys for before it was on the screen
 };

@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 
+class QKeyEvent;
 class QWindow;
 
 namespace quorvel::fw {
@@ -71,8 +72,13 @@ class KeyKeeper : public QObject {
     virtual void dropKept() = 0;
     // The dialog whose window was `dialog` went: the keys kept for it that came before the input that closed
     // it (the window system's close, a click in it) go, each press with a beep; they never edit the window
-    // under it. Those that came after that input go on as ever, to where the keys go now.
+    // under it, nor do such keys that Qt read for it and has not handed on yet (typedForADialogGone). Those
+    // that came after that input go on as ever, to where the keys go now.
     virtual void dialogGoes(WId dialog) = 0;
+    // `key` (one Qt read) came back from the keeper, or through it, to a dialog that went since, and came
+    // before the input that closed it: it is typed for that dialog, and never edits the window under it.
+    // Asked once per key; a key the keeper never let through is not.
+    virtual bool typedForADialogGone(const QKeyEvent& key) = 0;
     // The window system gives the keys to `window` now (or, not on the screen yet, as it comes), unless
     // another program has them: asked with the time of the last input the program read, or, when the window
     // system lets that go while the keys are still the program's (a change of its own is newer), at once.

@@ -420,17 +420,37 @@ bool everythingSentIsIn()
     return watch.back;
 }
 
+namespace {
+
+// The keys of `keysyms` pressed and let go of through the server's test extension, on `c`.
+void fakeKeys(xcb_connection_t* c, const std::vector<unsigned>& keysyms)
+{
+    for (const unsigned keysym : keysyms) {
+        const xcb_keycode_t code = keycodeOn(c, keysym);
+        for (const uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)})
+            xcb_test_fake_input(c, type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+}
+
+} // namespace
+
+void typeOnTheKeyboard(const std::vector<unsigned>& keysyms)
+{
+    xcb_connection_t* c = connectTo(programDisplay());
+    if (!xcb_connection_has_error(c)) {
+        fakeKeys(c, keysyms);
+        sync(c);
+    }
+    xcb_disconnect(c);
+}
+
 void typeAndCloseAsWindowManager(const std::vector<unsigned>& keysyms, unsigned long window, bool keysFirst)
 {
     xcb_connection_t* c = connectTo(programDisplay());
     if (!xcb_connection_has_error(c)) {
         if (!keysFirst)
             sendClose(c, window);
-        for (const unsigned keysym : keysyms) {
-            const xcb_keycode_t code = keycodeOn(c, keysym);
-            for (const uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)})
-                xcb_test_fake_input(c, type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        }
+        fakeKeys(c, keysyms);
         if (keysFirst)
             sendClose(c, window);
         sync(c);

@@ -167,6 +167,9 @@ void closeAsWindowManager(unsigned long window);
 // Types the key of `keysym` with the Control key held into the window, as the X server reports a key to
 // the window that has the keyboard.
 void typeControlKey(unsigned long window, unsigned keysym);
+// Types the keys of `keysyms` on the keyboard: they go where the server gives the keys, and the server has
+// them before this returns.
+void typeOnTheKeyboard(const std::vector<unsigned>& keysyms);
 // Types the keys of `keysyms` on the keyboard (they go where the server gives the keys) and asks `window` to
 // close as a window manager does, the keys first or the close first: one connection asks both, so the server
 // takes them in that order (what two connections ask, it takes in no order of their own).

@@ -7,6 +7,7 @@
 #include "app/shell/editnumberfield.h"
 #include "support/inputqueue.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -18,8 +19,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -68,19 +71,50 @@ class KeysAfterADialogOnX : public test::ProgramOnX {
     }
 };
 
+// Closes a window as the window manager does, as it gets the keys (before the program has read that it has).
+class CloseAsItGetsTheKeys : public QAbstractNativeEventFilter {
+  public:
+    explicit CloseAsItGetsTheKeys(unsigned long window) : m_window(window)
+    {
+        qApp->installNativeEventFilter(this);
+    }
+    ~CloseAsItGetsTheKeys() override { qApp->removeNativeEventFilter(this); }
+    CloseAsItGetsTheKeys(const CloseAsItGetsTheKeys&) = delete;
+    CloseAsItGetsTheKeys& operator=(const CloseAsItGetsTheKeys&) = delete;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        const auto* event = static_cast<const xcb_focus_in_event_t*>(message);
+        if (type != "xcb_generic_event_t" || m_closed || (event->response_type & ~0x80) != XCB_FOCUS_IN ||
+            event->event != m_window || event->detail == XCB_NOTIFY_DETAIL_POINTER)
+            return false;
+        m_closed = true;
+        test::closeAsWindowManager(m_window);
+        return false;
+    }
+
+  private:
+    unsigned long m_window;
+    bool m_closed = false;
+};
+
 // The count field holds 24; Ctrl+O, and the Open dialog is closed by the window system as it maps, with `37`
-// typed on the keyboard before the close or after it. Typed before, the keys were the dialog's: they go with
-// it, a beep each. Typed after, they reach the count field, as keys typed after Escape do.
+// typed on the keyboard before the close or after it, or typed as it maps and the close coming as it gets the
+// keys (the keys kept for it are on their way to it then). Typed before, the keys were the dialog's: they go
+// with it, a beep each. Typed after, they reach the count field, as keys typed after Escape do.
 TEST_F(KeysAfterADialogOnX, KeysTypedForADialogClosedBeforeItHadThemEditNothing)
 {
+    enum class Close { AfterTheKeys, BeforeTheKeys, AsItGetsTheKeys };
     struct Row {
         const char* name;
-        bool keysFirst;
+        Close close;
         const char* count;
         int beeps;
     };
     for (const Row& row :
-         {Row{"keys, then the close", true, "24", 2}, Row{"the close, then keys", false, "2437", 0}}) {
+         {Row{"keys, then the close", Close::AfterTheKeys, "24", 2},
+          Row{"the close, then keys", Close::BeforeTheKeys, "2437", 0},
+          Row{"keys, then the close as it gets the keys", Close::AsItGetsTheKeys, "24", 2}}) {
         SCOPED_TRACE(row.name);
         QLineEdit* count = model->EditNumGeophones();
         count->setText(QStringLiteral("24"));
@@ -88,9 +122,16 @@ TEST_F(KeysAfterADialogOnX, KeysTypedForADialogClosedBeforeItHadThemEditNothing)
         count->end(false);
         const int beepsBefore = platform.beeps();
         bool closed = false;
+        std::unique_ptr<CloseAsItGetsTheKeys> closeAsItGetsTheKeys;
         const OnFileDialog closeIt([&](QFileDialog& dialog) {
             closed = true;
-            test::typeAndCloseAsWindowManager({'3', '7'}, dialog.winId(), row.keysFirst);
+            if (row.close == Close::AsItGetsTheKeys) {
+                closeAsItGetsTheKeys = std::make_unique<CloseAsItGetsTheKeys>(dialog.winId());
+                test::typeOnTheKeyboard({'3', '7'});
+            } else {
+                test::typeAndCloseAsWindowManager({'3', '7'}, dialog.winId(),
+                                                  row.close == Close::AfterTheKeys);
+            }
         });
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
         ASSERT_TRUE(runUntil([&] { return closed && !QApplication::activeModalWidget() && programIdle(); }));
