@@ -366,21 +366,15 @@ void clickWithTheMouse(unsigned long window, QPoint at)
 namespace {
 
 // Watches for one message of the program's connection to itself.
-class MessageBack : public QAbstractNativeEventFilter {
+class MessageBack : public XEventWatch {
   public:
-    MessageBack(xcb_atom_t type, std::uint32_t number) : m_type(type), m_number(number)
-    {
-        qApp->installNativeEventFilter(this);
-    }
-    ~MessageBack() override { qApp->removeNativeEventFilter(this); }
-    MessageBack(const MessageBack&) = delete;
-    MessageBack& operator=(const MessageBack&) = delete;
+    MessageBack(xcb_atom_t type, std::uint32_t number) : m_type(type), m_number(number) {}
 
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    bool seen(const xcb_generic_event_t& event) override
     {
-        const auto* event = static_cast<const xcb_client_message_event_t*>(message);
-        if (type != "xcb_generic_event_t" || (event->response_type & ~0x80) != XCB_CLIENT_MESSAGE ||
-            event->type != m_type || event->data.data32[0] != m_number)
+        const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
+        if ((event.response_type & ~0x80) != XCB_CLIENT_MESSAGE || message.type != m_type ||
+            message.data.data32[0] != m_number)
             return false;
         back = true;
         return true;

@@ -9,7 +9,9 @@
 //   ClipboardOwner slow(ClipboardOwner::Options().giving("1234567890").inParts(1, 900));
 //   ... paste ...;  owner.textRequests();   // how often the text was asked for
 
+#include <QAbstractNativeEventFilter>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QPoint>
 
 #include <atomic>
@@ -19,6 +21,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <xcb/xcb.h>
 
 struct xcb_connection_t;
 struct xcb_selection_request_event_t;
@@ -186,6 +190,24 @@ unsigned char keycodeOn(xcb_connection_t* c, unsigned keysym);
 // order). Keys typed on the keyboard by another client that has gone are then all in. False when it never
 // came.
 bool everythingSentIsIn();
+// Sees the program's X events while it lives, before Qt does and before the filters made earlier (the last
+// made sees them first); `seen` takes an event from Qt by returning true.
+class XEventWatch : public QAbstractNativeEventFilter {
+  public:
+    XEventWatch() { QCoreApplication::instance()->installNativeEventFilter(this); }
+    ~XEventWatch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    XEventWatch(const XEventWatch&) = delete;
+    XEventWatch& operator=(const XEventWatch&) = delete;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) final
+    {
+        return type == "xcb_generic_event_t" && seen(*static_cast<const xcb_generic_event_t*>(message));
+    }
+
+  protected:
+    virtual bool seen(const xcb_generic_event_t& event) = 0;
+};
+
 // The window that has the keyboard in the program's X server.
 unsigned long keyboardWindow();
 

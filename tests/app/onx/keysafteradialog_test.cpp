@@ -7,7 +7,6 @@
 #include "app/shell/editnumberfield.h"
 #include "support/inputqueue.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -72,21 +71,15 @@ class KeysAfterADialogOnX : public test::ProgramOnX {
 };
 
 // Closes a window as the window manager does, as it gets the keys (before the program has read that it has).
-class CloseAsItGetsTheKeys : public QAbstractNativeEventFilter {
+class CloseAsItGetsTheKeys : public test::XEventWatch {
   public:
-    explicit CloseAsItGetsTheKeys(unsigned long window) : m_window(window)
-    {
-        qApp->installNativeEventFilter(this);
-    }
-    ~CloseAsItGetsTheKeys() override { qApp->removeNativeEventFilter(this); }
-    CloseAsItGetsTheKeys(const CloseAsItGetsTheKeys&) = delete;
-    CloseAsItGetsTheKeys& operator=(const CloseAsItGetsTheKeys&) = delete;
+    explicit CloseAsItGetsTheKeys(unsigned long window) : m_window(window) {}
 
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    bool seen(const xcb_generic_event_t& event) override
     {
-        const auto* event = static_cast<const xcb_focus_in_event_t*>(message);
-        if (type != "xcb_generic_event_t" || m_closed || (event->response_type & ~0x80) != XCB_FOCUS_IN ||
-            event->event != m_window || event->detail == XCB_NOTIFY_DETAIL_POINTER)
+        const auto& focus = reinterpret_cast<const xcb_focus_in_event_t&>(event);
+        if (m_closed || (event.response_type & ~0x80) != XCB_FOCUS_IN || focus.event != m_window ||
+            focus.detail == XCB_NOTIFY_DETAIL_POINTER)
             return false;
         m_closed = true;
         test::closeAsWindowManager(m_window);

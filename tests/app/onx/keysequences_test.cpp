@@ -30,7 +30,6 @@
 #include "support/inputsequence.h"
 
 #include <QAbstractButton>
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -307,27 +306,22 @@ class OtherProgram {
 
 // Sees the test's events come in from the server before the program does (keys the first time only: those
 // sent again come back alike), and destroys the other window when its message comes.
-class ServerWatch : public QAbstractNativeEventFilter {
+class ServerWatch : public test::XEventWatch {
   public:
     ServerWatch(const XSender& x, std::function<void()> destroyOther)
         : m_x(x), m_destroyOther(std::move(destroyOther))
     {
-        QCoreApplication::instance()->installNativeEventFilter(this);
     }
-    ~ServerWatch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
 
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    bool seen(const xcb_generic_event_t& event) override
     {
-        if (type != "xcb_generic_event_t")
-            return false;
-        auto* event = static_cast<xcb_generic_event_t*>(message);
-        const int kind = event->response_type & ~0x80;
+        const int kind = event.response_type & ~0x80;
         if (kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE) {
-            const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
+            const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(&event);
             if (const char letter = m_x.letterOf(key->detail))
                 keys.insert(KeyId{letter, kind == XCB_KEY_PRESS});
         } else if (kind == XCB_CLIENT_MESSAGE) {
-            const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(&event);
             if (m->type == m_x.protocols())
                 ++closes;
             if (m->type == m_x.destroyOtherType()) {

@@ -9,7 +9,6 @@
 #include "framework/dialogs.h"
 #include "support/programtest.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -204,20 +203,16 @@ TEST_F(OtherProgramOnX, ABoxShownWhileAnotherProgramHasTheKeysLeavesThemThere)
 }
 
 // Clicks in the model window as a modal window of the program maps, before the program has read the map.
-class ClickAsAModalMaps : public QAbstractNativeEventFilter {
+class ClickAsAModalMaps : public test::XEventWatch {
   public:
-    explicit ClickAsAModalMaps(QWidget& in) : m_in(in) { qApp->installNativeEventFilter(this); }
-    ~ClickAsAModalMaps() override { qApp->removeNativeEventFilter(this); }
-    ClickAsAModalMaps(const ClickAsAModalMaps&) = delete;
-    ClickAsAModalMaps& operator=(const ClickAsAModalMaps&) = delete;
+    explicit ClickAsAModalMaps(QWidget& in) : m_in(in) {}
 
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    bool seen(const xcb_generic_event_t& event) override
     {
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if (type != "xcb_generic_event_t" || clicked || (event->response_type & ~0x80) != XCB_MAP_NOTIFY)
+        if (clicked || (event.response_type & ~0x80) != XCB_MAP_NOTIFY)
             return false;
         const QWindow* modal = QGuiApplication::modalWindow();
-        if (!modal || reinterpret_cast<const xcb_map_notify_event_t*>(event)->window != modal->winId())
+        if (!modal || reinterpret_cast<const xcb_map_notify_event_t&>(event).window != modal->winId())
             return false;
         clicked = true;
         test::clickWithTheMouse(m_in.winId(), QPoint(20, 20));
@@ -325,20 +320,12 @@ TEST_F(OtherProgramOnX, KeysAnotherProgramSendsTakeNoKeys)
 
 // Takes the first key that the keeper sends again before the keeper sees it, as another filter of the
 // window system's events could.
-class TakesOneKeySentAgain : public QAbstractNativeEventFilter {
+class TakesOneKeySentAgain : public test::XEventWatch {
   public:
-    TakesOneKeySentAgain() { qApp->installNativeEventFilter(this); }
-    ~TakesOneKeySentAgain() override { qApp->removeNativeEventFilter(this); }
-    TakesOneKeySentAgain(const TakesOneKeySentAgain&) = delete;
-    TakesOneKeySentAgain& operator=(const TakesOneKeySentAgain&) = delete;
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    bool seen(const xcb_generic_event_t& event) override
     {
-        if (type != "xcb_generic_event_t" || taken)
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        const int kind = event->response_type & ~0x80;
-        if ((event->response_type & 0x80) == 0 || (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE))
+        const int kind = event.response_type & ~0x80;
+        if (taken || (event.response_type & 0x80) == 0 || (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE))
             return false;
         taken = true;
         return true;

@@ -12,7 +12,6 @@
 #include "support/menuclicks.h"
 #include "support/programtest.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -155,20 +154,12 @@ TEST_F(WindowsOnX, AKeyTypedAsTheWindowWithTheKeysLeavesTheScreenReachesTheWindo
 
 // The program has not read the window system's news that the keys went to `window` (as a busy program has not
 // yet): Qt goes on taking them for where they were.
-class KeysNewsUnread : public QAbstractNativeEventFilter {
+class KeysNewsUnread : public test::XEventWatch {
   public:
-    KeysNewsUnread() { qApp->installNativeEventFilter(this); }
-    ~KeysNewsUnread() override { qApp->removeNativeEventFilter(this); }
-    KeysNewsUnread(const KeysNewsUnread&) = delete;
-    KeysNewsUnread& operator=(const KeysNewsUnread&) = delete;
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    bool seen(const xcb_generic_event_t& event) override
     {
-        if (type != "xcb_generic_event_t" || window == 0)
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        return (event->response_type & ~0x80) == XCB_FOCUS_IN &&
-               reinterpret_cast<const xcb_focus_in_event_t*>(event)->event == window;
+        return window != 0 && (event.response_type & ~0x80) == XCB_FOCUS_IN &&
+               reinterpret_cast<const xcb_focus_in_event_t&>(event).event == window;
     }
 
     unsigned long window = 0;
